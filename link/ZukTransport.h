@@ -1,0 +1,28 @@
+#pragma once
+// The line under the exchange: the serial-port component in the program, a scripted
+// peer in tests. One received block is one answer frame.
+
+#include <QByteArray>
+#include <QObject>
+
+namespace zuk {
+
+class ZukTransport : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~ZukTransport() override = default;
+
+    // Drops pending input, and every block read before this call that has not been
+    // delivered yet, so a late answer to an earlier request is never taken for the next.
+    virtual void Purge() = 0;
+    // Hands a frame to the line; false when the port cannot take it (not open, failed).
+    virtual bool Write(const QByteArray& frame) = 0;
+
+Q_SIGNALS:
+    // Emitted on the GUI thread for each block received after the last Purge().
+    void BlockReceived(const QByteArray& block);
+};
+
+} // namespace zuk
