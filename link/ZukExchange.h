@@ -5,6 +5,7 @@
 
 #include "link/LinkContext.h"
 #include "link/LinkView.h"
+#include "link/ZukTransport.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -13,8 +14,6 @@
 class QEventLoop;
 
 namespace zuk {
-
-class ZukTransport;
 
 // Exchange results.
 enum ExchangeResult : int {
