@@ -1,0 +1,44 @@
+#pragma once
+// The programs' registry key SOFTWARE\VORAX\Norvell of the local machine, with its
+// sub-keys "Settings", "RemoteLog" and "ClientServer". Stored through QSettings in the
+// native format of organisation "VORAX", application "Norvell": the machine-wide registry
+// key on Windows, a configuration file of the user elsewhere (falling back to the
+// system-wide one for reads). Tests point it at a file of their own.
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+namespace platform {
+
+class Registry
+{
+public:
+    // Every Registry made after this call stores in the given INI file; an empty path
+    // goes back to the native store.
+    static void SetStorageFile(const QString& path);
+
+    Registry();
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    QVariant Read(const QString& subKey, const QString& name, const QVariant& def) const;
+    // An absent value, or one that is not a whole number, gives the default.
+    int ReadInteger(const QString& subKey, const QString& name, int def) const;
+    // An integer value, non-zero is true ("true"/"false" are understood as well).
+    bool ReadBool(const QString& subKey, const QString& name, bool def) const;
+    QString ReadString(const QString& subKey, const QString& name, const QString& def) const;
+
+    // Writes at once to the store; a bool is stored as the integer 1 or 0.
+    void Write(const QString& subKey, const QString& name, const QVariant& value);
+    bool ValueExists(const QString& subKey, const QString& name) const;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace platform
