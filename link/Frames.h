@@ -10,7 +10,8 @@
 namespace zuk {
 
 // Operation numbers of the exchange; each chooses an answer length.
-enum Operation : uint8_t {
+enum Operation : uint8_t
+{
     OpIdentify = 1,         // function 17, answer 39
     OpState = 2,            // function 3, 1 register, answer 7
     OpTable14 = 3,          // function 3, 14 registers, answer 33
@@ -38,10 +39,28 @@ constexpr uint8_t kOldCmdSetAddress = 0xFC;
 constexpr int kMaxReadingRegisters = 20;
 constexpr int kMaxFunction16Bytes = 240;
 
+// Modbus function codes used on the line.
+constexpr uint8_t kFunctionReadRegisters = 0x03;
+constexpr uint8_t kFunctionWriteRegister = 0x06;
+constexpr uint8_t kFunctionWriteRegisters = 0x10;
+constexpr uint8_t kFunctionReportId = 0x11;
+
+// Model codes that choose frames on their own: the old-frame controller and the
+// model-1 device ("E1"), which chooses by operation rather than by function byte.
+constexpr uint8_t kModelOldFrame = 160;
+constexpr uint8_t kModelE1 = 1;
+// True for the model codes that speak Modbus and choose by the request's function byte
+// (0 = not yet identified, 161, 163, 165, 177, 209, 225, 226, 228, 229, 241).
+bool IsModbusModel(uint8_t model);
+
 // CRC-16 of Modbus RTU: start 0xFFFF, polynomial 0xA001 (reflected).
 uint16_t ModbusCRC(const uint8_t* bytes, int length);
-// True when the last two bytes (low byte first) hold the CRC of the bytes before them.
+// True when the last two bytes (low byte first) hold the CRC of the bytes before them;
+// false for a frame shorter than 2 bytes.
 bool CheckModbusCRC(const uint8_t* frame, int length);
+// Stores ModbusCRC of the first `length` bytes at frame[length], frame[length + 1],
+// low byte first (the frame must have room for them).
+void AppendModbusCRC(uint8_t* frame, int length);
 
 // Function 3 request (8 bytes) with its CRC.
 void MakeReadRequest(uint8_t* buffer, uint8_t address, uint8_t regHi, uint8_t regLo,
@@ -58,8 +77,9 @@ void MakeOldRequest(uint8_t* buffer, uint8_t start, uint8_t address, uint8_t com
 // Each byte as two upper-case hex digits, separated by one blank.
 QString FrameToHex(const uint8_t* bytes, int length);
 
-// The answer length the table of operations gives for a function-3 request;
-// 0 for an operation with no entry. registerCount matters for operation 5 only.
+// The answer length the table of operations gives; 0 for an operation with no entry.
+// registerCount matters for operation 5 only (2n + 5), where a count above
+// kMaxReadingRegisters (or below 0) has no buffer and gives 0.
 int AnswerLengthOf(int operation, int registerCount);
 
 // The buffers of the exchange, kept from start to stop and reused for every request,
@@ -83,7 +103,9 @@ public:
     // Chooses request and answer for the next exchange by model code and operation.
     // Model 160 sends the old frame (its CRC refreshed) whatever the operation; the Modbus
     // models choose by the function byte of the Modbus request; any other model chooses
-    // nothing (request and answer null, lengths 0).
+    // nothing (request and answer null, lengths 0). A function-3 request whose operation
+    // has no answer length, or a function-16 byte count beyond the buffer, leaves the
+    // answer (and for function 16 the request) unset.
     void SelectFrames(uint8_t model, int operation);
 
     uint8_t* request = nullptr;
@@ -92,6 +114,9 @@ public:
     int answerLength = 0;
 
 private:
+    void chooseRequest(uint8_t* buffer, int length);
+    void chooseAnswer(uint8_t* buffer, int length);
+
     std::array<uint8_t, 7> a7_{};
     std::array<uint8_t, 8> a8_{};
     std::array<uint8_t, 9> a9_{};
