@@ -8,18 +8,24 @@
 namespace zuk {
 
 // Gradation of resistive sensors and its nominal resistance in ohms.
-enum GradType : uint8_t { GradType23 = 0, Grad50M = 1, Grad100M = 2 };
+enum GradType : uint8_t
+{
+    GradType23 = 0,
+    Grad50M = 1,
+    Grad100M = 2
+};
 double NominalResistance(int gradation); // 53, 50, 100; 53 for an unknown gradation
 
 // Suspension types of the device map.
-enum SuspensionType : uint8_t {
+enum SuspensionType : uint8_t
+{
     Type5K = 0,
     Type05K = 1,
     Type5V = 2,
     TypeSingle = 3,
-    TypeCopper = 4, // ТС-Ж
+    TypeCopper = 4,       // ТС-Ж
     TypeThermocouple = 5, // ТС-Л
-    TypeDigital = 6, // ТС-Н
+    TypeDigital = 6,      // ТС-Н
 };
 
 // Whole degrees byte and fraction byte of one sensor.

@@ -70,8 +70,8 @@ void ShowDeviceMessage(LinkContext& ctx, int code, int address, int channel)
 {
     const ZukDevice* d = ctx.deviceAt(address);
     const int model = d ? d->model : 0;
-    const QString text = DeviceMessageText(code, address, channel,
-                                           IsDataCollectionDevice(model, address));
+    const QString text =
+        DeviceMessageText(code, address, channel, IsDataCollectionDevice(model, address));
     ctx.view->ShowMessage(text);
     if (!text.isEmpty())
         ctx.TuningPause();

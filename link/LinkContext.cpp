@@ -5,9 +5,7 @@
 
 namespace zuk {
 
-LinkContext::LinkContext() : view(&nullView_), now([] { return platform::DefaultClock().now(); })
-{
-}
+LinkContext::LinkContext() : view(&nullView_), now([] { return platform::DefaultClock().now(); }) {}
 
 ZukDevice* LinkContext::deviceAt(int address)
 {

@@ -19,10 +19,10 @@ namespace zuk {
 // Raw measurements the resistive and thermocouple controllers deliver, kept per device.
 struct DeviceMeasurements
 {
-    std::array<Resistances, 12> resistances{}; // R1..R11 per channel 1..12
+    std::array<Resistances, 12> resistances{};          // R1..R11 per channel 1..12
     std::array<std::array<double, 18>, 5> millivolts{}; // per channel 1..5
-    std::array<double, 2> coldJunction{};       // whole degrees
-    std::array<double, 2> coldJunctionMv{};     // their thermocouple equivalents
+    std::array<double, 2> coldJunction{};               // whole degrees
+    std::array<double, 2> coldJunctionMv{};             // their thermocouple equivalents
 };
 
 struct LinkContext

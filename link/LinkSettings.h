@@ -5,11 +5,11 @@ namespace zuk {
 
 struct LinkSettings
 {
-    int filterCount = 3;   // polls a non-zero state must persist before it is published
-    int waitTimeout = 250; // answer time-out, ms
-    int requestCount = 3;  // attempts per request
+    int filterCount = 3;      // polls a non-zero state must persist before it is published
+    int waitTimeout = 250;    // answer time-out, ms
+    int requestCount = 3;     // attempts per request
     bool oldProtocol = false; // allow identifying a device by the old frame
-    int sensorAlign = 0;   // thermocouple inputs aligned to the first (0) or last (1) input
+    int sensorAlign = 0;      // thermocouple inputs aligned to the first (0) or last (1) input
 };
 
 } // namespace zuk

@@ -8,7 +8,12 @@
 
 namespace zuk {
 
-enum class LinkIcon { Application, Connection, Alarm };
+enum class LinkIcon
+{
+    Application,
+    Connection,
+    Alarm
+};
 
 // One finished exchange, for the exchange logs.
 struct ExchangeRecord
@@ -48,8 +53,7 @@ public:
     // The five level read-outs: value and whether it is lit.
     virtual void ShowLevels(int /*firstLevel*/, const std::array<double, 5>& /*values*/,
                             const std::array<bool, 5>& /*lit*/)
-    {
-    }
+    {}
     virtual void ShowWarning(const QString&) {}
     virtual void ShowError(const QString&) {}
     // "Наладка": the engine pauses one second after messages and requests.

@@ -280,8 +280,8 @@ void PollCycle::StepBtnClick(int direction)
     CurrentReadings& r = ctx_.readings;
     r.whole.fill(-128);
     r.fraction.fill(0);
-    const int n = std::clamp(protocols_.ReadSuspension(stepDevice_, stepChannel_ + 1), 0,
-                             kMaxSensors);
+    const int n =
+        std::clamp(protocols_.ReadSuspension(stepDevice_, stepChannel_ + 1), 0, kMaxSensors);
     if (n == 0)
         return;
     for (int j = 0; j < kMaxSensors; ++j)

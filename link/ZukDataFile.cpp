@@ -38,7 +38,8 @@ double GetDouble(const uint8_t* p)
 }
 
 // Offsets inside a record.
-enum : int {
+enum : int
+{
     OffAddress = 0,
     OffModel = 1,
     OffChannel = 2,

@@ -46,8 +46,14 @@ struct TSBDataRecord
 };
 
 // Byte offset of a suspension's slot; the number must be in 0..1023.
-constexpr qint64 SlotOffset(int number) { return kHeaderSize + qint64(kRecordSize) * number; }
-constexpr bool HasSlot(int number) { return number >= 0 && number < kSlotCount; }
+constexpr qint64 SlotOffset(int number)
+{
+    return kHeaderSize + qint64(kRecordSize) * number;
+}
+constexpr bool HasSlot(int number)
+{
+    return number >= 0 && number < kSlotCount;
+}
 
 // The whole file with its initial contents: every header word -3, every slot Initial().
 QByteArray InitialDataFileImage();

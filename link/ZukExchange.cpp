@@ -80,8 +80,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
 
     if (ctx_.simulator.enabled) {
         ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
-        lastReceived = QByteArray(reinterpret_cast<const char*>(f.oldAnswer.data()),
-                                  int(f.oldAnswer.size()));
+        lastReceived =
+            QByteArray(reinterpret_cast<const char*>(f.oldAnswer.data()), int(f.oldAnswer.size()));
         answerTime_ = ctx_.now();
     } else {
         QCoreApplication::processEvents();

@@ -16,7 +16,8 @@ class QEventLoop;
 namespace zuk {
 
 // Exchange results.
-enum ExchangeResult : int {
+enum ExchangeResult : int
+{
     ResultOk = 0,
     ResultNoAnswer = -1,
     ResultCrc = -2,

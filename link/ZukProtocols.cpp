@@ -20,15 +20,24 @@ constexpr double kCopperSlope = 233.6448598130841; // 1 / 0.00428 per degree
 uint8_t ModelFromSlaveId(uint8_t id, uint8_t current)
 {
     switch (id) {
-    case 0x80: return 161;
-    case 0x81: return 228;
-    case 0x82: return 241;
-    case 0x83: return 229;
-    case 0x84: return 163;
-    case 0x85: return 165;
-    case 0x88: return 177;
-    case 0x90: return 209;
-    default: return current;
+    case 0x80:
+        return 161;
+    case 0x81:
+        return 228;
+    case 0x82:
+        return 241;
+    case 0x83:
+        return 229;
+    case 0x84:
+        return 163;
+    case 0x85:
+        return 165;
+    case 0x88:
+        return 177;
+    case 0x90:
+        return 209;
+    default:
+        return current;
     }
 }
 
@@ -38,8 +47,14 @@ int16_t ClampNumber(int value)
 }
 
 // Register k of a function-3 answer: data starts at byte 3, high byte first.
-uint8_t RegHi(const uint8_t* answer, int k) { return answer[3 + 2 * k]; }
-uint8_t RegLo(const uint8_t* answer, int k) { return answer[4 + 2 * k]; }
+uint8_t RegHi(const uint8_t* answer, int k)
+{
+    return answer[3 + 2 * k];
+}
+uint8_t RegLo(const uint8_t* answer, int k)
+{
+    return answer[4 + 2 * k];
+}
 
 } // namespace
 
@@ -136,10 +151,17 @@ int ZukProtocols::IdentifyDevice(int i)
     } else if (readRegisters(i, d.address, 0x0049, 1, OpState)) {
         const uint8_t* a = f.answerBuffer(7);
         switch (RegHi(a, 0)) {
-        case 0: model = 225; break;
-        case 2: model = 226; break;
-        case 128: model = 161; break;
-        default: break;
+        case 0:
+            model = 225;
+            break;
+        case 2:
+            model = 226;
+            break;
+        case 128:
+            model = 161;
+            break;
+        default:
+            break;
         }
         d.state = RegLo(a, 0);
     }
@@ -469,10 +491,9 @@ int ZukProtocols::SetDeviceAddress(int i, int newAddress)
         return f.oldAnswer[1];
     }
     if (m == 225 || m == 226) {
-        ctx_.view->ShowError(m == 225
-                                 ? QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1")
-                                 : QStringLiteral(
-                                       "Эта программа не может устаналивать адрес для ЗУК-H1-20"));
+        ctx_.view->ShowError(
+            m == 225 ? QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1")
+                     : QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1-20"));
         return 0;
     }
     if (m < 160)

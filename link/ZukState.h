@@ -7,13 +7,15 @@
 namespace zuk {
 
 // TZUKStateWord: negative values are exchange outcomes, otherwise a set of fault bits.
-enum : int16_t {
-    StateNoAnswer = -1,     // no answer from the controller (no link)
+enum : int16_t
+{
+    StateNoAnswer = -1,      // no answer from the controller (no link)
     StateExchangeError = -2, // an answer came but was wrong
-    StateUnchanged = -3,    // not polled yet; for a reader: keep the last known state
+    StateUnchanged = -3,     // not polled yet; for a reader: keep the last known state
 };
 
-enum StateBit : int16_t {
+enum StateBit : int16_t
+{
     StateRomFault = 0x0001,
     StateRomDataDamaged = 0x0002,
     StateSensorShort = 0x0004,
@@ -29,7 +31,8 @@ enum StateBit : int16_t {
 };
 
 // TSensorStatus: one byte per sensor.
-enum SensorStatus : uint8_t {
+enum SensorStatus : uint8_t
+{
     SensorGood = 0,
     SensorShort = 4,
     SensorOpen = 8,

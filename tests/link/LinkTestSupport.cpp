@@ -52,7 +52,10 @@ QByteArray ReadAnswer(uint8_t address, const std::vector<uint16_t>& registers)
     return WithCrc(f);
 }
 
-QByteArray WriteEcho(const QByteArray& request) { return request; }
+QByteArray WriteEcho(const QByteArray& request)
+{
+    return request;
+}
 
 QByteArray SlaveIdAnswer(uint8_t address, uint8_t slaveId, uint8_t runIndicator)
 {
