@@ -223,11 +223,10 @@ QString validateField(const DbfField& f)
             .arg(kMaxNameLength);
     for (QChar c : f.name) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                        (u >= '0' && u <= '9') || u == '_';
+        const bool ok =
+            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
         if (!ok)
-            return QStringLiteral("field name '%1' may hold only A-Z, a-z, 0-9 and _")
-                .arg(f.name);
+            return QStringLiteral("field name '%1' may hold only A-Z, a-z, 0-9 and _").arg(f.name);
     }
     switch (f.type) {
     case 'C':
@@ -259,8 +258,7 @@ QString validateField(const DbfField& f)
 DbfError::DbfError(const QString& fileName, const QString& what)
     : std::runtime_error(QString(fileName + QStringLiteral(": ") + what).toStdString()),
       m_fileName(fileName)
-{
-}
+{}
 
 // ---- opening and reading --------------------------------------------------------------
 
