@@ -212,7 +212,16 @@ bool isBlankVariant(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return true;
-    return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().trimmed().isEmpty();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    default:
+        return false;
+    }
 }
 
 QString validateField(const DbfField& f)
@@ -398,23 +407,24 @@ QString DbfTable::stringValue(int row, int field) const
     return v.toString();
 }
 
-qint64 DbfTable::intValue(int row, int field, qint64 def) const
+int DbfTable::intValue(int row, int field, int def) const
 {
     const QVariant v = value(row, field);
     if (v.isNull())
         return def;
-    if (v.typeId() == QMetaType::LongLong)
-        return v.toLongLong();
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || std::abs(d) > 9.0e18)
+    if (!ok || !std::isfinite(d))
         return def;
-    return std::llround(d);
+    const double rounded = std::round(d);
+    if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return def;
+    return int(rounded);
 }
 
-qint64 DbfTable::intValue(int row, const QString& fieldName, qint64 def) const
+int DbfTable::intValue(int row, const QString& fieldName, int def) const
 {
     return intValue(row, fieldIndex(fieldName), def);
 }
@@ -553,7 +563,7 @@ QByteArray DbfTable::formatValue(int field, const QVariant& value) const
 
 // The header on disk must still have the layout read at opening, with at least
 // `needRecords` whole records, before anything is written to it.
-void DbfTable::checkFileLayout(QFile& file, qint64 needRecords) const
+QByteArray DbfTable::checkFileLayout(QFile& file, qint64 needRecords) const
 {
     file.seek(0);
     const QByteArray head = file.read(kHeaderSize);
@@ -562,6 +572,7 @@ void DbfTable::checkFileLayout(QFile& file, qint64 needRecords) const
         fail(QStringLiteral("the table file was changed on disk since it was opened"));
     if (file.size() < m_headerLength + needRecords * m_recordLength)
         fail(QStringLiteral("the table file is shorter than its records"));
+    return head;
 }
 
 void DbfTable::setValue(int row, int field, const QVariant& value)
@@ -610,9 +621,8 @@ int DbfTable::append(const QVariantList& values)
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         fail(QStringLiteral("cannot open for writing: ") + file.errorString());
-    checkFileLayout(file, m_declaredCount);
-    file.seek(4);
-    if (readU32(file.read(4), 0) != m_declaredCount)
+    const QByteArray head = checkFileLayout(file, m_declaredCount);
+    if (readU32(head, 4) != m_declaredCount)
         fail(QStringLiteral("the table file was changed on disk since it was opened"));
 
     // The record and end marker first, then the count: a failure between leaves the

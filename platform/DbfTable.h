@@ -80,9 +80,10 @@ public:
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString& fieldName) const;
     QString stringValue(int row, int field) const;
-    // Numbers rounded to the nearest integer; `def` for null and for an absent field.
-    qint64 intValue(int row, int field, qint64 def = 0) const;
-    qint64 intValue(int row, const QString& fieldName, qint64 def = 0) const;
+    // Numbers rounded to the nearest integer (halves away from zero); `def` for null, for
+    // an absent field, for text that is no number and for a number beyond int.
+    int intValue(int row, int field, int def = 0) const;
+    int intValue(int row, const QString& fieldName, int def = 0) const;
     double doubleValue(int row, int field, double def = 0.0) const;
     double doubleValue(int row, const QString& fieldName, double def = 0.0) const;
     bool boolValue(int row, int field, bool def = false) const;
@@ -109,7 +110,7 @@ private:
     void parse(const QByteArray& data);
     QByteArray fieldBytes(int record, int field) const;
     QByteArray formatValue(int field, const QVariant& value) const;
-    void checkFileLayout(QFile& file, qint64 needRecords) const;
+    QByteArray checkFileLayout(QFile& file, qint64 needRecords) const; // the header
     [[noreturn]] void fail(const QString& what) const;
 
     QString m_path;

@@ -163,15 +163,25 @@ TEST_F(DbfRead, NumbersLogicalsAndDatesDecode)
     }
 }
 
-TEST_F(DbfRead, IntValueRoundsFractionalNumbers)
+TEST_F(DbfRead, IntValueRoundsAndFallsBackToTheDefault)
 {
-    const QList<RawField> fields = {{"T", 'N', 6, 2}};
-    const QString path =
-        write("R.DBF", dbftest::buildDbf(fields, {dbftest::record(' ', {"  2.60"}, fields),
-                                                  dbftest::record(' ', {" -2.60"}, fields)}));
+    const QList<RawField> fields = {{"T", 'N', 6, 2}, {"BIG", 'N', 12, 0}, {"TXT", 'C', 4, 0}};
+    const QString path = write(
+        "R.DBF", dbftest::buildDbf(
+                     fields, {
+                                 dbftest::record(' ', {"  2.60", "  2147483647", " 12"}, fields),
+                                 dbftest::record(' ', {" -2.50", "  2147483648", "abc"}, fields),
+                             }));
     const DbfTable t = DbfTable::Open(path);
     EXPECT_EQ(t.intValue(0, 0), 3);
     EXPECT_EQ(t.intValue(1, 0), -3);
+    EXPECT_EQ(t.intValue(0, 1), 2147483647);
+    EXPECT_EQ(t.intValue(1, 1, -1), -1); // beyond int
+    EXPECT_EQ(t.value(1, 1).toLongLong(), 2147483648LL);
+    EXPECT_EQ(t.intValue(0, 2), 12);
+    EXPECT_EQ(t.intValue(1, 2, -1), -1);
+    EXPECT_DOUBLE_EQ(t.doubleValue(1, 0), -2.5);
+    EXPECT_DOUBLE_EQ(t.doubleValue(1, 2, 0.5), 0.5);
 }
 
 TEST_F(DbfRead, LocateComparesTextLooselyAndNumbersAsNumbers)
