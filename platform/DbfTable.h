@@ -13,6 +13,9 @@
 // look like a dBASE III table throws DbfError.
 //
 // Text in character fields is code page 1251.
+//
+// DbfTable is a value: each copy holds its own snapshot of the records, and a write
+// through one copy is not seen by the others until the table is opened again.
 
 #include <QDate>
 #include <QList>
@@ -76,7 +79,7 @@ public:
     // The field's value: C and unknown types QString with trailing blanks cut; N, F
     // double when the field has decimals or the text has a point, else qint64; L bool;
     // D QDate. Blank (or unreadable) numbers, logicals and dates, and a row or field out
-    // of range, give a null QVariant.
+    // of range, give a null QVariant; blank text is an empty QString.
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString& fieldName) const;
     QString stringValue(int row, int field) const;
