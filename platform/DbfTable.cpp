@@ -1,0 +1,717 @@
+#include "platform/DbfTable.h"
+
+#include "platform/FileLookup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr char kDescriptorEnd = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+constexpr char kDeleted = '*';
+constexpr int kMaxNameLength = 10;
+
+// Character fields are code page 1251; Latin-1 stands in where Qt lacks that codec.
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder decoder("windows-1251");
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+// Null when the text has a character code page 1251 cannot hold.
+std::optional<QByteArray> encodeText(const QString& text)
+{
+    QStringEncoder encoder("windows-1251");
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringConverter::Latin1);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+quint16 readU16(const QByteArray& data, int at)
+{
+    return quint16(quint8(data[at]) | quint8(data[at + 1]) << 8);
+}
+
+quint32 readU32(const QByteArray& data, int at)
+{
+    return quint32(readU16(data, at)) | quint32(readU16(data, at + 2)) << 16;
+}
+
+void writeU16(QByteArray& data, int at, quint16 v)
+{
+    data[at] = char(v & 0xFF);
+    data[at + 1] = char(v >> 8);
+}
+
+void writeU32(QByteArray& data, int at, quint32 v)
+{
+    writeU16(data, at, quint16(v & 0xFFFF));
+    writeU16(data, at + 2, quint16(v >> 16));
+}
+
+bool isNumericType(char type)
+{
+    return type == 'N' || type == 'F';
+}
+
+// dBASE III and the formats that keep its layout (dBASE IV, FoxPro 2 with or without
+// memo) carry 3 in the low bits of the version byte; FoxPro 2 with memo writes 0xF5.
+bool isDbase3Compatible(quint8 version)
+{
+    return (version & 0x07) == 0x03 || version == 0xF5;
+}
+
+QByteArray trimmedBytes(const QByteArray& raw)
+{
+    qsizetype begin = 0, end = raw.size();
+    while (begin < end && (raw[begin] == ' ' || raw[begin] == '\0'))
+        ++begin;
+    while (end > begin && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
+        --end;
+    return raw.mid(begin, end - begin);
+}
+
+// Sign, digits with at most one point, an optional exponent; anything else is no number.
+bool isNumberText(const QByteArray& t, bool* fractional)
+{
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    int digits = 0;
+    bool point = false, exponent = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        exponent = true;
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        const qsizetype start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
+    }
+    *fractional = point || exponent;
+    return i == t.size();
+}
+
+QVariant decodeNumber(const QByteArray& raw, int decimals)
+{
+    const QByteArray t = trimmedBytes(raw);
+    bool fractional = false;
+    if (t.isEmpty() || !isNumberText(t, &fractional))
+        return {};
+    if (!fractional && decimals == 0) {
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok)
+            return QVariant::fromValue(v);
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QVariant decodeLogical(const QByteArray& raw)
+{
+    if (raw.isEmpty())
+        return {};
+    switch (raw[0]) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    default:
+        return {};
+    }
+}
+
+QVariant decodeDate(const QByteArray& raw)
+{
+    const QByteArray t = trimmedBytes(raw);
+    if (t.size() != 8)
+        return {};
+    const QDate date = QDate::fromString(QString::fromLatin1(t), u"yyyyMMdd");
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+QVariant decodeField(const DbfField& field, const QByteArray& raw)
+{
+    switch (field.type) {
+    case 'N':
+    case 'F':
+        return decodeNumber(raw, field.decimals);
+    case 'L':
+        return decodeLogical(raw);
+    case 'D':
+        return decodeDate(raw);
+    default: {
+        qsizetype end = raw.size();
+        while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
+            --end;
+        return decodeText(raw.left(end));
+    }
+    }
+}
+
+bool isIntegralVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlankVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().trimmed().isEmpty();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+
+QString validateField(const DbfField& f)
+{
+    if (f.name.isEmpty() || f.name.size() > kMaxNameLength)
+        return QStringLiteral("field name '%1' must be 1 to %2 characters")
+            .arg(f.name)
+            .arg(kMaxNameLength);
+    for (QChar c : f.name) {
+        const char16_t u = c.unicode();
+        const bool ok =
+            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok)
+            return QStringLiteral("field name '%1' may hold only A-Z, a-z, 0-9 and _").arg(f.name);
+    }
+    switch (f.type) {
+    case 'C':
+        if (f.length < 1 || f.length > 254)
+            return QStringLiteral("character field %1 must be 1 to 254 long").arg(f.name);
+        break;
+    case 'N':
+    case 'F':
+        if (f.length < 1 || f.length > 20)
+            return QStringLiteral("numeric field %1 must be 1 to 20 long").arg(f.name);
+        if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2))
+            return QStringLiteral("numeric field %1 cannot hold %2 decimals in %3 characters")
+                .arg(f.name)
+                .arg(f.decimals)
+                .arg(f.length);
+        break;
+    case 'L':
+    case 'D':
+        break;
+    default:
+        return QStringLiteral("field %1 has the unsupported type '%2'")
+            .arg(f.name, QString(QLatin1Char(f.type)));
+    }
+    return {};
+}
+
+} // namespace
+
+DbfError::DbfError(const QString& fileName, const QString& what)
+    : std::runtime_error(QString(fileName + QStringLiteral(": ") + what).toStdString()),
+      m_fileName(fileName)
+{}
+
+// ---- opening and reading --------------------------------------------------------------
+
+DbfTable DbfTable::Open(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString found = FindFileCaseInsensitive(info.path(), info.fileName());
+    if (found.isEmpty())
+        throw DbfError(path, QStringLiteral("no such table file"));
+    QFile file(found);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbfError(found, QStringLiteral("cannot open: ") + file.errorString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DbfError(found, QStringLiteral("cannot read: ") + file.errorString());
+
+    DbfTable table;
+    table.m_path = found;
+    table.parse(data);
+    return table;
+}
+
+void DbfTable::parse(const QByteArray& data)
+{
+    if (data.size() < kHeaderSize + 1)
+        fail(QStringLiteral("%1 bytes are too short for a dBASE header").arg(data.size()));
+    m_version = quint8(data[0]);
+    if (!isDbase3Compatible(m_version))
+        fail(QStringLiteral("not a dBASE III table (version byte 0x%1)")
+                 .arg(m_version, 2, 16, QLatin1Char('0')));
+    m_updateYear = quint8(data[1]);
+    m_updateMonth = quint8(data[2]);
+    m_updateDay = quint8(data[3]);
+    m_declaredCount = readU32(data, 4);
+    m_headerLength = readU16(data, 8);
+    m_recordLength = readU16(data, 10);
+    m_indexFlag = quint8(data[28]);
+    if (m_headerLength > data.size())
+        fail(QStringLiteral("header length %1 is beyond the end of the file (%2 bytes)")
+                 .arg(m_headerLength)
+                 .arg(data.size()));
+
+    // Descriptors follow the header until a 0x0D, all inside the declared header length.
+    int pos = kHeaderSize;
+    int sum = 0;
+    for (;;) {
+        if (pos >= m_headerLength)
+            fail(QStringLiteral("field descriptors have no 0x0D end inside the header"));
+        if (data[pos] == kDescriptorEnd)
+            break;
+        if (pos + kDescriptorSize > m_headerLength)
+            fail(QStringLiteral("field descriptor %1 runs past the header length %2")
+                     .arg(m_fields.size() + 1)
+                     .arg(m_headerLength));
+        const QByteArray rawName = data.mid(pos, 11);
+        const qsizetype nul = rawName.indexOf('\0');
+        DbfField f;
+        f.name = QString::fromLatin1(nul < 0 ? rawName : rawName.left(nul)).trimmed();
+        f.type = data[pos + 11];
+        f.length = quint8(data[pos + 16]);
+        f.decimals = quint8(data[pos + 17]);
+        if (f.name.isEmpty())
+            fail(QStringLiteral("field %1 has no name").arg(m_fields.size() + 1));
+        m_offsets.append(sum);
+        m_fields.append(f);
+        sum += f.length;
+        pos += kDescriptorSize;
+    }
+    if (m_fields.isEmpty())
+        fail(QStringLiteral("the table has no fields"));
+    if (sum + 1 != m_recordLength)
+        fail(QStringLiteral("record length %1 does not match the fields (%2 + 1)")
+                 .arg(m_recordLength)
+                 .arg(sum));
+
+    const qint64 whole = (data.size() - m_headerLength) / m_recordLength;
+    const qint64 count = std::min<qint64>(m_declaredCount, whole);
+    if (count > std::numeric_limits<int>::max())
+        fail(QStringLiteral("too many records"));
+    m_recordCount = int(count);
+    m_records = data.mid(m_headerLength, qsizetype(count) * m_recordLength);
+    for (int r = 0; r < m_recordCount; ++r) {
+        if (m_records[qsizetype(r) * m_recordLength] != kDeleted)
+            m_rows.append(r);
+    }
+}
+
+void DbfTable::fail(const QString& what) const
+{
+    throw DbfError(m_path, what);
+}
+
+QDate DbfTable::lastUpdate() const
+{
+    return QDate(1900 + m_updateYear, m_updateMonth, m_updateDay);
+}
+
+int DbfTable::fieldIndex(const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int DbfTable::recordOfRow(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
+}
+
+QByteArray DbfTable::fieldBytes(int record, int field) const
+{
+    const qsizetype at = qsizetype(record) * m_recordLength + 1 + m_offsets[field];
+    return m_records.mid(at, m_fields[field].length);
+}
+
+QVariant DbfTable::value(int row, int field) const
+{
+    const int record = recordOfRow(row);
+    if (record < 0 || field < 0 || field >= m_fields.size())
+        return {};
+    return decodeField(m_fields[field], fieldBytes(record, field));
+}
+
+QVariant DbfTable::value(int row, const QString& fieldName) const
+{
+    return value(row, fieldIndex(fieldName));
+}
+
+QString DbfTable::stringValue(int row, int field) const
+{
+    const QVariant v = value(row, field);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(u"yyyyMMdd");
+    return v.toString();
+}
+
+int DbfTable::intValue(int row, int field, int def) const
+{
+    const QVariant v = value(row, field);
+    if (v.isNull())
+        return def;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return def;
+    const double rounded = std::round(d);
+    if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return def;
+    return int(rounded);
+}
+
+int DbfTable::intValue(int row, const QString& fieldName, int def) const
+{
+    return intValue(row, fieldIndex(fieldName), def);
+}
+
+double DbfTable::doubleValue(int row, int field, double def) const
+{
+    const QVariant v = value(row, field);
+    if (v.isNull())
+        return def;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : def;
+}
+
+double DbfTable::doubleValue(int row, const QString& fieldName, double def) const
+{
+    return doubleValue(row, fieldIndex(fieldName), def);
+}
+
+bool DbfTable::boolValue(int row, int field, bool def) const
+{
+    const QVariant v = value(row, field);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : def;
+}
+
+bool DbfTable::boolValue(int row, const QString& fieldName, bool def) const
+{
+    return boolValue(row, fieldIndex(fieldName), def);
+}
+
+int DbfTable::locate(const QString& fieldName, const QVariant& value) const
+{
+    const int field = fieldIndex(fieldName);
+    if (field < 0)
+        return -1;
+    const char type = m_fields[field].type;
+    const bool blank = !value.isValid() || value.isNull();
+    double number = 0;
+    if (!blank && isNumericType(type)) {
+        bool ok = false;
+        number = value.toDouble(&ok);
+        if (!ok)
+            return -1;
+    }
+    const QString text = blank ? QString() : value.toString().trimmed();
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const QVariant cur = this->value(row, field);
+        bool match = false;
+        if (isNumericType(type) || type == 'L' || type == 'D') {
+            if (blank || cur.isNull())
+                match = blank && cur.isNull();
+            else if (isNumericType(type))
+                match = cur.toDouble() == number;
+            else if (type == 'L')
+                match = cur.toBool() == value.toBool();
+            else
+                match = cur.toDate() == value.toDate();
+        } else {
+            match = cur.toString().trimmed().compare(text, Qt::CaseInsensitive) == 0;
+        }
+        if (match)
+            return row;
+    }
+    return -1;
+}
+
+// ---- writing --------------------------------------------------------------------------
+
+QByteArray DbfTable::formatValue(int field, const QVariant& value) const
+{
+    const DbfField& f = m_fields[field];
+    const QByteArray blanks(f.length, ' ');
+    if (isBlankVariant(value))
+        return blanks;
+
+    switch (f.type) {
+    case 'N':
+    case 'F': {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            fail(QStringLiteral("'%1' is no number for field %2").arg(value.toString(), f.name));
+        QString text;
+        if (f.decimals == 0 && isIntegralVariant(value))
+            text = QString::number(value.toLongLong());
+        else
+            text = QString::number(d, 'f', f.decimals);
+        if (text.startsWith(u'-') && QStringView(text).mid(1).toDouble() == 0)
+            text.remove(0, 1); // no "-0.00"
+        if (text.size() > f.length)
+            fail(QStringLiteral("%1 does not fit field %2 (%3 characters, %4 decimals)")
+                     .arg(text, f.name)
+                     .arg(f.length)
+                     .arg(f.decimals));
+        return text.rightJustified(f.length, u' ').toLatin1();
+    }
+    case 'L': {
+        bool b = false;
+        if (value.typeId() == QMetaType::Bool || isIntegralVariant(value)) {
+            b = value.toBool();
+        } else {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty() || !QStringLiteral("TtYyFfNn").contains(s[0]))
+                fail(QStringLiteral("'%1' is no logical value for field %2").arg(s, f.name));
+            b = QStringLiteral("TtYy").contains(s[0]);
+        }
+        QByteArray out = blanks;
+        out[0] = b ? 'T' : 'F';
+        return out;
+    }
+    case 'D': {
+        QDate date = value.toDate();
+        if (!date.isValid() && value.typeId() == QMetaType::QString)
+            date = QDate::fromString(value.toString().trimmed(), u"yyyyMMdd");
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+            fail(QStringLiteral("'%1' is no date for field %2").arg(value.toString(), f.name));
+        QByteArray out = date.toString(u"yyyyMMdd").toLatin1();
+        return out.leftJustified(f.length, ' ', true);
+    }
+    default: {
+        QString text = value.toString();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        const std::optional<QByteArray> bytes = encodeText(text);
+        if (!bytes)
+            fail(QStringLiteral("'%1' cannot be stored in code page 1251 (field %2)")
+                     .arg(text, f.name));
+        if (bytes->size() > f.length)
+            fail(QStringLiteral("'%1' does not fit field %2 (%3 characters)")
+                     .arg(text, f.name)
+                     .arg(f.length));
+        return bytes->leftJustified(f.length, ' ');
+    }
+    }
+}
+
+// The header on disk must still have the layout read at opening, with at least
+// `needRecords` whole records, before anything is written to it.
+QByteArray DbfTable::checkFileLayout(QFile& file, qint64 needRecords) const
+{
+    file.seek(0);
+    const QByteArray head = file.read(kHeaderSize);
+    if (head.size() != kHeaderSize || quint8(head[0]) != m_version ||
+        readU16(head, 8) != m_headerLength || readU16(head, 10) != m_recordLength)
+        fail(QStringLiteral("the table file was changed on disk since it was opened"));
+    if (file.size() < m_headerLength + needRecords * m_recordLength)
+        fail(QStringLiteral("the table file is shorter than its records"));
+    return head;
+}
+
+void DbfTable::setValue(int row, int field, const QVariant& value)
+{
+    const int record = recordOfRow(row);
+    if (record < 0)
+        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(m_rows.size()));
+    if (field < 0 || field >= m_fields.size())
+        fail(QStringLiteral("no field %1").arg(field));
+    const QByteArray bytes = formatValue(field, value);
+
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        fail(QStringLiteral("cannot open for writing: ") + file.errorString());
+    checkFileLayout(file, qint64(record) + 1);
+    const qint64 inRecord = 1 + m_offsets[field];
+    const qint64 at = m_headerLength + qint64(record) * m_recordLength + inRecord;
+    if (!file.seek(at) || file.write(bytes) != bytes.size() || !file.flush())
+        fail(QStringLiteral("cannot write: ") + file.errorString());
+    file.close();
+    m_records.replace(qsizetype(record) * m_recordLength + inRecord, bytes.size(), bytes);
+}
+
+void DbfTable::setValue(int row, const QString& fieldName, const QVariant& value)
+{
+    const int field = fieldIndex(fieldName);
+    if (field < 0)
+        fail(QStringLiteral("no field %1").arg(fieldName));
+    setValue(row, field, value);
+}
+
+int DbfTable::append(const QVariantList& values)
+{
+    if (values.size() > m_fields.size())
+        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(m_fields.size()));
+    if (isTruncated())
+        fail(QStringLiteral("the file is cut short (%1 of %2 records); not appending")
+                 .arg(m_recordCount)
+                 .arg(m_declaredCount));
+    if (m_declaredCount >= std::numeric_limits<int>::max())
+        fail(QStringLiteral("too many records"));
+    QByteArray record(1, ' ');
+    for (int i = 0; i < m_fields.size(); ++i)
+        record += formatValue(i, i < values.size() ? values[i] : QVariant());
+
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        fail(QStringLiteral("cannot open for writing: ") + file.errorString());
+    const QByteArray head = checkFileLayout(file, m_declaredCount);
+    if (readU32(head, 4) != m_declaredCount)
+        fail(QStringLiteral("the table file was changed on disk since it was opened"));
+
+    // The record and end marker first, then the count: a failure between leaves the
+    // header naming only the records that were there before.
+    const qint64 at = m_headerLength + m_declaredCount * m_recordLength;
+    const QByteArray tail = record + QByteArray(1, kEndOfFile);
+    if (!file.seek(at) || file.write(tail) != tail.size() || !file.flush())
+        fail(QStringLiteral("cannot write: ") + file.errorString());
+
+    const QDate today = QDate::currentDate();
+    QByteArray stamp(7, '\0');
+    stamp[0] = char(std::clamp(today.year() - 1900, 0, 255));
+    stamp[1] = char(today.month());
+    stamp[2] = char(today.day());
+    writeU32(stamp, 3, quint32(m_declaredCount + 1));
+    if (!file.seek(1) || file.write(stamp) != stamp.size() || !file.flush())
+        fail(QStringLiteral("cannot write the header: ") + file.errorString());
+    file.close();
+
+    m_updateYear = quint8(stamp[0]);
+    m_updateMonth = quint8(stamp[1]);
+    m_updateDay = quint8(stamp[2]);
+    m_records += record;
+    m_rows.append(m_recordCount);
+    ++m_recordCount;
+    ++m_declaredCount;
+    return int(m_rows.size()) - 1;
+}
+
+// ---- creating -------------------------------------------------------------------------
+
+QString DbfTable::Create(const QString& path, const QList<DbfField>& fields)
+{
+    if (fields.isEmpty())
+        throw DbfError(path, QStringLiteral("a table needs at least one field"));
+    QList<DbfField> stored;
+    int recordLength = 1;
+    for (const DbfField& given : fields) {
+        const QString problem = validateField(given);
+        if (!problem.isEmpty())
+            throw DbfError(path, problem);
+        for (const DbfField& earlier : stored) {
+            if (earlier.name.compare(given.name, Qt::CaseInsensitive) == 0)
+                throw DbfError(path, QStringLiteral("field %1 appears twice").arg(given.name));
+        }
+        DbfField f = given;
+        if (f.type == 'L' || f.type == 'D') {
+            f.length = f.type == 'L' ? 1 : 8;
+            f.decimals = 0;
+        } else if (f.type == 'C') {
+            f.decimals = 0;
+        }
+        recordLength += f.length;
+        stored.append(f);
+    }
+    const qint64 headerLength = kHeaderSize + qint64(stored.size()) * kDescriptorSize + 1;
+    if (headerLength > 0xFFFF || recordLength > 0xFFFF)
+        throw DbfError(path, QStringLiteral("too many fields for a dBASE table"));
+
+    QByteArray data(int(headerLength), '\0');
+    const QDate today = QDate::currentDate();
+    data[0] = 0x03;
+    data[1] = char(std::clamp(today.year() - 1900, 0, 255));
+    data[2] = char(today.month());
+    data[3] = char(today.day());
+    writeU16(data, 8, quint16(headerLength));
+    writeU16(data, 10, quint16(recordLength));
+    int displacement = 1;
+    for (int i = 0; i < stored.size(); ++i) {
+        const DbfField& f = stored[i];
+        const int at = kHeaderSize + i * kDescriptorSize;
+        const QByteArray name = f.name.toLatin1();
+        data.replace(at, name.size(), name);
+        data[at + 11] = f.type;
+        writeU32(data, at + 12, quint32(displacement));
+        data[at + 16] = char(f.length);
+        data[at + 17] = char(f.decimals);
+        displacement += f.length;
+    }
+    data[int(headerLength) - 1] = kDescriptorEnd;
+
+    const QFileInfo info(path);
+    QString target = FindFileCaseInsensitive(info.path(), info.fileName());
+    if (target.isEmpty())
+        target = path;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw DbfError(target, QStringLiteral("cannot write: ") + file.errorString());
+    return target;
+}
+
+} // namespace platform
