@@ -1,12 +1,12 @@
 #include "platform/DbfTable.h"
 
+#include "platform/Cp1251.h"
+
 #include "platform/FileLookup.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,23 +23,14 @@ constexpr char kEndOfFile = 0x1A;
 constexpr char kDeleted = '*';
 constexpr int kMaxNameLength = 10;
 
-// Character fields are code page 1251; Latin-1 stands in where Qt lacks that codec.
-QString decodeText(const QByteArray& bytes)
-{
-    QStringDecoder decoder("windows-1251");
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
+// Character fields are code page 1251.
+QString decodeText(const QByteArray& bytes) { return FromCp1251(bytes); }
 
 // Null when the text has a character code page 1251 cannot hold.
 std::optional<QByteArray> encodeText(const QString& text)
 {
-    QStringEncoder encoder("windows-1251");
-    if (!encoder.isValid())
-        encoder = QStringEncoder(QStringConverter::Latin1);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    QByteArray bytes = ToCp1251(text);
+    if (FromCp1251(bytes) != text)
         return std::nullopt;
     return bytes;
 }
