@@ -4,6 +4,7 @@
 #include "utils/PrintQString.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::ConvertError;
 using platform::EncodeDate;
