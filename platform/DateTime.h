@@ -81,7 +81,8 @@ public:
 
     // Sets the date-time; the monotonic count is left as it is.
     void set(double value);
-    // Moves the date-time and the monotonic count forward by ms milliseconds.
+    // Moves the date-time and the monotonic count forward by ms milliseconds (the
+    // date-time is rounded to whole milliseconds on the way).
     void advanceMs(qint64 ms);
 
 private:

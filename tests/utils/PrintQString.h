@@ -1,0 +1,12 @@
+#pragma once
+// Lets GoogleTest print QString values in failure messages as readable text.
+
+#include <QString>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
