@@ -41,7 +41,8 @@ double Value24(const uint8_t* bytes);
 double Value32(const uint8_t* bytes);
 
 // Whole degrees (floor) and fraction in 1/256: v = floor(T * 256), whole = v >> 8,
-// fraction = v & 0xFF. Saturates at the signed byte's range.
+// fraction = v & 0xFF, so T = whole + fraction / 256 to within 1/256 for every sign
+// (-0.001 gives -1 and 255). Saturates at -128.0 and 127 + 255/256; NaN gives -128, 0.
 WholeFraction SplitTemperature(double t);
 // Range rule: below -55 or NaN gives whole 200 (-56 as a signed byte), above 125 gives
 // 126, both with fraction 0; otherwise SplitTemperature.
@@ -50,11 +51,15 @@ WholeFraction SplitWithRange(double t);
 // R holds R1..R11 at indexes 1..11 (index 0 unused).
 using Resistances = std::array<double, 12>;
 
-// Sensors 0..count-1 of a resistive chain (count up to 6); sensors whose value
-// (offset + i) lies beyond the six computed values are set to whole 126 (open).
+// Sensors 0..count-1 of a resistive chain (count clamped to 0..6). Types 0, 1 and 2
+// compute six sensor resistances, type 3 one; a sensor whose value (offset + i) is not
+// among the computed ones is set to whole 126, fraction 0 (open). Any other type
+// computes nothing and leaves `out` as it was.
 void CalcResistiveChain(int type, int gradation, const Resistances& r, int offset, int count,
                         WholeFraction* out);
-// Copper chain of type 4; returns false when the chain cannot be solved.
+// Copper chain of type 4 (count clamped to 0..6): sensors 0..count-1 start open (126);
+// returns false when the chain cannot be solved, true when solved, broken (a measurement
+// of 500 ohm or more) or of another type.
 bool CalcCopperChain(int type, int gradation, const Resistances& r, int count, double c,
                      WholeFraction* out);
 
