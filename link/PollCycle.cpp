@@ -3,6 +3,7 @@
 #include "link/DeviceMessages.h"
 #include "link/NestedWait.h"
 #include "link/StateFilter.h"
+#include "platform/WindowPresence.h"
 
 #include <algorithm>
 
@@ -12,6 +13,8 @@ PollCycle::PollCycle(LinkContext& ctx, QObject* parent)
     : QObject(parent), ctx_(ctx), exchange_(ctx), protocols_(ctx, exchange_)
 {
     header_.fill(StateUnchanged);
+    notify_ = [] { platform::PostWindowMessage(kWorkstationTitle, platform::WM_ZUKDATA); };
+    Timer1.setInterval(kDefaultPollPeriodMs);
     connect(&Timer1, &QTimer::timeout, this, &PollCycle::Timer1OnTick);
 }
 

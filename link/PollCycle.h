@@ -15,6 +15,11 @@
 
 namespace zuk {
 
+// The workstation's window title, to which the data-ready message goes after each cycle.
+inline const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
+// The poll period until the program sets its own.
+constexpr int kDefaultPollPeriodMs = 90000;
+
 class PollCycle : public QObject
 {
     Q_OBJECT
@@ -24,7 +29,8 @@ public:
     // The shared data file this cycle writes.
     void setDataFilePath(const QString& path) { dataFilePath_ = path; }
     QString dataFilePath() const { return dataFilePath_; }
-    // Called after every cycle, once the file is closed (posts the data-ready message).
+    // Called after every cycle, once the file is closed; by default it posts the
+    // data-ready message to the workstation, which does nothing when it does not run.
     void setNotifier(std::function<void()> notify) { notify_ = std::move(notify); }
 
     // One full cycle; does nothing when called while a cycle runs.
