@@ -37,6 +37,11 @@ struct IdentifyCase
     QStringList requests;
 };
 
+void PrintTo(const IdentifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IdentifyTest : public ProtocolsTest, public ::testing::WithParamInterface<IdentifyCase>
 {
 };

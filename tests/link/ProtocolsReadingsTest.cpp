@@ -474,6 +474,11 @@ struct FailureCase
     int n; // returned with 8 levels configured
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << "model " << int(c.model);
+}
+
 class ReadingsFailure : public ReadingsTest, public ::testing::WithParamInterface<FailureCase>
 {
 };
