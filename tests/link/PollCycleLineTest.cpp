@@ -223,6 +223,46 @@ TEST_F(LineCycle, AnA1ResetValueKeepsTheTemperatureButAnN1ValueIsPublished)
     EXPECT_DOUBLE_EQ(ctx.readings.temperature[1], 20.25);
 }
 
+struct KeptValueCase
+{
+    const char* name;
+    int filterCount;
+    uint16_t secondReading; // of suspension 6's first sensor
+};
+
+void PrintTo(const KeptValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeptValue : public LineCycle, public ::testing::WithParamInterface<KeptValueCase>
+{
+};
+
+TEST_P(KeptValue, TheReadOutsShowTheSuspensionsOwnLastTemperature)
+{
+    // Channel 1 (suspension 1) is read before channel 2 (suspension 6), whose first
+    // sensor's new value is not written in the second cycle: the read-outs must show
+    // suspension 6's last value, not the one suspension 1 left behind.
+    ctx.settings.filterCount = GetParam().filterCount;
+    FakeController& a1 = AddA1();
+    cycle.Timer1OnTick();
+    a1.set(0x0200, {GetParam().secondReading});
+    cycle.Timer1OnTick();
+
+    EXPECT_EQ(Read().records[6].whole[0], 1);
+    EXPECT_DOUBLE_EQ(ctx.readings.temperature[0], 1.0);
+    EXPECT_TRUE(view.lastLit[0]);
+    EXPECT_DOUBLE_EQ(view.lastLevels[0], 1.0);
+    EXPECT_DOUBLE_EQ(view.lastLevels[1], 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptValue,
+    ::testing::Values(KeptValueCase{"reset_value_85", 0, Reading(85)},
+                      KeptValueCase{"faulty_sensor_held_back_by_the_filter", 3, Reading(-60)}),
+    [](const ::testing::TestParamInfo<KeptValueCase>& info) { return info.param.name; });
+
 TEST_F(LineCycle, SensorsBeyondTheLevelCountAreAbsent)
 {
     AddA1();
