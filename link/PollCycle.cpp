@@ -176,14 +176,17 @@ void PollCycle::publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataReco
     // value is not a reading.
     const bool resetValueIgnored = d.model >= 161 && d.model <= 177;
     for (int j = 0; j < n; ++j) {
-        if (!FilterPasses(r.status[j], ch.sensorFilter[j], filterCount))
-            continue;
-        rec.status[j] = r.status[j];
-        if (resetValueIgnored && r.whole[j] == 85 && r.fraction[j] == 0)
-            continue;
-        rec.whole[j] = r.whole[j];
-        rec.fraction[j] = r.fraction[j];
-        r.temperature[j] = r.whole[j] + r.fraction[j] / 256.0;
+        const bool published = FilterPasses(r.status[j], ch.sensorFilter[j], filterCount);
+        if (published)
+            rec.status[j] = r.status[j];
+        if (published && !(resetValueIgnored && r.whole[j] == 85 && r.fraction[j] == 0)) {
+            rec.whole[j] = r.whole[j];
+            rec.fraction[j] = r.fraction[j];
+        }
+        // A held-back or ignored value shows this suspension's last one, never what the
+        // channel read before left in the read-outs.
+        r.temperature[j] =
+            rec.whole[j] == -128 ? kNoTemperature : rec.whole[j] + rec.fraction[j] / 256.0;
     }
     for (int j = n; j < kMaxSensors; ++j) {
         rec.status[j] = SensorAbsent;
