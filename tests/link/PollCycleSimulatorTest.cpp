@@ -104,9 +104,9 @@ TEST_F(SimulatorCycle, FirstCycleWritesEveryChannelAndTheHeader)
         }
     }
     // Slots of suspensions on no channel keep their initial contents.
-    EXPECT_EQ(img.records[0], TSBDataRecord::Initial());
-    EXPECT_EQ(img.records[25], TSBDataRecord::Initial());
-    EXPECT_EQ(img.records[1023], TSBDataRecord::Initial());
+    for (int n = 0; n < kSlotCount; ++n)
+        if (!(n >= 1 && n <= 24) && !(n >= 205 && n <= 216))
+            EXPECT_EQ(img.records[n], TSBDataRecord::Initial()) << "slot " << n;
 
     // Unknown models were taken as old-frame controllers; the cycle told the workstation.
     EXPECT_EQ(ctx.devices.devices[0].model, 160);
