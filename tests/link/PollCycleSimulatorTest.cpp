@@ -104,9 +104,11 @@ TEST_F(SimulatorCycle, FirstCycleWritesEveryChannelAndTheHeader)
         }
     }
     // Slots of suspensions on no channel keep their initial contents.
-    for (int n = 0; n < kSlotCount; ++n)
-        if (!(n >= 1 && n <= 24) && !(n >= 205 && n <= 216))
+    for (int n = 0; n < kSlotCount; ++n) {
+        if (!(n >= 1 && n <= 24) && !(n >= 205 && n <= 216)) {
             EXPECT_EQ(img.records[n], TSBDataRecord::Initial()) << "slot " << n;
+        }
+    }
 
     // Unknown models were taken as old-frame controllers; the cycle told the workstation.
     EXPECT_EQ(ctx.devices.devices[0].model, 160);
@@ -237,7 +239,10 @@ TEST_F(SimulatorCycle, StepModeReadsOneChannelAndWritesNothing)
 TEST_F(SimulatorCycle, StepModeWithoutAnySuspensionEndsWithoutAReading)
 {
     ctx.devices.add(1, 1);
-    ctx.devices.devices[0].model = 225; // its channels come from an empty device map
+    ctx.devices.devices[0].model = 225; // its channels come from the device map
+    ZukMapRecord* rec = ctx.map.record(1);
+    rec->numbers.fill(-1);
+    rec->recount(1);
     view.lastFirstLevel = -1;
     cycle.AutoscanBtnClick(false);
     EXPECT_EQ(view.lastFirstLevel, -1);
