@@ -1,11 +1,14 @@
-// Entry of every test program: a Qt application object exists for the whole run,
-// so timers, nested event loops and local sockets work inside the tests.
-#include <QCoreApplication>
+// Entry of every test program: a Qt application object exists for the whole run, so
+// timers, nested event loops, local sockets and widgets work inside the tests. Widgets
+// render on the offscreen platform unless another one is asked for.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,180 @@
+#include "components/scada/FileServer.h"
+
+#include "components/scada/DatabaseError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <memory>
+
+namespace scada {
+namespace {
+
+// Local files by handle; handles start at 1 so that a negative result is a failure.
+class LocalFiles
+{
+public:
+    int open(const QString& name)
+    {
+        if (!QFileInfo::exists(name))
+            return -1;
+        auto file = std::make_unique<QFile>(name);
+        if (!file->open(QIODevice::ReadWrite))
+            return -1;
+        const int handle = next_++;
+        files_[handle] = std::move(file);
+        return handle;
+    }
+    QFile* find(int handle)
+    {
+        auto it = files_.find(handle);
+        return it == files_.end() ? nullptr : it->second.get();
+    }
+    void close(int handle) { files_.erase(handle); }
+
+private:
+    std::map<int, std::unique_ptr<QFile>> files_;
+    int next_ = 1;
+};
+
+LocalFiles& Local()
+{
+    static LocalFiles files;
+    return files;
+}
+
+int LocalRead(int handle, void* buffer, int count)
+{
+    QFile* f = Local().find(handle);
+    if (!f || count < 0)
+        return -1;
+    return int(f->read(static_cast<char*>(buffer), count));
+}
+
+int LocalWrite(int handle, const void* buffer, int count)
+{
+    QFile* f = Local().find(handle);
+    if (!f || count < 0)
+        return -1;
+    const qint64 n = f->write(static_cast<const char*>(buffer), count);
+    return n < 0 || !f->flush() ? -1 : int(n);
+}
+
+int64_t LocalSeek(int handle, int64_t offset, int origin)
+{
+    QFile* f = Local().find(handle);
+    if (!f)
+        return -1;
+    int64_t base = 0;
+    if (origin == 1)
+        base = f->pos();
+    else if (origin == 2)
+        base = f->size();
+    else if (origin != 0)
+        return -1;
+    const int64_t target = base + offset;
+    return target >= 0 && f->seek(target) ? target : -1;
+}
+
+} // namespace
+
+TFileServer::TFileServer(QObject* parent) : QObject(parent) {}
+
+TFileServer::~TFileServer()
+{
+    disconnectServer();
+}
+
+void TFileServer::SetComputerName(const QString& name)
+{
+    if (name == computerName_)
+        return;
+    disconnectServer();
+    computerName_ = name;
+}
+
+void TFileServer::SetConnected(bool connected)
+{
+    if (connected == connected_)
+        return;
+    if (connected)
+        connectServer();
+    else
+        disconnectServer();
+}
+
+void TFileServer::SetProtocol(TServerProtocol protocol)
+{
+    if (protocol == protocol_)
+        return;
+    disconnectServer();
+    protocol_ = protocol;
+}
+
+void TFileServer::SetTimeout(int ms)
+{
+    if (ms != timeout_ && !connected_)
+        timeout_ = ms;
+}
+
+void TFileServer::connectServer()
+{
+    if (protocol_ == spDCOM) {
+        if (computerName_.isEmpty())
+            throw EDatabaseError(QStringLiteral("Не установлено имя ПЭВМ с файл-сервером !"));
+        throw EDatabaseError(
+            QStringLiteral("Удалённые объекты DCOM недоступны в этой системе: выберите TCP/IP"));
+    }
+    // The TCP connection is added with the remote-file client.
+}
+
+void TFileServer::disconnectServer()
+{
+    connected_ = false;
+    description_.clear();
+    number1_ = 0;
+    number2_ = 0;
+}
+
+int RBFileOpen(const QString& fileName, int mode, TFileServer* server)
+{
+    Q_UNUSED(mode);
+    // A named server answers through its connection; without one every operation fails.
+    const int handle = server ? -1 : Local().open(fileName);
+    if (handle < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка окрытия файла базы отчёта \"") + fileName +
+                             QStringLiteral("\"!"));
+    return handle;
+}
+
+int RBFileRead(int handle, void* buffer, int count, TFileServer* server)
+{
+    const int n = server ? -1 : LocalRead(handle, buffer, count);
+    if (n < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
+    return n;
+}
+
+int RBFileWrite(int handle, const void* buffer, int count, TFileServer* server)
+{
+    const int n = server ? -1 : LocalWrite(handle, buffer, count);
+    if (n < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+    return n;
+}
+
+int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server)
+{
+    const int64_t p = server ? -1 : LocalSeek(handle, offset, origin);
+    if (p < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка позиционирования файла базы отчёта!"));
+    return p;
+}
+
+void RBFileClose(int handle, TFileServer* server)
+{
+    if (!server)
+        Local().close(handle);
+}
+
+} // namespace scada

@@ -1,0 +1,72 @@
+#pragma once
+// Report-base files are read and written through five routines that go to the local
+// file system, or to a remote file server when the table names one.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+namespace scada {
+
+class TSocketInterface;
+
+enum TServerProtocol
+{
+    spDCOM = 0,
+    spTCP_IP = 1
+};
+
+// The mode the tables open their files with: read and write, full sharing.
+constexpr int kRBOpenReadWriteShared = 0x42;
+
+// Holds the connection to a remote file server (TCP; DCOM is not available here).
+class TFileServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFileServer(QObject* parent = nullptr);
+    ~TFileServer() override;
+
+    QString ComputerName() const { return computerName_; }
+    void SetComputerName(const QString& name);
+    bool Connected() const { return connected_; }
+    void SetConnected(bool connected);
+    TServerProtocol Protocol() const { return protocol_; }
+    void SetProtocol(TServerProtocol protocol);
+    int Timeout() const { return timeout_; }
+    void SetTimeout(int ms);
+
+    QString Host = QStringLiteral("127.0.0.1");
+    unsigned Port = 127;
+
+    // What the server reported about itself on connecting (kept, not used further).
+    QString Description() const { return description_; }
+    uint16_t DescriptionNumber1() const { return number1_; }
+    uint16_t DescriptionNumber2() const { return number2_; }
+
+    // The TCP connection while connected, else nullptr.
+    TSocketInterface* socketInterface() const { return socket_; }
+
+private:
+    void connectServer();
+    void disconnectServer();
+
+    QString computerName_;
+    bool connected_ = false;
+    TServerProtocol protocol_ = spDCOM;
+    int timeout_ = 15000;
+    QString description_;
+    uint16_t number1_ = 0;
+    uint16_t number2_ = 0;
+    TSocketInterface* socket_ = nullptr;
+};
+
+// Each returns what the operation returned; failures raise EDatabaseError with the
+// system's text (open below 0, read, write and seek below 0; close is not checked).
+int RBFileOpen(const QString& fileName, int mode, TFileServer* server);
+int RBFileRead(int handle, void* buffer, int count, TFileServer* server);
+int RBFileWrite(int handle, const void* buffer, int count, TFileServer* server);
+int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server);
+void RBFileClose(int handle, TFileServer* server);
+
+} // namespace scada
