@@ -84,25 +84,24 @@ PasswordCheck CheckAdminPassword(const QString& iniPath, const QByteArray& scram
         return PasswordCheck::NotInstalled;
     const auto record = ParseRecord(value);
     if (!record) {
-        qWarning().noquote() << iniPath << ": [" << kSection << "]" << kKey
-                             << "is not a password hash of a known form; no password is "
-                                "installed until set-admin-password writes one";
+        qWarning().noquote() << QStringLiteral("%1: [%2] %3 is not a password hash of a known "
+                                               "form; no password is installed until "
+                                               "set-admin-password writes one")
+                                    .arg(iniPath, kSection, kKey);
         return PasswordCheck::NotInstalled;
     }
     if (scrambled.isEmpty())
         return PasswordCheck::Mismatch;
-    return ConstantTimeEqual(DeriveKey(scrambled, record->salt, record->iterations),
-                             record->hash)
+    return ConstantTimeEqual(DeriveKey(scrambled, record->salt, record->iterations), record->hash)
                ? PasswordCheck::Match
                : PasswordCheck::Mismatch;
 }
 
 QString AdminPasswordNotInstalledText()
 {
-    return QStringLiteral(
-        "Пароль администратора не установлен.\n"
-        "Установите его программой set-admin-password:\n"
-        "set-admin-password <путь к Norvell.ini>");
+    return QStringLiteral("Пароль администратора не установлен.\n"
+                          "Установите его программой set-admin-password:\n"
+                          "set-admin-password <путь к Norvell.ini>");
 }
 
 QString AdminPasswordProblem(const QString& plainPassword)

@@ -6,9 +6,7 @@
 
 namespace utils {
 
-TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)
-{
-}
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
 
 void TBitBtn::SetKind(TBitBtnKind kind)
 {

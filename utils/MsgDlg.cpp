@@ -247,14 +247,15 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
     }
 }
 
-int MsgDlgCaption(const QString& caption, const QString& message, int kind,
-                  TMsgDlgButtons buttons, int helpContext)
+int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                  int helpContext)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No widgets in this process: nothing can be shown.
         QString shown = caption;
         if (shown.isEmpty())
-            shown = kind == mtCustom ? QCoreApplication::applicationName() : MsgDlgKindCaption(kind);
+            shown =
+                kind == mtCustom ? QCoreApplication::applicationName() : MsgDlgKindCaption(kind);
         WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
         return MsgDlgDefaultResult(buttons);
     }

@@ -113,8 +113,8 @@ private:
     std::vector<TBitBtn*> buttons_;
 };
 
-int MsgDlgCaption(const QString& caption, const QString& message, int kind,
-                  TMsgDlgButtons buttons, int helpContext = 0);
+int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                  int helpContext = 0);
 int MsgDlg(const QString& message, int kind, TMsgDlgButtons buttons, int helpContext = 0);
 
 } // namespace utils

@@ -7,8 +7,7 @@ namespace utils {
 MsgDlgLayout::MsgDlgLayout(const QFontMetrics& metrics, int fontHeight, QSize nonClient,
                            QRect screen)
     : metrics_(metrics), fontHeight_(fontHeight), nonClient_(nonClient), screen_(screen)
-{
-}
+{}
 
 void MsgDlgLayout::SetCaption(const QString& caption)
 {
@@ -76,8 +75,7 @@ void MsgDlgLayout::ArrangeButtons()
 
 QRect MsgDlgLayout::ButtonRect(int index) const
 {
-    return {(buttonWidth_ + Spacing) * index + buttonLeft_, buttonTop_, buttonWidth_,
-            ButtonHeight};
+    return {(buttonWidth_ + Spacing) * index + buttonLeft_, buttonTop_, buttonWidth_, ButtonHeight};
 }
 
 QPoint MsgDlgLayout::LinePos(int index) const

@@ -31,29 +31,40 @@ QRect ScreenRect()
 
 } // namespace
 
-QRect NoticeGeometry(const QRect& screen, int titleWidth, int textWidth, bool hasIcon)
+QRect NoticeGeometry(const QRect& fullScreen, const QMargins& frame, int titleWidth, int textWidth,
+                     bool hasIcon)
 {
+    const QRect screen = fullScreen.marginsRemoved(frame);
     const int wanted = std::max(titleWidth, textWidth) + TextMargin(hasIcon) + kRightMargin;
     const int width = std::min(wanted, screen.width());
     const int height = std::min(NoticeWindow::Height, screen.height());
     const int left = screen.left() + (screen.width() - width) / 2;
-    const int top = std::clamp(screen.top() + screen.height() / 2 - 32, screen.top(),
-                               screen.bottom() + 1 - height);
+    // The window's frame starts 32 pixels above the screen's middle.
+    const int top = std::clamp(fullScreen.top() + fullScreen.height() / 2 - 32 + frame.top(),
+                               screen.top(), screen.bottom() + 1 - height);
     return {left, top, width, height};
 }
 
 NoticeWindow::NoticeWindow(const QString& title, const QString& text, int iconId)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       text_(text), iconId_(iconId)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(DialogFormFont());
     setWindowTitle(title);
+    PlaceOnScreen();
+}
+
+void NoticeWindow::PlaceOnScreen()
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
     const QFontMetrics metrics(font());
-    const bool hasIcon = !SystemIcon(iconId).isNull();
-    setGeometry(NoticeGeometry(ScreenRect(), metrics.horizontalAdvance(title),
-                               metrics.horizontalAdvance(text), hasIcon));
+    setGeometry(NoticeGeometry(ScreenRect(), margins, metrics.horizontalAdvance(windowTitle()),
+                               metrics.horizontalAdvance(text_), TextLeft() == 40));
 }
 
 int NoticeWindow::TextLeft() const
@@ -88,6 +99,8 @@ NoticeWindow* ShowNotice(const QString& title, const QString& text, int iconId)
     }
     auto* notice = new NoticeWindow(title, text, iconId);
     notice->show();
+    // The frame is known once the window is shown.
+    notice->PlaceOnScreen();
     notice->repaint();
     QCoreApplication::processEvents();
     return notice;

@@ -4,16 +4,19 @@
 // kept inside the screen; a text wider than the screen is shortened with an ellipsis.
 // It paints itself like any window, so what covers it for a while is drawn again.
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 namespace utils {
 
-// Geometry of the notice's client area on a screen. titleWidth and textWidth are the
-// pixel widths of the title and the text; the icon takes 40 pixels at the left, or 8
-// without one, and 8 more follow the text.
-QRect NoticeGeometry(const QRect& screen, int titleWidth, int textWidth, bool hasIcon);
+// Geometry of the notice's client area on a screen, so that the window with its frame
+// (frame: what the frame adds on each side) lies inside the screen. titleWidth and
+// textWidth are the pixel widths of the title and the text; the icon takes 40 pixels at
+// the left, or 8 without one, and 8 more follow the text.
+QRect NoticeGeometry(const QRect& screen, const QMargins& frame, int titleWidth, int textWidth,
+                     bool hasIcon);
 
 class NoticeWindow : public QWidget
 {
@@ -27,6 +30,8 @@ public:
     // The text as drawn: shortened to fit when the window had to be narrowed.
     QString ShownText() const;
     int TextLeft() const;
+    // Sets the geometry for the primary screen and the window's present frame.
+    void PlaceOnScreen();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,6 @@
+#include "utils/MsgDlg.h"
 #include "DialogTestSupport.h"
 #include "PrintQString.h"
-#include "utils/MsgDlg.h"
 #include "utils/SystemIcons.h"
 
 #include <QApplication>
@@ -130,7 +130,8 @@ TEST(MsgDlgLayout, SplitsTheMessageIntoAtMostTenLines)
         {"конец\n", {"конец"}},
         {"", {""}},
         {"a\n\nb", {"a", "", "b"}},
-        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
     };
     for (const SplitCase& c : cases) {
         auto form = MakeForm(QString(), QString::fromUtf8(c.message), mtWarning, mbOK);
@@ -253,10 +254,13 @@ TEST(MsgDlgMode, NonInteractiveAnswersTheDefaultAndWritesTheMessage)
         const char* answer;
     };
     const Case cases[] = {
-        {mbYes | mbNo, mrYes, "Да"},      {mbOKCancel, mrOk, "ОК"},
-        {mbNo | mbCancel, mrNo, "Нет"},   {mbAbortRetryIgnore, mrAbort, "Отказ"},
+        {mbYes | mbNo, mrYes, "Да"},
+        {mbOKCancel, mrOk, "ОК"},
+        {mbNo | mbCancel, mrNo, "Нет"},
+        {mbAbortRetryIgnore, mrAbort, "Отказ"},
         {mbHelp | mbCancel, mrCancel, "Отменить"},
-        {mbHelp, mrCancel, "(окно закрыто)"}, {0, mrCancel, "(окно закрыто)"},
+        {mbHelp, mrCancel, "(окно закрыто)"},
+        {0, mrCancel, "(окно закрыто)"},
     };
     ScopedDialogMode mode(MessageDialogMode::NonInteractive);
     for (const Case& c : cases) {
@@ -273,8 +277,8 @@ TEST(MsgDlgMode, DefaultSinkIsStandardError)
 {
     ScopedDialogMode mode(MessageDialogMode::NonInteractive);
     testing::internal::CaptureStderr();
-    const int result = MsgDlgCaption(QStringLiteral("Заголовок"), QStringLiteral("Текст"),
-                                     mtInformation, mbOK);
+    const int result =
+        MsgDlgCaption(QStringLiteral("Заголовок"), QStringLiteral("Текст"), mtInformation, mbOK);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(QString::fromStdString(err), QStringLiteral("Заголовок: Текст => ОК\n"));
