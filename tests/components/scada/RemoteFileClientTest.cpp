@@ -9,12 +9,20 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace scada;
 
@@ -372,15 +380,34 @@ TEST_F(RemoteFileTest, FailedInformationReplyLeavesTheServerDisconnected)
 
 TEST_F(RemoteFileTest, ConnectingGivesUpWithinTheTimeOut)
 {
-    // An address nothing answers from: the attempt either fails or runs into the time-out.
-    server.Host = QStringLiteral("10.255.255.1");
+    // A listener with a full backlog never completes another handshake.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    }
+    Pump(20);
+
+    server.Port = ntohs(address.sin_port);
     server.SetTimeout(100);
     QElapsedTimer clock;
     clock.start();
     server.SetConnected(true);
-    EXPECT_LT(clock.elapsed(), 600);
+    const qint64 elapsed = clock.elapsed();
+    ::close(listener);
+    EXPECT_GE(elapsed, 90);
+    EXPECT_LT(elapsed, 500);
     EXPECT_FALSE(server.Connected());
-    EXPECT_FALSE(errors.empty());
+    EXPECT_TRUE(Reports(eeAccept));
 }
 
 TEST_F(RemoteFileTest, RefusedConnectionIsReported)
