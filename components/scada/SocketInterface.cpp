@@ -81,8 +81,9 @@ bool TSocketInterface::Open(const QString& address, const QString& host, int tim
         return false;
     timeoutMs_ = timeoutMs;
     socket_->abort();
+    beginWait(Wait::Connect);
     socket_->connectToHost(host.isEmpty() ? address : host, port);
-    connected_ = wait(Wait::Connect);
+    wait();
     return connected_;
 }
 
@@ -102,11 +103,15 @@ void TSocketInterface::Close()
     reply_[0] = char(0xFF);
 }
 
-bool TSocketInterface::wait(Wait what)
+void TSocketInterface::beginWait(Wait what)
 {
     wait_ = what;
     waitOk_ = false;
     timer_->start(timeoutMs_);
+}
+
+bool TSocketInterface::wait()
+{
     QEventLoop loop;
     QEventLoop* outer = loop_;
     loop_ = &loop;
@@ -153,6 +158,9 @@ void TSocketInterface::dropConnection()
 
 void TSocketInterface::onConnected()
 {
+    if (wait_ != Wait::Connect)
+        return;
+    connected_ = true;
     endWait(true);
 }
 
@@ -205,8 +213,12 @@ bool TSocketInterface::ServerQuery(const QByteArray& request)
         reply_[0] = char(opcode_ | kRemoteFailureBit);
         return false;
     }
-    socket_->write(request);
-    return wait(Wait::Reply);
+    beginWait(Wait::Reply);
+    if (socket_->write(request) != request.size()) {
+        fail(eeSend, -1);
+        return false;
+    }
+    return wait();
 }
 
 int32_t TSocketInterface::replyInt() const

@@ -73,7 +73,9 @@ private:
     };
     class Hold;
 
-    bool wait(Wait what);
+    // A wait starts before the request goes out, so that a failure while sending ends it.
+    void beginWait(Wait what);
+    bool wait();
     void endWait(bool ok);
     void fail(TErrorEvent event, int errorCode);
     void dropConnection();

@@ -283,6 +283,19 @@ TEST_F(RemoteFileTest, RequestFromInsideAnotherWaitFailsAtOnce)
     EXPECT_TRUE(server.Connected());
 }
 
+TEST_F(RemoteFileTest, DisconnectingFromInsideAWaitFailsThatRequest)
+{
+    ConnectServer();
+    const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
+    service.delayMs[2] = 100;
+    QTimer::singleShot(20, [&] { server.SetConnected(false); });
+    char byte = 0;
+    EXPECT_EQ(ErrorOf([&] { RBFileRead(handle, &byte, 1, &server); }), kReadError);
+    EXPECT_FALSE(server.Connected());
+    EXPECT_EQ(server.socketInterface(), nullptr);
+    Pump(10); // the interface goes once its wait has unwound
+}
+
 TEST_F(RemoteFileTest, NamesThatCannotBeSentAreRefusedBeforeSending)
 {
     service.files[platform::ToCp1251(QStringLiteral("отчёт №1.dat"))] = Pattern(10);
