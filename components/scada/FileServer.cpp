@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -125,10 +126,29 @@ void TFileServer::connectServer()
         throw EDatabaseError(
             QStringLiteral("Удалённые объекты DCOM недоступны в этой системе: выберите TCP/IP"));
     }
-    // The TCP connection is added with the remote-file client.
+    connectTcp();
 }
 
-void TFileServer::disconnectServer()
+void TFileServer::connectTcp()
+{
+    // A connection lost earlier may still have its interface.
+    disconnectServer();
+    socket_ = new TSocketInterface(this);
+    QString description;
+    uint16_t number1 = 0;
+    uint16_t number2 = 0;
+    if (Port <= 0xFFFF && socket_->Open(Host, Host, timeout_, quint16(Port)) &&
+        socket_->GetServerInfo(description, number1, number2)) {
+        connected_ = true;
+        description_ = description;
+        number1_ = number1;
+        number2_ = number2;
+        return;
+    }
+    disconnectServer();
+}
+
+void TFileServer::socketDropped()
 {
     connected_ = false;
     description_.clear();
@@ -136,11 +156,43 @@ void TFileServer::disconnectServer()
     number2_ = 0;
 }
 
+void TFileServer::disconnectServer()
+{
+    socketDropped();
+    if (!socket_)
+        return;
+    TSocketInterface* socket = socket_;
+    socket_ = nullptr;
+    socket->server_ = nullptr;
+    socket->Close();
+    // An operation of the interface may be waiting further down the stack (this call came
+    // from inside its wait): it goes once that wait has unwound.
+    if (socket->Busy())
+        socket->deleteLater();
+    else
+        delete socket;
+}
+
+namespace {
+
+// The connection a routed operation goes through; none when the server is not connected
+// (DCOM never is here).
+TSocketInterface* RemoteOf(TFileServer* server)
+{
+    if (server->Protocol() != spTCP_IP || !server->Connected())
+        return nullptr;
+    return server->socketInterface();
+}
+
+} // namespace
+
 int RBFileOpen(const QString& fileName, int mode, TFileServer* server)
 {
-    Q_UNUSED(mode);
-    // A named server answers through its connection; without one every operation fails.
-    const int handle = server ? -1 : Local().open(fileName);
+    int handle = -1;
+    if (!server)
+        handle = Local().open(fileName);
+    else if (TSocketInterface* remote = RemoteOf(server))
+        handle = remote->FileOpen(fileName, mode);
     if (handle < 0)
         throw EDatabaseError(QStringLiteral("Ошибка окрытия файла базы отчёта \"") + fileName +
                              QStringLiteral("\"!"));
@@ -149,7 +201,11 @@ int RBFileOpen(const QString& fileName, int mode, TFileServer* server)
 
 int RBFileRead(int handle, void* buffer, int count, TFileServer* server)
 {
-    const int n = server ? -1 : LocalRead(handle, buffer, count);
+    int n = -1;
+    if (!server)
+        n = LocalRead(handle, buffer, count);
+    else if (TSocketInterface* remote = RemoteOf(server))
+        n = remote->FileRead(handle, buffer, count);
     if (n < 0)
         throw EDatabaseError(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
     return n;
@@ -157,7 +213,11 @@ int RBFileRead(int handle, void* buffer, int count, TFileServer* server)
 
 int RBFileWrite(int handle, const void* buffer, int count, TFileServer* server)
 {
-    const int n = server ? -1 : LocalWrite(handle, buffer, count);
+    int n = -1;
+    if (!server)
+        n = LocalWrite(handle, buffer, count);
+    else if (TSocketInterface* remote = RemoteOf(server))
+        n = remote->FileWrite(handle, buffer, count);
     if (n < 0)
         throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
     return n;
@@ -165,7 +225,12 @@ int RBFileWrite(int handle, const void* buffer, int count, TFileServer* server)
 
 int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server)
 {
-    const int64_t p = server ? -1 : LocalSeek(handle, offset, origin);
+    int64_t p = -1;
+    if (!server)
+        p = LocalSeek(handle, offset, origin);
+    else if (TSocketInterface* remote = RemoteOf(server);
+             remote && offset >= INT32_MIN && offset <= INT32_MAX)
+        p = remote->FileSeek(handle, int(offset), origin);
     if (p < 0)
         throw EDatabaseError(QStringLiteral("Ошибка позиционирования файла базы отчёта!"));
     return p;
@@ -175,6 +240,8 @@ void RBFileClose(int handle, TFileServer* server)
 {
     if (!server)
         Local().close(handle);
+    else if (TSocketInterface* remote = RemoteOf(server))
+        remote->FileClose(handle);
 }
 
 } // namespace scada

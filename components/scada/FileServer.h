@@ -2,13 +2,14 @@
 // Report-base files are read and written through five routines that go to the local
 // file system, or to a remote file server when the table names one.
 
+#include "components/scada/SocketInterface.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace scada {
-
-class TSocketInterface;
 
 enum TServerProtocol
 {
@@ -18,6 +19,14 @@ enum TServerProtocol
 
 // The mode the tables open their files with: read and write, full sharing.
 constexpr int kRBOpenReadWriteShared = 0x42;
+
+class TFileServer;
+
+// Called on a socket error or a reply time-out: the server, its socket interface, the
+// kind of failure and its code (the socket's error, -1 for a time-out), which the handler
+// may change.
+using TSocketErrorHandler = std::function<void(TFileServer* sender, QObject* socketInterface,
+                                               TErrorEvent errorEvent, int& errorCode)>;
 
 // Holds the connection to a remote file server (TCP; DCOM is not available here).
 class TFileServer : public QObject
@@ -38,6 +47,7 @@ public:
 
     QString Host = QStringLiteral("127.0.0.1");
     unsigned Port = 127;
+    TSocketErrorHandler OnError;
 
     // What the server reported about itself on connecting (kept, not used further).
     QString Description() const { return description_; }
@@ -48,8 +58,13 @@ public:
     TSocketInterface* socketInterface() const { return socket_; }
 
 private:
+    friend class TSocketInterface;
+
     void connectServer();
+    void connectTcp();
     void disconnectServer();
+    // The socket interface lost its connection: the server is no longer connected.
+    void socketDropped();
 
     QString computerName_;
     bool connected_ = false;
