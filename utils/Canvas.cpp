@@ -35,7 +35,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom)
 
 void Canvas::TextOut(int x, int y, const QString& text)
 {
-    const QFontMetrics metrics(m_painter->font());
+    const QFontMetrics metrics = m_painter->fontMetrics();
     if (m_painter->brush().style() != Qt::NoBrush)
         m_painter->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
                             m_painter->brush().color());
@@ -47,12 +47,12 @@ void Canvas::TextOut(int x, int y, const QString& text)
 
 int Canvas::TextWidth(const QString& text) const
 {
-    return QFontMetrics(m_painter->font()).horizontalAdvance(text);
+    return m_painter->fontMetrics().horizontalAdvance(text);
 }
 
 int Canvas::TextHeight(const QString& /*text*/) const
 {
-    return QFontMetrics(m_painter->font()).height();
+    return m_painter->fontMetrics().height();
 }
 
 } // namespace utils
