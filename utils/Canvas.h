@@ -1,0 +1,49 @@
+#pragma once
+// A painter with the drawing state of the component library's canvas: a pen for lines, a
+// brush for fills and a font with its own colour for text, plus a current pen position.
+// QPainter draws text with its pen, so the font colour is kept here and put on the pen
+// only while text is drawn; lines keep their own colour.
+//
+// Rectangles follow the library's convention: right and bottom are exclusive, and
+// LineTo draws up to, but not including, its end point.
+
+#include <QColor>
+#include <QPainter>
+#include <QPoint>
+#include <QString>
+
+namespace utils {
+
+class Canvas
+{
+public:
+    // Draws through `painter`, which must outlive the canvas. The font colour starts
+    // as the painter's pen colour.
+    explicit Canvas(QPainter& painter);
+
+    QPainter& painter() const { return *m_painter; }
+    QColor fontColor() const { return m_fontColor; }
+    void setFontColor(const QColor& color) { m_fontColor = color; }
+
+    void MoveTo(int x, int y) { m_penPos = QPoint(x, y); }
+    // Horizontal and vertical lines stop one pixel short of the end point; a slanted
+    // line is drawn whole (one end pixel more than the library draws).
+    void LineTo(int x, int y);
+    QPoint penPos() const { return m_penPos; }
+
+    // Fills left..right-1 by top..bottom-1 with the brush.
+    void FillRect(int left, int top, int right, int bottom);
+
+    // Text with its top-left corner at (x, y) in the font and font colour; with a brush
+    // that is not NoBrush the text cell is filled with the brush colour first.
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+
+private:
+    QPainter* m_painter;
+    QColor m_fontColor;
+    QPoint m_penPos;
+};
+
+} // namespace utils
