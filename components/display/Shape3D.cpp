@@ -1,0 +1,213 @@
+#include "components/display/Shape3D.h"
+
+#include "components/display/ColorNumber.h"
+
+#include <QPainter>
+
+namespace display {
+
+namespace {
+
+// A pen of the given width whose outline around `box` stays inside [x1, x2) x [y1, y2).
+QRect OutlineRect(const BandBox& box, int penWidth)
+{
+    if (penWidth <= 0)
+        return QRect(box.x1, box.y1, box.width(), box.height());
+    const int inset = penWidth / 2;
+    return QRect(box.x1 + inset, box.y1 + inset, box.width() - penWidth, box.height() - penWidth);
+}
+
+void SetSolid(QPainter& painter, int color, int penWidth)
+{
+    const QColor c = QColorFromNumber(color);
+    if (penWidth > 0)
+        painter.setPen(QPen(c, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.setBrush(c);
+}
+
+} // namespace
+
+TShape3D::TShape3D(QWidget* parent) : QWidget(parent)
+{
+    resize(65, 65);
+}
+
+void TShape3D::SetShape(TShape3DType shape)
+{
+    if (shape == shape_)
+        return;
+    shape_ = shape;
+    repaint();
+}
+
+void TShape3D::SetContrast(int contrast)
+{
+    if (contrast == contrast_)
+        return;
+    contrast_ = ClampContrast(contrast);
+    repaint();
+}
+
+void TShape3D::SetEdgeWidth(int width)
+{
+    if (width == edgeWidth_)
+        return;
+    edgeWidth_ = width;
+    repaint();
+}
+
+void TShape3D::SetStyle(TShape3DStyle style)
+{
+    if (style == style_)
+        return;
+    style_ = style;
+    repaint();
+}
+
+void TShape3D::SetCaption(const QString& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    // A new caption shows at once.
+    if (parentWidget())
+        repaint();
+}
+
+void TShape3D::SetFontColor(int color)
+{
+    if (color == fontColor_)
+        return;
+    fontColor_ = color;
+    update();
+}
+
+void TShape3D::SetPen(const ShapePen& pen)
+{
+    if (pen == pen_)
+        return;
+    pen_ = pen;
+    update();
+}
+
+void TShape3D::SetBrush(const ShapeBrush& brush)
+{
+    if (brush == brush_)
+        return;
+    brush_ = brush;
+    update();
+}
+
+void TShape3D::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, RenderImage());
+}
+
+QImage TShape3D::RenderImage() const
+{
+    QImage image(std::max(width(), 1), std::max(height(), 1), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (width() <= 0 || height() <= 0)
+        return image;
+
+    const Shape3DLayout layout = LayoutShape3D(shape_, width(), height(), pen_.Width, edgeWidth_);
+    const ShadeCurve curve(contrast_, style_, layout.bandCount);
+
+    PaintOutline(image);
+    // Whatever the bands leave uncovered inside the outline takes the outer shade.
+    FloodFillToBorder(image, layout.fillStart, QColorFromNumber(pen_.Color).rgba(),
+                      QColorFromNumber(curve.Color(brush_.Color, layout.fillBand)).rgba());
+    PaintBands(image, layout, curve);
+    return image;
+}
+
+void TShape3D::PaintOutline(QImage& image) const
+{
+    QPainter painter(&image);
+    SetSolid(painter, brush_.Color, pen_.Width);
+    painter.setPen(pen_.Width > 0 ? QPen(QColorFromNumber(pen_.Color), pen_.Width, Qt::SolidLine,
+                                         Qt::SquareCap, Qt::MiterJoin)
+                                  : QPen(Qt::NoPen));
+    const int w = width();
+    const int h = height();
+    BandBox box{0, 0, w, h};
+    const int side = std::min(w, h);
+    switch (OutlineKindOf(shape_)) {
+    case OutlineKind::Rectangle:
+        painter.drawRect(OutlineRect(box, pen_.Width));
+        break;
+    case OutlineKind::Square:
+        painter.drawRect(OutlineRect(SquaredBox(stSquareCone, box), pen_.Width));
+        break;
+    case OutlineKind::RoundRect:
+        painter.drawRoundedRect(OutlineRect(box, pen_.Width), side / 8.0, side / 8.0);
+        break;
+    case OutlineKind::RoundSquare:
+        painter.drawRoundedRect(OutlineRect(SquaredBox(stSquareCone, box), pen_.Width), side / 8.0,
+                                side / 8.0);
+        break;
+    case OutlineKind::Ellipse:
+        painter.drawEllipse(OutlineRect(box, pen_.Width));
+        break;
+    case OutlineKind::Circle:
+        painter.drawEllipse(OutlineRect(SquaredBox(stSquareCone, box), pen_.Width));
+        break;
+    case OutlineKind::None:
+        // The rhombus outline in the pen; its inside is flood-filled next.
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(RhombusOutline(BandBox{0, 0, w, h}, w, h));
+        break;
+    }
+}
+
+void TShape3D::PaintBands(QImage& image, const Shape3DLayout& layout, const ShadeCurve& curve) const
+{
+    QPainter painter(&image);
+    for (const ShapeBand& band : layout.bands)
+        DrawShape(painter, shape_, band.box, curve.Color(brush_.Color, band.shadeBand));
+
+    if (!caption_.isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(QColorFromNumber(fontColor_));
+        painter.setBrush(Qt::NoBrush);
+        const QFontMetrics metrics(font());
+        const int x = (width() - metrics.horizontalAdvance(caption_)) >> 1;
+        const int y = (height() - metrics.height()) >> 1;
+        painter.drawText(x, y + metrics.ascent(), caption_);
+    }
+}
+
+void TShape3D::DrawShape(QPainter& painter, TShape3DType shape, BandBox box, int color) const
+{
+    SetSolid(painter, color, pen_.Width);
+    if (shape == stRhombus) {
+        // Lines only: the nested outlines fill the figure.
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(RhombusOutline(box, width(), height()));
+        return;
+    }
+    box = SquaredBox(shape, box);
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    const QRect rect = OutlineRect(box, pen_.Width);
+    switch (shape) {
+    case stRoundRectCone:
+    case stRoundSquareCone: {
+        const double corner = BandCornerSize(box) / 2.0;
+        painter.drawRoundedRect(rect, corner, corner);
+        break;
+    }
+    case stCapsule:
+    case stSphere:
+        painter.drawEllipse(rect);
+        break;
+    default:
+        painter.drawRect(rect);
+        break;
+    }
+}
+
+} // namespace display

@@ -1,0 +1,40 @@
+#pragma once
+// Value rules of the spin edit: bounds, steps, which typed characters are accepted, and
+// the number texts it reads and writes.
+
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace display {
+
+// The general number format: up to 15 significant digits, the given decimal separator,
+// an exponent ("1E20", "1E-5") only for very large or very small magnitudes.
+QString FormatGeneralNumber(double value, QChar decimalSeparator);
+
+// The whole text as a number with the given decimal separator (surrounding blanks
+// allowed); nothing when it is not one, empty text included.
+std::optional<double> ParseNumber(const QString& text, QChar decimalSeparator);
+
+class SpinValueRules
+{
+public:
+    double MinValue = 0.0;
+    double MaxValue = 0.0;
+    double Increment = 1.0;
+    bool EditorEnabled = true;
+    QChar DecimalSeparator = QLatin1Char('.');
+
+    // Clamped into MinValue..MaxValue, unless both bounds are equal (then unchanged).
+    double CheckValue(double value) const;
+    double StepUp(double acceptedValue) const { return CheckValue(acceptedValue + Increment); }
+    double StepDown(double acceptedValue) const { return CheckValue(acceptedValue - Increment); }
+
+    // Whether a typed character may enter the text. With the editor enabled: the decimal
+    // separator, signs, digits and characters outside printable ASCII (a letter of another
+    // alphabet is caught when the text is read). With the editor disabled only control
+    // characters other than backspace pass (Enter, Escape), nothing printable.
+    bool IsValidChar(QChar key) const;
+};
+
+} // namespace display

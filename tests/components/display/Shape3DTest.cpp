@@ -1,0 +1,254 @@
+// The 3-D shape's band layout and its picture, probed pixel by pixel.
+#include "components/display/Shape3D.h"
+#include "components/display/ColorNumber.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace display;
+
+namespace {
+
+constexpr int kBrush = 0xC0C0C0;
+
+int PixelNumber(const QImage& image, int x, int y)
+{
+    return NumberFromQColor(image.pixelColor(x, y));
+}
+
+class CountingShape : public TShape3D
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        TShape3D::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(Shape3DLayout, ConesShrinkKeepingTheAspectRatio)
+{
+    const Shape3DLayout layout = LayoutShape3D(stRectangleCone, 100, 60, 1, 0);
+    EXPECT_EQ(layout.bandCount, 49);
+    ASSERT_EQ(layout.bands.size(), 49u);
+    EXPECT_EQ(layout.bands[0].box, (BandBox{1, 1, 99, 59}));
+    EXPECT_EQ(layout.bands[0].shadeBand, 49);
+    EXPECT_EQ(layout.bands[1].box, (BandBox{2, 2, 98, 58})); // 30 - 48*60/100 = 2
+    EXPECT_EQ(layout.bands.back().shadeBand, 1);
+}
+
+TEST(Shape3DLayout, CylindersShadeAcrossOneAxisOnly)
+{
+    for (const ShapeBand& band : LayoutShape3D(stHorzCylinder, 120, 40, 1, 0).bands) {
+        EXPECT_EQ(band.box.x1, 1);
+        EXPECT_EQ(band.box.x2, 119);
+    }
+    for (const ShapeBand& band : LayoutShape3D(stVertCylinder, 19, 100, 1, 0).bands) {
+        EXPECT_EQ(band.box.y1, 1);
+        EXPECT_EQ(band.box.y2, 99);
+    }
+}
+
+TEST(Shape3DLayout, NegativeEdgeStartsTheBandsOutsideTheFigure)
+{
+    const Shape3DLayout layout = LayoutShape3D(stVertCylinder, 19, 100, 1, -5);
+    EXPECT_EQ(layout.bandCount, 8);
+    EXPECT_EQ(layout.fillBand, 13);
+    ASSERT_EQ(layout.bands.size(), 1u + 13u);
+    EXPECT_EQ(layout.bands[0].box, (BandBox{1, 1, 18, 99}));
+    EXPECT_EQ(layout.bands[0].shadeBand, 13);
+    EXPECT_EQ(layout.bands[1].box, (BandBox{-4, 1, 23, 99}));
+}
+
+TEST(Shape3DLayout, DegenerateFiguresGiveFewBandsAndFinish)
+{
+    struct Case
+    {
+        TShape3DType shape;
+        int w, h, pen, edge;
+        size_t maxBands;
+    } cases[] = {
+        {stSphere, 0, 0, 1, 0, 0},           {stRectangleCone, 1, 1, 1, 0, 0},
+        {stCapsule, 2, 50, 1, 0, 0},         {stRectangleCone, 100, 60, 1, 80, 1},
+        {stHorzCylinder, 100, 60, 1, 49, 1}, {stVertCylinder, 19, 100, 1, -2000000000, 300},
+    };
+    for (const Case& c : cases) {
+        const Shape3DLayout layout = LayoutShape3D(c.shape, c.w, c.h, c.pen, c.edge);
+        EXPECT_LE(layout.bands.size(), c.maxBands) << c.w << "x" << c.h << " edge " << c.edge;
+    }
+}
+
+TEST(Shape3DLayout, FloodFillStartsAtTheFiguresCentre)
+{
+    // A wide figure: the point (N, N) would lie below the control.
+    const Shape3DLayout layout = LayoutShape3D(stHorzCylinder, 200, 40, 1, 0);
+    EXPECT_EQ(layout.fillStart, QPoint(100, 20));
+}
+
+TEST(FloodFill, FillsInsideTheBorderOnly)
+{
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QRgb border = qRgb(0, 0, 0);
+    for (int i = 5; i <= 14; ++i) {
+        image.setPixel(i, 5, border);
+        image.setPixel(i, 14, border);
+        image.setPixel(5, i, border);
+        image.setPixel(14, i, border);
+    }
+    FloodFillToBorder(image, {10, 10}, border, qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(6, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(13, 13), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(5, 10), border);
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+
+    // Starting on the border or filling with the border colour ends at once.
+    FloodFillToBorder(image, {5, 5}, border, qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+    FloodFillToBorder(image, {1, 1}, border, border);
+    EXPECT_EQ(image.pixel(19, 19), border);
+}
+
+TEST(Shape3DPicture, RaisedSphereIsConcentricCirclesDarkAtTheRim)
+{
+    TShape3D shape;
+    shape.resize(100, 60);
+    shape.SetShape(stSphere);
+    shape.SetBrush({kBrush});
+    const QImage image = shape.RenderImage();
+    const ShadeCurve curve(5, ssRaised, 49);
+    ASSERT_GE(curve.Percent(49), -50);
+    ASSERT_LE(curve.Percent(49), -49);
+
+    const int rim = curve.Color(kBrush, 49);
+    // The outermost band is 58 pixels across: x 21..78 on the middle row, y 1..58 in
+    // the middle column; the outline is just outside.
+    EXPECT_EQ(PixelNumber(image, 21, 30), rim);
+    EXPECT_EQ(PixelNumber(image, 78, 30), rim);
+    EXPECT_EQ(PixelNumber(image, 50, 1), rim);
+    EXPECT_EQ(PixelNumber(image, 50, 58), rim);
+    EXPECT_EQ(PixelNumber(image, 20, 30), 0x000000);
+    EXPECT_EQ(PixelNumber(image, 50, 0), 0x000000);
+    // The centre is nearly the brush colour; the corners stay transparent.
+    EXPECT_EQ(PixelNumber(image, 50, 30), curve.Color(kBrush, 1));
+    EXPECT_EQ(curve.Percent(1), 0);
+    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(95, 30).alpha(), 0);
+}
+
+TEST(Shape3DPicture, ZeroContrastPaintsEveryBandInTheBrushColour)
+{
+    TShape3D shape;
+    shape.resize(100, 60);
+    shape.SetShape(stSphere);
+    shape.SetBrush({kBrush});
+    shape.SetContrast(0);
+    const QImage image = shape.RenderImage();
+    for (int x : {21, 35, 50, 78})
+        EXPECT_EQ(PixelNumber(image, x, 30), kBrush) << x;
+}
+
+TEST(Shape3DPicture, HorizontalCylinderIsEvenAlongAndShadedAcross)
+{
+    TShape3D shape;
+    shape.resize(120, 40);
+    shape.SetShape(stHorzCylinder);
+    shape.SetBrush({kBrush});
+    const QImage image = shape.RenderImage();
+    const int middle = PixelNumber(image, 60, 20);
+    for (int x = 1; x <= 118; ++x)
+        ASSERT_EQ(PixelNumber(image, x, 20), middle) << x;
+    EXPECT_NE(PixelNumber(image, 60, 1), middle);
+    EXPECT_EQ(PixelNumber(image, 60, 1), PixelNumber(image, 5, 1));
+}
+
+TEST(Shape3DPicture, NegativeEdgeDarkensTheVisibleRim)
+{
+    TShape3D shape;
+    shape.resize(19, 100);
+    shape.SetShape(stVertCylinder);
+    shape.SetBrush({kBrush});
+    const ShadeCurve curve(5, ssRaised, 8);
+    EXPECT_EQ(PixelNumber(shape.RenderImage(), 0, 50), 0x000000); // the outline
+
+    shape.SetEdgeWidth(-5);
+    const QImage image = shape.RenderImage();
+    EXPECT_EQ(PixelNumber(image, 0, 50), curve.Color(kBrush, 9));
+    EXPECT_EQ(PixelNumber(image, 1, 50), curve.Color(kBrush, 8));
+    EXPECT_LT(curve.Percent(9), curve.Percent(8));
+}
+
+TEST(Shape3DPicture, RhombusIsDrawnByItsOwnOutlines)
+{
+    TShape3D shape;
+    shape.resize(100, 60);
+    shape.SetShape(stRhombus);
+    shape.SetBrush({kBrush});
+    const QImage image = shape.RenderImage();
+    EXPECT_EQ(PixelNumber(image, 0, 30), 0x000000);
+    EXPECT_EQ(PixelNumber(image, 50, 0), 0x000000);
+    EXPECT_EQ(image.pixelColor(50, 30).alpha(), 255);
+    EXPECT_EQ(image.pixelColor(3, 3).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(96, 56).alpha(), 0);
+}
+
+TEST(Shape3DPicture, DegenerateSizesAndEdgesPaintPromptly)
+{
+    struct Case
+    {
+        QSize size;
+        int edge;
+    } cases[] = {{{0, 0}, 0}, {{1, 1}, 0}, {{2, 2}, 3}, {{100, 60}, 80}, {{40, 40}, -100000}};
+    for (const Case& c : cases) {
+        TShape3D shape;
+        shape.resize(c.size);
+        shape.SetShape(stSphere);
+        shape.SetEdgeWidth(c.edge);
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = shape.RenderImage();
+        shape.show();
+        shape.repaint();
+        EXPECT_LT(timer.elapsed(), 2000) << c.edge;
+        EXPECT_FALSE(image.isNull());
+    }
+}
+
+TEST(Shape3D, SettersRepaintAtOnceOnlyOnChange)
+{
+    QWidget parent;
+    auto* shape = new CountingShape;
+    shape->setParent(&parent);
+    shape->resize(40, 40);
+    parent.show();
+    for (int i = 0; i < 5 && shape->paints == 0; ++i) {
+        QCoreApplication::processEvents();
+        shape->repaint();
+    }
+    ASSERT_GT(shape->paints, 0);
+    int paints = shape->paints;
+
+    shape->SetCaption(QStringLiteral("Т1"));
+    EXPECT_EQ(shape->paints, ++paints);
+    shape->SetCaption(QStringLiteral("Т1"));
+    shape->SetContrast(5);
+    shape->SetStyle(ssRaised);
+    shape->SetEdgeWidth(0);
+    shape->SetShape(stRectangleCone);
+    EXPECT_EQ(shape->paints, paints);
+
+    shape->SetContrast(12);
+    EXPECT_EQ(shape->Contrast(), 10);
+    shape->SetStyle(ssLowered);
+    shape->SetEdgeWidth(2);
+    shape->SetShape(stCapsule);
+    EXPECT_EQ(shape->paints, paints + 4);
+    shape->SetContrast(-1);
+    EXPECT_EQ(shape->Contrast(), 0);
+}

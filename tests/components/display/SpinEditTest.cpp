@@ -1,0 +1,247 @@
+// The spin edit driven through key, focus and mouse events as a user would drive it.
+#include "components/display/SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using display::TSpinEdit;
+
+namespace {
+
+class SpinEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        edit.SetDecimalSeparator(QLatin1Char('.'));
+        edit.SetBeep([this] { ++beeps; });
+        edit.SetErrorReporter([this](const QString& caption, const QString& text) {
+            errors.push_back(caption + QLatin1Char('|') + text);
+        });
+        QObject::connect(&edit, &TSpinEdit::OnIncrement, [this] { ++increments; });
+        QObject::connect(&edit, &TSpinEdit::OnDecrement, [this] { ++decrements; });
+    }
+
+    void Key(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(&edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(&edit, &release);
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text)
+            Key(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
+    }
+    void Enter() { Key(Qt::Key_Return, QStringLiteral("\r")); }
+    void Clear()
+    {
+        edit.selectAll();
+        edit.del();
+    }
+
+    TSpinEdit edit;
+    int beeps = 0;
+    int increments = 0;
+    int decrements = 0;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(SpinEditTest, StartsAtZeroWithDefaultBounds)
+{
+    EXPECT_EQ(edit.text(), QStringLiteral("0"));
+    EXPECT_EQ(edit.AcceptedValue(), 0.0);
+    EXPECT_EQ(edit.Increment(), 1.0);
+    EXPECT_TRUE(edit.EditorEnabled());
+    EXPECT_EQ(edit.Button()->size(), QSize(15, edit.height() - 5));
+}
+
+TEST_F(SpinEditTest, EnterConfirmsTypedTextThroughTheBounds)
+{
+    struct Case
+    {
+        double min, max;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {0, 0, "1000000", "1000000"}, {1, 247, "300", "247"}, {1, 247, "007", "7"},
+        {1, 247, "-5", "1"},          {0, 0, "2.50", "2.5"},
+    };
+    for (const Case& c : cases) {
+        edit.SetMinValue(c.min);
+        edit.SetMaxValue(c.max);
+        Clear();
+        Type(QString::fromLatin1(c.typed));
+        Enter();
+        EXPECT_EQ(edit.text(), QString(c.shown)) << c.typed;
+        EXPECT_EQ(edit.AcceptedValue(), QString(c.shown).toDouble()) << c.typed;
+        EXPECT_EQ(edit.cursorPosition(), 0);
+        EXPECT_FALSE(edit.hasSelectedText());
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(SpinEditTest, UpAtTheUpperBoundStaysAndStillFiresIncrement)
+{
+    edit.SetMinValue(1);
+    edit.SetMaxValue(247);
+    edit.SetValue(246);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(edit.AcceptedValue(), 247);
+    EXPECT_EQ(edit.text(), QStringLiteral("247"));
+    EXPECT_EQ(increments, 2);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(edit.AcceptedValue(), 246);
+    EXPECT_EQ(decrements, 1);
+}
+
+TEST_F(SpinEditTest, CommaLocaleReadsCommaAndRefusesPoint)
+{
+    edit.SetDecimalSeparator(QLatin1Char(','));
+    Clear();
+    Type(QStringLiteral("12.,5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
+    EXPECT_EQ(beeps, 1);
+    Enter();
+    EXPECT_DOUBLE_EQ(edit.AcceptedValue(), 12.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
+}
+
+TEST_F(SpinEditTest, StepAppliesToTheAcceptedValueNotTypedText)
+{
+    edit.SetValue(5);
+    edit.end(false);
+    Type(QStringLiteral("9"));
+    EXPECT_EQ(edit.text(), QStringLiteral("59"));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(edit.text(), QStringLiteral("6"));
+    EXPECT_EQ(edit.AcceptedValue(), 6);
+}
+
+TEST_F(SpinEditTest, EscapeRestoresTheAcceptedValue)
+{
+    edit.SetValue(42);
+    Clear();
+    Type(QStringLiteral("17"));
+    Key(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(edit.text(), QStringLiteral("42"));
+    EXPECT_EQ(edit.AcceptedValue(), 42);
+}
+
+TEST_F(SpinEditTest, BadTextIsReportedAndReplacedByMinValue)
+{
+    edit.SetMinValue(3);
+    edit.SetMaxValue(10);
+    struct Case
+    {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"", "Ошибка ввода|\"\" не является числом !"},
+        {"1ж", "Ошибка ввода|\"1ж\" не является числом !"}, // letters of another alphabet pass
+        {"1-2", "Ошибка ввода|\"1-2\" не является числом !"},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        Clear();
+        Type(QString::fromUtf8(c.typed));
+        Enter();
+        ASSERT_EQ(errors.size(), 1) << c.typed;
+        EXPECT_EQ(errors.front(), QString::fromUtf8(c.message));
+        EXPECT_EQ(edit.text(), QStringLiteral("3"));
+        EXPECT_EQ(edit.AcceptedValue(), 3);
+    }
+}
+
+TEST_F(SpinEditTest, EditorDisabledRefusesTypingPasteAndCutButArrowsWork)
+{
+    edit.SetValue(5);
+    edit.SetEditorEnabled(false);
+    edit.end(false);
+    for (const QString& typed : {QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("ж"),
+                                 QStringLiteral("Ё"), QStringLiteral("\b")}) {
+        const int before = beeps;
+        Key(typed == QStringLiteral("\b") ? Qt::Key_Backspace : Qt::Key_unknown, typed);
+        EXPECT_EQ(beeps, before + 1) << typed.toStdString();
+    }
+    EXPECT_EQ(edit.text(), QStringLiteral("5"));
+
+    QApplication::clipboard()->setText(QStringLiteral("77"));
+    edit.selectAll();
+    Key(Qt::Key_V, {}, Qt::ControlModifier);
+    edit.selectAll();
+    Key(Qt::Key_X, {}, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), QStringLiteral("5"));
+
+    Key(Qt::Key_Up);
+    EXPECT_EQ(edit.AcceptedValue(), 6);
+    Enter();
+    EXPECT_EQ(edit.text(), QStringLiteral("6"));
+    Key(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(edit.text(), QStringLiteral("6"));
+
+    edit.SetEditorEnabled(true);
+    edit.selectAll();
+    Key(Qt::Key_V, {}, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("77"));
+}
+
+TEST_F(SpinEditTest, ReadOnlyArrowsBeepWithoutChangingTheValue)
+{
+    edit.SetValue(10);
+    edit.SetReadOnly(true);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Down);
+    edit.UpClick(&edit);
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(edit.AcceptedValue(), 10);
+    EXPECT_EQ(increments + decrements, 0);
+}
+
+TEST_F(SpinEditTest, ChangeNotificationOnlyWhenTheTextDiffers)
+{
+    int changes = 0;
+    QObject::connect(&edit, &TSpinEdit::OnChange, [&] { ++changes; });
+    edit.SetValue(0);
+    EXPECT_EQ(changes, 0);
+    edit.SetValue(2);
+    edit.SetValue(2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(SpinEditTest, LeavingForAnotherControlConfirmsButAPopupDoesNot)
+{
+    edit.SetMinValue(0);
+    edit.SetMaxValue(100);
+    Clear();
+    Type(QStringLiteral("500"));
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(&edit, &popup);
+    EXPECT_EQ(edit.text(), QStringLiteral("500"));
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &tab);
+    EXPECT_EQ(edit.text(), QStringLiteral("100"));
+    EXPECT_EQ(edit.AcceptedValue(), 100);
+}
+
+TEST_F(SpinEditTest, KeepsItsMinimumHeightAndTheButtonAtTheRight)
+{
+    edit.show();
+    edit.resize(80, 3);
+    EXPECT_EQ(edit.height(), edit.GetMinHeight());
+    edit.resize(80, 40);
+    EXPECT_EQ(edit.Button()->geometry(), QRect(80 - 15 - 3, 2, 15, 35));
+    edit.SetCtl3D(false);
+    EXPECT_EQ(edit.Button()->geometry(), QRect(65, 0, 15, 40));
+    EXPECT_EQ(display::SpinEditMinHeight(16, 13, 1), 13 + 3 + 4 + 2);
+    EXPECT_EQ(display::SpinEditMinHeight(10, 20, 1), 20 + 2 + 4 + 2);
+}
