@@ -1,6 +1,8 @@
 #pragma once
-// Colours in the components' interface are the numbers 0x00BBGGRR (red in the low byte).
-// Local conversion to and from QColor for the display components.
+// Colours in the components' interface are the numbers 0x00BBGGRR (red in the low byte);
+// system colour numbers resolve through the application's palette.
+
+#include "utils/ColorNumber.h"
 
 #include <QColor>
 
@@ -8,12 +10,12 @@ namespace display {
 
 inline QColor QColorFromNumber(int color)
 {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return utils::ColorFromNumber(static_cast<uint32_t>(color));
 }
 
 inline int NumberFromQColor(const QColor& color)
 {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
+    return static_cast<int>(utils::ColorToNumber(color));
 }
 
 } // namespace display

@@ -1,5 +1,7 @@
 #include "components/display/ShadeCurve.h"
 
+#include "utils/ColorAdjust.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,31 +9,7 @@ namespace display {
 
 int ShadeColorNumber(int color, int percent)
 {
-    int r = color & 0xFF;
-    int g = (color >> 8) & 0xFF;
-    int b = (color >> 16) & 0xFF;
-
-    r += r * percent / 100;
-    int carryG = 0;
-    int carryB = 0;
-    if (r > 255)
-        carryG = carryB = r - 255;
-
-    g += g * percent / 100 + carryG;
-    const bool greenOverflow = g > 255;
-    if (greenOverflow) {
-        r += g - 255;
-        carryB = g - 255;
-    }
-
-    b += b * percent / 100 + carryB;
-    if (b > 255 && !greenOverflow)
-        r += b - 255;
-
-    r = std::clamp(r, 0, 255);
-    g = std::clamp(g, 0, 255);
-    b = std::clamp(b, 0, 255);
-    return r + 256 * g + 65536 * b;
+    return static_cast<int>(utils::ColorAdjust(static_cast<uint32_t>(color), percent));
 }
 
 short ClampContrast(int contrast)
