@@ -65,8 +65,8 @@ QString General(double magnitude, int precision, int minExponentDigits)
     const QString digits = StripTrailingZeros(d.digits);
     if (d.exponent < 0)
         return QStringLiteral("0.") + QString(-d.exponent - 1, QLatin1Char('0')) + digits;
-    const QString whole = digits.left(d.exponent + 1).leftJustified(d.exponent + 1,
-                                                                    QLatin1Char('0'));
+    const QString whole =
+        digits.left(d.exponent + 1).leftJustified(d.exponent + 1, QLatin1Char('0'));
     const QString fraction = digits.mid(d.exponent + 1);
     return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
 }
@@ -75,11 +75,8 @@ QString General(double magnitude, int precision, int minExponentDigits)
 QString Fixed(double magnitude, int precision, int decimals)
 {
     const int exponent = magnitude == 0 ? 0 : static_cast<int>(std::floor(std::log10(magnitude)));
-    if (exponent + 1 + decimals <= precision) {
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
-        return QString::fromLatin1(buffer);
-    }
+    if (exponent + 1 + decimals <= precision)
+        return FixedDecimals(magnitude, decimals);
     const Decimal d = Decompose(magnitude, precision);
     QString whole;
     QString fraction;
@@ -114,12 +111,41 @@ bool AllZero(const QString& text)
 
 } // namespace
 
+QString FixedDecimals(double magnitude, int decimals)
+{
+    decimals = qBound(0, decimals, 18);
+    // An exact half needs just one digit more than kept; 30 more show any other value
+    // as off the half.
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals + 30, magnitude);
+    const QString wide = QString::fromLatin1(buffer);
+    const qsizetype point = wide.indexOf(QLatin1Char('.'));
+    const QString rest = wide.mid(point + 1 + decimals);
+    const bool half =
+        rest.startsWith(QLatin1Char('5')) && rest.mid(1).count(QLatin1Char('0')) == rest.size() - 1;
+    if (!half) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
+        return QString::fromLatin1(buffer);
+    }
+    QString kept = wide.left(decimals > 0 ? point + 1 + decimals : point);
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+        if (kept.at(i) == QLatin1Char('.'))
+            continue;
+        if (kept.at(i) != QLatin1Char('9')) {
+            kept[i] = QChar(kept.at(i).unicode() + 1);
+            return kept;
+        }
+        kept[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + kept;
+}
+
 FloatFormatSettings FloatFormatSettings::FromLocale(const QLocale& locale)
 {
     FloatFormatSettings s;
     s.decimalSeparator = locale.decimalPoint().at(0);
-    s.thousandSeparator = locale.groupSeparator().isEmpty() ? QLatin1Char(' ')
-                                                            : locale.groupSeparator().at(0);
+    s.thousandSeparator =
+        locale.groupSeparator().isEmpty() ? QLatin1Char(' ') : locale.groupSeparator().at(0);
     s.currencyString = locale.currencySymbol();
     return s;
 }

@@ -7,7 +7,14 @@
 
 namespace display {
 
-enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+enum TFloatFormat
+{
+    ffGeneral,
+    ffExponent,
+    ffFixed,
+    ffNumber,
+    ffCurrency
+};
 
 struct FloatFormatSettings
 {
@@ -17,6 +24,11 @@ struct FloatFormatSettings
 
     static FloatFormatSettings FromLocale(const QLocale& locale);
 };
+
+// |value| in fixed notation with decimals places (0..18), rounded from its exact binary
+// value with exact halves away from zero (2.25 gives 2.3, 2.675 is 2.67499... and gives
+// 2.67). magnitude must be finite, not negative and below 1e18.
+QString FixedDecimals(double magnitude, int decimals);
 
 // value as text:
 // - ffGeneral: the shorter of fixed and scientific with precision significant digits,

@@ -90,17 +90,32 @@ void TLEDDisplay::SetActive(bool value)
     RedrawDigits();
 }
 
-void TLEDDisplay::SetBevelContrast(TBevelContrast value) { SetAndInvalidate(bevelContrast_, value); }
-void TLEDDisplay::SetBevelStyle(TBevelCut value) { SetAndInvalidate(bevelStyle_, value); }
-void TLEDDisplay::SetBorderForm(TBorderForm value) { SetAndInvalidate(borderForm_, value); }
-void TLEDDisplay::SetBorderStyle(TFormBorderStyle value) { SetAndInvalidate(borderStyle_, value); }
+void TLEDDisplay::SetBevelContrast(TBevelContrast value)
+{
+    SetAndInvalidate(bevelContrast_, value);
+}
+void TLEDDisplay::SetBevelStyle(TBevelCut value)
+{
+    SetAndInvalidate(bevelStyle_, value);
+}
+void TLEDDisplay::SetBorderForm(TBorderForm value)
+{
+    SetAndInvalidate(borderForm_, value);
+}
+void TLEDDisplay::SetBorderStyle(TFormBorderStyle value)
+{
+    SetAndInvalidate(borderStyle_, value);
+}
 
 void TLEDDisplay::SetBorderWidth(int value)
 {
     SetAndInvalidate(borderWidth_, qMax(value, 1));
 }
 
-void TLEDDisplay::SetColorBackGround(int value) { SetAndInvalidate(colorBackGround_, value); }
+void TLEDDisplay::SetColorBackGround(int value)
+{
+    SetAndInvalidate(colorBackGround_, value);
+}
 
 void TLEDDisplay::SetColorLED(int value)
 {
@@ -111,10 +126,22 @@ void TLEDDisplay::SetColorLED(int value)
     RedrawDigits();
 }
 
-void TLEDDisplay::SetDecSeparator(TDecSeparator value) { SetAndInvalidate(decSeparator_, value); }
-void TLEDDisplay::SetDigitHeight(int value) { SetAndInvalidate(digitHeight_, value); }
-void TLEDDisplay::SetDigitWidth(int value) { SetAndInvalidate(digitWidth_, value); }
-void TLEDDisplay::SetDigitLineWidth(int value) { SetAndInvalidate(digitLineWidth_, value); }
+void TLEDDisplay::SetDecSeparator(TDecSeparator value)
+{
+    SetAndInvalidate(decSeparator_, value);
+}
+void TLEDDisplay::SetDigitHeight(int value)
+{
+    SetAndInvalidate(digitHeight_, value);
+}
+void TLEDDisplay::SetDigitWidth(int value)
+{
+    SetAndInvalidate(digitWidth_, value);
+}
+void TLEDDisplay::SetDigitLineWidth(int value)
+{
+    SetAndInvalidate(digitLineWidth_, value);
+}
 
 void TLEDDisplay::SetFractionDigits(int value)
 {
@@ -131,10 +158,22 @@ void TLEDDisplay::SetLEDContrast(qint16 value)
     update();
 }
 
-void TLEDDisplay::SetLeadingZeros(bool value) { SetAndInvalidate(leadingZeros_, value); }
-void TLEDDisplay::SetLeftMargin(int value) { SetAndInvalidate(leftMargin_, value); }
-void TLEDDisplay::SetRightMargin(int value) { SetAndInvalidate(rightMargin_, value); }
-void TLEDDisplay::SetTopMargin(int value) { SetAndInvalidate(topMargin_, value); }
+void TLEDDisplay::SetLeadingZeros(bool value)
+{
+    SetAndInvalidate(leadingZeros_, value);
+}
+void TLEDDisplay::SetLeftMargin(int value)
+{
+    SetAndInvalidate(leftMargin_, value);
+}
+void TLEDDisplay::SetRightMargin(int value)
+{
+    SetAndInvalidate(rightMargin_, value);
+}
+void TLEDDisplay::SetTopMargin(int value)
+{
+    SetAndInvalidate(topMargin_, value);
+}
 
 void TLEDDisplay::SetNumDigits(int value)
 {
@@ -146,7 +185,10 @@ void TLEDDisplay::SetNumDigits(int value)
     update();
 }
 
-void TLEDDisplay::SetSegmentStyle(TSegmentStyle value) { SetAndInvalidate(segmentStyle_, value); }
+void TLEDDisplay::SetSegmentStyle(TSegmentStyle value)
+{
+    SetAndInvalidate(segmentStyle_, value);
+}
 
 void TLEDDisplay::SetValue(double value)
 {
@@ -209,8 +251,8 @@ void TLEDDisplay::AssignColors(int index, bool top, bool upperLeft, bool upperRi
 {
     if (index < 0 || index >= GlyphCount)
         return;
-    const bool lit[LEDSegmentCount] = {top, upperLeft, upperRight, middle, lowerLeft,
-                                       lowerRight, bottom};
+    const bool lit[LEDSegmentCount] = {top,       upperLeft,  upperRight, middle,
+                                       lowerLeft, lowerRight, bottom};
     const QColor on = ColorOfNumber(colorLED_);
     const QColor off = ColorOfNumber(colorLEDOff_);
     for (int s = 0; s < LEDSegmentCount; ++s)

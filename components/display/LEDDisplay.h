@@ -79,10 +79,7 @@ public:
     // Whether the last digit drawing showed the overflow pattern.
     bool Overflow() const { return overflow_; }
     // The colour of every segment of every glyph, as the last glyph generation set it.
-    const std::array<SegmentColorRow, GlyphCount>& SegmentColors() const
-    {
-        return segmentColors_;
-    }
+    const std::array<SegmentColorRow, GlyphCount>& SegmentColors() const { return segmentColors_; }
 
     // Fired by Change with this control as Sender.
     TNotifyEvent OnChange;

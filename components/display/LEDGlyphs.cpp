@@ -60,8 +60,8 @@ std::array<QPolygon, LEDSegmentCount> BeveledSegments(int w, int h, int l)
         QPolygon({QPoint(0, half), QPoint(in, half - e), QPoint(inR, half - e), QPoint(right, half),
                   QPoint(inR, half + e), QPoint(in, half + e)}),
         QPolygon({QPoint(0, half), QPoint(in, half + e), QPoint(in, inB), QPoint(0, bottom)}),
-        QPolygon({QPoint(right, half), QPoint(right, bottom), QPoint(inR, inB),
-                  QPoint(inR, half + e)}),
+        QPolygon(
+            {QPoint(right, half), QPoint(right, bottom), QPoint(inR, inB), QPoint(inR, half + e)}),
         QPolygon({QPoint(0, bottom), QPoint(in, inB), QPoint(inR, inB), QPoint(right, bottom)}),
     };
 }
@@ -108,9 +108,11 @@ QImage RenderGlyph(int w, int h, int l, TSegmentStyle style, const QColor& backg
             // and stops before its end point.
             const QLine line = lines[s];
             if (line.dy() == 0)
-                p.drawLine(QPointF(line.x1(), line.y1() + 0.5), QPointF(line.x2(), line.y2() + 0.5));
+                p.drawLine(QPointF(line.x1(), line.y1() + 0.5),
+                           QPointF(line.x2(), line.y2() + 0.5));
             else
-                p.drawLine(QPointF(line.x1() + 0.5, line.y1()), QPointF(line.x2() + 0.5, line.y2()));
+                p.drawLine(QPointF(line.x1() + 0.5, line.y1()),
+                           QPointF(line.x2() + 0.5, line.y2()));
         }
     }
     return image;

@@ -57,8 +57,8 @@ LEDRowLayout TimeRowLayout(const LEDMetrics& m, int numDigits)
     // The separators take the room of one (up to four cells) or two cells, less 8 pixels
     // each.
     const int slots = numDigits < 5 ? numDigits + 1 : numDigits + 2;
-    const int total = numDigits < 5 ? available + m.digitWidth - 8
-                                    : available + 2 * m.digitWidth - 16;
+    const int total =
+        numDigits < 5 ? available + m.digitWidth - 8 : available + 2 * m.digitWidth - 16;
     if (slots < 1)
         return out;
     out.step = total / slots;

@@ -1,11 +1,11 @@
 #include "components/display/LEDText.h"
 
+#include "components/display/FloatFormat.h"
 #include "platform/DateTime.h"
 #include "utils/DateFormat.h"
 
 #include <QRegularExpression>
 #include <cmath>
-#include <cstdio>
 
 namespace display {
 
@@ -44,10 +44,10 @@ QString LEDFixedText(double value, int fractionDigits)
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (std::fabs(value) >= kFixedLimit)
         return QString::number(value, 'E', 17);
-    // The C library rounds the exact binary value (23.45 is 23.4499... and gives 23.4).
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", qBound(0, fractionDigits, 18), value);
-    QString text = QString::fromLatin1(buffer);
+    // Rounded from the exact binary value: 23.45 is 23.4499... and gives 23.4.
+    QString text = FixedDecimals(std::fabs(value), fractionDigits);
+    if (value < 0)
+        text.prepend(QLatin1Char('-'));
     // A value that rounds to zero shows no sign: "-0.0" would put a lone minus glyph
     // among the zeros.
     if (text.startsWith(QLatin1Char('-')) &&
@@ -100,8 +100,8 @@ LEDNumberCells NumberCellsFromText(const QString& text, double value, int numDig
     bool allBlank = true;
     for (int i = 1; i <= numDigits; ++i) {
         const QChar c = s.at(i - 1);
-        const bool blankZero = c == QLatin1Char('0') && !leadingZeros && allBlank &&
-                               i != p - 1 && i != numDigits;
+        const bool blankZero =
+            c == QLatin1Char('0') && !leadingZeros && allBlank && i != p - 1 && i != numDigits;
         if (blankZero)
             continue;
         out.cells[i - 1] = c;
@@ -114,8 +114,8 @@ LEDNumberCells NumberCells(double value, int numDigits, int fractionDigits, bool
                            bool active)
 {
     const int digits = qBound(0, fractionDigits, qMax(numDigits - 1, 0));
-    return NumberCellsFromText(LEDFixedText(value, digits), value, numDigits, digits,
-                               leadingZeros, active);
+    return NumberCellsFromText(LEDFixedText(value, digits), value, numDigits, digits, leadingZeros,
+                               active);
 }
 
 int TimeCellCount(int numDigits)
@@ -131,7 +131,7 @@ int TimeCellCount(int numDigits)
 
 QString TimeText(double value, bool datePart, int numDigits)
 {
-    const QString format = !datePart          ? QStringLiteral("hhnnss")
+    const QString format = !datePart        ? QStringLiteral("hhnnss")
                            : numDigits <= 6 ? QStringLiteral("ddmmyy")
                                             : QStringLiteral("ddmmyyyy");
     try {

@@ -3,16 +3,53 @@
 
 namespace display {
 
-enum TBevelContrast { bcLow, bcHigh };
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TBorderForm { bfRectangle, bfRoundRect };
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TDecSeparator { dsPoint, dsComma, dsDoublePoint, dsMinus };
-enum TSegmentStyle { ssRectangular, ssBeveled };
-enum TTimePart { tpTime, tpDate };
+enum TBevelContrast
+{
+    bcLow,
+    bcHigh
+};
+enum TBevelCut
+{
+    bvNone,
+    bvLowered,
+    bvRaised,
+    bvSpace
+};
+enum TBorderForm
+{
+    bfRectangle,
+    bfRoundRect
+};
+enum TFormBorderStyle
+{
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+enum TDecSeparator
+{
+    dsPoint,
+    dsComma,
+    dsDoublePoint,
+    dsMinus
+};
+enum TSegmentStyle
+{
+    ssRectangular,
+    ssBeveled
+};
+enum TTimePart
+{
+    tpTime,
+    tpDate
+};
 
 // Segments of a seven-segment cell, in the order the colour table keeps them.
-enum LEDSegment {
+enum LEDSegment
+{
     segTop,
     segUpperLeft,
     segUpperRight,

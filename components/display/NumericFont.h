@@ -11,7 +11,8 @@
 
 namespace display {
 
-enum TExtFloatFormat {
+enum TExtFloatFormat
+{
     efGeneral,
     efExponent,
     efFixed,

@@ -15,8 +15,8 @@ struct Probe
     QPoint rectangular;
 };
 const Probe kProbes[LEDSegmentCount] = {
-    {{10, 2}, {10, 1}},  {{2, 8}, {1, 8}},   {{17, 8}, {18, 8}},   {{10, 15}, {10, 15}},
-    {{2, 22}, {1, 22}},  {{17, 22}, {18, 22}}, {{10, 27}, {10, 28}},
+    {{10, 2}, {10, 1}}, {{2, 8}, {1, 8}},     {{17, 8}, {18, 8}},   {{10, 15}, {10, 15}},
+    {{2, 22}, {1, 22}}, {{17, 22}, {18, 22}}, {{10, 27}, {10, 28}},
 };
 
 const QColor kOn(0, 255, 0);
@@ -69,8 +69,8 @@ TEST(LEDGlyphs, BeveledOutlinesMeetAtTheCellCorners)
 {
     const auto p = BeveledSegments(W, H, L);
     EXPECT_EQ(p[segTop], QPolygon({QPoint(0, 0), QPoint(19, 0), QPoint(15, 4), QPoint(4, 4)}));
-    EXPECT_EQ(p[segMiddle], QPolygon({QPoint(0, 15), QPoint(4, 13), QPoint(15, 13),
-                                      QPoint(19, 15), QPoint(15, 17), QPoint(4, 17)}));
+    EXPECT_EQ(p[segMiddle], QPolygon({QPoint(0, 15), QPoint(4, 13), QPoint(15, 13), QPoint(19, 15),
+                                      QPoint(15, 17), QPoint(4, 17)}));
     EXPECT_EQ(p[segLowerRight],
               QPolygon({QPoint(19, 15), QPoint(19, 29), QPoint(15, 25), QPoint(15, 17)}));
     const auto r = RectangularSegments(W, H, L);

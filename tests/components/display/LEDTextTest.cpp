@@ -49,6 +49,8 @@ TEST(LEDText, NumbersTurnIntoCells)
         {inf, 4, 1, true, "----", 3, true},
         {-inf, 8, 0, false, "--------", 0, true},
         {7, 1, 0, true, "7", 0, false},
+        {999.95, 4, 1, true, "----", 3, true}, // 999.950000000000045 rounds up into a fifth digit
+        {-2.5, 4, 0, false, "  -3", 0, false},
         {5, 4, 9, true, "5000", 1, false}, // decimals held to the cells there are
     };
     for (const NumberCase& c : cases) {
@@ -62,8 +64,8 @@ TEST(LEDText, NumbersTurnIntoCells)
 
 TEST(LEDText, TextsThatAreNotDigitsOverflowInsteadOfShowingZeros)
 {
-    const char* texts[] = {"", "NAN", "INF", "-INF", "1.00000000000000000E+19", "12a", "-", "1-2",
-                           "1.2.3"};
+    const char* texts[] = {"",    "NAN", "INF", "-INF", "1.00000000000000000E+19",
+                           "12a", "-",   "1-2", "1.2.3"};
     for (const char* text : texts) {
         const LEDNumberCells cells =
             NumberCellsFromText(QString::fromLatin1(text), 0, 6, 0, false, true);
@@ -99,7 +101,7 @@ TEST(LEDText, TimeAndDateCells)
         const char* cells;
     };
     const Case cases[] = {
-        {false, 6, true, "090503"}, {false, 4, true, "0905"},     {false, 2, true, "09"},
+        {false, 6, true, "090503"},  {false, 4, true, "0905"},     {false, 2, true, "09"},
         {false, 6, false, " 90503"}, {false, 8, true, "090503  "}, {true, 6, true, "070324"},
         {true, 8, true, "07032024"}, {true, 5, true, "070324"},
     };
