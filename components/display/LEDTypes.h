@@ -1,0 +1,68 @@
+#pragma once
+// Enumerations of the LED read-outs and their frames.
+
+namespace display {
+
+enum TBevelContrast
+{
+    bcLow,
+    bcHigh
+};
+enum TBevelCut
+{
+    bvNone,
+    bvLowered,
+    bvRaised,
+    bvSpace
+};
+enum TBorderForm
+{
+    bfRectangle,
+    bfRoundRect
+};
+enum TFormBorderStyle
+{
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+enum TDecSeparator
+{
+    dsPoint,
+    dsComma,
+    dsDoublePoint,
+    dsMinus
+};
+enum TSegmentStyle
+{
+    ssRectangular,
+    ssBeveled
+};
+enum TTimePart
+{
+    tpTime,
+    tpDate
+};
+
+// Segments of a seven-segment cell, in the order the colour table keeps them.
+enum LEDSegment
+{
+    segTop,
+    segUpperLeft,
+    segUpperRight,
+    segMiddle,
+    segLowerLeft,
+    segLowerRight,
+    segBottom,
+    LEDSegmentCount
+};
+
+// Glyph indices: 0..9 the digits, then the minus sign and the blank cell.
+constexpr int GlyphMinus = 10;
+constexpr int GlyphBlank = 11;
+constexpr int GlyphCount = 12;
+
+} // namespace display

@@ -1,0 +1,282 @@
+#include "DisplayTestSupport.h"
+
+#include "components/display/LEDDisplay.h"
+#include "components/display/LEDText.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace display;
+using displaytest::Render;
+
+namespace {
+
+const QColor kLime(0, 255, 0);
+const QColor kLimeOff(0, 102, 0); // lime darkened by 60 %
+const QColor kBlack(0, 0, 0);
+
+// Segment centres of the default 20 x 30 bevelled cell.
+const QPoint kCentre[LEDSegmentCount] = {{10, 2}, {2, 8},   {17, 8}, {10, 15},
+                                         {2, 22}, {17, 22}, {10, 27}};
+
+// Checks that every cell of the row shows the glyph of its character.
+void ExpectCells(const QImage& image, const QVector<int>& cellX, int top, const QString& cells)
+{
+    ASSERT_EQ(cellX.size(), cells.size());
+    for (int i = 0; i < cells.size(); ++i) {
+        const SegmentFlags lit = GlyphSegments(GlyphOfChar(cells.at(i)));
+        for (int s = 0; s < LEDSegmentCount; ++s)
+            EXPECT_EQ(image.pixelColor(QPoint(cellX[i], top) + kCentre[s]),
+                      lit[s] ? kLime : kLimeOff)
+                << "cell " << i << " segment " << s;
+    }
+}
+
+// Counts full paints and digit drawings.
+class CountingLED : public TLEDDisplay
+{
+public:
+    int paints = 0;
+    int digitPaints = 0;
+
+protected:
+    void Paint(QPainter& canvas) override
+    {
+        ++paints;
+        TLEDDisplay::Paint(canvas);
+    }
+    void PaintDigits(QPainter& canvas) override
+    {
+        ++digitPaints;
+        TLEDDisplay::PaintDigits(canvas);
+    }
+};
+
+} // namespace
+
+TEST(LEDDisplay, DefaultsAndUnlitShade)
+{
+    TLEDDisplay led;
+    EXPECT_EQ(led.size(), QSize(168, 36));
+    EXPECT_EQ(led.NumDigits(), 6);
+    EXPECT_EQ(led.ColorLED(), 0x00FF00);
+    EXPECT_EQ(led.ColorLEDOff(), 0x006600);
+    EXPECT_EQ(led.DecSeparator(), dsComma);
+    EXPECT_TRUE(led.Active());
+    EXPECT_TRUE(led.LeadingZeros());
+
+    led.SetColorLED(0x0000FF); // red
+    EXPECT_EQ(led.ColorLEDOff(), 0x000066);
+    led.SetLEDContrast(3);
+    EXPECT_EQ(led.ColorLEDOff(), 0x0000B3); // 255 - 76
+    for (qint16 bad : {qint16(0), qint16(10), qint16(-4)}) {
+        led.SetLEDContrast(bad);
+        EXPECT_EQ(led.LEDContrast(), 3);
+        EXPECT_EQ(led.ColorLEDOff(), 0x0000B3);
+    }
+}
+
+TEST(LEDDisplay, SettersKeepCountsSound)
+{
+    TLEDDisplay led;
+    led.SetFractionDigits(2);
+    for (int bad : {0, -1, -100}) {
+        led.SetNumDigits(bad);
+        EXPECT_EQ(led.NumDigits(), 6) << bad; // refused, old count stays
+    }
+    led.SetFractionDigits(9);
+    EXPECT_EQ(led.FractionDigits(), 5);
+    led.SetFractionDigits(-3);
+    EXPECT_EQ(led.FractionDigits(), 0);
+    led.SetFractionDigits(4);
+    led.SetNumDigits(3);
+    EXPECT_EQ(led.FractionDigits(), 2); // held to the cells there are now
+    led.SetBorderWidth(0);
+    EXPECT_EQ(led.BorderWidth(), 1);
+}
+
+TEST(LEDDisplay, NegativeValueWithLeadingZeros)
+{
+    TLEDDisplay led;
+    led.SetValue(-5);
+    const QImage image = Render(led);
+    const LEDRowLayout row = NumberRowLayout(led.Metrics(), 6, 0, 0);
+    ExpectCells(image, row.cellX, 3, QStringLiteral("-00005"));
+    EXPECT_EQ(led.DigitsRect(), row.digitsRect);
+    EXPECT_FALSE(led.Overflow());
+    // Between the cells: background.
+    EXPECT_EQ(image.pixelColor(row.cellX[0] + 23, 18), kBlack);
+}
+
+TEST(LEDDisplay, NegativeValueWithoutLeadingZeros)
+{
+    TLEDDisplay led;
+    led.SetLeadingZeros(false);
+    led.SetValue(-5);
+    const QImage image = Render(led);
+    ExpectCells(image, NumberRowLayout(led.Metrics(), 6, 0, 0).cellX, 3, QStringLiteral("    -5"));
+}
+
+// The link program's read-out: four cells, one decimal, no leading zeros.
+TEST(LEDDisplay, FractionDigitsAndTheirSeparator)
+{
+    TLEDDisplay led;
+    led.SetNumDigits(4);
+    led.SetFractionDigits(1);
+    led.SetLeadingZeros(false);
+    led.SetValue(0);
+    const LEDRowLayout row = NumberRowLayout(led.Metrics(), 4, 1, 3);
+    QImage image = Render(led);
+    ExpectCells(image, row.cellX, 3, QStringLiteral("  00"));
+    // Comma: the dot's box starts at X = 113, bottom B = 33; its centre is lit.
+    EXPECT_EQ(image.pixelColor(row.markX[0] + 2, 33 - 6), kLime);
+
+    led.SetValue(23.4);
+    image = Render(led);
+    ExpectCells(image, row.cellX, 3, QStringLiteral(" 234"));
+
+    led.SetDecSeparator(dsDoublePoint);
+    image = Render(led);
+    EXPECT_EQ(image.pixelColor(row.markX[0] + 2, 3 + 10), kLime);
+    EXPECT_EQ(image.pixelColor(row.markX[0] + 2, 3 + 20), kLime);
+    EXPECT_EQ(image.pixelColor(row.markX[0] + 2, 33 - 6), kBlack);
+}
+
+TEST(LEDDisplay, OverflowShowsMinusSignsWithTheSeparatorInPlace)
+{
+    struct Case
+    {
+        double value;
+        int numDigits;
+        int fractionDigits;
+    };
+    const Case cases[] = {
+        {1234567, 6, 0},
+        {1000.5, 4, 1},
+        {1e19, 6, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 6, 0},
+        {-std::numeric_limits<double>::infinity(), 4, 1},
+    };
+    for (const Case& c : cases) {
+        TLEDDisplay led;
+        led.SetNumDigits(c.numDigits);
+        led.SetFractionDigits(c.fractionDigits);
+        led.SetValue(c.value);
+        const QImage image = Render(led);
+        EXPECT_TRUE(led.Overflow()) << c.value;
+        const int separatorAfter = c.fractionDigits ? c.numDigits - c.fractionDigits : 0;
+        const LEDRowLayout row =
+            NumberRowLayout(led.Metrics(), c.numDigits, c.fractionDigits, separatorAfter);
+        ExpectCells(image, row.cellX, 3, QString(c.numDigits, QLatin1Char('-')));
+        if (separatorAfter) {
+            EXPECT_EQ(image.pixelColor(row.markX[0] + 2, 33 - 6), kLime) << c.value;
+        }
+    }
+}
+
+TEST(LEDDisplay, InactiveShowsBlankCellsAndAnUnlitSeparator)
+{
+    TLEDDisplay led;
+    led.SetNumDigits(4);
+    led.SetFractionDigits(1);
+    int changes = 0;
+    led.OnChange = [&](QObject* sender) {
+        EXPECT_EQ(sender, &led);
+        ++changes;
+    };
+    led.SetActive(false);
+    EXPECT_EQ(changes, 0);
+    led.SetValue(12.5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(led.Value(), 12.5);
+    const QImage image = Render(led);
+    const LEDRowLayout row = NumberRowLayout(led.Metrics(), 4, 1, 3);
+    ExpectCells(image, row.cellX, 3, QStringLiteral("    "));
+    EXPECT_EQ(image.pixelColor(row.markX[0] + 2, 33 - 6), kLimeOff);
+}
+
+TEST(LEDDisplay, SameValueFiresNothing)
+{
+    TLEDDisplay led;
+    int changes = 0;
+    led.OnChange = [&](QObject*) { ++changes; };
+    led.SetValue(0);
+    led.SetValue(3);
+    led.SetValue(3);
+    led.SetValue(std::numeric_limits<double>::quiet_NaN());
+    led.SetValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(LEDDisplay, RectangularSegmentsAndRaisedBevel)
+{
+    TLEDDisplay led;
+    led.SetSegmentStyle(ssRectangular);
+    led.SetBevelStyle(bvRaised);
+    led.SetValue(1);
+    const QImage image = Render(led);
+    const int x = NumberRowLayout(led.Metrics(), 6, 0, 0).cellX[5];
+    EXPECT_EQ(image.pixelColor(x + 18, 3 + 8), kLime);    // upper right
+    EXPECT_EQ(image.pixelColor(x + 10, 3 + 1), kLimeOff); // top
+    // Raised: highlight on top, shadow at the bottom.
+    EXPECT_EQ(image.pixelColor(50, 0), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(50, 35), QColor(128, 128, 128));
+}
+
+TEST(LEDDisplay, LoweredBevelOfTwoPixels)
+{
+    TLEDDisplay led;
+    led.SetBorderWidth(2);
+    led.SetBevelContrast(bcLow);
+    const QImage image = Render(led);
+    for (int y : {0, 1})
+        EXPECT_EQ(image.pixelColor(50, y), QColor(128, 128, 128)) << y;
+    for (int y : {34, 35})
+        EXPECT_EQ(image.pixelColor(50, y), QColor(192, 192, 192)) << y;
+    EXPECT_EQ(image.pixelColor(50, 2), kBlack);
+}
+
+TEST(LEDDisplay, ValueChangeRedrawsOnlyTheDigitRow)
+{
+    QWidget form;
+    form.resize(300, 100);
+    auto* led = new CountingLED;
+    led->setParent(&form);
+    form.show();
+    displaytest::Wait(50);
+    ASSERT_GT(led->paints, 0);
+    led->paints = led->digitPaints = 0;
+
+    led->SetValue(42); // drawn at once, without the frame
+    EXPECT_EQ(led->digitPaints, 1);
+    EXPECT_EQ(led->paints, 0);
+
+    led->SetDigitWidth(18); // invalidates: nothing until the events run, then a full paint
+    EXPECT_EQ(led->paints, 0);
+    displaytest::Wait(50);
+    EXPECT_EQ(led->paints, 1);
+}
+
+TEST(LEDDisplay, AssignToMakesAnIdenticalReadOut)
+{
+    TLEDDisplay source;
+    source.SetNumDigits(5);
+    source.SetFractionDigits(2);
+    source.SetColorLED(0x00FFFF);
+    source.SetDecSeparator(dsPoint);
+    source.SetValue(-3.25);
+    source.setGeometry(10, 20, 150, 40);
+    int changes = 0;
+    source.OnChange = [&](QObject*) { ++changes; };
+
+    TLEDDisplay copy;
+    source.AssignTo(copy);
+    EXPECT_EQ(copy.geometry(), source.geometry());
+    EXPECT_EQ(copy.NumDigits(), 5);
+    EXPECT_EQ(copy.FractionDigits(), 2);
+    EXPECT_EQ(copy.ColorLEDOff(), source.ColorLEDOff());
+    EXPECT_EQ(copy.Value(), -3.25);
+    EXPECT_EQ(Render(copy), Render(source));
+    copy.SetValue(1);
+    EXPECT_EQ(changes, 1); // the handler came along
+}
