@@ -1,10 +1,12 @@
 #include "utils/DialogFont.h"
 
+#include "utils/FontMap.h"
+
 namespace utils {
 
 QFont DialogFormFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(MapFontFamily(QStringLiteral("MS Sans Serif")));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

@@ -1,5 +1,8 @@
 #include "components/display/LEDDisplay.h"
 
+#include "utils/ColorAdjust.h"
+#include "utils/ColorNumber.h"
+
 #include "components/display/LEDText.h"
 
 #include <QMouseEvent>
@@ -21,33 +24,6 @@ constexpr int kWindowFrame = 0x000000;
 constexpr qreal kCornerRadiusX = 6;
 constexpr qreal kCornerRadiusY = 5;
 
-// Lightens or darkens a colour by percent; used here only to darken, where each channel
-// is scaled down and clamped at 0 (a channel lightened past 255 spills into the others).
-int AdjustColor(int color, int percent)
-{
-    int r = color & 0xFF;
-    int g = (color >> 8) & 0xFF;
-    int b = (color >> 16) & 0xFF;
-    r += r * percent / 100;
-    int carryG = 0;
-    int carryB = 0;
-    if (r > 255)
-        carryG = carryB = r - 255;
-    g += g * percent / 100 + carryG;
-    const bool gOver = g > 255;
-    if (gOver) {
-        r += g - 255;
-        carryB = g - 255;
-    }
-    b += b * percent / 100 + carryB;
-    if (b > 255 && !gOver)
-        r += b - 255;
-    r = qBound(0, r, 255);
-    g = qBound(0, g, 255);
-    b = qBound(0, b, 255);
-    return r + 256 * g + 65536 * b;
-}
-
 bool SameValue(double a, double b)
 {
     return a == b || (std::isnan(a) && std::isnan(b));
@@ -63,7 +39,7 @@ void DrawBoxEllipse(QPainter& canvas, int left, int top, int right, int bottom)
 
 QColor ColorOfNumber(int color)
 {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return utils::ColorFromNumber(static_cast<uint32_t>(color));
 }
 
 TLEDDisplay::TLEDDisplay(QWidget* parent) : QWidget(parent)
@@ -208,7 +184,8 @@ void TLEDDisplay::Change()
 
 void TLEDDisplay::RecomputeColorLEDOff()
 {
-    colorLEDOff_ = AdjustColor(colorLED_, -10 * ledContrast_);
+    colorLEDOff_ =
+        static_cast<int>(utils::ColorAdjust(static_cast<uint32_t>(colorLED_), -10 * ledContrast_));
 }
 
 void TLEDDisplay::SetOverflow(bool overflow)

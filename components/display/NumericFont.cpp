@@ -1,5 +1,7 @@
 #include "components/display/NumericFont.h"
 
+#include "utils/FontMap.h"
+
 #include "platform/DateTime.h"
 #include "utils/DateFormat.h"
 
@@ -12,7 +14,7 @@ const QString kCompactDateTime = QStringLiteral("dd.mm.yy hh:nn");
 } // namespace
 
 // The platform's default font (a small sans serif) in its local counterpart.
-TNumericFont::TNumericFont() : font_(QStringLiteral("DejaVu Sans"), 8) {}
+TNumericFont::TNumericFont() : font_(utils::MakeFont(QStringLiteral("MS Sans Serif"), 8)) {}
 
 void TNumericFont::SetFont(const QFont& font)
 {
