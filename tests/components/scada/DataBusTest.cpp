@@ -1,5 +1,6 @@
 #include "DataBusFixture.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <vector>
@@ -377,4 +378,28 @@ TEST_F(DataBusFixture, SettersThatWaitForTheirMoment)
     bus.SetActive(false);
     bus.SetReportRecordType(rtSingleParamRecord);
     EXPECT_EQ(bus.ReportRecordType(), rtSingleParamRecord);
+}
+
+TEST_F(DataBusFixture, TheTimerCallsOnTickWithItselfAsSender)
+{
+    struct RecordingBus : TDataBus
+    {
+        void OnTick(QObject* sender) override
+        {
+            senders.push_back(sender);
+            TDataBus::OnTick(sender);
+        }
+        std::vector<QObject*> senders;
+    } recording;
+    recording.SetInterval(5);
+    recording.SetActive(true);
+    ASSERT_FALSE(recording.senders.empty());
+    EXPECT_EQ(recording.senders[0], &recording); // the update at activation
+
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    recording.SetActive(false);
+    ASSERT_GE(recording.senders.size(), 2u);
+    EXPECT_EQ(recording.senders.back(), recording.Timer());
 }
