@@ -1,0 +1,309 @@
+#include "DataBus.h"
+
+#include "ScadaMessage.h"
+#include "platform/DateTime.h"
+#include "utils/Numeric.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace scada {
+
+namespace {
+
+template <typename T> T* itemAt(const std::vector<std::unique_ptr<T>>& list, int i)
+{
+    return i >= 0 && i < int(list.size()) ? list[size_t(i)].get() : nullptr;
+}
+
+constexpr double kSecondsPerDay = 86400.0;
+
+} // namespace
+
+TDataBus::TDataBus(QObject* owner) : QObject(owner), timer_(new QTimer(this))
+{
+    timer_->setInterval(interval_);
+    connect(timer_, &QTimer::timeout, this, [this] { OnTick(timer_); });
+}
+
+TDataBus::~TDataBus()
+{
+    active_ = false;
+    timer_->stop();
+    // Controls hear of the bus's end after they have left its list.
+    while (!controls_.empty()) {
+        TDataBusControl* control = controls_.back();
+        RemoveControl(control);
+        control->DataBusDestroyed(*this);
+    }
+    deleteHistories();
+}
+
+void TDataBus::AddAnalogParameter(TAnalogParameter* parameter)
+{
+    if (!parameter)
+        return;
+    if (parameter->Assignment == paInput) {
+        analogInputs_.emplace_back(parameter);
+        if (makeHistorys_)
+            addHistory();
+    } else {
+        analogOutputs_.emplace_back(parameter);
+    }
+}
+
+void TDataBus::AddDiscreteParameter(TDiscreteParameter* parameter)
+{
+    if (!parameter)
+        return;
+    if (parameter->Assignment == paInput)
+        discreteInputs_.emplace_back(parameter);
+    else
+        discreteOutputs_.emplace_back(parameter);
+}
+
+void TDataBus::DeleteParameters()
+{
+    SetActive(false);
+    analogInputs_.clear();
+    analogOutputs_.clear();
+    discreteInputs_.clear();
+    discreteOutputs_.clear();
+    deleteHistories();
+}
+
+TAnalogParameter* TDataBus::GetAnalogInput(int i) const
+{
+    return itemAt(analogInputs_, i);
+}
+
+TAnalogParameter* TDataBus::GetAnalogOutput(int i) const
+{
+    return itemAt(analogOutputs_, i);
+}
+
+TDiscreteParameter* TDataBus::GetDiscreteInput(int i) const
+{
+    return itemAt(discreteInputs_, i);
+}
+
+TDiscreteParameter* TDataBus::GetDiscreteOutput(int i) const
+{
+    return itemAt(discreteOutputs_, i);
+}
+
+display::TGraphHistory* TDataBus::GetAnalogHistory(int i) const
+{
+    return itemAt(histories_, i);
+}
+
+TDataBusControl* TDataBus::GetControl(int i) const
+{
+    return i >= 0 && i < int(controls_.size()) ? controls_[size_t(i)] : nullptr;
+}
+
+double TDataBus::GetAnalogInpValue(int i)
+{
+    if (TAnalogParameter* input = GetAnalogInput(i))
+        return input->GetValue();
+    ShowScadaMessage(TScadaMessageKind::Error, QStringLiteral("TDataBus::AnalogInpValue"),
+                     QStringLiteral("Значение параметра должно находиться в диапазоне 0..") +
+                         QString::number(GetAnalogInpsCount() - 1));
+    return 0.0;
+}
+
+double TDataBus::GetAnalogOutValue(int i)
+{
+    TAnalogParameter* output = GetAnalogOutput(i);
+    return output ? output->GetValue() : 0.0;
+}
+
+bool TDataBus::GetDiscreteInpValue(int i) const
+{
+    TDiscreteParameter* input = GetDiscreteInput(i);
+    return input && input->GetValue();
+}
+
+bool TDataBus::GetDiscreteOutValue(int i) const
+{
+    TDiscreteParameter* output = GetDiscreteOutput(i);
+    return output && output->GetValue();
+}
+
+void TDataBus::AddControl(TDataBusControl* control)
+{
+    if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end())
+        return;
+    controls_.push_back(control);
+    control->registered_.push_back(this);
+}
+
+void TDataBus::RemoveControl(TDataBusControl* control)
+{
+    if (!control)
+        return;
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    auto& buses = control->registered_;
+    buses.erase(std::remove(buses.begin(), buses.end(), this), buses.end());
+    if (control->dataBus_ == this)
+        control->dataBus_ = nullptr;
+}
+
+void TDataBus::Refresh(bool updateReport)
+{
+    if (updateReport && reportLinked()) {
+        updateReport_ = true;
+        reportAccumulator_ = 0;
+    } else {
+        updateReport_ = false;
+    }
+    OnTick(this);
+}
+
+void TDataBus::OnTick(QObject* sender)
+{
+    const double now = platform::Now();
+
+    if (sender == timer_ && reportLinked()) {
+        reportAccumulator_ += interval_;
+        updateReport_ = reportAccumulator_ >= reportInterval_;
+        if (updateReport_)
+            reportAccumulator_ = 0;
+    }
+
+    if (BeforeUpdate)
+        BeforeUpdate(this, updateReport_);
+
+    // Counts are looked at anew on every step: a handler may change the lists.
+    for (int i = 0; i < GetHistoryCount(); ++i) {
+        const double value = GetAnalogInpValue(i);
+        TAnalogParameter* input = GetAnalogInput(i);
+        display::TGraphHistory* history = GetAnalogHistory(i);
+        if (!history)
+            break;
+        const bool gap = HistoryAuthentic && input && input->OutOfRange;
+        history->Add(now * kSecondsPerDay, gap ? display::GraphNoValue : value);
+    }
+
+    const std::vector<TDataBusControl*> controls = controls_;
+    for (TDataBusControl* control : controls) {
+        if (std::find(controls_.begin(), controls_.end(), control) != controls_.end())
+            control->DataBusUpdate(*this);
+    }
+
+    if (reportLinked() && updateReport_)
+        writeReportRows(now);
+
+    if (AfterUpdate)
+        AfterUpdate(this, updateReport_);
+}
+
+void TDataBus::SetActive(bool active)
+{
+    if (active == active_)
+        return;
+    active_ = active;
+    updateTimer();
+    if (!active)
+        return;
+
+    if (makeHistorys_) {
+        const std::vector<TDataBusControl*> controls = controls_;
+        for (TDataBusControl* control : controls) {
+            if (std::find(controls_.begin(), controls_.end(), control) != controls_.end())
+                control->DataBusActivated(*this);
+        }
+    }
+    if (reportLinked()) {
+        try {
+            writeActivationRow();
+        } catch (...) {
+            // A bus whose report table refuses the row does not stay half-active.
+            active_ = false;
+            updateTimer();
+            throw;
+        }
+    }
+    OnTick(this);
+}
+
+void TDataBus::SetInterval(int ms)
+{
+    if (ms <= 0) {
+        interval_ = ms;
+        updateTimer();
+        return;
+    }
+    interval_ = ms;
+    timer_->setInterval(ms);
+    reportInterval_ = std::max(ms, utils::RoundToMultiple(reportInterval_, ms));
+    updateTimer();
+}
+
+void TDataBus::SetReportInterval(int ms)
+{
+    if (ms == reportInterval_)
+        return;
+    reportInterval_ =
+        interval_ > 0 ? std::max(interval_, utils::RoundToMultiple(ms, interval_)) : ms;
+}
+
+void TDataBus::SetReportCapacity(int capacity)
+{
+    if (!reportLinked())
+        reportCapacity_ = capacity;
+}
+
+void TDataBus::SetReportRecordType(TRecordType type)
+{
+    if (!active_)
+        reportRecordType_ = type;
+}
+
+void TDataBus::SetMakeHistorys(bool make)
+{
+    if (make == makeHistorys_)
+        return;
+    makeHistorys_ = make;
+    if (make) {
+        for (size_t i = 0; i < analogInputs_.size(); ++i)
+            addHistory();
+    } else {
+        deleteHistories();
+    }
+}
+
+TDataSet* TDataBus::ReportTable() const
+{
+    return reportGuard_ ? reportTable_ : nullptr;
+}
+
+void TDataBus::updateTimer()
+{
+    if (active_ && interval_ > 0)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+void TDataBus::addHistory()
+{
+    histories_.push_back(std::make_unique<display::TGraphHistory>());
+}
+
+void TDataBus::deleteHistories()
+{
+    // Newest first; each history tells its viewers as it goes.
+    while (!histories_.empty()) {
+        std::unique_ptr<display::TGraphHistory> history = std::move(histories_.back());
+        histories_.pop_back();
+        history.reset();
+    }
+}
+
+bool TDataBus::reportLinked() const
+{
+    return reportGuard_ && reportKind_ != rkNone;
+}
+
+} // namespace scada

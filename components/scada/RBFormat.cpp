@@ -1,0 +1,204 @@
+#include "components/scada/RBFormat.h"
+
+#include "components/scada/DatabaseError.h"
+#include "components/scada/RBDialogs.h"
+#include "components/scada/RBFieldDefs.h"
+#include "platform/DateTime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace scada {
+
+uint16_t LengthOnType(int type)
+{
+    switch (type) {
+    case rfBoolean:
+    case rfByte:
+    case rfShortInt:
+        return 1;
+    case rfWord:
+    case rfSmallInt:
+        return 2;
+    case rfInteger:
+        return 4;
+    case rfDouble:
+        return 8;
+    case rfString:
+        return 65535;
+    default:
+        return 0;
+    }
+}
+
+bool IsKnownFieldType(int type)
+{
+    return type >= rfBoolean && type <= rfString;
+}
+
+QByteArray TRBHeader::encode() const
+{
+    QByteArray bytes(kRBHeaderSize, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+    PutLE16(p + 0, Signature);
+    p[2] = Version;
+    p[3] = Reserved;
+    PutLE32(p + 4, CreateTime);
+    PutLE32(p + 8, LastUpdate);
+    PutLE32(p + 12, FieldCount);
+    PutLE32(p + 16, RecordSize);
+    PutLE32(p + 20, MaxRecordCount);
+    PutLE32(p + 24, RecordCount);
+    PutLE32(p + 28, Period);
+    PutLE32(p + 44, NewestOffset);
+    return bytes;
+}
+
+TRBHeader TRBHeader::decode(const uint8_t* p)
+{
+    TRBHeader h;
+    h.Signature = GetLE16(p + 0);
+    h.Version = p[2];
+    h.Reserved = p[3];
+    h.CreateTime = GetLE32(p + 4);
+    h.LastUpdate = GetLE32(p + 8);
+    h.FieldCount = GetLE32(p + 12);
+    h.RecordSize = GetLE32(p + 16);
+    h.MaxRecordCount = GetLE32(p + 20);
+    h.RecordCount = GetLE32(p + 24);
+    h.Period = GetLE32(p + 28);
+    h.NewestOffset = GetLE32(p + 44);
+    return h;
+}
+
+bool IsSoundRBFile(const TRBHeader& h, const QByteArray& descriptors, int64_t fileSize)
+{
+    if (h.Signature != kRBSignature || fileSize < kRBHeaderSize)
+        return false;
+    // Everything in 64 bits: a garbled count must not wrap into a plausible size.
+    const int64_t dataStart = h.dataStart();
+    if (dataStart > fileSize || descriptors.size() != int64_t(kRBFieldDefSize) * h.FieldCount)
+        return false;
+    int64_t offset = kRBRecordPrefix;
+    const auto* d = reinterpret_cast<const uint8_t*>(descriptors.constData());
+    for (uint32_t i = 0; i < h.FieldCount; ++i, d += kRBFieldDefSize) {
+        const int type = d[15];
+        const uint16_t length = GetLE16(d + 16);
+        if (!IsKnownFieldType(type) || GetLE32(d) != offset || length == 0)
+            return false;
+        if (type != rfString && length != LengthOnType(type))
+            return false;
+        offset += length;
+    }
+    if (h.RecordSize != offset)
+        return false;
+    if (h.dataEnd() > fileSize || h.RecordCount > h.MaxRecordCount)
+        return false;
+    if (h.RecordCount > 0) {
+        const int64_t newest = h.NewestOffset;
+        if (newest < dataStart || newest >= h.dataEnd() || (newest - dataStart) % h.RecordSize)
+            return false;
+    }
+    return true;
+}
+
+int TimeZoneBias(const QTimeZone& zone, const QDateTime& at)
+{
+    // Standard time only: the bias ignores daylight saving as the system's stamps do.
+    return -zone.standardTimeOffset(at);
+}
+
+uint32_t RBTimeStamp(double dateTime, int bias)
+{
+    const double seconds = (dateTime - 25569.0) * 86400.0 + bias;
+    const double rounded = seconds < 0 ? -std::floor(-seconds + 0.5) : std::floor(seconds + 0.5);
+    if (!std::isfinite(rounded) || std::fabs(rounded) > 9.0e18)
+        return 0;
+    return uint32_t(uint64_t(int64_t(rounded)));
+}
+
+double RBStampToDateTime(uint32_t stamp, int bias)
+{
+    const uint32_t seconds = stamp - uint32_t(bias);
+    return double(seconds) / 86400.0 + 25569.0;
+}
+
+uint32_t RBTimeStamp(double dateTime)
+{
+    return RBTimeStamp(dateTime, TimeZoneBias());
+}
+
+double RBStampToDateTime(uint32_t stamp)
+{
+    return RBStampToDateTime(stamp, TimeZoneBias());
+}
+
+uint32_t RBTimeStampNow()
+{
+    return RBTimeStamp(platform::Now());
+}
+
+QString RBCompleteFileName(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + QStringLiteral(".rbf");
+}
+
+namespace {
+
+[[noreturn]] void WriteFailed()
+{
+    throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+}
+
+void WriteAll(QFile& file, const QByteArray& bytes)
+{
+    if (file.write(bytes) != bytes.size())
+        WriteFailed();
+}
+
+} // namespace
+
+bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int maxRecordCount,
+                  int period)
+{
+    const QString name = RBCompleteFileName(fileName);
+    if (QFileInfo::exists(name) &&
+        !RBConfirm(QStringLiteral("Файл \"") + name +
+                   QStringLiteral("\" уже существует !\nЗаменить его ?")))
+        return false;
+
+    TRBHeader header;
+    header.Signature = kRBSignature;
+    header.Version = 1;
+    header.CreateTime = RBTimeStampNow();
+    header.FieldCount = uint32_t(fieldDefs.Count());
+    header.RecordSize = uint32_t(fieldDefs.RecordSize());
+    header.MaxRecordCount = uint32_t(maxRecordCount > 0 ? maxRecordCount : 0);
+    header.Period = uint32_t(period);
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        WriteFailed();
+    WriteAll(file, header.encode());
+    WriteAll(file, fieldDefs.Image());
+    if (maxRecordCount > 0) {
+        // Zero slots in blocks, so a large ring is not built in memory at once.
+        const int64_t total = int64_t(maxRecordCount) * header.RecordSize;
+        const QByteArray zeros(int(std::min<int64_t>(total, 1 << 20)), '\0');
+        for (int64_t left = total; left > 0; left -= zeros.size())
+            WriteAll(file, left >= zeros.size() ? zeros : zeros.left(int(left)));
+    }
+    header.LastUpdate = RBTimeStampNow();
+    if (!file.seek(0))
+        WriteFailed();
+    WriteAll(file, header.encode());
+    if (!file.flush())
+        WriteFailed();
+    file.close();
+    return true;
+}
+
+} // namespace scada

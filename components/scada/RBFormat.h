@@ -1,0 +1,110 @@
+#pragma once
+// The report-base file (.rbf): a 48-byte header, one 32-byte descriptor per field and
+// a fixed ring of record slots. Every structure is read and written field by field,
+// little-endian, never by casting memory.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+#include <cstdint>
+
+namespace scada {
+
+class TRBFieldDefs;
+
+enum TRBFieldType : uint8_t
+{
+    rfBoolean = 1,
+    rfByte = 2,
+    rfShortInt = 3,
+    rfWord = 4,
+    rfSmallInt = 5,
+    rfInteger = 6,
+    rfDouble = 7,
+    rfString = 8
+};
+
+constexpr int kRBHeaderSize = 48;
+constexpr int kRBFieldDefSize = 32;
+// Time stamp (4 bytes), flags (1) and a zero byte before the field values.
+constexpr int kRBRecordPrefix = 6;
+constexpr int kRBFieldNameMax = 10;
+constexpr uint16_t kRBSignature = 0x4252; // "RB"
+constexpr uint8_t kRBCompleteFlag = 0x01;
+
+// Value length of a type; 65535 for rfString (its length is given per field), 0 for an
+// unknown code.
+uint16_t LengthOnType(int type);
+bool IsKnownFieldType(int type);
+
+struct TRBHeader
+{
+    uint16_t Signature = 0;
+    uint8_t Version = 0;
+    uint8_t Reserved = 0;
+    uint32_t CreateTime = 0;
+    uint32_t LastUpdate = 0;
+    uint32_t FieldCount = 0;
+    uint32_t RecordSize = 0;
+    uint32_t MaxRecordCount = 0;
+    uint32_t RecordCount = 0;
+    uint32_t Period = 0;
+    uint32_t NewestOffset = 0;
+
+    QByteArray encode() const;
+    // bytes must hold at least kRBHeaderSize bytes.
+    static TRBHeader decode(const uint8_t* bytes);
+
+    int64_t dataStart() const { return kRBHeaderSize + int64_t(kRBFieldDefSize) * FieldCount; }
+    int64_t dataEnd() const { return dataStart() + int64_t(MaxRecordCount) * RecordSize; }
+};
+
+// Whether a header and its descriptors describe a sound file of fileSize bytes: the
+// signature, descriptors that fit the file with known types and lengths lying end to
+// end from the record prefix, the record size, the ring inside the file, a record count
+// within the capacity and, when there are records, the newest record on the slot grid.
+// descriptors holds the FieldCount descriptors (may be empty when they do not fit).
+bool IsSoundRBFile(const TRBHeader& header, const QByteArray& descriptors, int64_t fileSize);
+
+// Time stamps: seconds counted from the local wall-clock time plus the standard-time
+// bias (seconds west of UTC, no daylight saving), rounded half away from zero in 64 bits
+// and kept modulo 2^32, so stamps stay right beyond 2038 (until 2106).
+int TimeZoneBias(const QTimeZone& zone = QTimeZone::systemTimeZone(),
+                 const QDateTime& at = QDateTime::currentDateTimeUtc());
+uint32_t RBTimeStamp(double dateTime, int bias);
+double RBStampToDateTime(uint32_t stamp, int bias);
+uint32_t RBTimeStamp(double dateTime);
+double RBStampToDateTime(uint32_t stamp);
+// The stamp of the default clock's present moment.
+uint32_t RBTimeStampNow();
+
+// The name with ".rbf" appended when it has no extension.
+QString RBCompleteFileName(const QString& fileName);
+
+// Creates an empty report-base file with the given fields and capacity; asks before
+// replacing an existing file (false: declined, nothing changed). Always local.
+bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int maxRecordCount,
+                  int period);
+
+// Little-endian helpers for the byte images.
+inline uint16_t GetLE16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t GetLE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline void PutLE16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void PutLE32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+} // namespace scada

@@ -1,0 +1,788 @@
+#include "components/scada/TRBTable.h"
+
+#include "components/scada/DatabaseError.h"
+#include "components/scada/FileServer.h"
+#include "components/scada/RBFieldValue.h"
+
+#include <cstring>
+
+namespace scada {
+namespace {
+
+[[noreturn]] void Raise(const QString& text)
+{
+    throw EDatabaseError(text);
+}
+
+// The record buffer: the record, then its slot offset and its record number.
+uint32_t BufferOffset(const TRecordBuffer& b, uint32_t recordSize)
+{
+    return GetLE32(b.data() + recordSize);
+}
+
+uint32_t BufferRecNo(const TRecordBuffer& b, uint32_t recordSize)
+{
+    return GetLE32(b.data() + recordSize + 4);
+}
+
+void SetBufferCursor(TRecordBuffer& b, uint32_t recordSize, int64_t offset, int64_t recNo)
+{
+    PutLE32(b.data() + recordSize, uint32_t(offset));
+    PutLE32(b.data() + recordSize + 4, uint32_t(recNo));
+}
+
+TBookmark BookmarkOf(int64_t offset)
+{
+    TBookmark mark(4, '\0');
+    PutLE32(reinterpret_cast<uint8_t*>(mark.data()), uint32_t(offset));
+    return mark;
+}
+
+// Clears the record under examination when the filter callback returns or throws.
+class ExaminedGuard
+{
+public:
+    ExaminedGuard(const uint8_t*& slot, const uint8_t* record) : slot_(slot) { slot_ = record; }
+    ~ExaminedGuard() { slot_ = nullptr; }
+
+private:
+    const uint8_t*& slot_;
+};
+
+} // namespace
+
+TRBTable::TRBTable(QObject* owner) : TDataSet(owner), fieldDefs_(this) {}
+
+TRBTable::~TRBTable()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Destruction must not throw; the file routines have released the handle.
+    }
+}
+
+void TRBTable::SetFileName(const QString& name)
+{
+    const QString completed = RBCompleteFileName(name);
+    if (completed == fileName_)
+        return;
+    if (Active())
+        Raise(QStringLiteral("Нельзя изменять имя файла у активной таблицы"));
+    fileName_ = completed;
+}
+
+void TRBTable::SetFileServer(TFileServer* server)
+{
+    if (server == fileServer_)
+        return;
+    if (Active())
+        Raise(QStringLiteral("Нельзя изменять установку файл-сервера у активной таблицы"));
+    fileServer_ = server;
+}
+
+bool TRBTable::CreateTable(int maxRecordCount, int period)
+{
+    if (Active())
+        Raise(QStringLiteral(
+            "Создание или  реструктуризация таблицы\nвозможны только в неактивном состоянии"));
+    return CreateRBFile(fileName_, fieldDefs_, maxRecordCount, period);
+}
+
+// ---- file access -------------------------------------------------------------------
+
+void TRBTable::seekTo(int64_t offset)
+{
+    RBFileSeek(handle_, offset, 0, fileServer_);
+}
+
+void TRBTable::readExact(void* buffer, int count)
+{
+    if (RBFileRead(handle_, buffer, count, fileServer_) != count)
+        Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
+}
+
+void TRBTable::writeExact(const void* buffer, int count)
+{
+    if (RBFileWrite(handle_, buffer, count, fileServer_) != count)
+        Raise(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+}
+
+bool TRBTable::readSoundHeader(TRBHeader& header, QByteArray* descriptors)
+{
+    const int64_t size = RBFileSeek(handle_, 0, 2, fileServer_);
+    if (size < kRBHeaderSize)
+        return false;
+    uint8_t bytes[kRBHeaderSize];
+    seekTo(0);
+    readExact(bytes, kRBHeaderSize);
+    header = TRBHeader::decode(bytes);
+    if (header.Signature != kRBSignature || header.dataStart() > size)
+        return false;
+    if (descriptors) {
+        descriptors->resize(qsizetype(header.FieldCount) * kRBFieldDefSize);
+        readExact(descriptors->data(), int(descriptors->size()));
+        return IsSoundRBFile(header, *descriptors, size);
+    }
+    // A re-read checks the header against the field list already loaded.
+    return IsSoundRBFile(header, fieldDefs_.Image(), size);
+}
+
+[[noreturn]] void TRBTable::raiseNotRBFile() const
+{
+    Raise(QStringLiteral("Файл \"") + fileName_ +
+          QStringLiteral("\" не является файлом базы отчёта"));
+}
+
+void TRBTable::InternalOpen()
+{
+    fieldDefs_.Clear();
+    if (fileName_.isEmpty())
+        Raise(QStringLiteral("Не установлено имя файла базы отчёта"));
+    handle_ = RBFileOpen(fileName_, kRBOpenReadWriteShared, fileServer_);
+    try {
+        TRBHeader header;
+        QByteArray descriptors;
+        if (!readSoundHeader(header, &descriptors))
+            raiseNotRBFile();
+        header_ = header;
+        fieldDefs_.SetImage(descriptors);
+    } catch (...) {
+        RBFileClose(handle_, fileServer_);
+        handle_ = -1;
+        header_ = TRBHeader();
+        throw;
+    }
+    dataStart_ = header_.dataStart();
+    dataEnd_ = header_.dataEnd();
+    computeOldest();
+    currentOffset_ = 0;
+    currentRecNo_ = 0;
+    scrollEvents_ = header_.RecordCount > 0;
+    stampsValid_ = false;
+}
+
+void TRBTable::InternalClose()
+{
+    if (handle_ >= 0)
+        RBFileClose(handle_, fileServer_);
+    handle_ = -1;
+    header_ = TRBHeader();
+    dataStart_ = dataEnd_ = oldestOffset_ = currentOffset_ = currentRecNo_ = 0;
+    assigned_.clear();
+    assignedCount_ = 0;
+    scrollEvents_ = false;
+    stampsValid_ = false;
+    stamps_.clear();
+}
+
+void TRBTable::CreateFields()
+{
+    AddField(QStringLiteral("RecordTime"), ftDateTime, 0);
+    for (int i = 0; i < fieldDefs_.Count(); ++i) {
+        const QString name = fieldDefs_.GetFieldName(i);
+        switch (fieldDefs_.GetFieldType(i)) {
+        case rfBoolean:
+            AddField(name, ftBoolean, 0);
+            break;
+        case rfByte:
+        case rfWord:
+            AddField(name, ftWord, 0);
+            break;
+        case rfShortInt:
+        case rfSmallInt:
+            AddField(name, ftSmallint, 0);
+            break;
+        case rfInteger:
+            AddField(name, ftInteger, 0);
+            break;
+        case rfDouble:
+            AddField(name, ftFloat, 0);
+            break;
+        case rfString:
+            AddField(name, ftString, fieldDefs_.GetFieldLength(i));
+            break;
+        }
+    }
+}
+
+void TRBTable::computeOldest()
+{
+    if (header_.RecordCount >= header_.MaxRecordCount &&
+        int64_t(header_.NewestOffset) + header_.RecordSize < dataEnd_)
+        oldestOffset_ = int64_t(header_.NewestOffset) + header_.RecordSize;
+    else
+        oldestOffset_ = dataStart_;
+}
+
+void TRBTable::recordCountSync()
+{
+    TRBHeader header;
+    if (!readSoundHeader(header, nullptr))
+        raiseNotRBFile();
+    header_ = header;
+    computeOldest();
+    if (header_.RecordCount > 0)
+        scrollEvents_ = true;
+}
+
+// ---- cursor --------------------------------------------------------------------------
+
+int64_t TRBTable::recNoOfOffset(int64_t offset) const
+{
+    int64_t distance = offset - oldestOffset_;
+    if (offset < oldestOffset_)
+        distance += dataEnd_ - dataStart_;
+    return distance / header_.RecordSize + 1;
+}
+
+int64_t TRBTable::slotOfRecNo(int64_t recNo) const
+{
+    const int64_t ring = dataEnd_ - dataStart_;
+    return dataStart_ + ((oldestOffset_ - dataStart_) + (recNo - 1) * header_.RecordSize) % ring;
+}
+
+void TRBTable::readSlot(int64_t offset, TRecordBuffer& buffer, int64_t recNo)
+{
+    buffer.assign(size_t(RecordBufferSize()), 0);
+    seekTo(offset);
+    readExact(buffer.data(), int(header_.RecordSize));
+    SetBufferCursor(buffer, header_.RecordSize, offset, recNo);
+}
+
+bool TRBTable::acceptedByFilter(TRecordBuffer& buffer)
+{
+    if (!Filtered || !FilterProc)
+        return true;
+    ExaminedGuard guard(examined_, buffer.data());
+    bool ok = true;
+    FilterProc(this, buffer.data(), ok);
+    return ok;
+}
+
+TGetResult TRBTable::GetRecord(TRecordBuffer& buffer, TGetMode mode)
+{
+    const uint32_t rs = header_.RecordSize;
+    if (HasActiveRecord()) {
+        currentOffset_ = BufferOffset(ActiveBuffer(), rs);
+        currentRecNo_ = BufferRecNo(ActiveBuffer(), rs);
+    }
+    switch (mode) {
+    case gmCurrent:
+        if (header_.RecordCount == 0 || currentRecNo_ < 1)
+            return grError;
+        currentRecNo_ = recNoOfOffset(currentOffset_);
+        readSlot(currentOffset_, buffer, currentRecNo_);
+        return grOK;
+    case gmNext:
+        while (currentRecNo_ < int64_t(header_.RecordCount)) {
+            if (currentRecNo_ <= 0)
+                currentOffset_ = oldestOffset_;
+            else if ((currentOffset_ += rs) >= dataEnd_)
+                currentOffset_ = dataStart_;
+            ++currentRecNo_;
+            readSlot(currentOffset_, buffer, currentRecNo_);
+            if (acceptedByFilter(buffer))
+                return grOK;
+        }
+        std::fill(buffer.begin(), buffer.end(), 0);
+        return grEOF;
+    case gmPrior:
+        while (currentRecNo_ > 1) {
+            if (currentRecNo_ > int64_t(header_.RecordCount))
+                currentOffset_ = header_.NewestOffset;
+            else if ((currentOffset_ -= rs) < dataStart_)
+                currentOffset_ = dataEnd_ - rs;
+            currentRecNo_ = std::min<int64_t>(currentRecNo_, header_.RecordCount + 1) - 1;
+            readSlot(currentOffset_, buffer, currentRecNo_);
+            if (acceptedByFilter(buffer))
+                return grOK;
+        }
+        std::fill(buffer.begin(), buffer.end(), 0);
+        return grBOF;
+    }
+    return grError;
+}
+
+void TRBTable::InternalFirst()
+{
+    recordCountSync();
+    currentRecNo_ = 0;
+}
+
+void TRBTable::InternalLast()
+{
+    // The count is tested only after the header is read again: records appended by
+    // another writer must be reachable from Last as well.
+    recordCountSync();
+    currentRecNo_ = int64_t(header_.RecordCount) + 1;
+}
+
+void TRBTable::InternalGotoBookmark(const TBookmark& bookmark)
+{
+    if (bookmark.size() != 4)
+        Raise(QStringLiteral("Неверная закладка записи базы отчёта"));
+    const int64_t offset = GetLE32(reinterpret_cast<const uint8_t*>(bookmark.constData()));
+    recordCountSync();
+    if (offset < dataStart_ || offset >= dataEnd_ || (offset - dataStart_) % header_.RecordSize)
+        Raise(QStringLiteral("Неверная закладка записи базы отчёта"));
+    currentOffset_ = offset;
+    currentRecNo_ = recNoOfOffset(offset);
+}
+
+TBookmark TRBTable::GetBookmarkData(const TRecordBuffer& buffer) const
+{
+    return BookmarkOf(BufferOffset(buffer, header_.RecordSize));
+}
+
+int TRBTable::GetRecordCount() const
+{
+    if (!Active())
+        Raise(QStringLiteral("Количество записей неизвестно у неактивной базы отчёта"));
+    return int(header_.RecordCount);
+}
+
+int TRBTable::GetRecNo() const
+{
+    if (ActiveBuffer().size() < size_t(header_.RecordSize) + 8)
+        return 0;
+    return int(BufferRecNo(ActiveBuffer(), header_.RecordSize));
+}
+
+void TRBTable::fireScroll(const TRBScrollEvent& event, TRBScrollAction action, double when)
+{
+    if (scrollEvents_ && event)
+        event(this, action, when);
+}
+
+void TRBTable::DoBeforeScroll()
+{
+    fireScroll(BeforeScroll, saScroll, 0.0);
+}
+
+void TRBTable::DoAfterScroll()
+{
+    fireScroll(AfterScroll, saScroll, 0.0);
+}
+
+// ---- appending -------------------------------------------------------------------------
+
+void TRBTable::appendStep()
+{
+    recordCountSync();
+    if (header_.MaxRecordCount == 0)
+        Raise(QStringLiteral("В файле базы отчёта \"") + fileName_ +
+              QStringLiteral("\" нет места для записей"));
+    headerAtAppend_ = header_.encode();
+    fireScroll(BeforeScroll, saAppend, 0.0);
+    if (header_.RecordCount == 0)
+        currentOffset_ = dataStart_;
+    else if (int64_t(header_.NewestOffset) + header_.RecordSize < dataEnd_)
+        currentOffset_ = int64_t(header_.NewestOffset) + header_.RecordSize;
+    else
+        currentOffset_ = dataStart_;
+    if (header_.RecordCount < header_.MaxRecordCount)
+        ++header_.RecordCount;
+    currentRecNo_ = header_.RecordCount;
+    TRecordBuffer& buffer = ActiveBuffer();
+    std::fill(buffer.begin(), buffer.end(), 0);
+    SetBufferCursor(buffer, header_.RecordSize, currentOffset_, currentRecNo_);
+    assigned_.assign(header_.FieldCount, 0);
+    assignedCount_ = 0;
+    fireScroll(AfterScroll, saAppend, 0.0);
+}
+
+void TRBTable::InternalEdit()
+{
+    appendStep();
+}
+
+void TRBTable::InternalInitRecord(TRecordBuffer&)
+{
+    // A new record in a ring always goes into the next slot.
+    appendStep();
+}
+
+void TRBTable::InternalPost()
+{
+    TRecordBuffer& buffer = ActiveBuffer();
+    const bool complete = assignedCount_ == int(header_.FieldCount);
+    buffer[4] = uint8_t(complete ? (buffer[4] | kRBCompleteFlag) : (buffer[4] & ~kRBCompleteFlag));
+
+    TRBHeader header = header_;
+    header.NewestOffset = uint32_t(currentOffset_);
+    const uint32_t stamp = RBTimeStampNow();
+    PutLE32(buffer.data(), stamp);
+    header.LastUpdate = stamp;
+
+    // The record goes first: a reader never finds the header pointing at a slot that
+    // still holds the record it replaces.
+    seekTo(currentOffset_);
+    writeExact(buffer.data(), int(header.RecordSize));
+    const QByteArray headerBytes = header.encode();
+    seekTo(0);
+    writeExact(headerBytes.constData(), kRBHeaderSize);
+
+    header_ = header;
+    computeOldest();
+    assigned_.clear();
+    assignedCount_ = 0;
+    scrollEvents_ = true;
+    noteOwnPost(stamp);
+}
+
+void TRBTable::InternalCancel()
+{
+    assigned_.clear();
+    assignedCount_ = 0;
+    // Drop the count the append step raised in memory.
+    recordCountSync();
+}
+
+void TRBTable::InternalAddRecord()
+{
+    Raise(QStringLiteral("Операция не применяется к файлам базы отчёта"));
+}
+
+void TRBTable::InternalDelete()
+{
+    Raise(QStringLiteral("Операция не применяется к файлам базы отчёта"));
+}
+
+// ---- header values ----------------------------------------------------------------------
+
+double TRBTable::GetCreateTime() const
+{
+    if (!Active())
+        Raise(QStringLiteral("Время создания неизвестно у неактивной базы отчёта"));
+    return RBStampToDateTime(header_.CreateTime);
+}
+
+double TRBTable::GetLastUpdate() const
+{
+    if (!Active())
+        Raise(QStringLiteral("Время последнего обновления неизвестно\nу неактивной базы отчёта"));
+    return RBStampToDateTime(header_.LastUpdate);
+}
+
+int TRBTable::GetMaxRecordCount() const
+{
+    if (!Active())
+        Raise(QStringLiteral(
+            "Максимальное количество записей\n неизвестно у неактивной базы отчёта"));
+    return int(header_.MaxRecordCount);
+}
+
+int TRBTable::GetPeriod() const
+{
+    if (!Active())
+        Raise(QStringLiteral("Период записей неизвестен у неактивной базы отчёта"));
+    return int(header_.Period);
+}
+
+void TRBTable::SetPeriod(int period)
+{
+    if (uint32_t(period) == header_.Period)
+        return;
+    if (Active())
+        Raise(QStringLiteral("Изменить период записи можно\nтолько  у  неактивной  таблицы"));
+    header_.Period = uint32_t(std::max(period, 1));
+}
+
+// ---- find and sync -------------------------------------------------------------------
+
+void TRBTable::RecordSync()
+{
+    CheckActive();
+    recordCountSync();
+    if (header_.RecordCount > 0) {
+        if (HasActiveRecord())
+            FetchCurrent();
+        else
+            First();
+    }
+    Q_EMIT DataSetReset();
+}
+
+bool TRBTable::FindNext(double dateTime)
+{
+    if (State() != dsBrowse)
+        Raise(QStringLiteral("Поиск возможен только в состоянии dsBrowse"));
+    const uint32_t sought = RBTimeStamp(dateTime);
+    fireScroll(BeforeScroll, saFindNext, dateTime);
+    const bool events = scrollEvents_;
+    scrollEvents_ = false;
+    bool found = false;
+    try {
+        found = Filtered && FilterProc ? findByCursor(sought) : findByStamps(sought);
+    } catch (...) {
+        scrollEvents_ = events;
+        throw;
+    }
+    scrollEvents_ = events || header_.RecordCount > 0;
+    fireScroll(AfterScroll, saFindNext, dateTime);
+    return found;
+}
+
+// Moves the cursor as browsing does, offering every record to the filter.
+bool TRBTable::findByCursor(uint32_t sought)
+{
+    Last();
+    if (IsEmpty() || sought > RecordStamp())
+        return false;
+    First();
+    while (!Eof() && sought > RecordStamp())
+        Next();
+    return true;
+}
+
+// The same answer as the cursor walk, but reading only the 4-byte time stamps.
+bool TRBTable::findByStamps(uint32_t sought)
+{
+    recordCountSync();
+    if (header_.RecordCount == 0) {
+        Last();
+        return false;
+    }
+    loadStamps();
+    const int64_t rs = header_.RecordSize;
+    if (sought > stamps_[size_t((header_.NewestOffset - dataStart_) / rs)]) {
+        Last();
+        return false;
+    }
+    for (int64_t k = 1; k <= int64_t(header_.RecordCount); ++k) {
+        const int64_t slot = slotOfRecNo(k);
+        if (!(sought > stamps_[size_t((slot - dataStart_) / rs)])) {
+            GotoBookmark(BookmarkOf(slot));
+            return true;
+        }
+    }
+    return true; // not reached: the newest record satisfies the test
+}
+
+uint32_t TRBTable::RecordStamp() const
+{
+    return GetLE32(readRecord());
+}
+
+void TRBTable::loadStamps()
+{
+    if (stampsValid_ && stampsHeader_ == header_.encode())
+        return;
+    const int64_t used = header_.RecordCount;
+    stamps_.assign(size_t(header_.MaxRecordCount), 0);
+    // Records fill the slots from the first one, so the used slots are the first ones.
+    for (int64_t s = 0; s < used; ++s) {
+        uint8_t bytes[4];
+        seekTo(dataStart_ + s * header_.RecordSize);
+        readExact(bytes, 4);
+        stamps_[size_t(s)] = GetLE32(bytes);
+    }
+    stampsHeader_ = header_.encode();
+    stampsValid_ = true;
+}
+
+void TRBTable::noteOwnPost(uint32_t stamp)
+{
+    // The cached stamps stay valid only when nobody else wrote since they were read.
+    if (!stampsValid_ || stampsHeader_ != headerAtAppend_) {
+        stampsValid_ = false;
+        return;
+    }
+    stamps_[size_t((currentOffset_ - dataStart_) / header_.RecordSize)] = stamp;
+    stampsHeader_ = header_.encode();
+}
+
+// ---- values ------------------------------------------------------------------------------
+
+const uint8_t* TRBTable::readRecord() const
+{
+    return examined_ ? examined_ : ActiveBuffer().data();
+}
+
+bool TRBTable::checkFieldValid(int i, NeededState needed)
+{
+    if (needed == NeedEdit && State() != dsEdit && State() != dsInsert)
+        Raise(QStringLiteral(
+            "Для изменения значения поля таблица должнабыть  переведена  в  состояние  dsEdit"));
+    if (needed == NeedBrowse && !examined_ && !Active())
+        return false;
+    if (i < 0 || i >= int(header_.FieldCount))
+        Raise(QStringLiteral("В таблице нет поля с индексом ") + QString::number(i));
+    return true;
+}
+
+void TRBTable::markAssigned(int i)
+{
+    if (size_t(i) < assigned_.size() && !assigned_[size_t(i)]) {
+        assigned_[size_t(i)] = 1;
+        ++assignedCount_;
+    }
+}
+
+RBFieldSlot TRBTable::fieldSlot(int i, const uint8_t* record) const
+{
+    return RBFieldSlot{const_cast<uint8_t*>(record) + fieldDefs_.GetFieldOffs(i),
+                       fieldDefs_.GetFieldType(i), fieldDefs_.GetFieldLength(i),
+                       fieldDefs_.GetFieldName(i)};
+}
+
+bool TRBTable::GetBoolValue(int i)
+{
+    return checkFieldValid(i, NeedBrowse) && RBGetBool(fieldSlot(i, readRecord()));
+}
+
+int TRBTable::GetIntegerValue(int i)
+{
+    return checkFieldValid(i, NeedBrowse) ? RBGetInteger(fieldSlot(i, readRecord())) : 0;
+}
+
+double TRBTable::GetFloatValue(int i)
+{
+    return checkFieldValid(i, NeedBrowse) ? RBGetFloat(fieldSlot(i, readRecord())) : 0.0;
+}
+
+QString TRBTable::GetStringValue(int i)
+{
+    return checkFieldValid(i, NeedBrowse) ? RBGetString(fieldSlot(i, readRecord())) : QString();
+}
+
+void TRBTable::SetBoolValue(int i, bool value)
+{
+    checkFieldValid(i, NeedEdit);
+    RBSetBool(fieldSlot(i, ActiveBuffer().data()), value);
+    markAssigned(i);
+    Q_EMIT RecordChanged();
+}
+
+void TRBTable::SetIntegerValue(int i, int value)
+{
+    checkFieldValid(i, NeedEdit);
+    RBSetInteger(fieldSlot(i, ActiveBuffer().data()), value);
+    markAssigned(i);
+    Q_EMIT RecordChanged();
+}
+
+void TRBTable::SetFloatValue(int i, double value)
+{
+    checkFieldValid(i, NeedEdit);
+    RBSetFloat(fieldSlot(i, ActiveBuffer().data()), value);
+    markAssigned(i);
+    Q_EMIT RecordChanged();
+}
+
+void TRBTable::SetStringValue(int i, const QString& value)
+{
+    checkFieldValid(i, NeedEdit);
+    RBSetString(fieldSlot(i, ActiveBuffer().data()), value);
+    markAssigned(i);
+    Q_EMIT RecordChanged();
+}
+
+bool TRBTable::FieldIsNull(int i)
+{
+    if (!Active() && !examined_)
+        return true;
+    if (i < 0 || i >= int(header_.FieldCount))
+        return true;
+    if (readRecord()[4] & kRBCompleteFlag)
+        return false;
+    return !GetBoolValue(i);
+}
+
+double TRBTable::GetRecordTime()
+{
+    if (State() != dsBrowse && !examined_)
+        Raise(QStringLiteral("Время записи можно получить только в состоянии dsBrowse"));
+    return RBStampToDateTime(GetLE32(readRecord()));
+}
+
+// ---- dataset field access --------------------------------------------------------------
+
+QVariant TRBTable::GetFieldData(const TField* field)
+{
+    if (!Active() || (!HasActiveRecord() && !examined_))
+        return {};
+    if (field->FieldNo() == 0)
+        return RBStampToDateTime(GetLE32(readRecord()));
+    const int i = field->FieldNo() - 1;
+    switch (field->DataType()) {
+    case ftString:
+        return GetStringValue(i);
+    case ftBoolean:
+        return GetBoolValue(i);
+    case ftFloat:
+        return GetFloatValue(i);
+    default:
+        return GetIntegerValue(i);
+    }
+}
+
+void TRBTable::SetFieldData(const TField* field, const QVariant& value)
+{
+    if (field->FieldNo() == 0)
+        Raise(QStringLiteral("Дата и время записи устанавливаются автоматически"));
+    if (value.isNull())
+        return;
+    const int i = field->FieldNo() - 1;
+    switch (field->DataType()) {
+    case ftString:
+        SetStringValue(i, value.toString());
+        break;
+    case ftBoolean:
+        SetBoolValue(i, value.toBool());
+        break;
+    case ftFloat:
+        SetFloatValue(i, value.toDouble());
+        break;
+    default:
+        SetIntegerValue(i, value.toInt());
+        break;
+    }
+}
+
+bool TRBTable::FieldHasData(const TField* field)
+{
+    if (!Active() || (!HasActiveRecord() && !examined_))
+        return false;
+    if (field->FieldNo() == 0)
+        return true;
+    return !FieldIsNull(field->FieldNo() - 1);
+}
+
+bool TRBTable::ReadRecordValues(const TBookmark& bookmark, std::vector<QVariant>& values)
+{
+    if (!Active() || bookmark.size() != 4)
+        return false;
+    const int64_t offset = GetLE32(reinterpret_cast<const uint8_t*>(bookmark.constData()));
+    if (offset < dataStart_ || offset >= dataEnd_)
+        return false;
+    TRecordBuffer buffer;
+    readSlot(offset, buffer, recNoOfOffset(offset));
+    ExaminedGuard guard(examined_, buffer.data());
+    values.clear();
+    for (int f = 0; f < FieldCount(); ++f)
+        values.push_back(GetFieldData(Fields(f)));
+    return true;
+}
+
+std::vector<TBookmark> TRBTable::BrowseBookmarks()
+{
+    std::vector<TBookmark> marks;
+    if (!Active())
+        return marks;
+    recordCountSync();
+    TRecordBuffer buffer;
+    for (int64_t k = 1; k <= int64_t(header_.RecordCount); ++k) {
+        const int64_t slot = slotOfRecNo(k);
+        if (Filtered && FilterProc) {
+            readSlot(slot, buffer, k);
+            if (!acceptedByFilter(buffer))
+                continue;
+        }
+        marks.push_back(BookmarkOf(slot));
+    }
+    return marks;
+}
+
+} // namespace scada

@@ -1,0 +1,173 @@
+#pragma once
+// A report base as a dataset: browses the ring of an .rbf file from its oldest record,
+// appends records into the next slot (Edit, assign, Post) and finds records by time.
+// The file stays open from Open to Close; single records are read and written in place
+// through the report-base file routines and the table's file server (nullptr = local).
+
+#include "components/scada/DataSet.h"
+#include "components/scada/RBFieldDefs.h"
+#include "components/scada/RBFormat.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace scada {
+
+struct RBFieldSlot;
+class TFileServer;
+class TRBTable;
+
+enum TRBScrollAction
+{
+    saScroll = 2,
+    saFindNext = 4,
+    saAppend = 5
+};
+
+// record points at RecordSize bytes of the record being offered.
+using TRBFilterProc = std::function<void(TRBTable* sender, const uint8_t* record, bool& filterOk)>;
+using TRBScrollEvent =
+    std::function<void(TRBTable* sender, TRBScrollAction action, double findDateTime)>;
+
+class TRBTable : public TDataSet
+{
+    Q_OBJECT
+public:
+    explicit TRBTable(QObject* owner = nullptr);
+    ~TRBTable() override;
+
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& name);
+    TFileServer* FileServer() const { return fileServer_; }
+    void SetFileServer(TFileServer* server);
+
+    TRBFieldDefs& RBFieldDefs() { return fieldDefs_; }
+    const TRBFieldDefs& RBFieldDefs() const { return fieldDefs_; }
+
+    bool Filtered = false;
+    TRBFilterProc FilterProc;
+    TRBScrollEvent BeforeScroll, AfterScroll;
+
+    // Creates the file anew from RBFieldDefs (inactive table only); false when the user
+    // declined replacing an existing file.
+    bool CreateTable(int maxRecordCount, int period);
+    // Rewrites the file with the current RBFieldDefs, keeping values by field name; the
+    // previous file stays as "<name>.~rb". The table is left closed.
+    void Restructure();
+    // Moves to the first record, from the oldest, whose time is not earlier than
+    // dateTime; false (cursor on the newest) when every record is earlier.
+    bool FindNext(double dateTime);
+    // Re-reads the header and re-positions on the active record.
+    void RecordSync();
+
+    bool FieldIsNull(int i);
+
+    // Header values (an active table only, except the two that answer 0 while closed).
+    double GetCreateTime() const;
+    double GetLastUpdate() const;
+    int GetMaxRecordCount() const;
+    int GetPeriod() const;
+    void SetPeriod(int period);
+    int GetFieldCount() const { return int(header_.FieldCount); }
+    int GetRecordSize() const override { return int(header_.RecordSize); }
+    double GetRecordTime();
+
+    // Values by descriptor index (0 = first descriptor).
+    bool GetBoolValue(int i);
+    int GetIntegerValue(int i);
+    double GetFloatValue(int i);
+    QString GetStringValue(int i);
+    void SetBoolValue(int i, bool value);
+    void SetIntegerValue(int i, int value);
+    void SetFloatValue(int i, double value);
+    void SetStringValue(int i, const QString& value);
+
+    // Ring geometry and cursor, for inspection.
+    int64_t DataStart() const { return dataStart_; }
+    int64_t DataEnd() const { return dataEnd_; }
+    int64_t OldestOffset() const { return oldestOffset_; }
+    int64_t CurrentOffset() const { return currentOffset_; }
+    const TRBHeader& Header() const { return header_; }
+
+    QVariant GetFieldData(const TField* field) override;
+    void SetFieldData(const TField* field, const QVariant& value) override;
+    bool FieldHasData(const TField* field) override;
+    bool ReadRecordValues(const TBookmark& bookmark, std::vector<QVariant>& values) override;
+    std::vector<TBookmark> BrowseBookmarks() override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void CreateFields() override;
+    bool IsCursorOpen() const override { return true; }
+    int RecordBufferSize() const override { return int(header_.RecordSize) + 8; }
+    TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode) override;
+    void InternalFirst() override;
+    void InternalLast() override;
+    void InternalGotoBookmark(const TBookmark& bookmark) override;
+    TBookmark GetBookmarkData(const TRecordBuffer& buffer) const override;
+    int GetRecordCount() const override;
+    int GetRecNo() const override;
+    void InternalEdit() override;
+    void InternalInitRecord(TRecordBuffer& buffer) override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalAddRecord() override;
+    void InternalDelete() override;
+    void DoBeforeScroll() override;
+    void DoAfterScroll() override;
+
+private:
+    enum NeededState
+    {
+        NeedBrowse,
+        NeedEdit
+    };
+    // The record the getters read: the one offered to the filter, else the active one.
+    const uint8_t* readRecord() const;
+    bool checkFieldValid(int i, NeededState needed);
+    void markAssigned(int i);
+    RBFieldSlot fieldSlot(int i, const uint8_t* record) const;
+    bool readSoundHeader(TRBHeader& header, QByteArray* descriptors);
+    [[noreturn]] void raiseNotRBFile() const;
+    void recordCountSync();
+    void computeOldest();
+    void appendStep();
+    void readSlot(int64_t offset, TRecordBuffer& buffer, int64_t recNo);
+    int64_t recNoOfOffset(int64_t offset) const;
+    int64_t slotOfRecNo(int64_t recNo) const;
+    uint32_t RecordStamp() const;
+    bool findByCursor(uint32_t sought);
+    bool findByStamps(uint32_t sought);
+    void loadStamps();
+    void noteOwnPost(uint32_t stamp);
+    void fireScroll(const TRBScrollEvent& event, TRBScrollAction action, double when);
+    bool acceptedByFilter(TRecordBuffer& buffer);
+    void seekTo(int64_t offset);
+    void readExact(void* buffer, int count);
+    void writeExact(const void* buffer, int count);
+
+    QString fileName_;
+    TFileServer* fileServer_ = nullptr;
+    int handle_ = -1;
+    TRBHeader header_;
+    TRBFieldDefs fieldDefs_;
+    int64_t dataStart_ = 0;
+    int64_t dataEnd_ = 0;
+    int64_t oldestOffset_ = 0;
+    int64_t currentOffset_ = 0;
+    int64_t currentRecNo_ = 0;
+    std::vector<uint8_t> assigned_;
+    int assignedCount_ = 0;
+    bool scrollEvents_ = false;
+    const uint8_t* examined_ = nullptr;
+    // Time stamps by slot, valid while the header is the one they were read with.
+    std::vector<uint32_t> stamps_;
+    bool stampsValid_ = false;
+    QByteArray stampsHeader_;
+    QByteArray headerAtAppend_;
+};
+
+} // namespace scada
