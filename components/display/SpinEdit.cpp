@@ -1,11 +1,12 @@
 #include "components/display/SpinEdit.h"
 
+#include "utils/MsgDlg.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace display {
 
@@ -15,8 +16,8 @@ constexpr int kBorderHeight = 1;
 
 void ShowInputError(QWidget* parent, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    Q_UNUSED(parent);
+    utils::MsgDlgCaption(caption, text, utils::mtError, utils::mbOK);
 }
 
 bool IsEnter(int key)

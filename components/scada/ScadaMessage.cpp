@@ -1,8 +1,9 @@
 #include "ScadaMessage.h"
 
+#include "utils/MsgDlg.h"
+
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace scada {
 
@@ -10,13 +11,12 @@ namespace {
 
 void showMessageBox(TScadaMessageKind kind, const QString& caption, const QString& text)
 {
-    QMessageBox::Icon icon = QMessageBox::Critical;
+    int type = utils::mtError;
     if (kind == TScadaMessageKind::Warning)
-        icon = QMessageBox::Warning;
+        type = utils::mtWarning;
     else if (kind == TScadaMessageKind::Information)
-        icon = QMessageBox::Information;
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+        type = utils::mtInformation;
+    utils::MsgDlgCaption(caption, text, type, utils::mbOK);
 }
 
 TScadaMessageHandler& currentHandler()

@@ -1,7 +1,7 @@
 #pragma once
 // The message boxes the SCADA components show (writing an input parameter, a bad input
 // index of a data bus). They go through one replaceable handler so that tests and the
-// programs can decide how a message reaches the user; the default is a modal QMessageBox.
+// programs can decide how a message reaches the user; the default is the shared message dialog.
 
 #include <QString>
 #include <functional>
