@@ -351,7 +351,7 @@ int TRBTable::GetRecNo() const
 
 void TRBTable::fireScroll(const TRBScrollEvent& event, TRBScrollAction action, double when)
 {
-    if (scrollEvents_ && event)
+    if (scrollEvents_ && !scrollSuspended_ && event)
         event(this, action, when);
 }
 
@@ -510,16 +510,15 @@ bool TRBTable::FindNext(double dateTime)
         Raise(QStringLiteral("Поиск возможен только в состоянии dsBrowse"));
     const uint32_t sought = RBTimeStamp(dateTime);
     fireScroll(BeforeScroll, saFindNext, dateTime);
-    const bool events = scrollEvents_;
-    scrollEvents_ = false;
     bool found = false;
+    scrollSuspended_ = true;
     try {
         found = Filtered && FilterProc ? findByCursor(sought) : findByStamps(sought);
     } catch (...) {
-        scrollEvents_ = events;
+        scrollSuspended_ = false;
         throw;
     }
-    scrollEvents_ = events || header_.RecordCount > 0;
+    scrollSuspended_ = false;
     fireScroll(AfterScroll, saFindNext, dateTime);
     return found;
 }
@@ -688,6 +687,11 @@ bool TRBTable::FieldIsNull(int i)
     if (readRecord()[4] & kRBCompleteFlag)
         return false;
     return !GetBoolValue(i);
+}
+
+bool TRBTable::RecordComplete() const
+{
+    return (Active() || examined_) && (readRecord()[4] & kRBCompleteFlag);
 }
 
 double TRBTable::GetRecordTime()
