@@ -147,6 +147,15 @@ void TRBTable::InternalOpen()
             raiseNotRBFile();
         header_ = header;
         fieldDefs_.SetImage(descriptors);
+        // Per-field layout kept at hand for the value accessors.
+        fieldSlots_.clear();
+        fieldOffsets_.clear();
+        for (int i = 0; i < fieldDefs_.Count(); ++i) {
+            fieldOffsets_.push_back(fieldDefs_.GetFieldOffs(i));
+            fieldSlots_.push_back(RBFieldSlot{nullptr, fieldDefs_.GetFieldType(i),
+                                              fieldDefs_.GetFieldLength(i),
+                                              fieldDefs_.GetFieldName(i)});
+        }
     } catch (...) {
         RBFileClose(handle_, fileServer_);
         handle_ = -1;
@@ -621,9 +630,9 @@ void TRBTable::markAssigned(int i)
 
 RBFieldSlot TRBTable::fieldSlot(int i, const uint8_t* record) const
 {
-    return RBFieldSlot{const_cast<uint8_t*>(record) + fieldDefs_.GetFieldOffs(i),
-                       fieldDefs_.GetFieldType(i), fieldDefs_.GetFieldLength(i),
-                       fieldDefs_.GetFieldName(i)};
+    const RBFieldSlot& f = fieldSlots_[size_t(i)];
+    return RBFieldSlot{const_cast<uint8_t*>(record) + fieldOffsets_[size_t(i)], f.type, f.length,
+                       f.name};
 }
 
 bool TRBTable::GetBoolValue(int i)

@@ -6,6 +6,7 @@
 
 #include "components/scada/DataSet.h"
 #include "components/scada/RBFieldDefs.h"
+#include "components/scada/RBFieldValue.h"
 #include "components/scada/RBFormat.h"
 
 #include <QString>
@@ -15,7 +16,6 @@
 
 namespace scada {
 
-struct RBFieldSlot;
 class TFileServer;
 class TRBTable;
 
@@ -162,6 +162,8 @@ private:
     int64_t oldestOffset_ = 0;
     int64_t currentOffset_ = 0;
     int64_t currentRecNo_ = 0;
+    std::vector<RBFieldSlot> fieldSlots_; // type, length and name by field
+    std::vector<uint32_t> fieldOffsets_;
     std::vector<uint8_t> assigned_;
     int assignedCount_ = 0;
     bool scrollEvents_ = false;
