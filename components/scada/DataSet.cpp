@@ -118,6 +118,7 @@ void TDataSet::SetActive(bool active)
 void TDataSet::FetchFirstOrLast(TGetMode mode)
 {
     TRecordBuffer buffer(active_.size(), 0);
+    hasRecord_ = false; // the cursor was positioned anew: no buffer to start from
     hasRecord_ = GetRecord(buffer, mode) == grOK;
     if (hasRecord_)
         active_ = std::move(buffer);
@@ -206,6 +207,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
         return;
     DoBeforeScroll();
     InternalGotoBookmark(bookmark);
+    hasRecord_ = false; // read where the bookmark put the cursor
     FetchCurrent();
     eof_ = bof_ = false;
     DoAfterScroll();

@@ -147,6 +147,15 @@ void TRBTable::InternalOpen()
             raiseNotRBFile();
         header_ = header;
         fieldDefs_.SetImage(descriptors);
+        // Per-field layout kept at hand for the value accessors.
+        fieldSlots_.clear();
+        fieldOffsets_.clear();
+        for (int i = 0; i < fieldDefs_.Count(); ++i) {
+            fieldOffsets_.push_back(fieldDefs_.GetFieldOffs(i));
+            fieldSlots_.push_back(RBFieldSlot{nullptr, fieldDefs_.GetFieldType(i),
+                                              fieldDefs_.GetFieldLength(i),
+                                              fieldDefs_.GetFieldName(i)});
+        }
     } catch (...) {
         RBFileClose(handle_, fileServer_);
         handle_ = -1;
@@ -351,7 +360,7 @@ int TRBTable::GetRecNo() const
 
 void TRBTable::fireScroll(const TRBScrollEvent& event, TRBScrollAction action, double when)
 {
-    if (scrollEvents_ && event)
+    if (scrollEvents_ && !scrollSuspended_ && event)
         event(this, action, when);
 }
 
@@ -510,16 +519,15 @@ bool TRBTable::FindNext(double dateTime)
         Raise(QStringLiteral("Поиск возможен только в состоянии dsBrowse"));
     const uint32_t sought = RBTimeStamp(dateTime);
     fireScroll(BeforeScroll, saFindNext, dateTime);
-    const bool events = scrollEvents_;
-    scrollEvents_ = false;
     bool found = false;
+    scrollSuspended_ = true;
     try {
         found = Filtered && FilterProc ? findByCursor(sought) : findByStamps(sought);
     } catch (...) {
-        scrollEvents_ = events;
+        scrollSuspended_ = false;
         throw;
     }
-    scrollEvents_ = events || header_.RecordCount > 0;
+    scrollSuspended_ = false;
     fireScroll(AfterScroll, saFindNext, dateTime);
     return found;
 }
@@ -622,9 +630,9 @@ void TRBTable::markAssigned(int i)
 
 RBFieldSlot TRBTable::fieldSlot(int i, const uint8_t* record) const
 {
-    return RBFieldSlot{const_cast<uint8_t*>(record) + fieldDefs_.GetFieldOffs(i),
-                       fieldDefs_.GetFieldType(i), fieldDefs_.GetFieldLength(i),
-                       fieldDefs_.GetFieldName(i)};
+    const RBFieldSlot& f = fieldSlots_[size_t(i)];
+    return RBFieldSlot{const_cast<uint8_t*>(record) + fieldOffsets_[size_t(i)], f.type, f.length,
+                       f.name};
 }
 
 bool TRBTable::GetBoolValue(int i)
@@ -688,6 +696,11 @@ bool TRBTable::FieldIsNull(int i)
     if (readRecord()[4] & kRBCompleteFlag)
         return false;
     return !GetBoolValue(i);
+}
+
+bool TRBTable::RecordComplete() const
+{
+    return (Active() || examined_) && (readRecord()[4] & kRBCompleteFlag);
 }
 
 double TRBTable::GetRecordTime()

@@ -6,6 +6,7 @@
 
 #include "components/scada/DataSet.h"
 #include "components/scada/RBFieldDefs.h"
+#include "components/scada/RBFieldValue.h"
 #include "components/scada/RBFormat.h"
 
 #include <QString>
@@ -15,7 +16,6 @@
 
 namespace scada {
 
-struct RBFieldSlot;
 class TFileServer;
 class TRBTable;
 
@@ -63,6 +63,8 @@ public:
     void RecordSync();
 
     bool FieldIsNull(int i);
+    // Whether the record being read had every field assigned when it was posted.
+    bool RecordComplete() const;
 
     // Header values (an active table only, except the two that answer 0 while closed).
     double GetCreateTime() const;
@@ -71,6 +73,9 @@ public:
     int GetPeriod() const;
     void SetPeriod(int period);
     int GetFieldCount() const { return int(header_.FieldCount); }
+    int GetRecordCount() const override;
+    // The number of the active record, counted from the oldest.
+    int GetRecNo() const override;
     int GetRecordSize() const override { return int(header_.RecordSize); }
     double GetRecordTime();
 
@@ -108,8 +113,6 @@ protected:
     void InternalLast() override;
     void InternalGotoBookmark(const TBookmark& bookmark) override;
     TBookmark GetBookmarkData(const TRecordBuffer& buffer) const override;
-    int GetRecordCount() const override;
-    int GetRecNo() const override;
     void InternalEdit() override;
     void InternalInitRecord(TRecordBuffer& buffer) override;
     void InternalPost() override;
@@ -159,9 +162,12 @@ private:
     int64_t oldestOffset_ = 0;
     int64_t currentOffset_ = 0;
     int64_t currentRecNo_ = 0;
+    std::vector<RBFieldSlot> fieldSlots_; // type, length and name by field
+    std::vector<uint32_t> fieldOffsets_;
     std::vector<uint8_t> assigned_;
     int assignedCount_ = 0;
     bool scrollEvents_ = false;
+    bool scrollSuspended_ = false; // during FindNext
     const uint8_t* examined_ = nullptr;
     // Time stamps by slot, valid while the header is the one they were read with.
     std::vector<uint32_t> stamps_;

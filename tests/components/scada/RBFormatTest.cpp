@@ -1,0 +1,171 @@
+// The .rbf layout as created, field-list rules and the time stamps.
+
+#include "components/scada/RBFormat.h"
+#include "RBTestSupport.h"
+
+#include <QTimeZone>
+
+namespace scada::test {
+namespace {
+
+using platform::EncodeDate;
+using platform::EncodeTime;
+
+QByteArray le32(uint32_t v)
+{
+    QByteArray b(4, '\0');
+    PutLE32(reinterpret_cast<uint8_t*>(b.data()), v);
+    return b;
+}
+
+QByteArray le16(uint16_t v)
+{
+    QByteArray b(2, '\0');
+    PutLE16(reinterpret_cast<uint8_t*>(b.data()), v);
+    return b;
+}
+
+// One descriptor, spelled out as the layout gives it.
+QByteArray descriptor(uint32_t offs, const QByteArray& name, uint8_t type, uint16_t length)
+{
+    QByteArray d = le32(offs) + name.leftJustified(11, '\0', true) + char(type) + le16(length) +
+                   QByteArray(14, '\0');
+    return d;
+}
+
+class RBFormatTest : public RBTest
+{
+};
+
+TEST_F(RBFormatTest, CreatedFileMatchesTheLayoutByteForByte)
+{
+    TRBTable t;
+    t.SetFileName(path(QStringLiteral("Tmax")));
+    t.RBFieldDefs().AddField(QStringLiteral("Temp"), rfDouble);
+    t.RBFieldDefs().AddField(QStringLiteral("Name12345678"), rfString, 17);
+    t.RBFieldDefs().AddField(QStringLiteral("S"), rfShortInt);
+    ASSERT_TRUE(t.CreateTable(2, 0));
+
+    const uint32_t stamp = RBTimeStamp(clock.now());
+    const QByteArray expected =
+        // header: "RB", version 1, reserved 0, create and update time, 3 fields,
+        // record size 32, capacity 2, count 0, period 0, 12 zero bytes, newest 0
+        QByteArray("RB\x01\x00", 4) + le32(stamp) + le32(stamp) + le32(3) + le32(32) + le32(2) +
+        le32(0) + le32(0) + QByteArray(12, '\0') + le32(0) + descriptor(6, "Temp", 7, 8) +
+        descriptor(14, "Name123456", 8, 17) + descriptor(31, "S", 3, 1) + QByteArray(2 * 32, '\0');
+    const QByteArray actual = bytesOf(path(QStringLiteral("Tmax.rbf")));
+    ASSERT_EQ(actual.size(), 48 + 96 + 2 * 32);
+    EXPECT_EQ(actual.toHex(), expected.toHex());
+}
+
+TEST_F(RBFormatTest, LengthOnTypeGivesEachTypesLength)
+{
+    const struct
+    {
+        int type;
+        uint16_t length;
+    } cases[] = {{1, 1}, {2, 1}, {3, 1},     {4, 2}, {5, 2},
+                 {6, 4}, {7, 8}, {8, 65535}, {0, 0}, {9, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LengthOnType(c.type), c.length) << c.type;
+}
+
+TEST_F(RBFormatTest, FileNamesGetTheExtensionOnlyWhenTheyHaveNone)
+{
+    EXPECT_EQ(RBCompleteFileName(QStringLiteral("Tmax")), QStringLiteral("Tmax.rbf"));
+    EXPECT_EQ(RBCompleteFileName(QStringLiteral("Tmax.dat")), QStringLiteral("Tmax.dat"));
+}
+
+TEST_F(RBFormatTest, CapacityZeroIsOnlyHeaderAndDescriptors)
+{
+    TRBTable t;
+    t.SetFileName(path(QStringLiteral("empty")));
+    t.RBFieldDefs().AddField(QStringLiteral("A"), rfWord);
+    ASSERT_TRUE(t.CreateTable(0, 0));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("empty.rbf"))).size(), 48 + 32);
+}
+
+TEST_F(RBFormatTest, DecliningTheReplacementLeavesTheFile)
+{
+    const QString file = path(QStringLiteral("keep.rbf"));
+    writeBytes(file, "precious");
+    answerYes = false;
+    TRBTable t;
+    t.SetFileName(file);
+    t.RBFieldDefs().AddField(QStringLiteral("A"), rfWord);
+    EXPECT_FALSE(t.CreateTable(5, 0));
+    EXPECT_EQ(bytesOf(file), QByteArray("precious"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], QStringLiteral("Файл \"") + file +
+                                QStringLiteral("\" уже существует !\nЗаменить его ?"));
+}
+
+TEST_F(RBFormatTest, FieldListKeepsFieldsEndToEndAfterChanges)
+{
+    TRBFieldDefs defs;
+    defs.AddField(QStringLiteral("A"), rfDouble);
+    defs.AddField(QStringLiteral("B"), rfString, 17);
+    defs.AddField(QStringLiteral("C"), rfShortInt);
+    EXPECT_EQ(defs.GetFieldOffs(2), 31u);
+    EXPECT_EQ(defs.RecordSize(), 32);
+    defs.SetFieldLength(1, 5);
+    EXPECT_EQ(defs.GetFieldOffs(2), 19u);
+    defs.SetFieldType(0, rfSmallInt);
+    EXPECT_EQ(defs.GetFieldOffs(1), 8u);
+    EXPECT_EQ(defs.RecordSize(), 6 + 2 + 5 + 1);
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("c")), 2);
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("none")), -1);
+
+    EXPECT_EQ(errorText([&] { defs.SetFieldLength(0, 4); }),
+              QStringLiteral("Нельзя изменять длину поля типа 5"));
+    EXPECT_EQ(errorText([&] { defs.SetFieldName(3, QStringLiteral("X")); }),
+              QStringLiteral("Индекс поля должен быть в диапазоне 0..2"));
+    EXPECT_EQ(defs.GetFieldName(7), QString());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Индекс поля должен быть в диапазоне 0..2")});
+}
+
+TEST_F(RBFormatTest, TimeStampsRoundHalvesAwayAndStayRightPast2038)
+{
+    const double epoch = 25569.0;
+    const struct
+    {
+        double dateTime;
+        int bias;
+        uint32_t stamp;
+    } cases[] = {
+        {epoch, 0, 0u},
+        {epoch + 0.5 / 86400, 0, 1u}, // half rounds up
+        {epoch + 0.4 / 86400, 0, 0u},
+        {EncodeDate(2020, 1, 1) + EncodeTime(12, 0, 0, 0), 0, 1577880000u},
+        {EncodeDate(2020, 1, 1) + EncodeTime(12, 0, 0, 0), -10800, 1577869200u}, // UTC+3
+        {EncodeDate(2038, 1, 19) + EncodeTime(3, 14, 8, 0), 0, 2147483648u},     // past int32
+        {EncodeDate(2040, 1, 1), 0, 2208988800u},
+        {EncodeDate(2106, 2, 7) + EncodeTime(6, 28, 15, 0), 0, 4294967295u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RBTimeStamp(c.dateTime, c.bias), c.stamp) << c.dateTime;
+        EXPECT_NEAR(RBStampToDateTime(c.stamp, c.bias), c.dateTime, 0.6 / 86400) << c.stamp;
+    }
+}
+
+// The bias is the standard offset: the same in winter and summer. Wall-clock times on
+// either side of a daylight-saving change therefore differ by their wall-clock distance.
+TEST_F(RBFormatTest, BiasIgnoresDaylightSaving)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    const QDateTime winter(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC);
+    const QDateTime summer(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC);
+    EXPECT_EQ(TimeZoneBias(berlin, winter), -3600);
+    EXPECT_EQ(TimeZoneBias(berlin, summer), -3600);
+
+    const int bias = TimeZoneBias(berlin, winter);
+    const double day = EncodeDate(2024, 3, 31); // clocks go from 02:00 to 03:00
+    const uint32_t before = RBTimeStamp(day + EncodeTime(1, 30, 0, 0), bias);
+    const uint32_t after = RBTimeStamp(day + EncodeTime(3, 30, 0, 0), bias);
+    EXPECT_EQ(after - before, 7200u);
+    EXPECT_NEAR(RBStampToDateTime(after, bias), day + EncodeTime(3, 30, 0, 0), 1e-9);
+}
+
+} // namespace
+} // namespace scada::test

@@ -1,0 +1,100 @@
+// Opening checks the whole header: a damaged file is refused and left as it was.
+
+#include "RBTestSupport.h"
+
+namespace scada::test {
+namespace {
+
+class RBHeaderCheckTest : public RBTest
+{
+};
+
+void put32(QByteArray& b, int at, uint32_t v)
+{
+    PutLE32(reinterpret_cast<uint8_t*>(b.data()) + at, v);
+}
+
+TEST_F(RBHeaderCheckTest, DamagedHeadersAreNotReportBases)
+{
+    // A sound base: fields double + integer (record 18 bytes), capacity 3, two records.
+    TRBTable maker;
+    createTwoFieldBase(maker, QStringLiteral("good"), 3);
+    maker.Open();
+    appendTwoField(maker, 1, 1);
+    appendTwoField(maker, 2, 2);
+    maker.Close();
+    const QByteArray good = bytesOf(path(QStringLiteral("good.rbf")));
+    const int dataStart = 48 + 64;
+
+    const struct
+    {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"signature", [](QByteArray& b) { b[1] = 'X'; }},
+        {"shorter than a header", [](QByteArray& b) { b.truncate(40); }},
+        {"field count beyond the file", [](QByteArray& b) { put32(b, 12, 0x08000000); }},
+        {"field count one too many", [](QByteArray& b) { put32(b, 12, 3); }},
+        {"record size not the field sum", [](QByteArray& b) { put32(b, 16, 19); }},
+        {"unknown type code", [](QByteArray& b) { b[48 + 15] = 9; }},
+        {"wrong length for a double", [](QByteArray& b) { put32(b, 48 + 16, 4); }},
+        {"field offsets not end to end", [](QByteArray& b) { put32(b, 48 + 32, 15); }},
+        {"ring beyond the file", [](QByteArray& b) { put32(b, 20, 4); }},
+        {"huge capacity", [](QByteArray& b) { put32(b, 20, 0xFFFFFFFF); }},
+        {"count above capacity", [](QByteArray& b) { put32(b, 24, 4); }},
+        {"newest before the ring", [](QByteArray& b) { put32(b, 44, 48); }},
+        {"newest off the slot grid", [=](QByteArray& b) { put32(b, 44, dataStart + 5); }},
+        {"newest past the ring", [=](QByteArray& b) { put32(b, 44, dataStart + 3 * 18); }},
+        {"truncated ring", [](QByteArray& b) { b.chop(1); }},
+    };
+    const QString file = path(QStringLiteral("bad.rbf"));
+    for (const auto& c : cases) {
+        QByteArray bad = good;
+        c.damage(bad);
+        writeBytes(file, bad);
+        TRBTable t;
+        t.SetFileName(file);
+        EXPECT_EQ(errorText([&] { t.Open(); }),
+                  QStringLiteral("Файл \"") + file +
+                      QStringLiteral("\" не является файлом базы отчёта"))
+            << c.what;
+        EXPECT_FALSE(t.Active()) << c.what;
+        EXPECT_EQ(bytesOf(file), bad) << c.what;
+    }
+
+    // Without records the newest offset is not looked at.
+    QByteArray empty = good;
+    put32(empty, 24, 0);
+    put32(empty, 44, 12345);
+    writeBytes(file, empty);
+    TRBTable t;
+    t.SetFileName(file);
+    EXPECT_EQ(errorText([&] { t.Open(); }), QString());
+}
+
+TEST_F(RBHeaderCheckTest, HeaderDamagedWhileOpenIsRefusedAtTheNextRead)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("live"), 3);
+    t.Open();
+    appendTwoField(t, 1, 1);
+    QByteArray bytes = bytesOf(path(QStringLiteral("live.rbf")));
+    put32(bytes, 24, 9);
+    writeBytes(path(QStringLiteral("live.rbf")), bytes);
+    EXPECT_EQ(errorText([&] { t.Last(); }),
+              QStringLiteral("Файл \"") + path(QStringLiteral("live.rbf")) +
+                  QStringLiteral("\" не является файлом базы отчёта"));
+}
+
+TEST_F(RBHeaderCheckTest, MissingFileAndMissingNameAreRefused)
+{
+    TRBTable t;
+    EXPECT_EQ(errorText([&] { t.Open(); }), QStringLiteral("Не установлено имя файла базы отчёта"));
+    t.SetFileName(path(QStringLiteral("none")));
+    EXPECT_EQ(errorText([&] { t.Open(); }), QStringLiteral("Ошибка окрытия файла базы отчёта \"") +
+                                                path(QStringLiteral("none.rbf")) +
+                                                QStringLiteral("\"!"));
+}
+
+} // namespace
+} // namespace scada::test

@@ -1,0 +1,107 @@
+// Rewriting a base with a changed field list.
+
+#include "RBTestSupport.h"
+
+#include <QFileInfo>
+
+namespace scada::test {
+namespace {
+
+class RBRestructureTest : public RBTest
+{
+};
+
+TEST_F(RBRestructureTest, KeepsValuesByNameConvertsTypesAndKeepsTheBackup)
+{
+    TRBTable t;
+    t.SetFileName(path(QStringLiteral("r")));
+    t.RBFieldDefs().AddField(QStringLiteral("Temp"), rfDouble);
+    t.RBFieldDefs().AddField(QStringLiteral("Level"), rfInteger);
+    t.RBFieldDefs().AddField(QStringLiteral("Note"), rfString, 8);
+    ASSERT_TRUE(t.CreateTable(3, 0));
+    t.Open();
+    std::vector<double> times;
+    for (int i = 1; i <= 4; ++i) { // wraps once
+        clock.set(clock.now() + 1.0 / 24);
+        t.Edit();
+        t.SetFloatValue(0, i + 0.25);
+        t.SetIntegerValue(1, i * 10);
+        t.SetStringValue(2, QStringLiteral("n%1").arg(i));
+        t.Post();
+        times.push_back(t.GetRecordTime());
+    }
+    const QByteArray old = bytesOf(path(QStringLiteral("r.rbf")));
+    t.Close();
+
+    // Level becomes a double, Temp a text; Note goes; Extra is new.
+    t.RBFieldDefs().Clear();
+    t.RBFieldDefs().AddField(QStringLiteral("level"), rfDouble);
+    t.RBFieldDefs().AddField(QStringLiteral("Extra"), rfSmallInt);
+    t.RBFieldDefs().AddField(QStringLiteral("TEMP"), rfString, 10);
+    t.Restructure();
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(bytesOf(path(QStringLiteral("r.~rb"))), old);
+
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.GetMaxRecordCount(), 3);
+    std::vector<QString> rows;
+    int k = 2;
+    for (t.First(); !t.Eof(); t.Next(), ++k) {
+        EXPECT_DOUBLE_EQ(t.GetFloatValue(0), k * 10.0);
+        EXPECT_EQ(t.GetIntegerValue(1), 0);
+        EXPECT_EQ(t.GetStringValue(2), QString::number(k + 0.25));
+        EXPECT_DOUBLE_EQ(t.GetRecordTime(), times[size_t(k - 1)]);
+        EXPECT_TRUE(t.FieldIsNull(1)); // the new field had no value
+    }
+    EXPECT_EQ(t.Header().NewestOffset, uint32_t(t.DataStart())); // newest stays in slot 0
+}
+
+TEST_F(RBRestructureTest, CompleteFlagSurvivesWhenEveryFieldIsKept)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("flag"), 2);
+    t.Open();
+    appendTwoField(t, 0.0, 0);
+    t.Close();
+    t.RBFieldDefs().AddField(QStringLiteral("Extra"), rfByte);
+    t.RBFieldDefs().SetFieldType(2, rfByte);
+    // Drop the new field again: same names, reordered.
+    t.RBFieldDefs().Clear();
+    t.RBFieldDefs().AddField(QStringLiteral("Count"), rfInteger);
+    t.RBFieldDefs().AddField(QStringLiteral("Value"), rfDouble);
+    t.Restructure();
+    t.Open();
+    t.First();
+    EXPECT_FALSE(t.FieldIsNull(0)); // a genuine zero, still marked complete
+    EXPECT_FALSE(t.FieldIsNull(1));
+}
+
+TEST_F(RBRestructureTest, EmptyBaseGetsNewestOffsetZero)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("empty"), 4);
+    t.RBFieldDefs().AddField(QStringLiteral("More"), rfWord);
+    t.Restructure();
+    const QByteArray bytes = bytesOf(path(QStringLiteral("empty.rbf")));
+    ASSERT_EQ(bytes.size(), 48 + 3 * 32 + 4 * 20);
+    EXPECT_EQ(GetLE32(reinterpret_cast<const uint8_t*>(bytes.constData()) + 44), 0u);
+}
+
+TEST_F(RBRestructureTest, DamagedBaseIsLeftInPlace)
+{
+    const QString file = path(QStringLiteral("dmg.rbf"));
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("dmg"), 2);
+    QByteArray bytes = bytesOf(file);
+    bytes[20] = 9; // capacity beyond the file
+    writeBytes(file, bytes);
+    EXPECT_EQ(errorText([&] { t.Restructure(); }),
+              QStringLiteral("Файл \"") + file +
+                  QStringLiteral("\" не является файлом базы отчёта"));
+    EXPECT_EQ(bytesOf(file), bytes);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("dmg.~rb"))));
+}
+
+} // namespace
+} // namespace scada::test
