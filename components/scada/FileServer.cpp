@@ -20,7 +20,8 @@ public:
         if (!QFileInfo::exists(name))
             return -1;
         auto file = std::make_unique<QFile>(name);
-        if (!file->open(QIODevice::ReadWrite))
+        // Unbuffered: another table on the same file may write between our reads.
+        if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return -1;
         const int handle = next_++;
         files_[handle] = std::move(file);

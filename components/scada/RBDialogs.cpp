@@ -1,7 +1,9 @@
 #include "components/scada/RBDialogs.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "utils/ModalResult.h"
+#include "utils/MsgDlg.h"
+
+#include <QCoreApplication>
 
 namespace scada {
 namespace {
@@ -35,8 +37,8 @@ bool RBConfirm(const QString& text)
 {
     if (Confirm())
         return Confirm()(text);
-    return QMessageBox::question(nullptr, Caption(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return utils::MsgDlgCaption(Caption(), text, utils::mtConfirmation,
+                                utils::mbYes | utils::mbNo) == utils::mrYes;
 }
 
 void RBShowError(const QString& text)
@@ -45,7 +47,7 @@ void RBShowError(const QString& text)
         Error()(text);
         return;
     }
-    QMessageBox::critical(nullptr, Caption(), text, QMessageBox::Ok);
+    utils::MsgDlgCaption(Caption(), text, utils::mtError, utils::mbOK);
 }
 
 } // namespace scada

@@ -53,8 +53,9 @@ TEST_F(RBTableTest, RingWrapsOverTheOldestAndBrowsesFromIt)
         std::vector<int> browse;
         int oldestSlot;
     } cases[] = {
-        {2, {1, 2, 0}, {1, 2}, 0},    {3, {1, 2, 3}, {1, 2, 3}, 0}, {4, {4, 2, 3}, {2, 3, 4}, 1},
-        {5, {4, 5, 3}, {3, 4, 5}, 2}, {6, {4, 5, 6}, {4, 5, 6}, 0}, {7, {7, 5, 6}, {5, 6, 7}, 1},
+        {1, {1, 0, 0}, {1}, 0},       {2, {1, 2, 0}, {1, 2}, 0},    {3, {1, 2, 3}, {1, 2, 3}, 0},
+        {4, {4, 2, 3}, {2, 3, 4}, 1}, {5, {4, 5, 3}, {3, 4, 5}, 2}, {6, {4, 5, 6}, {4, 5, 6}, 0},
+        {7, {7, 5, 6}, {5, 6, 7}, 1},
     };
     for (const auto& c : cases) {
         const QString name = QStringLiteral("ring%1").arg(c.posts);
