@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 
@@ -164,11 +166,36 @@ BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Keeps each run's real time beside the usual console output, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    void PrintRatio(const char* what, const std::string& ring, const std::string& sqlite)
+    {
+        if (seconds.count(ring) && seconds.count(sqlite) && seconds[ring] > 0)
+            std::printf("%s: SQLite takes %.2f times as long as the ring file\n", what,
+                        seconds[sqlite] / seconds[ring]);
+    }
+    std::map<std::string, double> seconds;
+};
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("append a year of hourly rows", "BM_RbfAppendYear/iterations:1",
+                        "BM_SqliteAppendYear/iterations:1");
+    reporter.PrintRatio("read one month by time", "BM_RbfReadMonth/iterations:1",
+                        "BM_SqliteReadMonth/iterations:1");
     benchmark::Shutdown();
     return 0;
 }
