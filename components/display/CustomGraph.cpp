@@ -119,6 +119,10 @@ void TCustomGraph::SetBevel(TGraphBevel value)
     bevel_ = value;
     frameMargin_ = parentGraph_->bevel_ != gbNone ? 2 : 0;
     BoxResize();
+    for (TCustomGraph* child : children_) {
+        child->frameMargin_ = frameMargin_;
+        child->BoxResize();
+    }
     Paint();
 }
 
@@ -507,6 +511,7 @@ bool TCustomGraph::InsertChildGraph(TCustomGraph* child)
         child->locator_->setParent(this);
         child->locator_->setVisible(shown);
     }
+    child->frameMargin_ = frameMargin_;
     child->horzBarThick_ = horzBarThick_;
     child->vertBarThick_ = vertBarThick_;
     child->argScroll_ = argScroll_;

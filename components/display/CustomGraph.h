@@ -66,6 +66,11 @@ enum TScrollCode
 
 class TCustomGraph;
 
+// Width of the framed read-out label of a marker for a text, measured in the label font
+// (not in whatever font the bitmap last held): the read-out flips left of the line when
+// this width does not fit.
+int MarkerLabelWidth(const QString& text);
+
 using TFuncDefiner = std::function<void(double Arg, double* Func)>;
 using TGraphNotifyEvent = std::function<void(TCustomGraph* Sender)>;
 using TLocationEvent = std::function<void(TCustomGraph* Sender, double Arg, double Func,
