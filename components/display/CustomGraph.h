@@ -18,6 +18,8 @@
 #include "components/display/GraphGeometry.h"
 
 #include <QImage>
+#include <QLine>
+#include <QPen>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -369,6 +371,14 @@ private:
     int funcBand_ = 0;         // axis band thickness as of the last layout
     int argBand_ = 0;
     int paintLock_ = 0; // Paint waits while a batch of changes is made
+    // Joining segments of one pen are collected while the group is painted and drawn in
+    // one call; any other drawing flushes them first, so the order stays the same.
+    bool batchLines_ = false;
+    std::vector<QLine> pendingLines_;
+    QPen pendingPen_;
+    void FlushLines(QPainter& canvas);
+    int lastColorNumber_ = -1;
+    QColor lastColor_;
 };
 
 } // namespace display
