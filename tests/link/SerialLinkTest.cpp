@@ -117,6 +117,16 @@ TEST_F(SerialLink, ReadingsOfAControllerArriveInTheDataFile)
               (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(SerialLink, APortThatIsNotOpenGivesThePortError)
+{
+    ctx.devices.add(kPeerAddress, 1);
+    MakeReadRequest(ctx.frames.modbusRequest.data(), kPeerAddress, 0x00, 0x49, 0, 1);
+    ZukExchange& ex = cycle.exchange();
+    EXPECT_FALSE(ex.RequestDevice(0, OpState, 161));
+    EXPECT_EQ(ex.lastResult, ResultPort);
+    EXPECT_EQ(peer.served(), 0);
+}
+
 struct FaultCase
 {
     const char* name;
