@@ -299,11 +299,11 @@ private:
     void SetBarThickness(int horz, int vert);
     void PaintFrame(QPainter& canvas);
     void PaintMarkers(QPainter& canvas);
-    void ApplyPosition(QScrollBar* bar, int pos);
     void BarAction(QScrollBar* bar, int action);
     void CallHandler(QScrollBar* bar, TScrollCode code, int pos);
     void RestoreLocatorParent();
-    QRect LocatorBox() const;
+    bool RenderBitmap();
+    void ReleaseChildren();
 
     bool approximate_ = false;
     TApproxiStyle approxiStyle_ = 0;
@@ -361,6 +361,9 @@ private:
     bool wasVisible_ = true;   // visibility before the graph was overlaid
     bool inSetBounds_ = false; // guards resizeEvent against SetBounds
     bool bitmapStale_ = true;  // the bitmap needs drawing before it is shown
+    int funcBand_ = 0;         // axis band thickness as of the last layout
+    int argBand_ = 0;
+    int paintLock_ = 0; // Paint waits while a batch of changes is made
 };
 
 } // namespace display
