@@ -119,6 +119,10 @@ void TCustomGraph::SetBevel(TGraphBevel value)
     bevel_ = value;
     frameMargin_ = parentGraph_->bevel_ != gbNone ? 2 : 0;
     BoxResize();
+    for (TCustomGraph* child : children_) {
+        child->frameMargin_ = frameMargin_;
+        child->BoxResize();
+    }
     Paint();
 }
 
@@ -507,6 +511,7 @@ bool TCustomGraph::InsertChildGraph(TCustomGraph* child)
         child->locator_->setParent(this);
         child->locator_->setVisible(shown);
     }
+    child->frameMargin_ = frameMargin_;
     child->horzBarThick_ = horzBarThick_;
     child->vertBarThick_ = vertBarThick_;
     child->argScroll_ = argScroll_;
@@ -661,9 +666,16 @@ void TCustomGraph::PaintGraph(QPainter& canvas)
     for (TCustomGraph* child : children_)
         child->PaintAxis(canvas);
     PaintLimitLines(canvas);
-    for (TCustomGraph* child : children_)
+    for (TCustomGraph* child : children_) {
+        child->batchLines_ = true;
         child->PaintDrawPoints(canvas);
+        child->FlushLines(canvas);
+        child->batchLines_ = false;
+    }
+    batchLines_ = true;
     PaintDrawPoints(canvas);
+    FlushLines(canvas);
+    batchLines_ = false;
     PaintMarkers(canvas);
 }
 
@@ -711,6 +723,15 @@ void TCustomGraph::PaintDrawPoints(QPainter& canvas)
         DrawFuncPoint(canvas, left + k * step_);
 }
 
+void TCustomGraph::FlushLines(QPainter& canvas)
+{
+    if (pendingLines_.empty())
+        return;
+    canvas.setPen(pendingPen_);
+    canvas.drawLines(pendingLines_.data(), static_cast<int>(pendingLines_.size()));
+    pendingLines_.clear();
+}
+
 void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
 {
     const double f = GetFunctionValue(arg);
@@ -734,12 +755,17 @@ void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
     case ValueZone::Normal:
         break;
     }
-    const QColor qcolor = QColorFromNumber(color);
+    if (color != lastColorNumber_) {
+        lastColor_ = QColorFromNumber(color);
+        lastColorNumber_ = color;
+    }
+    const QColor& qcolor = lastColor_;
     const bool dashed = (approxiStyle_ & asDashLine) != 0;
     const int penWidth = (drawWidth_ == dwNormal || dashed) ? 1 : 2;
 
     if (approximate_ && PrevX >= 0 && (PrevY <= bottom || y <= bottom)) {
         if (approxiStyle_ & asBoldGenPoints) {
+            FlushLines(painter);
             painter.setPen(Qt::NoPen);
             painter.setBrush(qcolor);
             painter.drawRect(x - 3, y - 1, 7, 3);
@@ -748,15 +774,24 @@ void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
         }
         const GraphSegment segment = ClipSegmentAtBottom({PrevX, PrevY}, {x, y}, bottom);
         if (segment.Draw) {
-            const QPen& current = painter.pen();
             const Qt::PenStyle style = dashed ? Qt::DotLine : Qt::SolidLine;
-            if (current.color() != qcolor || current.width() != penWidth ||
-                current.style() != style)
+            if (batchLines_) {
+                if (pendingPen_.color() != qcolor || pendingPen_.width() != penWidth ||
+                    pendingPen_.style() != style) {
+                    FlushLines(painter);
+                    pendingPen_ = QPen(qcolor, penWidth, style);
+                }
+                pendingLines_.emplace_back(segment.From, segment.To);
+            } else {
                 painter.setPen(QPen(qcolor, penWidth, style));
-            painter.drawLine(segment.From, segment.To);
+                painter.drawLine(segment.From, segment.To);
+            }
         }
     } else if (y < bottom) {
-        painter.setPen(QPen(qcolor, 1));
+        FlushLines(painter);
+        const QPen& current = painter.pen();
+        if (current.color() != qcolor || current.width() != 1 || current.style() != Qt::SolidLine)
+            painter.setPen(QPen(qcolor, 1));
         painter.drawPoint(x, y);
         if (drawWidth_ == dwBold) {
             painter.drawPoint(x - 1, y);
@@ -765,8 +800,10 @@ void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
             painter.drawPoint(x, y + 1);
         }
     }
-    if (markerShown_ && markX_ > PrevX && x >= markX_)
+    if (markerShown_ && markX_ > PrevX && x >= markX_) {
+        FlushLines(painter);
         MarkedPlace(painter, markX_, markY_);
+    }
     PrevX = x;
     PrevY = y;
 }

@@ -18,6 +18,8 @@
 #include "components/display/GraphGeometry.h"
 
 #include <QImage>
+#include <QLine>
+#include <QPen>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -65,6 +67,11 @@ enum TScrollCode
 };
 
 class TCustomGraph;
+
+// Width of the framed read-out label of a marker for a text, measured in the label font
+// (not in whatever font the bitmap last held): the read-out flips left of the line when
+// this width does not fit.
+int MarkerLabelWidth(const QString& text);
 
 using TFuncDefiner = std::function<void(double Arg, double* Func)>;
 using TGraphNotifyEvent = std::function<void(TCustomGraph* Sender)>;
@@ -364,6 +371,14 @@ private:
     int funcBand_ = 0;         // axis band thickness as of the last layout
     int argBand_ = 0;
     int paintLock_ = 0; // Paint waits while a batch of changes is made
+    // Joining segments of one pen are collected while the group is painted and drawn in
+    // one call; any other drawing flushes them first, so the order stays the same.
+    bool batchLines_ = false;
+    std::vector<QLine> pendingLines_;
+    QPen pendingPen_;
+    void FlushLines(QPainter& canvas);
+    int lastColorNumber_ = -1;
+    QColor lastColor_;
 };
 
 } // namespace display

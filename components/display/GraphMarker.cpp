@@ -25,17 +25,16 @@ const utils::FONT_ATTRIB& LabelFont()
     return font;
 }
 
-// Width of the framed label box DrawTextLabel draws for a text, measured in the label
-// font, so that the decision to put the read-out left of the line matches what is drawn.
-int LabelBoxWidth(const QString& text)
+const QString kUndefined = QStringLiteral("Неопределена");
+
+} // namespace
+
+// The box DrawTextLabel draws: the text width plus 3 pixels on each side.
+int MarkerLabelWidth(const QString& text)
 {
     static const QFont font = utils::MakeFont(LabelFont().name, LabelFont().size);
     return QFontMetrics(font).horizontalAdvance(text) + 6;
 }
-
-const QString kUndefined = QStringLiteral("Неопределена");
-
-} // namespace
 
 void TCustomGraph::GetNearestPoints(int /*x*/, QPoint& /*p1*/, QPoint& /*p2*/) {}
 
@@ -104,7 +103,7 @@ void TCustomGraph::MarkedPlace(QPainter& painter, int x, int y)
                QStringLiteral("  :  ") + funcAxis_->Label(point.Func) + QStringLiteral(" ") +
                funcUnits_ + QStringLiteral(")");
     }
-    const int w = locator_ ? locator_->width() : LabelBoxWidth(text);
+    const int w = locator_ ? locator_->width() : MarkerLabelWidth(text);
     int lx = ReadoutLeft(x, w, clientWidth_, frameMargin_);
     int ly = y - (locator_ ? locator_->height() : LabelFont().size + 4);
     if (OnLocation)
