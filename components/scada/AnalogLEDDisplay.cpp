@@ -33,8 +33,9 @@ void TAnalogLEDDisplay::SetParameterIndex(int index)
     ShowBoundValue();
 }
 
-double TAnalogLEDDisplay::InputValue(TAnalogParameter* input) const
+double TAnalogLEDDisplay::InputValue(TDataBus& bus, int index) const
 {
+    TAnalogParameter* input = bus.FindAnalogInput(index);
     return input ? input->GetValue() : 0.0;
 }
 
@@ -42,7 +43,7 @@ void TAnalogLEDDisplay::ShowBoundValue()
 {
     // Only an existing input is read: the bus answers a bad index with an error message.
     if (TDataBus* bus = DataBus())
-        SetValue(InputValue(bus->FindAnalogInput(parameterIndex_)));
+        SetValue(InputValue(*bus, parameterIndex_));
 }
 
 void TAnalogLEDDisplay::DataBusUpdate(TDataBus& bus)
@@ -50,7 +51,7 @@ void TAnalogLEDDisplay::DataBusUpdate(TDataBus& bus)
     TAnalogParameter* input = bus.FindAnalogInput(parameterIndex_);
     if (!input)
         return;
-    SetValue(InputValue(input));
+    SetValue(InputValue(bus, parameterIndex_));
     if (autoHint_)
         setToolTip(input->Name);
 }

@@ -13,8 +13,6 @@
 
 namespace scada {
 
-class TAnalogParameter;
-
 class TAnalogLEDDisplay : public display::TLEDDisplay, public TDataBusControl
 {
     Q_OBJECT
@@ -59,10 +57,10 @@ public:
 protected:
     // The read-out, then the caption when there is one and the read-out has a parent.
     void Paint(QPainter& canvas) override;
-    // The value to show for a bus input (nullptr: the bus has no input ParameterIndex),
-    // when the read-out is bound, its index changes or the bus updates (which skips a
-    // missing input). Here the input's value, 0 without one.
-    virtual double InputValue(TAnalogParameter* input) const;
+    // The value to show for input `index` of a bus, when the read-out is bound, its index
+    // changes or the bus updates (an update skips an index the bus does not have). Here
+    // the input's value, 0 for a missing input.
+    virtual double InputValue(TDataBus& bus, int index) const;
     // Shows the value of input ParameterIndex of the current bus (nothing without a bus).
     void ShowBoundValue();
     // Stores the index without reading the bus.
