@@ -63,8 +63,6 @@ protected:
     virtual double InputValue(TDataBus& bus, int index) const;
     // Shows the value of input ParameterIndex of the current bus (nothing without a bus).
     void ShowBoundValue();
-    // Stores the index without reading the bus.
-    void StoreParameterIndex(int index) { parameterIndex_ = index; }
 
 private:
     bool autoHint_ = false;
