@@ -1,6 +1,8 @@
 #include "workstation/PlantObject.h"
 
 #include "utils/Numeric.h"
+#include "workstation/BusHelpers.h"
+#include "workstation/PollPeriod.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,17 +16,6 @@ const QString kSilo = QStringLiteral("Силос");
 const QString kBuilding = QStringLiteral("Корпус");
 const QString kSensor = QStringLiteral("Датчик");
 const QString kAmbientSensor = QStringLiteral("Датчик ТОС");
-
-// The value of a sensor bus input; -128 for an input that does not exist or has no
-// valid value.
-double InputValueOrNone(scada::TDataBus* bus, int input)
-{
-    scada::TAnalogParameter* parameter = bus ? bus->GetAnalogInput(input) : nullptr;
-    if (!parameter)
-        return NoTemperature;
-    const double v = parameter->GetValue();
-    return parameter->OutOfRange ? NoTemperature : v;
-}
 
 } // namespace
 
@@ -155,7 +146,7 @@ int PlantObject::GetLevelCount() const
 
 double PlantObject::SensorValue(int i, int j) const
 {
-    return InputValueOrNone(DataBus, GetSensorInput(i, j));
+    return DataBus ? AnalogValueOrNone(*DataBus, GetSensorInput(i, j)) : NoTemperature;
 }
 
 double PlantObject::GetLevelMax(int level) const
@@ -491,7 +482,7 @@ void PlantObject::UpdateRate()
 {
     const display::TGraphHistory* history = maxHistory_;
     const int requPeriod = model_.Settings.EffectiveRequPeriod();
-    if (!history || history->Count() <= 1800000 / requPeriod)
+    if (!history || history->Count() <= RateHistoryThreshold(requPeriod))
         return;
     double prev = history->GetFuncPoint(0).Func;
     double weight = 1.0;

@@ -3,20 +3,21 @@
 // settings loader fills one of these from Norvell.ini; until then, and in tests, the
 // defaults below stand. Only what the plant model needs is here.
 
+#include "workstation/PollPeriod.h"
+
 #include <array>
 
 namespace ws {
 
 struct WorkstationSettings
 {
-    static constexpr int DefaultRequPeriod = 15000;
     static constexpr double DefaultMapScale = 18.0;
     static constexpr int DefaultSilagesForm = 1;
     static constexpr int DefaultTagLayout = 0;
     static constexpr int FrameCount = 16;
     static constexpr int BuildCount = 32;
 
-    int RequPeriod = DefaultRequPeriod;                       // [General] poll period, ms
+    int RequPeriod = ws::DefaultRequPeriod;                   // [General] poll period, ms
     bool OverPaint = false;                                   // [FactoryMap]
     std::array<double, FrameCount> MapScale = FilledScales(); // MapScale1..16: frame 0..15
     std::array<int, BuildCount> SilagesForm = Filled(DefaultSilagesForm); // building 1..32
@@ -24,7 +25,7 @@ struct WorkstationSettings
 
     // The poll period to compute with: a period of 0 or less would divide by zero
     // wherever a count of polls is made from a time, so the default stands in for it.
-    int EffectiveRequPeriod() const { return RequPeriod > 0 ? RequPeriod : DefaultRequPeriod; }
+    int EffectiveRequPeriod() const { return ws::EffectiveRequPeriod(RequPeriod); }
 
     // Pixels per map unit of a map frame; the default for a frame without a setting.
     double MapScaleOfFrame(int frame) const
