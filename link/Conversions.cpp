@@ -148,6 +148,8 @@ void CalcResistiveChain(int type, int gradation, const Resistances& r, int offse
                         WholeFraction* out)
 {
     count = std::clamp(count, 0, 6);
+    if (!IsKnownGradation(gradation))
+        return;
     double v[6] = {};
     int computed = 0; // values v[0..computed-1] hold a sensor resistance
 
@@ -188,7 +190,7 @@ bool CalcCopperChain(int type, int gradation, const Resistances& r, int count, d
     count = std::clamp(count, 0, 6);
     for (int i = 0; i < count; ++i)
         out[i] = kOpen;
-    if (type != TypeCopper)
+    if (type != TypeCopper || !IsKnownGradation(gradation))
         return true;
 
     const double r0 = NominalResistance(gradation);

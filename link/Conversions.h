@@ -28,6 +28,16 @@ enum SuspensionType : uint8_t
     TypeDigital = 6,      // ТС-Н
 };
 
+// Types and gradations a device-map channel may name; any other value converts nothing.
+constexpr bool IsKnownMapType(int type)
+{
+    return type >= Type5K && type <= TypeThermocouple;
+}
+constexpr bool IsKnownGradation(int gradation)
+{
+    return gradation >= GradType23 && gradation <= Grad100M;
+}
+
 // Whole degrees byte and fraction byte of one sensor.
 struct WholeFraction
 {
@@ -54,12 +64,12 @@ using Resistances = std::array<double, 12>;
 // Sensors 0..count-1 of a resistive chain (count clamped to 0..6). Types 0, 1 and 2
 // compute six sensor resistances, type 3 one; a sensor whose value (offset + i) is not
 // among the computed ones is set to whole 126, fraction 0 (open). Any other type
-// computes nothing and leaves `out` as it was.
+// type, or an unknown gradation, computes nothing and leaves `out` as it was.
 void CalcResistiveChain(int type, int gradation, const Resistances& r, int offset, int count,
                         WholeFraction* out);
 // Copper chain of type 4 (count clamped to 0..6): sensors 0..count-1 start open (126);
 // returns false when the chain cannot be solved, true when solved, broken (a measurement
-// of 500 ohm or more) or of another type.
+// of 500 ohm or more), of another type or of an unknown gradation (nothing solved).
 bool CalcCopperChain(int type, int gradation, const Resistances& r, int count, double c,
                      WholeFraction* out);
 

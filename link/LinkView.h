@@ -22,6 +22,9 @@ struct ExchangeRecord
     int deviceIndex = 0;
     QByteArray request;
     QByteArray answer; // what was received, as received
+    // The answer buffer of the expected length after the exchange (what the checks saw).
+    QByteArray answerBuffer;
+    bool simulated = false; // answered by the simulator, nothing came from the line
     int result = 0;
     double requestTime = 0.0;
     double answerTime = 0.0;

@@ -104,10 +104,15 @@ bool ZukExchange::DoExchange(int deviceIndex)
         }
     }
 
+    // No block ended the wait: the answer time is when the wait ended.
+    if (waiting_ || portError_)
+        answerTime_ = ctx_.now();
     lastResult = checkAnswer();
     waiting_ = false;
     portError_ = false;
     record.answer = lastReceived;
+    record.answerBuffer = QByteArray(reinterpret_cast<const char*>(f.answer), f.answerLength);
+    record.simulated = ctx_.simulator.enabled;
     record.answerTime = answerTime_;
     record.result = lastResult;
     ctx_.view->ShowCounters(counters);

@@ -331,6 +331,16 @@ void ZukProtocols::markRangeStatuses(int n)
     }
 }
 
+void ZukProtocols::markNoConversion(int n)
+{
+    CurrentReadings& r = ctx_.readings;
+    for (int j = 0; j < n; ++j) {
+        r.whole[j] = -128;
+        r.fraction[j] = 0;
+        r.status[j] = SensorNoData;
+    }
+}
+
 int ZukProtocols::ReadSuspension(int i, int c)
 {
     ZukDevice& d = ctx_.devices.devices[i];
@@ -393,6 +403,10 @@ int ZukProtocols::ReadSuspension(int i, int c)
             ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
             return n;
         }
+        if (!IsKnownMapType(type) || !IsKnownGradation(grad)) {
+            markNoConversion(n);
+            return n;
+        }
         const Resistances& res = ctx_.measurements[i].resistances[c - 1];
         WholeFraction out[kResistiveSensors];
         int converted = 0;
@@ -418,6 +432,10 @@ int ZukProtocols::ReadSuspension(int i, int c)
         n = 1;
         if (!readRegisters(i, d.address, 0x8400 + (c - 1) * 4, 4, OpResistances4)) {
             ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return n;
+        }
+        if (!IsKnownGradation(grad)) {
+            markNoConversion(n);
             return n;
         }
         const double a = Value24(f.answer + 3);
@@ -448,6 +466,10 @@ int ZukProtocols::ReadSuspension(int i, int c)
         auto& mv = meas.millivolts[c - 1];
         for (int k = 0; k < kThermocoupleInputs; ++k)
             mv[k] = Value32(f.answer + 3 + 4 * k);
+        if (!IsKnownMapType(type)) {
+            markNoConversion(n);
+            return n;
+        }
         const int first = ctx_.settings.sensorAlign == 1 ? kThermocoupleInputs - n : 0;
         for (int j = 0; j < n; ++j) {
             const double t = ThermocoupleTToCelsius(type, mv[first + j] + meas.coldJunctionMv[0]);

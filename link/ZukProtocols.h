@@ -41,6 +41,9 @@ private:
     void takeRegisterReadings(const uint8_t* data, int n);
     bool readResistances(int deviceIndex, int channel);
     void markRangeStatuses(int n);
+    // Sensors 0..n-1 get no value (-128, status "no data"): the map names a type or
+    // gradation the conversion does not know.
+    void markNoConversion(int n);
     int suspensionCount(int number, int limit) const;
 
     LinkContext& ctx_;

@@ -1,0 +1,7 @@
+#include "components/display/GraphDataSource.h"
+
+namespace display {
+
+TGraphDataSource::~TGraphDataSource() = default;
+
+} // namespace display

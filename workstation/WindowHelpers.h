@@ -1,0 +1,20 @@
+#pragma once
+// Window helpers of the workstation's forms.
+
+class QAbstractButton;
+class QButtonGroup;
+class QWidget;
+
+namespace ws {
+
+// Repaints every top-level window, so that a start-up picture drawn over them goes.
+void InvalidateScreen();
+
+// Shows or hides the window's close button (the window must be top-level). Calling it
+// twice with the same value changes nothing the second time.
+void EnableCloseButton(QWidget& window, bool enable);
+
+// The index-th button of a radio group, nullptr when there is none.
+QAbstractButton* RadioGroupButton(QButtonGroup& group, int index);
+
+} // namespace ws
