@@ -15,7 +15,6 @@ namespace zuk {
 
 constexpr const char* kSettingsFileName = "Norvell.ini";
 constexpr const char* kDataFolderName = "CommonDB";
-constexpr const char* kMapFileName = "ZUK-Map.dat";
 
 // Ranges of the settings menu.
 struct SettingRange

@@ -2,6 +2,7 @@
 
 #include "components/display/LEDDisplay.h"
 #include "components/display/SpinEdit.h"
+#include "components/scada/AnalogLEDDisplay.h"
 #include "link/LinkPictures.h"
 #include "link/SynopticLogic.h"
 #include "link/ZUKInterfaceForm.h"
@@ -31,43 +32,19 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, QRect geometry)
 
 } // namespace
 
-SynopticReadout::SynopticReadout(QWidget* parent) : QWidget(parent)
+static SynopticReadout* MakeReadout(QWidget* parent, int digits, int fractionDigits)
 {
-    led_ = new display::TLEDDisplay(this);
-    led_->setGeometry(0, 0, 78, 30);
-    led_->SetDigitHeight(20);
-    led_->SetDigitWidth(12);
-    led_->SetDigitLineWidth(2);
-    led_->SetLeadingZeros(false);
-    caption_ = new QLabel(this);
-    caption_->setGeometry(82, 6, 60, 18);
-    resize(142, 30);
-}
-
-void SynopticReadout::SetText(const QString& text)
-{
-    caption_->setText(text);
-}
-
-QString SynopticReadout::Text() const
-{
-    return caption_->text();
-}
-
-void SynopticReadout::SetDigits(int digits, int fractionDigits)
-{
-    led_->SetNumDigits(digits);
-    led_->SetFractionDigits(fractionDigits);
-}
-
-void SynopticReadout::SetValue(double value)
-{
-    led_->SetValue(value);
-}
-
-double SynopticReadout::Value() const
-{
-    return led_->Value();
+    auto* r = new scada::TAnalogLEDDisplay(parent);
+    r->resize(86, 48);
+    r->SetDigitHeight(20);
+    r->SetDigitWidth(12);
+    r->SetDigitLineWidth(2);
+    r->SetLeadingZeros(false);
+    r->SetTextLayout(scada::tlBottom);
+    r->SetTextAlignment(scada::taCenter);
+    r->SetNumDigits(digits);
+    r->SetFractionDigits(fractionDigits);
+    return r;
 }
 
 TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
@@ -129,17 +106,15 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     LRScheme->setAttribute(Qt::WA_TranslucentBackground);
 
     for (int k = 0; k < kSynopticTemperatureReadouts; ++k) {
-        auto* r = new SynopticReadout(canvas);
+        auto* r = MakeReadout(canvas, 4, 1);
         r->move(8, kBottomReadoutTop - k * kSynopticReadoutSpacing);
         r->SetText(TemperatureCaption());
-        r->SetDigits(4, 1);
         temperature_[k] = r;
     }
     for (int k = 0; k < kSynopticResistanceReadouts; ++k) {
-        auto* r = new SynopticReadout(canvas);
+        auto* r = MakeReadout(canvas, 5, 2);
         r->move(300, kBottomReadoutTop - kSynopticReadoutSpacing / 2 - k * kSynopticReadoutSpacing);
         r->SetText(ResistanceCaption(2 * k + 2));
-        r->SetDigits(5, 2);
         r->setVisible(false);
         resistance_[k] = r;
     }
@@ -294,7 +269,8 @@ void TSynopticForm::ShowBtnClick()
     const bool ohms = ResistanceView();
     for (int k = 0; k < kSynopticTemperatureReadouts; ++k) {
         temperature_[k]->SetText(ohms ? ResistanceCaption(2 * k + 1) : TemperatureCaption());
-        temperature_[k]->SetDigits(ohms ? 5 : 4, ohms ? 2 : 1);
+        temperature_[k]->SetNumDigits(ohms ? 5 : 4);
+        temperature_[k]->SetFractionDigits(ohms ? 2 : 1);
     }
     RefreshReadings();
 }

@@ -13,30 +13,17 @@ class QPushButton;
 
 namespace display {
 class TSpinEdit;
-class TLEDDisplay;
-} // namespace display
+}
+namespace scada {
+class TAnalogLEDDisplay;
+}
 
 namespace zuk {
 
 class TZUKInterfaceForm;
 
-// One read-out with its caption text.
-class SynopticReadout : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit SynopticReadout(QWidget* parent);
-    void SetText(const QString& text);
-    QString Text() const;
-    void SetDigits(int digits, int fractionDigits);
-    void SetValue(double value);
-    double Value() const;
-    display::TLEDDisplay* Display() const { return led_; }
-
-private:
-    display::TLEDDisplay* led_;
-    QLabel* caption_;
-};
+// The read-outs: an LED number with its caption ("°C", "R1(Ом)").
+using SynopticReadout = scada::TAnalogLEDDisplay;
 
 class TSynopticForm : public QWidget
 {

@@ -8,9 +8,13 @@
 #include "link/LinkPictures.h"
 #include "link/SuspensionTable.h"
 #include "link/SynopticForm.h"
+#include "link/ZUKMapForm.h"
 #include "link/ZukDataFile.h"
+#include "link/ZukMapFile.h"
 #include "platform/IniFile.h"
 #include "platform/WindowPresence.h"
+#include "utils/DialogMode.h"
+#include "utils/ModalResult.h"
 #include "utils/MsgDlg.h"
 #include "utils/PasswordInput.h"
 
@@ -20,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +61,8 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y)
 } // namespace
 
 TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
-    : QWidget(parent), baseFolder_(baseFolder), poll_(ctx_)
+    : QWidget(parent), baseFolder_(baseFolder), poll_(ctx_),
+      localLog_(baseFolder, [this] { return ctx_.now(); })
 {
     setWindowTitle(kLinkTitle);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -66,6 +72,8 @@ TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
 
     ctx_.view = this;
     poll_.setDataFilePath(dataFilePath());
+    poll_.exchange().SetTransport(&transport_);
+    ZUK.SetReadTimeout(kDefaultReadTimeout);
     poll_.Timer1.setInterval(kDefaultRequPeriod);
 
     icons_[IconSlot(LinkIcon::Application)] = LoadLinkIcon(LinkIcon::Application, baseFolder_);
@@ -177,8 +185,10 @@ void TZUKInterfaceForm::BuildControls()
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
     cbLocalLog = new QCheckBox(QStringLiteral("Журнал"), this);
     cbLocalLog->move(480, 150);
+    connect(cbLocalLog, &QCheckBox::clicked, this, [this] { cbLocalLogClick(); });
     cbRemoteLog = new QCheckBox(QStringLiteral("TCP журнал"), this);
     cbRemoteLog->move(600, 150);
+    connect(cbRemoteLog, &QCheckBox::clicked, this, [this] { cbRemoteLogClick(); });
 
     AutoscanBtn = new QRadioButton(QStringLiteral("Автомат"), this);
     AutoscanBtn->move(480, 173);
@@ -294,8 +304,10 @@ void TZUKInterfaceForm::BuildMenu()
         alignGroup->addAction(a);
     }
     PopupMenu1->addSeparator();
-    miTCPLogHost = PopupMenu1->addAction(QStringLiteral("TCP журнал: Host"));
-    miTCPLogPort = PopupMenu1->addAction(QStringLiteral("TCP журнал: Port"));
+    miTCPLogHost = PopupMenu1->addAction(QStringLiteral("TCP журнал: Host"), this,
+                                         [this] { miTCPLogHostClick(); });
+    miTCPLogPort = PopupMenu1->addAction(QStringLiteral("TCP журнал: Port"), this,
+                                         [this] { miTCPLogPortClick(); });
     SetSettingsItemsEnabled(false);
 }
 
@@ -320,8 +332,9 @@ void TZUKInterfaceForm::FormCreate()
     settings_ = LoadLinkSettings(settingsPath());
     if (settings_.com != 0)
         SetCOMItems[settings_.com - 1]->setChecked(true);
+    ZUK.SetPortDevicePattern(PortDevicePattern(platform::IniFile(settingsPath())));
     ApplyPortSetting(settings_.com);
-    readTimeout_ = settings_.readTimeout;
+    ZUK.SetReadTimeout(uint32_t(settings_.readTimeout));
     poll_.Timer1.setInterval(settings_.startupPollPeriod());
     ctx_.settings = settings_.engine;
     ProgressBar1->setRange(0, settings_.deviceCount);
@@ -331,6 +344,7 @@ void TZUKInterfaceForm::FormCreate()
     // A fresh data folder has no suspension table yet: the levels then stay zero and the
     // controllers are read with their own counts.
     LoadSuspensionLevels(dataFolder(), ctx_.levels);
+    remoteLog_.ReadStored();
 
     ApplyDeviceList(ctx_.devices, settings_.devices);
     QString error;
@@ -341,6 +355,7 @@ void TZUKInterfaceForm::FormCreate()
             utils::MsgDlgCaption(kLinkTitle, InvalidAddressText(d.invalidText), utils::mtError,
                                  utils::mbOK);
 
+    LoadZUKMap(ctx_.map, mapFilePath());
     CheckBox2->setChecked(true);
     SetSimulator(true);
 }
@@ -409,6 +424,9 @@ void TZUKInterfaceForm::EndProgram()
         return;
     ending_ = true;
     poll_.Timer1.stop();
+    ZUK.StopComm();
+    localLog_.SwitchOff();
+    remoteLog_.Deactivate();
     if (Tray)
         Tray->hide();
     if (synoptic_)
@@ -481,7 +499,26 @@ void TZUKInterfaceForm::AdminItemClick()
 
 void TZUKInterfaceForm::ApplyPortSetting(int port)
 {
-    portName_ = QStringLiteral("COM") + QString::number(port >= 1 && port <= 9 ? port : 1);
+    const QString name = QStringLiteral("COM") + QString::number(port >= 1 && port <= 9 ? port : 1);
+    if (name == ZUK.CommPort())
+        return;
+    const bool reopen = ZUK.IsOpen();
+    ZUK.StopComm();
+    ZUK.SetCommPort(name);
+    if (reopen || (!ctx_.simulator.enabled && activated_))
+        OpenPort();
+}
+
+void TZUKInterfaceForm::OpenPort()
+{
+    if (ZUK.IsOpen())
+        return;
+    try {
+        ZUK.StartComm();
+    } catch (const ECommsError& e) {
+        // The exchanges then end with a port error; the user learns why once.
+        ShowError(e.message() + QStringLiteral(" ") + ZUK.PortDevice());
+    }
 }
 
 void TZUKInterfaceForm::SetPortItemClick(int port)
@@ -493,10 +530,10 @@ void TZUKInterfaceForm::SetPortItemClick(int port)
 
 void TZUKInterfaceForm::ReadTimeoutItemClick()
 {
-    readTimeout_ = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал \"тишины\" (мсек)"),
-                               readTimeout_, 1, kReadTimeoutRange.max, kReadTimeoutRange.min);
-    platform::IniFile(settingsPath())
-        .WriteInteger(kGeneral, QStringLiteral("ReadTimeout"), readTimeout_);
+    const int value = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал \"тишины\" (мсек)"),
+                                  readTimeout(), 1, kReadTimeoutRange.max, kReadTimeoutRange.min);
+    ZUK.SetReadTimeout(uint32_t(value));
+    platform::IniFile(settingsPath()).WriteInteger(kGeneral, QStringLiteral("ReadTimeout"), value);
 }
 
 void TZUKInterfaceForm::WaitTimeoutItemClick()
@@ -563,6 +600,42 @@ void TZUKInterfaceForm::CheckBox2Click()
 void TZUKInterfaceForm::SetSimulator(bool on)
 {
     ctx_.simulator.enabled = on;
+    // The line is used only without the simulator.
+    if (on)
+        ZUK.StopComm();
+    else
+        OpenPort();
+}
+
+void TZUKInterfaceForm::miTCPLogHostClick()
+{
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(kLinkTitle);
+    dialog.setLabelText(QStringLiteral("Укажите адрес (имя) сервера"));
+    dialog.setTextValue(remoteLog_.Host());
+    const QString text = kLinkTitle + QStringLiteral(": Укажите адрес (имя) сервера [") +
+                         remoteLog_.Host() + QStringLiteral("]");
+    if (utils::RunModalDialog(dialog, utils::mrCancel, text) != utils::mrOk)
+        return;
+    remoteLog_.TCPLogHostChosen(dialog.textValue());
+}
+
+void TZUKInterfaceForm::miTCPLogPortClick()
+{
+    remoteLog_.TCPLogPortChosen(InputNumber(kLinkTitle, QStringLiteral("Укажите порт сервера"),
+                                            remoteLog_.Port(), 1, kTcpPortRange.max,
+                                            kTcpPortRange.min));
+}
+
+void TZUKInterfaceForm::cbLocalLogClick()
+{
+    localLog_.cbLocalLogClick(cbLocalLog->isChecked());
+}
+
+void TZUKInterfaceForm::cbRemoteLogClick()
+{
+    remoteLog_.cbRemoteLogClick(cbRemoteLog->isChecked());
+    cbRemoteLog->setChecked(remoteLog_.IsActive());
 }
 
 void TZUKInterfaceForm::SetAddrBtnClick()
@@ -591,10 +664,19 @@ void TZUKInterfaceForm::SetAddrBtnClick()
 
 void TZUKInterfaceForm::ToZUKMapFormBtnClick()
 {
-    // The device-map editor is opened here once it is part of the program.
+    TZUKMapForm form(ctx_.map, mapFilePath(), dataFolder(), typeViewsEnabled_, this);
+    StopBtn->click();
+    utils::RunModalDialog(form, utils::mrCancel, form.windowTitle());
+    StartBtn->click();
 }
 
-void TZUKInterfaceForm::SaveMap() {}
+void TZUKInterfaceForm::SaveMap()
+{
+    // The map file is written only where it exists: the view never creates one.
+    const MapSaveResult r = SaveZUKMap(ctx_.map, mapFilePath(), false);
+    if (!r.ok)
+        ShowError(r.error);
+}
 
 void TZUKInterfaceForm::RequestPoll()
 {
@@ -685,7 +767,11 @@ void TZUKInterfaceForm::ShowCounters(const ErrorCounters& c)
         StatisticLabels[k]->setText(StatisticLabels[k]->toolTip() + QString::number(values[k]));
 }
 
-void TZUKInterfaceForm::ExchangeDone(const ExchangeRecord&) {}
+void TZUKInterfaceForm::ExchangeDone(const ExchangeRecord& record)
+{
+    localLog_.Write(record);
+    remoteLog_.Send(record);
+}
 
 void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
                                    const std::array<bool, 5>& lit)
@@ -740,6 +826,9 @@ void TZUKInterfaceForm::SynopticRefresh()
         synoptic_->RefreshReadings();
 }
 
-void TZUKInterfaceForm::EnableMapTypeViews() {}
+void TZUKInterfaceForm::EnableMapTypeViews()
+{
+    typeViewsEnabled_ = true;
+}
 
 } // namespace zuk

@@ -4,11 +4,15 @@
 // the settings menu. It runs the poll cycle and is the engine's view. The decisions it
 // takes live in plain functions (LinkSettingsFile.h, LinkFormRules.h, DeviceRow.h).
 
+#include "link/Comm32e.h"
+#include "link/CommTransport.h"
 #include "link/LinkContext.h"
 #include "link/LinkFormRules.h"
 #include "link/LinkSettingsFile.h"
 #include "link/LinkView.h"
 #include "link/PollCycle.h"
+#include "link/ZukLocalLog.h"
+#include "link/ZukRemoteLog.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -76,6 +80,10 @@ public:
     void RequPeriodItemClick();
     void FilterCountItemClick();
     void SensorAlignItemClick(int tag);
+    void miTCPLogHostClick();
+    void miTCPLogPortClick();
+    void cbLocalLogClick();
+    void cbRemoteLogClick();
     void CheckBox1Click();
     void CheckBox2Click();
     void SetAddrBtnClick();
@@ -92,8 +100,9 @@ public:
     QString mapFilePath() const;
     bool standalone() const { return standalone_; }
     bool adminMode() const { return admin_; }
-    QString portName() const { return portName_; }
-    int readTimeout() const { return readTimeout_; }
+    QString portName() const { return ZUK.CommPort(); }
+    int readTimeout() const { return int(ZUK.ReadTimeout()); }
+    TComm32e& port() { return ZUK; }
     bool hiddenToTray() const;
 
     // LinkView.
@@ -130,6 +139,8 @@ private:
     void SetSettingsItemsEnabled(bool enabled);
     void SetSimulator(bool on);
     void ApplyPortSetting(int port);
+    // Opens the port (simulator off) and reports why it cannot be opened.
+    void OpenPort();
     QRect label3Rect() const;
 
     QString baseFolder_;
@@ -143,9 +154,14 @@ private:
     bool admin_ = false;
     bool activated_ = false;
     bool ending_ = false;
-    QString portName_ = QStringLiteral("COM1");
-    int readTimeout_ = kDefaultReadTimeout;
+    bool typeViewsEnabled_ = false;
     std::array<QIcon, 3> icons_;
+
+    // The serial port and the exchange logs.
+    TComm32e ZUK;
+    CommTransport transport_{ZUK};
+    ZukLocalLog localLog_;
+    ZukRemoteLog remoteLog_;
 
     // Controls.
     display::TLEDTimeDisplay* LEDTimeDisplay1 = nullptr;
