@@ -26,7 +26,9 @@ bool LoadSuspensionLevels(const QString& dataFolder, SuspensionLevels& levels, Q
             const int number = table.intValue(row, no, -1);
             if (!HasSlot(number))
                 continue;
-            levels.levelCount[number] = std::max(table.intValue(row, levelCount, 0), 0);
+            // A suspension has at most 20 levels, whatever the table says.
+            levels.levelCount[number] =
+                std::clamp(table.intValue(row, levelCount, 0), 0, kMaxSensors);
             levels.levelOffset[number] =
                 static_cast<uint8_t>(std::clamp(table.intValue(row, levelOffset, 0), 0, 255));
         }

@@ -73,3 +73,17 @@ TEST(SuspensionTable, AMissingOrDamagedTableIsReportedAndChangesNothing)
     EXPECT_FALSE(LoadSuspensionLevels(dir.path(), levels, &error));
     EXPECT_EQ(levels.levelCount[3], 5);
 }
+
+TEST(SuspensionTable, LevelCountsAreBoundedToTwentyLevels)
+{
+    QTemporaryDir dir;
+    WriteLavalier(dir.filePath("LAVALIER.DBF"), true,
+                  {{1, 4, 99, 300}, {2, 5, -7, -1}, {3, 6, 20, 255}});
+    SuspensionLevels levels;
+    ASSERT_TRUE(LoadSuspensionLevels(dir.path(), levels));
+    EXPECT_EQ(levels.levelCount[4], 20);
+    EXPECT_EQ(levels.levelOffset[4], 255);
+    EXPECT_EQ(levels.levelCount[5], 0);
+    EXPECT_EQ(levels.levelOffset[5], 0);
+    EXPECT_EQ(levels.levelCount[6], 20);
+}

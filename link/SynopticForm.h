@@ -1,0 +1,80 @@
+#pragma once
+// The synoptic view "Показания датчиков термоподвески": the readings of one suspension
+// channel (chosen by bus address and channel) beside its scheme picture, in degrees or,
+// for resistive suspensions, in ohms; it also sets the channel's type and gradation in
+// the device map. What it shows is worked out by SynopticLogic.h.
+
+#include <QWidget>
+#include <array>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+
+namespace display {
+class TSpinEdit;
+}
+namespace scada {
+class TAnalogLEDDisplay;
+}
+
+namespace zuk {
+
+class TZUKInterfaceForm;
+
+// The read-outs: an LED number with its caption ("°C", "R1(Ом)").
+using SynopticReadout = scada::TAnalogLEDDisplay;
+
+class TSynopticForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSynopticForm(TZUKInterfaceForm& main, QWidget* parent = nullptr);
+
+    void FormActivate();
+    void DeviceAddrChange();
+    void CanalNoChange();
+    void RefreshReadings();
+    void TypeBtnClick(int tag);
+    void GradBtnClick(int tag);
+    void ShowBtnClick();
+
+    int ShownAddress() const { return address_; }
+    int ShownChannel() const { return channel_; }
+    bool ResistanceView() const;
+    int PictureTag() const { return pictureTag_; }
+    display::TSpinEdit* DeviceAddrEdit() const { return deviceAddrEdit_; }
+    display::TSpinEdit* CanalNoEdit() const { return canalNoEdit_; }
+    SynopticReadout* TemperatureReadout(int j) const { return temperature_[j]; }
+    SynopticReadout* ResistanceReadout(int j) const { return resistance_[j]; }
+    // The pressed type button's tag, -1 when none is pressed.
+    int PressedType() const;
+    int PressedGradation() const;
+    bool TypeButtonsEnabled() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void LoadPicture(int type);
+    void PressButton(QButtonGroup* group, int tag);
+    void SetTypeControlsEnabled(bool enabled);
+
+    TZUKInterfaceForm& main_;
+    int address_ = 1;
+    int channel_ = 1;
+    int pictureTag_ = -1;
+
+    display::TSpinEdit* deviceAddrEdit_;
+    display::TSpinEdit* canalNoEdit_;
+    QButtonGroup* typeGroup_;
+    QButtonGroup* gradGroup_;
+    QPushButton* Show_T_Btn;
+    QPushButton* Show_R_Btn;
+    QLabel* LRScheme;
+    std::array<SynopticReadout*, 20> temperature_{};
+    std::array<SynopticReadout*, 19> resistance_{};
+};
+
+} // namespace zuk
