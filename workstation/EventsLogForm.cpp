@@ -247,6 +247,13 @@ void TEventsLogForm::writerPosted()
 
 void TEventsLogForm::showEvent(QShowEvent* event)
 {
+    if (!placed_ && parentWidget()) {
+        // Centred on the main form the first time it is shown.
+        placed_ = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
     QWidget::showEvent(event);
     RecordSync();
 }

@@ -74,6 +74,7 @@ private:
     QPointer<scada::TRBTable> writer_;
     std::unique_ptr<scada::TRBTable> table_;
     EventFilter filter_ = EventFilter::None;
+    bool placed_ = false;
     QToolBar* toolBar_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
     QTableView* grid_ = nullptr;
