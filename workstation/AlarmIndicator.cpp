@@ -1,5 +1,7 @@
 #include "workstation/AlarmIndicator.h"
 
+#include "workstation/EventLog.h"
+
 #include <QCoreApplication>
 
 namespace ws {
@@ -69,11 +71,10 @@ void AlarmIndicator::AcknowledgeAlarms(const QString& dispatcherSurname)
         return;
     if (ClearEquipmentMarks)
         ClearEquipmentMarks();
-    if (WriteEvent)
-        WriteEvent('O',
-                   QStringLiteral("Диспетчер ") + dispatcherSurname +
-                       QStringLiteral(" подтвердил принятие аварийного сигнала."),
-                   QString(), NoEventValue);
+    if (Log)
+        Log->WriteEvent(EventTag::Operator,
+                        QStringLiteral("Диспетчер ") + dispatcherSurname +
+                            QStringLiteral(" подтвердил принятие аварийного сигнала."));
     unacked_ = {};
     view_.Counter = 0;
     view_.CounterActive = false;

@@ -5,13 +5,13 @@
 // acknowledges it. The warning panel (WarningPanel.h) only shows View(); the sound goes
 // through AlarmSound, so this class runs without a window or a sound device.
 
-#include "workstation/EventSink.h"
-
 #include <QString>
 #include <array>
 #include <functional>
 
 namespace ws {
+
+class EventLog;
 
 enum AlarmKind
 {
@@ -61,8 +61,8 @@ public:
     explicit AlarmIndicator(AlarmSound* sound = nullptr);
 
     AlarmSoundSettings Sound;
-    // Writes the acknowledgement event.
-    EventSink WriteEvent;
+    // Where the acknowledgement event goes (not owned; nullptr writes none).
+    EventLog* Log = nullptr;
     // Clears the equipment's unacknowledged marks at an acknowledgement.
     std::function<void()> ClearEquipmentMarks;
     // Lets the application process its pending messages after a signal (so the warning is

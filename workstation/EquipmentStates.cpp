@@ -1,6 +1,7 @@
 #include "workstation/EquipmentStates.h"
 
 #include "workstation/AlarmIndicator.h"
+#include "workstation/EventLog.h"
 #include "workstation/EventTexts.h"
 #include "workstation/PlantObject.h"
 
@@ -67,8 +68,8 @@ EquipmentStates::EquipmentStates(PlantModel& model, AlarmIndicator& alarms)
 
 void EquipmentStates::Event(char tag, const QString& message, const QString& comment)
 {
-    if (WriteEvent)
-        WriteEvent(tag, message, comment, NoEventValue);
+    if (Log)
+        Log->WriteEvent(tag, message, NoEventValue, comment);
 }
 
 // ---- Controllers ---------------------------------------------------------------------

@@ -5,7 +5,6 @@
 // releases an equipment alarm. The latched states and the unacknowledged marks survive a
 // restart in DeviceStates.dat and TSBStates.dat.
 
-#include "workstation/EventSink.h"
 #include "workstation/PlantModel.h"
 
 #include <QString>
@@ -13,6 +12,8 @@
 #include <cstdint>
 
 namespace ws {
+
+class EventLog;
 
 class AlarmIndicator;
 
@@ -54,7 +55,8 @@ public:
     EquipmentStates(PlantModel& model, AlarmIndicator& alarms);
 
     EquipmentAlarmSettings Settings;
-    EventSink WriteEvent;
+    // Where the equipment events go (not owned; nullptr writes none).
+    EventLog* Log = nullptr;
 
     std::array<uint16_t, DeviceAddressCount> DeviceLatched{};
     std::array<uint16_t, DeviceAddressCount> DeviceUnacked{};
