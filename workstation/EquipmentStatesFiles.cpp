@@ -60,8 +60,8 @@ bool WriteWhole(const QString& path, const QByteArray& data)
 
 QString DamagedFileMessage(const QString& name)
 {
-    return QStringLiteral("Файл ") + name +
-           QStringLiteral(" повреждён: сохранённые состояния оборудования не восстановлены");
+    return QStringLiteral("Повреждён файл ") + name +
+           QStringLiteral(", состояния оборудования не восстановлены");
 }
 
 } // namespace
