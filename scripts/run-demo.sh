@@ -23,21 +23,7 @@ folder=${folder:-$HOME/zernoskop-demo}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cd "$source_dir"
 
-# The same packages as scripts/test.sh checks: the configuration looks for the test
-# libraries too.
-packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-multimedia-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libmodbus-dev
-          python3-dbfread libsqlite3-dev fonts-dejavu-core fonts-liberation)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/install-packages.sh
 
 # Only the two programs are built; the tests are left to scripts/test.sh.
 build_dir=${BUILD_DIR:-build}
