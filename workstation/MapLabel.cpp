@@ -44,8 +44,8 @@ TMapLabel* MakeMapLabel(const MapLabelRecord& record, QWidget& mapBox, QPoint sc
     return label;
 }
 
-std::vector<TMapLabel*> LoadMapLabels(const QString& fileName, QWidget& mapBox,
-                                      QTabBar& frameTabs, QPoint scroll)
+std::vector<TMapLabel*> LoadMapLabels(const QString& fileName, QWidget& mapBox, QTabBar& frameTabs,
+                                      QPoint scroll)
 {
     std::vector<TMapLabel*> labels;
     const auto data = ReadMapLabelFile(fileName);

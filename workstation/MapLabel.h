@@ -30,7 +30,7 @@ TMapLabel* MakeMapLabel(const MapLabelRecord& record, QWidget& mapBox, QPoint sc
 // Reads `fileName` (nothing happens when it does not exist), makes its labels on the map
 // box and gives the frame tabs their captions. Returns the labels made (at most 32).
 // The caller then lays out the frame tabs and places the map title.
-std::vector<TMapLabel*> LoadMapLabels(const QString& fileName, QWidget& mapBox,
-                                      QTabBar& frameTabs, QPoint scroll = {});
+std::vector<TMapLabel*> LoadMapLabels(const QString& fileName, QWidget& mapBox, QTabBar& frameTabs,
+                                      QPoint scroll = {});
 
 } // namespace ws

@@ -19,8 +19,7 @@ QString FieldText(const char* field, int size)
     return platform::FromCp1251(field, int(end - field));
 }
 
-template <typename T>
-T Get(const char* at)
+template <typename T> T Get(const char* at)
 {
     return qFromLittleEndian<T>(at);
 }

@@ -41,7 +41,7 @@ struct MapLabelRecord
     uint8_t Style = 0;
     int Frame = -1; // -1: every frame
     int Left = 0;
-    int Width = 0;  // 0: from the text
+    int Width = 0; // 0: from the text
     int Top = 0;
     int Height = 0; // 0: from the text
     QString Text;

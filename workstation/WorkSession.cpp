@@ -31,9 +31,9 @@ QString DateSetBackMessage(double today, double lastWork)
     const auto dateText = [](double value) {
         return utils::FormatDateTime(QStringLiteral("dd.mm.yyyy"), value);
     };
-    return QStringLiteral("Непорядок с датами !!!\nТекущая системная дата ПЭВМ ") + dateText(today)
-           + QStringLiteral(",\nа дата последней работы АРМа ") + dateText(lastWork)
-           + QStringLiteral(".\nПроверьте правильность системной даты ПЭВМ !");
+    return QStringLiteral("Непорядок с датами !!!\nТекущая системная дата ПЭВМ ") +
+           dateText(today) + QStringLiteral(",\nа дата последней работы АРМа ") +
+           dateText(lastWork) + QStringLiteral(".\nПроверьте правильность системной даты ПЭВМ !");
 }
 
 WorkSession::WorkSession(const QString& sessionPath, QObject* parent)
@@ -84,7 +84,8 @@ bool WorkSession::LogIn(const QString& surname, int shift, int crew)
     identifyTimer_.stop();
     if (WriteEvent) {
         WriteEvent(QLatin1Char('S'), QStringLiteral("--- Начало смены ---"), QString(), -128.0);
-        WriteEvent(QLatin1Char('O'), QStringLiteral("Работает диспетчер ") + surname + QLatin1Char('.'),
+        WriteEvent(QLatin1Char('O'),
+                   QStringLiteral("Работает диспетчер ") + surname + QLatin1Char('.'),
                    LoginEventComment(shift, crew), LoginEventValue(shift, crew));
     }
     Q_EMIT LoggedIn();

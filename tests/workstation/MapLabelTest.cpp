@@ -1,6 +1,6 @@
+#include "workstation/MapLabel.h"
 #include "platform/Cp1251.h"
 #include "workstation/LabelColor.h"
-#include "workstation/MapLabel.h"
 #include "workstation/MapLabelFile.h"
 
 #include <QFile>
@@ -46,7 +46,8 @@ QByteArray Record(const Rec& r, int size)
     qToLittleEndian<int16_t>(r.width, p + 38);
     qToLittleEndian<int16_t>(r.top, p + 40);
     qToLittleEndian<int16_t>(r.height, p + 42);
-    const QByteArray text = r.text.startsWith('\x01') ? r.text.mid(1) : platform::ToCp1251(QString::fromUtf8(r.text));
+    const QByteArray text =
+        r.text.startsWith('\x01') ? r.text.mid(1) : platform::ToCp1251(QString::fromUtf8(r.text));
     std::memcpy(p + 44, text.constData(), std::min<qsizetype>(size - 44, text.size()));
     return b;
 }
@@ -107,17 +108,66 @@ TEST(MapLabelFile, BadValuesAreBoundedClampedOrLeftOut)
         {"size 0", rec([](Rec& r) { r.fontSize = 0; }), 1, 0, 6, "Склад", "Arial"},
         {"size -12", rec([](Rec& r) { r.fontSize = -12; }), 1, 0, 6, "Склад", "Arial"},
         {"size 1000", rec([](Rec& r) { r.fontSize = 1000; }), 1, 0, 72, "Склад", "Arial"},
-        {"text without terminator",
-         rec([&](Rec& r) { r.text = '\x01' + full40; }), 1, 0, 10, QString(40, 'A'), "Arial"},
-        {"font name without terminator",
-         rec([](Rec& r) { r.fontName = "ABCDEFGHIJKLMNOPQRST"; }), 1, 0, 10, "Склад", "ABCDEFGHIJKLMNOP"},
+        {"text without terminator", rec([&](Rec& r) { r.text = '\x01' + full40; }), 1, 0, 10,
+         QString(40, 'A'), "Arial"},
+        {"font name without terminator", rec([](Rec& r) { r.fontName = "ABCDEFGHIJKLMNOPQRST"; }),
+         1, 0, 10, "Склад", "ABCDEFGHIJKLMNOP"},
         {"kind 2", rec([](Rec& r) { r.kind = 2; }), 0, 0, 0, {}, {}},
-        {"tab 0", rec([](Rec& r) { r.kind = 1; r.frameOrTab = 0; }), 0, 1, 0, {}, {}},
-        {"tab 15", rec([](Rec& r) { r.kind = 1; r.frameOrTab = 15; }), 0, 1, 0, {}, {}},
-        {"tab 16", rec([](Rec& r) { r.kind = 1; r.frameOrTab = 16; }), 0, 0, 0, {}, {}},
-        {"tab -1", rec([](Rec& r) { r.kind = 1; r.frameOrTab = -1; }), 0, 0, 0, {}, {}},
-        {"tab 2^31-1", rec([](Rec& r) { r.kind = 1; r.frameOrTab = 0x7FFFFFFF; }), 0, 0, 0, {}, {}},
-        {"negative width", rec([](Rec& r) { r.width = -50; r.height = -3; }), 1, 0, 10, "Склад", "Arial"},
+        {"tab 0",
+         rec([](Rec& r) {
+             r.kind = 1;
+             r.frameOrTab = 0;
+         }),
+         0,
+         1,
+         0,
+         {},
+         {}},
+        {"tab 15",
+         rec([](Rec& r) {
+             r.kind = 1;
+             r.frameOrTab = 15;
+         }),
+         0,
+         1,
+         0,
+         {},
+         {}},
+        {"tab 16",
+         rec([](Rec& r) {
+             r.kind = 1;
+             r.frameOrTab = 16;
+         }),
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"tab -1",
+         rec([](Rec& r) {
+             r.kind = 1;
+             r.frameOrTab = -1;
+         }),
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"tab 2^31-1",
+         rec([](Rec& r) {
+             r.kind = 1;
+             r.frameOrTab = 0x7FFFFFFF;
+         }),
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"negative width", rec([](Rec& r) {
+             r.width = -50;
+             r.height = -3;
+         }),
+         1, 0, 10, "Склад", "Arial"},
     };
     for (const Case& c : cases) {
         const auto data = ParseMapLabelFile(SignedFile({c.rec}));

@@ -1,8 +1,8 @@
+#include "workstation/WorkSession.h"
 #include "platform/DateTime.h"
 #include "utils/DialogMode.h"
 #include "workstation/IdentifyPanel.h"
 #include "workstation/SessionFile.h"
-#include "workstation/WorkSession.h"
 
 #include "components/display/SpinEdit.h"
 
@@ -112,7 +112,8 @@ TEST(LoginTimeout, SixtySecondsUnlessTheTestSettingGivesAPositiveNumber)
         const char* value; // nullptr: unset
         int ms;
     };
-    const Case cases[] = {{nullptr, 60000}, {"50", 50}, {"0", 60000}, {"-5", 60000}, {"abc", 60000}};
+    const Case cases[] = {
+        {nullptr, 60000}, {"50", 50}, {"0", 60000}, {"-5", 60000}, {"abc", 60000}};
     for (const Case& c : cases) {
         if (c.value)
             qputenv("ZUK_LOGIN_TIMEOUT_MS", c.value);
@@ -147,7 +148,8 @@ protected:
         };
         session.FirstLogIn = [this] { ++firstLogIns; };
         QObject::connect(&session, &WorkSession::PollingStarted, [this] { ++pollingStarts; });
-        QObject::connect(&session, &WorkSession::DateSetBack, [this](const QString&) { ++dateErrors; });
+        QObject::connect(&session, &WorkSession::DateSetBack,
+                         [this](const QString&) { ++dateErrors; });
     }
     ~WorkSessionTest() override
     {
@@ -200,7 +202,8 @@ TEST_F(WorkSessionTest, EventValueIsShiftPlusCrewHundredths)
     {
         int shift, crew;
         double value;
-    } cases[] = {{2, 15, 2.15}, {3, 7, 3.07}, {0, 0, 0.0}, {1, 1, 1.01}, {4, 99, 4.99}, {1, 10, 1.1}};
+    } cases[] = {{2, 15, 2.15}, {3, 7, 3.07},  {0, 0, 0.0},
+                 {1, 1, 1.01},  {4, 99, 4.99}, {1, 10, 1.1}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(LoginEventValue(c.shift, c.crew), c.value) << c.shift << "/" << c.crew;
 }
@@ -249,7 +252,8 @@ TEST_F(WorkSessionTest, DateSetBackAtLogInStopsBeforeEventsAndPollingAndSaysItOn
     EXPECT_EQ(pollingStarts, 0);
     EXPECT_EQ(dateErrors, 1);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("Непорядок с датами !!! | Текущая системная дата ПЭВМ 15.03.2024"))
+    EXPECT_TRUE(
+        messages[0].contains("Непорядок с датами !!! | Текущая системная дата ПЭВМ 15.03.2024"))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("а дата последней работы АРМа 16.03.2024."));
     // The orderly stop that follows writes the session with 0: quietly refused.
@@ -297,7 +301,8 @@ TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
         ASSERT_EQ(got.size(), 2u) << c.what;
         EXPECT_EQ(got[1].message, "Работает диспетчер <...>.") << c.what;
         EXPECT_EQ(got[1].comment, LoginEventComment(c.shift, c.crew)) << c.what;
-        EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{c.shift, c.crew, clock.now(), 1})) << c.what;
+        EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{c.shift, c.crew, clock.now(), 1}))
+            << c.what;
     }
 }
 
