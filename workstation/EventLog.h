@@ -1,0 +1,100 @@
+#pragma once
+// The workstation's events log: one report-base file "EventLog.rbf" in the data folder,
+// a ring of the last Capacity events. Every part of the workstation that reports an event
+// appends a row through EventLog::WriteEvent; the events-log viewer reads the same file
+// through a table of its own.
+
+#include <QString>
+#include <memory>
+
+namespace platform {
+class IniFile;
+}
+
+namespace scada {
+class TRBFieldDefs;
+class TRBTable;
+} // namespace scada
+
+namespace ws {
+
+// Event classes, the one-letter TAG of a row.
+namespace EventTag {
+constexpr char System = 'S';           // program start and end, start of a shift
+constexpr char Info = 'I';             // a fault or alarm has ended, link restored
+constexpr char EquipmentAlarm = 'A';   // link loss, controller, suspension or sensor fault
+constexpr char TemperatureAlarm = 'T'; // temperature alarm
+constexpr char Operator = 'O';         // log-in, acknowledgement, settings changes
+} // namespace EventTag
+
+// The value of an event that has none: any value that truncates to -128 is stored null.
+constexpr double NoEventValue = -128.0;
+
+inline const QString EventLogFileName = QStringLiteral("EventLog.rbf");
+constexpr int DefaultEventLogCapacity = 500;
+constexpr int EventTextLength = 80; // MESSAGE and COMMENT
+
+// Field names, in file order.
+namespace EventField {
+inline const QString Date = QStringLiteral("DATE");
+inline const QString Time = QStringLiteral("TIME");
+inline const QString Tag = QStringLiteral("TAG");
+inline const QString Message = QStringLiteral("MESSAGE");
+inline const QString Value = QStringLiteral("VALUE");
+inline const QString Comment = QStringLiteral("COMMENT");
+} // namespace EventField
+
+// [EventsLog] Capacity of the settings file; the default for a missing or non-positive value.
+int ReadEventLogCapacity(const platform::IniFile& ini);
+
+// The six fields of the log: DATE, TIME (rfString 8), TAG (rfString 1), MESSAGE
+// (rfString 80), VALUE (rfDouble), COMMENT (rfString 80).
+void AddEventLogFields(scada::TRBFieldDefs& defs);
+// Creates an empty log of `capacity` slots and period 0, replacing any file of that name.
+void CreateEventsLog(const QString& fileName, int capacity);
+// Whether the file opens as a report base with exactly the log's field list.
+bool IsEventLogFile(const QString& fileName);
+
+// How Open found the file.
+enum class EventLogOpening
+{
+    Opened,  // an existing log, as it was
+    Created, // no file: a new one was made
+    Rebuilt, // a readable report base of another field list: restructured, rows kept
+    Replaced // not a report base: set aside as "EventLog.~rb" and made anew
+};
+
+class EventLog
+{
+public:
+    explicit EventLog(int capacity = DefaultEventLogCapacity);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    // Opens "<dataFolder>/EventLog.rbf", creating it with the capacity when it does not
+    // exist and rebuilding it when it is not a log (see EventLogOpening). An existing
+    // log keeps its own capacity. Raises scada::EDatabaseError when the file cannot be
+    // made or opened.
+    EventLogOpening Open(const QString& dataFolder);
+    void Close();
+    bool IsOpen() const;
+    QString FileName() const;
+    int Capacity() const { return capacity_; }
+
+    // Appends one row stamped with the default clock's present moment: DATE "dd.mm.yy",
+    // TIME "hh:nn:ss", the tag, the message, the value (null for NoEventValue) and the
+    // comment; texts are cut to 80 characters. The table is left on its newest row.
+    // The log must be open; file errors surface as scada::EDatabaseError.
+    void WriteEvent(char tag, const QString& message, double value = NoEventValue,
+                    const QString& comment = QString());
+
+    // The writer's table (never filtered); viewers open a table of their own.
+    scada::TRBTable& Table();
+
+private:
+    int capacity_;
+    std::unique_ptr<scada::TRBTable> table_;
+};
+
+} // namespace ws
