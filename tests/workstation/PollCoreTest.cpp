@@ -370,3 +370,82 @@ TEST_F(PollCoreTest, NothingPollsBeforeTheFirstLogIn)
     EXPECT_EQ(core->DataBus1Updates(), 2u);
     EXPECT_EQ(core->TmaxElapsed(), 0) << "the message does not move the report time";
 }
+
+TEST_F(PollCoreTest, RecordsAreBoundedAndMarkersCompleted)
+{
+    StartCore(scene.Model());
+    TTSBRecord& r = *scene.Model().TSBSlots[12];
+    const int in0 = r.Input[0];
+    // Whole degrees and fractions to raw words; fraction 0 is stored as 1/256.
+    data.SetSensor(12, 0, 20.0);
+    data.SetSensor(12, 1, -2.5);
+    data.SetSensor(12, 2, 21.0, 8); // open: no reading
+    data.Find(12)->state = 0x0008;
+    data.header[7] = -3; // unchanged: the latched word of address 7
+    Tick();
+    EXPECT_EQ(uint16_t(scene.Model().SensorRaw[in0]), 0x1401);
+    EXPECT_EQ(uint16_t(scene.Model().SensorRaw[r.Input[1]]), 0xFD80);
+    EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], SensorNoData);
+    EXPECT_EQ(core->Header()[7], int16_t(core->Equipment.DeviceLatched[7]));
+    EXPECT_EQ(r.Status[2], 8);
+
+    // "Unchanged" status takes the latched one; the record state likewise.
+    data.Find(12)->status[2] = 0xFD;
+    data.Find(12)->state = -3;
+    Tick();
+    EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], SensorNoData) << "still open";
+
+    // A record whose number lies outside the table, or names no suspension, changes
+    // nothing; neither does a truncated file beyond what it holds.
+    Healthy(20.0);
+    zuk::TSBDataRecord& stray = data.Reading(13, 9, 4, 30.0); // no suspension 13
+    stray.address = 9;
+    data.Write(scene.DataFilePath());
+    {
+        QFile f(scene.DataFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray n1500("\xDC\x05", 2), nMinus("\xFF\xFF", 2);
+        f.seek(512 + 77 * 100 + 4);
+        f.write(n1500);
+        f.seek(512 + 77 * 101 + 4);
+        f.write(nMinus);
+        ASSERT_TRUE(f.resize(512 + 77 * 12 + 40)); // suspension 12's slot cut short
+    }
+    clock.advanceMs(15000);
+    core->DataBusTimerTimer();
+    EXPECT_EQ(scene.Model().SensorRaw[in0], SensorNoData) << "the missing part is no new data";
+    EXPECT_EQ(scene.Model().SilageSlots[0]->MaxTemp, NoTemperature);
+    {
+        QFile f(scene.DataFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(300)); // half a header
+    }
+    clock.advanceMs(15000);
+    core->DataBusTimerTimer();
+    EXPECT_EQ(core->Header()[5], 0) << "words the file no longer holds keep the last value";
+}
+
+TEST_F(PollCoreTest, TemperatureCountingStaysBalanced)
+{
+    scene.silages[0].TMIN = 19;
+    auto model = scene.LoadModel();
+    StartCore(*model);
+    PlantObject& o = *model->SilageSlots[0];
+    // Above TMAX at sensor 0 first, then below TMIN at sensor 1 too: one counted alarm.
+    data.SetSensor(12, 0, 40.0);
+    Tick();
+    EXPECT_EQ(core->Alarms.ConditionCount(), 1);
+    data.SetSensor(12, 1, 10.0);
+    Tick();
+    EXPECT_EQ(core->Alarms.ConditionCount(), 1) << "one per object";
+    EXPECT_EQ(core->Alarms.View().Counter, 2) << "each entered condition signals";
+    // Both end in one update: released once.
+    Healthy(20.0);
+    Tick();
+    EXPECT_TRUE(o.AlarmState.Empty());
+    EXPECT_EQ(core->Alarms.ConditionCount(), 0);
+    const std::vector<EventRow> events = NewEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].message, "Силос №1 - Температура снизилась до нормы.");
+    EXPECT_EQ(events.back().message, "Силос №1 - Температура повысилась до нормы.");
+}
