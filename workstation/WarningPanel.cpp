@@ -89,8 +89,10 @@ void TWarningPanel::mousePressEvent(QMouseEvent* event)
 bool TWarningPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == image_ && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Q_EMIT AcknowledgeRequested();
+        return true; // taken here, not passed on to the panel as a second click
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -228,6 +228,26 @@ TEST_F(EventLogTest, WriteOnAClosedLogRaisesAndLeavesNoHalfRow)
     EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
 }
 
+TEST_F(EventLogTest, FailedPostLeavesNothingForTheNextEvent)
+{
+    ws::EventLog log;
+    log.Open(dir.path());
+    bool fail = true;
+    log.Table().BeforePost = [&fail](scada::TDataSet*) {
+        if (fail)
+            throw scada::EDatabaseError("Ошибка при записи в файл базы отчёта!");
+    };
+    EXPECT_THROW(log.WriteEvent('T', "Не записано", 42.0, "где-то"), scada::EDatabaseError);
+    fail = false;
+    // The next event has no value: nothing of the failed one may leak into it.
+    log.WriteEvent('S', "Записано");
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].message, "Записано");
+    EXPECT_EQ(rows[0].value, std::nullopt);
+    EXPECT_EQ(rows[0].comment, "");
+}
+
 TEST(EventLogCapacity, ReadFromTheSettingsFile)
 {
     QTemporaryDir dir;
