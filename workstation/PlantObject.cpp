@@ -488,15 +488,20 @@ void PlantObject::UpdateRate()
     double weight = 1.0;
     double sum = 0.0;
     double weights = 0.0;
-    for (int k = 1; k < history->Count(); ++k) {
-        const double f = history->GetFuncPoint(k).Func;
+    bool first = true;
+    history->ForEachPoint([&](const display::TFuncPoint& p) {
+        if (first) {
+            first = false;
+            return;
+        }
+        const double f = p.Func;
         if (f != display::GraphNoValue && prev != display::GraphNoValue) {
             sum += (f - prev) * weight;
             weights += weight;
             weight += 1.0;
         }
         prev = f;
-    }
+    });
     const int interval = DataBus->Interval() > 0 ? DataBus->Interval() : requPeriod;
     Rate = (weights != 0.0 ? sum / weights : 0.0) * 3600000.0 / interval;
 }

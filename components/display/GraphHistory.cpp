@@ -1,7 +1,6 @@
 #include "GraphHistory.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace display {
 
@@ -20,7 +19,7 @@ TGraphHistoryListener::~TGraphHistoryListener()
         eraseValue(history->listeners_, this);
 }
 
-TGraphHistory::TGraphHistory() : points_(DefaultDepth) {}
+TGraphHistory::TGraphHistory() = default;
 
 TGraphHistory::~TGraphHistory()
 {
@@ -41,13 +40,17 @@ void TGraphHistory::Add(double arg, double func)
 
 void TGraphHistory::Add(TFuncPoint point)
 {
-    const int depth = MaxDepth();
-    if (count_ == depth) {
-        // One block move of the whole buffer: full bus histories hold thousands of points.
-        std::memmove(points_.data(), points_.data() + 1, sizeof(TFuncPoint) * (depth - 1));
-        points_[depth - 1] = point;
+    if (count_ < depth_) {
+        // Still filling: the ring is straight while it grows.
+        if (int(points_.size()) <= count_)
+            points_.push_back(point);
+        else
+            points_[slot(count_)] = point;
+        ++count_;
     } else {
-        points_[count_++] = point;
+        // Full: the newest point takes the oldest one's place.
+        points_[head_] = point;
+        head_ = (head_ + 1) % depth_;
     }
     updateArgs();
 }
@@ -56,25 +59,38 @@ TFuncPoint TGraphHistory::GetFuncPoint(int index) const
 {
     if (index < 0 || index >= count_)
         return TFuncPoint{0.0, GraphNoValue};
-    return points_[index];
+    return points_[slot(index)];
+}
+
+void TGraphHistory::straighten()
+{
+    if (head_ != 0 && !points_.empty()) {
+        std::rotate(points_.begin(), points_.begin() + head_, points_.end());
+        head_ = 0;
+    }
+    points_.resize(count_);
 }
 
 void TGraphHistory::SetMaxDepth(int depth)
 {
     depth = std::max(depth, 1);
-    if (depth == MaxDepth())
+    if (depth == depth_)
         return;
+    straighten();
     if (depth < count_) {
-        std::memmove(points_.data(), points_.data() + (count_ - depth), sizeof(TFuncPoint) * depth);
+        points_.erase(points_.begin(), points_.begin() + (count_ - depth));
         count_ = depth;
         updateArgs();
     }
-    points_.resize(depth);
+    depth_ = depth;
+    points_.shrink_to_fit();
 }
 
 void TGraphHistory::Clear()
 {
     count_ = 0;
+    head_ = 0;
+    points_.clear();
     firstArg_ = 0.0;
     lastArg_ = 0.0;
 }
@@ -86,15 +102,16 @@ void TGraphHistory::SurrPoints(double arg, TFuncPoint* before, TFuncPoint* after
     TFuncPoint a = none;
     if (count_ > 0) {
         if (arg < firstArg_) {
-            a = points_[0];
+            a = points_[slot(0)];
         } else if (arg > lastArg_) {
-            b = points_[count_ - 1];
+            b = points_[slot(count_ - 1)];
         } else {
             for (int i = 0; i < count_; ++i) {
-                if (points_[i].Arg < arg) {
-                    b = points_[i];
+                const TFuncPoint& p = points_[slot(i)];
+                if (p.Arg < arg) {
+                    b = p;
                 } else {
-                    a = points_[i];
+                    a = p;
                     if (a.Arg == arg)
                         b = a;
                     break;
@@ -128,8 +145,8 @@ void TGraphHistory::updateArgs()
 {
     if (count_ == 0)
         return;
-    firstArg_ = points_[0].Arg;
-    lastArg_ = points_[count_ - 1].Arg;
+    firstArg_ = points_[slot(0)].Arg;
+    lastArg_ = points_[slot(count_ - 1)].Arg;
 }
 
 } // namespace display

@@ -1,6 +1,7 @@
 #pragma once
-// The bounded memory of a signal: (argument, function) pairs kept oldest first in one
-// contiguous buffer of fixed capacity; adding to a full history drops the oldest pair.
+// The bounded memory of a signal: (argument, function) pairs, oldest first, up to a fixed
+// capacity; adding to a full history drops the oldest pair. The points live in a ring that
+// takes memory only as it fills, so thousands of deep bus histories stay cheap.
 // The data bus writes one history per analog input, graphs and the workstation read them.
 //
 // Whoever shows or reads a history it does not own registers as a listener, so that it
@@ -54,11 +55,9 @@ public:
     ~TGraphHistory();
 
     int Count() const { return count_; }
-    int MaxDepth() const { return static_cast<int>(points_.size()); }
+    int MaxDepth() const { return depth_; }
     double FirstArg() const { return firstArg_; }
     double LastArg() const { return lastArg_; }
-    // The points, index 0 the oldest; Count() of them are valid.
-    const TFuncPoint* Points() const { return points_.data(); }
 
     void Add(double arg, double func);
     void Add(TFuncPoint point);
@@ -69,6 +68,13 @@ public:
     // Changes the capacity, keeping the newest points that still fit. A depth below 1
     // is taken as 1.
     void SetMaxDepth(int depth);
+
+    // Calls f for every point, oldest first (the fast way through a full history).
+    template <typename F> void ForEachPoint(F&& f) const
+    {
+        for (int i = 0; i < count_; ++i)
+            f(points_[slot(i)]);
+    }
 
     // Forgets all points; the capacity stays.
     void Clear();
@@ -87,7 +93,18 @@ public:
 private:
     friend class TGraphHistoryListener;
     void updateArgs();
+    // Storage index of the point at index i (0 = the oldest).
+    int slot(int i) const
+    {
+        const int s = head_ + i;
+        const int n = static_cast<int>(points_.size());
+        return s >= n ? s - n : s;
+    }
+    // Moves the points so that the oldest is at storage index 0.
+    void straighten();
 
+    int depth_ = DefaultDepth;
+    int head_ = 0; // storage index of the oldest point
     int count_ = 0;
     double firstArg_ = 0.0;
     double lastArg_ = 0.0;

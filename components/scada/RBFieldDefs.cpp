@@ -113,10 +113,14 @@ void TRBFieldDefs::SetFieldLength(int i, uint16_t length)
 
 int TRBFieldDefs::GetFieldNo(const QString& name) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (GetFieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    // Report rows look up every input's field by name: thousands of names an hour.
+    if (indexedImage_.constData() != image_.constData() || indexedImage_.size() != image_.size()) {
+        fieldIndex_.clear();
+        for (int i = Count() - 1; i >= 0; --i)
+            fieldIndex_.insert(GetFieldName(i).toCaseFolded(), i);
+        indexedImage_ = image_;
+    }
+    return fieldIndex_.value(name.toCaseFolded(), -1);
 }
 
 void TRBFieldDefs::relayout()

@@ -5,6 +5,7 @@
 #include "components/scada/RBFormat.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace scada {
@@ -60,6 +61,10 @@ private:
     TRBTable* owner_;
     QByteArray image_;
     int lengthSum_ = 0;
+    // Field numbers by case-folded name, built from a shared copy of the image: any change
+    // of the image detaches it from that copy, which marks the index stale.
+    mutable QByteArray indexedImage_;
+    mutable QHash<QString, int> fieldIndex_;
 };
 
 } // namespace scada

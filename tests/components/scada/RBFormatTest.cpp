@@ -115,6 +115,19 @@ TEST_F(RBFormatTest, FieldListKeepsFieldsEndToEndAfterChanges)
     EXPECT_EQ(defs.RecordSize(), 6 + 2 + 5 + 1);
     EXPECT_EQ(defs.GetFieldNo(QStringLiteral("c")), 2);
     EXPECT_EQ(defs.GetFieldNo(QStringLiteral("none")), -1);
+    // Lookups follow every change of the list: a rename, a new field, a cleared list.
+    defs.SetFieldName(2, QStringLiteral("Renamed"));
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("c")), -1);
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("RENAMED")), 2);
+    defs.AddField(QStringLiteral("A"), rfDouble); // the first of equal names wins
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("a")), 0);
+    defs.AddField(QStringLiteral("D"), rfDouble);
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("d")), 4);
+    defs.Clear();
+    EXPECT_EQ(defs.GetFieldNo(QStringLiteral("a")), -1);
+    defs.AddField(QStringLiteral("A"), rfSmallInt);
+    defs.AddField(QStringLiteral("B"), rfString, 17);
+    defs.AddField(QStringLiteral("C"), rfShortInt);
 
     EXPECT_EQ(errorText([&] { defs.SetFieldLength(0, 4); }),
               QStringLiteral("Нельзя изменять длину поля типа 5"));
