@@ -1,0 +1,70 @@
+#include "workstation/StartupLogo.h"
+
+#include "platform/FileLookup.h"
+#include "utils/Picture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+
+namespace ws {
+
+int LogoDurationMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ZUK_LOGO_MS", &ok);
+    return ok && ms >= 0 ? ms : DefaultLogoMs;
+}
+
+QString LogoFile(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.compare(QLatin1String("Images"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString file =
+            platform::FindFileCaseInsensitive(dir.filePath(entry), QStringLiteral("Logo.bmp"));
+        if (!file.isEmpty())
+            return file;
+    }
+    return {};
+}
+
+StartupLogo::~StartupLogo()
+{
+    Remove();
+}
+
+bool StartupLogo::Show(const QString& file)
+{
+    Remove();
+    if (file.isEmpty())
+        return false;
+    const QImage image = utils::LoadPicture(file);
+    if (image.isNull())
+        return false;
+    auto* label = new QLabel;
+    label->setWindowFlags(Qt::FramelessWindowHint | Qt::SplashScreen);
+    label->setAttribute(Qt::WA_DeleteOnClose);
+    label->setPixmap(QPixmap::fromImage(image));
+    label->resize(image.size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        label->move(area.left() + ((area.width() - image.width()) >> 1),
+                    area.top() + ((area.height() - image.height()) >> 1));
+    }
+    label->show();
+    window_ = label;
+    return true;
+}
+
+void StartupLogo::Remove()
+{
+    if (window_)
+        window_->close();
+    window_ = nullptr;
+}
+
+} // namespace ws
