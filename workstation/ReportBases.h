@@ -1,0 +1,69 @@
+#pragma once
+// The report bases of the workstation: Tmax.rbf (object maxima, DataBus2), TLmax.rbf
+// (level maxima, DataBus3) and, with DetalReport, TDetal.rbf (level maxima every 90 s).
+// Their field list follows the bus's named inputs, so a plant change is met at start by
+// restructuring the file, its rows kept by field name.
+
+#include "components/scada/TRBTable.h"
+
+#include <QString>
+#include <functional>
+
+namespace scada {
+class TDataBus;
+}
+
+namespace ws {
+
+class PlantModel;
+class PlantBuses;
+struct BusSettings;
+
+inline const QString TmaxFileName = QStringLiteral("Tmax.rbf");
+inline const QString TLmaxFileName = QStringLiteral("TLmax.rbf");
+inline const QString TDetalFileName = QStringLiteral("TDetal.rbf");
+constexpr int DetalCapacity = 29760; // 31 days of one row per 90 s
+constexpr int CultureFieldLength = 17;
+
+// "C007": culture and class of the object in slot 7 (object-maxima base only).
+QString CultureFieldName(int slot);
+
+// ZMINA, BRIGADA (rfShortInt), one rfDouble per named input of the bus in input order,
+// and with `model` one rfString 17 "C%03d" per occupied slot.
+void DefineReportFields(scada::TRBTable& table, scada::TDataBus& bus,
+                        const PlantModel* model = nullptr);
+// Defines the fields and creates the file with `capacity` rows, period 0.
+void CreateReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                       const PlantModel* model = nullptr);
+// True when the file opens as a report base with a field for every named input (and,
+// with `needCultures`, the field C000). The table is left closed.
+bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCultures);
+// Defines the fields anew and restructures the file, keeping its rows by field name. A
+// file that is no report base at all is set aside as "<name>.~rb" and made anew.
+void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                        const PlantModel* model = nullptr);
+
+// The three tables of the main form.
+class ReportBases
+{
+public:
+    scada::TRBTable ReportTable1;     // Tmax.rbf
+    scada::TRBTable ReportTable2;     // TLmax.rbf
+    scada::TRBTable DetalReportTable; // TDetal.rbf
+
+    // Shown while a base is made or checked (the program shows a notice window); empty
+    // text: the notice ends.
+    std::function<void(const QString& text)> Notice;
+
+    // Names the files in `dataFolder`, creates each missing base and rebuilds each that
+    // no longer fits its bus, then links DataBus2 to ReportTable1 and DataBus3 to
+    // ReportTable2. TDetal.rbf only with settings.DetalReport.
+    void Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings);
+
+private:
+    void prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                    const PlantModel* model, const QString& createText, const QString& checkText);
+    void notice(const QString& text) const;
+};
+
+} // namespace ws

@@ -1,0 +1,82 @@
+#pragma once
+// The workstation's reader of the shared data file zuk_data.dat, which the controller
+// link program rewrites during every poll cycle: a header of 256 controller state words
+// by bus address, then one 77-byte record per suspension number (79 360 bytes in all),
+// little-endian and without padding.
+//
+// The file is read whole, read-only and without locking, into a buffer kept between
+// polls. A file that is short, truncated or longer than the layout is taken as far as
+// it holds whole words and whole records; what is missing is simply no new data.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ws {
+
+constexpr int DataFileHeaderWords = 256;
+constexpr int DataFileHeaderSize = 2 * DataFileHeaderWords;
+constexpr int DataRecordSize = 77;
+constexpr int DataFileSlots = 1024;
+constexpr int DataFileSize = DataFileHeaderSize + DataRecordSize * DataFileSlots; // 79 360
+constexpr int DataRecordSensors = 20;
+inline const QString DataFileName = QStringLiteral("zuk_data.dat");
+
+// State word values (TZUKStateWord) the reader acts on.
+constexpr int16_t StateNoAnswer = -1;
+constexpr int16_t StateExchangeError = -2;
+constexpr int16_t StateUnchanged = -3; // not polled: keep the last known state
+// Sensor status values (TSensorStatus).
+constexpr uint8_t StatusGood = 0;
+constexpr uint8_t StatusShort = 4;
+constexpr uint8_t StatusOpen = 8;
+constexpr uint8_t StatusFaulty = 64;
+constexpr uint8_t StatusUnchanged = 0xFD; // no data yet: keep the last status
+constexpr uint8_t StatusAbsent = 0xFE;    // no such sensor
+
+using DataFileHeader = std::array<int16_t, DataFileHeaderWords>;
+
+// TTSBDataRecord: one suspension's last reading.
+struct TTSBDataRecord
+{
+    uint8_t Address = 0;
+    uint8_t Model = 0;
+    uint8_t Channel = 0;
+    uint8_t Type = 0;
+    int16_t Number = -1;
+    double Time = 0.0;
+    uint8_t Count = 0;
+    int16_t State = StateUnchanged;
+    std::array<uint8_t, DataRecordSensors> Status{};
+    std::array<int8_t, DataRecordSensors> Whole{};
+    std::array<uint8_t, DataRecordSensors> Fraction{};
+
+    // Field by field from DataRecordSize bytes.
+    static TTSBDataRecord FromBytes(const uint8_t* bytes);
+};
+
+class SharedDataFileReader
+{
+public:
+    SharedDataFileReader();
+
+    // Reads the file afresh; false when it cannot be opened (then nothing is held).
+    bool Read(const QString& path);
+
+    // Whole header words the last read held, 0..256: words beyond them are missing.
+    int HeaderWordCount() const { return headerWords_; }
+    // Header word of a bus address; only for address < HeaderWordCount().
+    int16_t HeaderWord(int address) const;
+    // Whole records the last read held, 0..1024 (a partial last record is dropped).
+    int RecordCount() const { return recordCount_; }
+    // Record i in file order, i < RecordCount().
+    TTSBDataRecord Record(int i) const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    int headerWords_ = 0;
+    int recordCount_ = 0;
+};
+
+} // namespace ws
