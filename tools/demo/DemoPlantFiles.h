@@ -1,0 +1,16 @@
+#pragma once
+// Writes the demo plant into a folder with the programs' own file writers: the settings
+// file, the plant tables, the device map, the colour legend, the map labels and the
+// pictures. The folder is created when missing; files already there are replaced.
+
+#include <QString>
+
+namespace demo {
+
+// The administrator password installed into the demo's settings file.
+inline const QString kDemoAdminPassword = QStringLiteral("demo");
+
+// Returns an empty text on success, else what failed.
+QString WriteDemoPlant(const QString& folder);
+
+} // namespace demo
