@@ -9,13 +9,21 @@
 #include "utils/Notice.h"
 #include "utils/RunningInstance.h"
 #include "utils/SystemIcons.h"
+#include "workstation/AlarmSoundPlayer.h"
 #include "workstation/ColorLegend.h"
+#include "workstation/IdentifyPanel.h"
 #include "workstation/LinkProgramStart.h"
+#include "workstation/MapFrames.h"
+#include "workstation/MapLabel.h"
+#include "workstation/MapSelection.h"
 #include "workstation/PlantTables.h"
+#include "workstation/PollCore.h"
 #include "workstation/SettingsFiles.h"
 #include "workstation/Silage.h"
 #include "workstation/ThermoLEDDisplay.h"
+#include "workstation/WarningPanel.h"
 #include "workstation/WindowHelpers.h"
+#include "workstation/WorkSession.h"
 #include "workstation/WorkstationSettingsFile.h"
 
 #include <QCloseEvent>
@@ -27,6 +35,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStringDecoder>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,8 +77,20 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     setMinimumSize(1024, 740);
     LinkProgram = LinkProgramPath();
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    frameTabs_ = new QTabBar(this);
+    frameTabs_->setObjectName(QStringLiteral("FrameTabs"));
+    frameTabs_->addTab(QStringLiteral("Экран 1"));
+    top->addWidget(frameTabs_, 1);
+    warningPanel_ = new TWarningPanel(this);
+    warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
+    warningPanel_->hide();
+    top->addWidget(warningPanel_);
+    outer->addLayout(top);
+    auto* layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
     strip->setFixedWidth(120);
@@ -100,6 +121,7 @@ void TFactoryMapForm::buildLEDStrip(QWidget* parent)
         panel->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
         panel->setGeometry(2, 2 + i * LEDPanelStep, 116, 32);
         panel->setFrameShape(QFrame::Panel);
+        ledPanels_.push_back(panel);
         auto* led = new TThermoLEDDisplay(panel);
         led->setObjectName(QStringLiteral("LEDDisplay") + QString::number(i + 1));
         led->setGeometry(50, 2, 64, 28);
@@ -127,9 +149,57 @@ bool TFactoryMapForm::FormCreate()
     writeEvent(EventTag::System, StartEventText(AppTitle()));
 
     loadPlant();
+    sound_ = std::make_unique<AlarmSoundPlayer>();
+    BusSettings bus;
+    bus.RequPeriod = settings_.RequPeriod;
+    bus.TmaxInterval = settings_.TmaxInterval;
+    bus.TmaxCapacity = settings_.TmaxCapacity;
+    bus.TlmaxInterval = settings_.TlmaxInterval;
+    bus.TlmaxCapacity = settings_.TlmaxCapacity;
+    bus.DetalReport = settings_.DetalReport;
+    core_ = std::make_unique<PollCore>(*model_, eventsLog_.get(), bus, sound_.get());
+    // Wave files come from the settings only.
+    core_->Alarms.Sound = {settings_.Speaker_HA, settings_.Speaker_TA, settings_.HardAlarm,
+                           settings_.ThermoAlarm};
+    core_->Alarms.Changed = [this] { warningPanel_->ShowView(core_->Alarms.View()); };
+    connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this, [this] {
+        core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
+    });
+    core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
+    core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
+
+    loadMap();
     loadCultures();
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
     LoadColorLegend(ColorLegendFileName);
+
+    // Buses, report bases, persisted alarm states (files of the current directory).
+    core_->Start(dataDir_, QDir::currentPath());
+    for (const QPointer<TThermoLEDDisplay>& led : leds_)
+        led->SetDataBus(&core_->Buses.DataBus2);
+    selection_->FillLEDStrip(0);
+
+    session_ = std::make_unique<WorkSession>(SessionFileName);
+    session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
+                                  double value) {
+        if (eventsLog_ && eventsLog_->IsOpen())
+            eventsLog_->WriteEvent(char(tag.unicode()), message, value, comment);
+    };
+    session_->FirstLogIn = [this] { core_->StartPolling(); };
+    connect(session_.get(), &WorkSession::PollingStarted, this, [this] { startPolling(); });
+    // A date set back: the orderly stop, then exit code 1, once the log-in has returned.
+    connect(
+        session_.get(), &WorkSession::DateSetBack, this, [this] { Terminate(1); },
+        Qt::QueuedConnection);
+    core_->Session = [this] {
+        return WorkSessionInfo{session_->Current().Shift, session_->Current().Crew};
+    };
+    core_->UpdateSession = [this] { session_->UpdateSession(1); };
+    connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
+    identifyPanel_ = new TIdentifyPanel(*session_, this);
+    identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
+    identifyPanel_->hide();
+    connect(identifyPanel_, &TIdentifyPanel::CloseRequested, this, &QWidget::close);
 
     // The form is made: the start-up picture goes.
     if (RemoveLogo)
@@ -140,6 +210,8 @@ bool TFactoryMapForm::FormCreate()
     LoadFormPosition(*this, 0, 0, 1024, 740);
     unsetCursor();
     created_ = true;
+    if (closePending_)
+        QTimer::singleShot(0, this, &QWidget::close);
     return true;
 }
 
@@ -159,16 +231,41 @@ void TFactoryMapForm::loadPlant()
     });
     LoadTSBs(*model_, lavalier.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF"))
                                          : lavalier);
-    // The first frame with what shows on every frame.
     QRect extent;
     for (PlantObject* object : model_->SilageSlots) {
-        auto* silage = dynamic_cast<TSilage*>(object);
-        if (!silage)
-            continue;
-        silage->setVisible(object->Frame == 0 || object->Frame == -1);
-        extent |= silage->geometry();
+        if (auto* silage = dynamic_cast<TSilage*>(object))
+            extent |= silage->geometry();
     }
     map_->resize(std::max(extent.right() + 20, 1000), std::max(extent.bottom() + 20, 700));
+}
+
+void TFactoryMapForm::loadMap()
+{
+    frames_ = std::make_unique<MapFrames>(*map_);
+    frames_->SetModel(model_.get());
+    // Labels and frame captions; the frame pictures have fixed names in the data folder.
+    frames_->SetLabels(
+        LoadMapLabels(QDir(dataDir_).filePath(QStringLiteral("MapLabel.dat")), *map_, *frameTabs_));
+    frames_->LayoutFrameTabs(*frameTabs_);
+    frames_->CurrentFrame = 0;
+    frames_->FrameFile = FrameFileOf(dataDir_, 0);
+    frames_->ShowFrame();
+    connect(frameTabs_, &QTabBar::currentChanged, this, [this](int frame) {
+        frames_->CurrentFrame = frame;
+        frames_->FrameFile = FrameFileOf(dataDir_, frame);
+        frames_->ShowFrame();
+    });
+
+    selection_ = std::make_unique<MapSelection>(*model_);
+    for (int i = 0; i < int(leds_.size()); ++i)
+        selection_->Strip.push_back({ledPanels_[i], leds_[i]});
+    selection_->CurrentFrame = [this] { return frames_->CurrentFrame; };
+    selection_->SwitchFrame = [this](int frame) { frameTabs_->setCurrentIndex(frame); };
+}
+
+void TFactoryMapForm::startPolling()
+{
+    dataBusTimer_.start();
 }
 
 void TFactoryMapForm::loadCultures()
@@ -208,6 +305,15 @@ void TFactoryMapForm::FormActivate()
         if (auto* silage = dynamic_cast<TSilage*>(object); silage && object->GetKind() == 1)
             silage->SetShowLED(true);
     }
+    if (identifyPanel_) {
+        identifyPanel_->adjustSize();
+        identifyPanel_->move((width() - identifyPanel_->width()) / 2,
+                             (height() - identifyPanel_->height()) / 2);
+        identifyPanel_->show();
+        identifyPanel_->raise();
+    }
+    if (session_)
+        session_->StartIdentifyTimer();
 }
 
 void TFactoryMapForm::showEvent(QShowEvent* event)
@@ -235,6 +341,11 @@ void TFactoryMapForm::stop()
         return;
     stopped_ = true;
     setCursor(Qt::WaitCursor);
+    if (session_)
+        session_->StopIdentifyTimer();
+    // A last row through DataBus2 and DataBus3; the persisted alarm states.
+    if (core_)
+        core_->Stop(QDir::currentPath());
     if (eventsLog_ && eventsLog_->IsOpen())
         writeEvent(EventTag::System, EndEventText(AppTitle()));
     const QString closingTitle = AppTitle() + ClosingTitleSuffix;
@@ -244,6 +355,11 @@ void TFactoryMapForm::stop()
     dataBusTimer_.stop();
     if (eventsLog_)
         eventsLog_->Close();
+    if (core_) {
+        core_->Reports.ReportTable1.Close();
+        core_->Reports.ReportTable2.Close();
+        core_->Reports.DetalReportTable.Close();
+    }
     unsetCursor();
 }
 
@@ -255,12 +371,25 @@ void TFactoryMapForm::FormDestroy()
     if (!created_)
         return;
     stop();
+    // The session ended normally.
+    if (session_)
+        session_->UpdateSession(0);
     utils::CloseRunningInstance(LinkProgramTitle);
+    if (sound_) {
+        sound_->StopBeeper();
+        sound_->StopWave();
+    }
     SaveFormPosition(*this);
 }
 
 void TFactoryMapForm::closeEvent(QCloseEvent* event)
 {
+    // A close asked for while the form is being made is done once the program runs.
+    if (!created_ && !stopped_) {
+        event->ignore();
+        closePending_ = true;
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -269,7 +398,12 @@ void TFactoryMapForm::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
-void TFactoryMapForm::ZukDataMessage() {}
+void TFactoryMapForm::ZukDataMessage()
+{
+    // Ignored until the first log-in (the core knows), and once the stop has begun.
+    if (core_ && !stopped_)
+        core_->ZukDataMessage();
+}
 
 void TFactoryMapForm::Terminate(int exitCode)
 {

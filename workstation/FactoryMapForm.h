@@ -19,10 +19,18 @@
 
 class QLabel;
 class QScrollArea;
+class QTabBar;
 
 namespace ws {
 
+class AlarmSoundPlayer;
+class MapFrames;
+class MapSelection;
+class PollCore;
+class TIdentifyPanel;
 class TThermoLEDDisplay;
+class TWarningPanel;
+class WorkSession;
 
 inline const QString WorkstationTitle = QStringLiteral("Зерноскоп");
 inline const QString ClosingTitleSuffix = QStringLiteral(" - завершение");
@@ -77,6 +85,9 @@ public:
     EventLog* EventsLog() const { return eventsLog_.get(); }
     PlantModel* Model() const { return model_.get(); }
     QTimer& DataBusTimer() { return dataBusTimer_; }
+    PollCore* Core() const { return core_.get(); }
+    WorkSession* Session() const { return session_.get(); }
+    TIdentifyPanel* IdentifyPanel() const { return identifyPanel_; }
     QWidget* Map() const { return map_; }
     QStringList Cultures() const { return cultures_; }
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
@@ -92,6 +103,8 @@ private:
     void loadPlant();
     void loadCultures();
     void startLinkProgram();
+    void loadMap();
+    void startPolling();
     void stop();
     void writeEvent(char tag, const QString& text);
 
@@ -101,6 +114,15 @@ private:
     QString friendsFileName_;
     std::unique_ptr<EventLog> eventsLog_;
     std::unique_ptr<PlantModel> model_;
+    std::unique_ptr<AlarmSoundPlayer> sound_;
+    std::unique_ptr<PollCore> core_;
+    std::unique_ptr<WorkSession> session_;
+    std::unique_ptr<MapFrames> frames_;
+    std::unique_ptr<MapSelection> selection_;
+    TIdentifyPanel* identifyPanel_ = nullptr;
+    TWarningPanel* warningPanel_ = nullptr;
+    QTabBar* frameTabs_ = nullptr;
+    std::vector<QPointer<QLabel>> ledPanels_;
     QStringList cultures_;
     QTimer dataBusTimer_;
     QScrollArea* mapScroll_ = nullptr;
@@ -108,6 +130,7 @@ private:
     std::vector<QPointer<TThermoLEDDisplay>> leds_;
     QPointer<platform::WindowPresence> presence_;
     bool created_ = false;
+    bool closePending_ = false;
     bool firstActivation_ = true;
     bool stopped_ = false;
     bool destroyed_ = false;

@@ -38,14 +38,12 @@ int Run(QApplication& app)
         return ExitRefused;
     }
 
-    StartupLogo logo;
-    if (logo.Show(LogoFile(QDir::currentPath())))
-        WaitWithEvents(LogoDurationMs());
-
     QGuiApplication::setApplicationDisplayName(WorkstationTitle);
     // The program ends when the main form has closed, not with its last window.
     app.setQuitOnLastWindowClosed(false);
 
+    // Made (not shown) before the logo, so that a close asked for meanwhile is kept.
+    StartupLogo logo;
     TFactoryMapForm form;
     form.SetPresence(&presence);
     form.RemoveLogo = [&logo] { logo.Remove(); };
@@ -56,6 +54,8 @@ int Run(QApplication& app)
                          else if (message == platform::WM_CLOSE)
                              form.close();
                      });
+    if (logo.Show(LogoFile(QDir::currentPath())))
+        WaitWithEvents(LogoDurationMs());
     if (!form.FormCreate())
         return ExitNoSettings;
     TEventsLogForm eventsLogForm(form.EventsLog() ? &form.EventsLog()->Table() : nullptr);
