@@ -7,6 +7,7 @@
 #include "utils/DbfIndex.h"
 #include "utils/MsgDlg.h"
 #include "utils/Notice.h"
+#include "utils/Picture.h"
 #include "utils/RunningInstance.h"
 #include "utils/SystemIcons.h"
 #include "workstation/AlarmSoundPlayer.h"
@@ -20,6 +21,7 @@
 #include "workstation/PollCore.h"
 #include "workstation/SettingsFiles.h"
 #include "workstation/Silage.h"
+#include "workstation/StartupLogo.h"
 #include "workstation/ThermoLEDDisplay.h"
 #include "workstation/WarningPanel.h"
 #include "workstation/WindowHelpers.h"
@@ -33,6 +35,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStringDecoder>
 #include <QTabBar>
@@ -84,6 +87,10 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     frameTabs_->setObjectName(QStringLiteral("FrameTabs"));
     frameTabs_->addTab(QStringLiteral("Экран 1"));
     top->addWidget(frameTabs_, 1);
+    newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
+    newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
+    newReliefBtn_->setEnabled(false);
+    top->addWidget(newReliefBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
     warningPanel_->hide();
@@ -148,6 +155,7 @@ bool TFactoryMapForm::FormCreate()
     eventsLog_->Open(dataDir_);
     writeEvent(EventTag::System, StartEventText(AppTitle()));
 
+    loadPictograms();
     loadPlant();
     sound_ = std::make_unique<AlarmSoundPlayer>();
     BusSettings bus;
@@ -199,7 +207,10 @@ bool TFactoryMapForm::FormCreate()
     identifyPanel_ = new TIdentifyPanel(*session_, this);
     identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
     identifyPanel_->hide();
+    identifyPanel_->SetNewReliefBtn(newReliefBtn_);
     connect(identifyPanel_, &TIdentifyPanel::CloseRequested, this, &QWidget::close);
+    connect(newReliefBtn_, &QPushButton::clicked, identifyPanel_,
+            &TIdentifyPanel::NewReliefBtnClick);
 
     // The form is made: the start-up picture goes.
     if (RemoveLogo)
@@ -261,11 +272,31 @@ void TFactoryMapForm::loadMap()
         selection_->Strip.push_back({ledPanels_[i], leds_[i]});
     selection_->CurrentFrame = [this] { return frames_->CurrentFrame; };
     selection_->SwitchFrame = [this](int frame) { frameTabs_->setCurrentIndex(frame); };
+    for (PlantObject* object : model_->SilageSlots) {
+        if (auto* silage = dynamic_cast<TSilage*>(object)) {
+            silage->OnMouseDown = [this](TSilage* sender, Qt::MouseButton button,
+                                         Qt::KeyboardModifiers, int, int) {
+                if (button == Qt::LeftButton)
+                    selection_->SelectSilage(sender);
+            };
+        }
+    }
 }
 
 void TFactoryMapForm::startPolling()
 {
     dataBusTimer_.start();
+}
+
+void TFactoryMapForm::loadPictograms()
+{
+    const QStringList folder{QStringLiteral("Images"), QStringLiteral("Пиктограммы")};
+    const QString rise =
+        FindPictureFile(QDir::currentPath(), folder, QStringLiteral("CriticalIncr.bmp"));
+    const QString fall =
+        FindPictureFile(QDir::currentPath(), folder, QStringLiteral("CriticalDecr.bmp"));
+    TSilage::SetPictograms(rise.isEmpty() ? QImage() : utils::LoadPicture(rise),
+                           fall.isEmpty() ? QImage() : utils::LoadPicture(fall));
 }
 
 void TFactoryMapForm::loadCultures()

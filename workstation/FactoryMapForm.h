@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTabBar;
 
@@ -102,6 +103,7 @@ private:
     void buildLEDStrip(QWidget* parent);
     void loadPlant();
     void loadCultures();
+    void loadPictograms();
     void startLinkProgram();
     void loadMap();
     void startPolling();
@@ -122,6 +124,7 @@ private:
     TIdentifyPanel* identifyPanel_ = nullptr;
     TWarningPanel* warningPanel_ = nullptr;
     QTabBar* frameTabs_ = nullptr;
+    QPushButton* newReliefBtn_ = nullptr;
     std::vector<QPointer<QLabel>> ledPanels_;
     QStringList cultures_;
     QTimer dataBusTimer_;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 
 namespace ws {
 
@@ -18,18 +19,24 @@ int LogoDurationMs()
     return ok && ms >= 0 ? ms : DefaultLogoMs;
 }
 
+QString FindPictureFile(const QString& folder, const QStringList& subFolders, const QString& name)
+{
+    QString path = folder;
+    for (const QString& sub : subFolders) {
+        const QStringList entries = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+            return e.compare(sub, Qt::CaseInsensitive) == 0;
+        });
+        if (found == entries.end())
+            return {};
+        path = QDir(path).filePath(*found);
+    }
+    return platform::FindFileCaseInsensitive(path, name);
+}
+
 QString LogoFile(const QString& folder)
 {
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.compare(QLatin1String("Images"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString file =
-            platform::FindFileCaseInsensitive(dir.filePath(entry), QStringLiteral("Logo.bmp"));
-        if (!file.isEmpty())
-            return file;
-    }
-    return {};
+    return FindPictureFile(folder, {QStringLiteral("Images")}, QStringLiteral("Logo.bmp"));
 }
 
 StartupLogo::~StartupLogo()

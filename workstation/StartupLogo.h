@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,8 +18,12 @@ constexpr int DefaultLogoMs = 3000;
 // whole number of the environment variable ZUK_LOGO_MS (tests set 0).
 int LogoDurationMs();
 
-// The logo file in `folder` ("Images/Logo.bmp", either part in any letter case); empty
+// A file below `folder` by its sub-folders and name, each part found in any letter case
+// (the pictures of existing plants were copied from a system that ignores case); empty
 // when there is none.
+QString FindPictureFile(const QString& folder, const QStringList& subFolders, const QString& name);
+
+// The logo file in `folder`: "Images/Logo.bmp".
 QString LogoFile(const QString& folder);
 
 class StartupLogo
