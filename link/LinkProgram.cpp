@@ -5,28 +5,21 @@
 #include "link/ZUKInterfaceForm.h"
 #include "platform/WindowPresence.h"
 #include "utils/MsgDlg.h"
+#include "utils/ProgramGuard.h"
 
 #include <QApplication>
 #include <QDir>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
-#include <typeinfo>
 
 namespace zuk {
 
 QString ExceptionClassName(const std::exception& e)
 {
-    const char* raw = typeid(e).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
-    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : raw);
+    return utils::ExceptionClassName(e);
 }
 
 int RunLinkProgram(QApplication& app)
 {
-    try {
+    return utils::RunGuarded([&app]() -> int {
         if (platform::WindowExists(kLinkTitle))
             return 0;
         QGuiApplication::setApplicationDisplayName(kLinkTitle);
@@ -48,12 +41,10 @@ int RunLinkProgram(QApplication& app)
                          });
         form.FormCreate();
         form.show();
-        return app.exec();
-    } catch (const std::exception& e) {
-        utils::MsgDlgCaption(ExceptionClassName(e), QString::fromUtf8(e.what()), utils::mtError,
-                             utils::mbOKCancel);
-        return 0;
-    }
+        const int code = app.exec();
+        const auto* guarded = qobject_cast<utils::TGuardedApplication*>(&app);
+        return guarded && guarded->ExceptionEscaped() ? utils::ExitCodeOnException : code;
+    });
 }
 
 } // namespace zuk

@@ -11,7 +11,8 @@ class QApplication;
 namespace zuk {
 
 // Runs the program in the current folder; returns the exit code (0 also when another
-// instance already runs, or after an exception has been shown).
+// instance already runs; utils::ExitCodeOnException after an escaped exception has been
+// shown).
 int RunLinkProgram(QApplication& app);
 
 // The class name of an exception, as the entry's message box shows it as caption.

@@ -1,11 +1,11 @@
 // ZUKDemo, the controller link program "Интерфейс с ЗУК".
 #include "link/LinkProgram.h"
 
-#include <QApplication>
+#include "utils/ProgramGuard.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    utils::TGuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZUKDemo"));
     return zuk::RunLinkProgram(app);
 }

@@ -1,0 +1,117 @@
+// The main form's close in the test process, on a copy of the demo plant: the question
+// after the first log-in, a "no" that leaves everything running, and the orderly stop.
+
+#include "EventRows.h"
+
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/WindowPresence.h"
+#include "utils/DialogMode.h"
+#include "utils/ModalResult.h"
+#include "utils/MsgDlg.h"
+#include "workstation/FactoryMapForm.h"
+#include "workstation/WorkSession.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FactoryMapFormClose : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        const QString runtime = dir_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::WindowPresence::SetRuntimeFolder(runtime);
+        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
+        work_ = dir_.filePath("plant");
+        QProcess make;
+        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
+        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_EQ(make.exitCode(), 0);
+        saved_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(work_));
+        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetModalDialogHook([this](QDialog&) {
+            ++questions_;
+            return answer_;
+        });
+    }
+    void TearDown() override
+    {
+        utils::SetModalDialogHook({});
+        QDir::setCurrent(saved_);
+        QGuiApplication::setApplicationDisplayName(QString());
+        platform::Registry::SetStorageFile(QString());
+        platform::WindowPresence::SetRuntimeFolder(QString());
+    }
+
+    QTemporaryDir dir_;
+    QString work_;
+    QString saved_;
+    int answer_ = utils::mrNo;
+    int questions_ = 0;
+};
+
+TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
+{
+    platform::WindowPresence presence(ws::WorkstationTitle);
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear(); // no link program in this test
+    form.SetPresence(&presence);
+    ASSERT_TRUE(form.FormCreate());
+
+    // Before the log-in the close asks nothing; it is not tried here. Log in.
+    ASSERT_TRUE(form.Session()->LogIn(QStringLiteral("Петров"), 2, 15));
+    EXPECT_TRUE(form.DataBusTimer().isActive());
+
+    answer_ = utils::mrNo;
+    EXPECT_FALSE(form.FormClose());
+    EXPECT_EQ(questions_, 1);
+    EXPECT_TRUE(form.DataBusTimer().isActive());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ws::WorkstationTitle);
+    EXPECT_TRUE(platform::WindowExists(ws::WorkstationTitle));
+    EXPECT_TRUE(form.EventsLog()->IsOpen());
+
+    answer_ = utils::mrYes;
+    EXPECT_TRUE(form.FormClose());
+    EXPECT_EQ(questions_, 2);
+    EXPECT_FALSE(form.DataBusTimer().isActive());
+    EXPECT_FALSE(form.EventsLog()->IsOpen());
+    const QString closing = ws::WorkstationTitle + QStringLiteral(" - завершение");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), closing);
+    // A new workstation may start beside one that is closing.
+    EXPECT_FALSE(platform::WindowExists(ws::WorkstationTitle));
+    EXPECT_TRUE(platform::WindowExists(closing));
+
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows.front().message, QStringLiteral("Запуск программы \"Зерноскоп\"."));
+    EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+    EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+    EXPECT_TRUE(QFile::exists(QDir(work_).filePath("TSBStates.dat")));
+}
+
+TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
+{
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_TRUE(form.FormClose());
+    EXPECT_EQ(questions_, 0);
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+    EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The workstation's entry: one instance per user, never beside a running plant editor,
+// the start-up logo, the main form and the other forms, the window title the link
+// program posts its data-ready message to, and the exit codes below.
+
+#include <QString>
+
+class QApplication;
+
+namespace ws {
+
+inline const QString EditorTitle = QStringLiteral("Зерноскоп-Редактор");
+
+constexpr int ExitRefused = -1;   // another workstation or the plant editor runs
+constexpr int ExitNoSettings = 1; // no settings file; also a date set back at log-in
+
+// "АРМ "Зерноскоп" уже запущен !" and the refusal while the plant editor runs.
+QString AlreadyRunningText();
+QString EditorRunningText();
+
+// Runs the program in the current directory; returns its exit code (see above; 0 after
+// a normal close, utils::ExitCodeOnException after an escaped exception was shown).
+int RunWorkstation(QApplication& app);
+
+} // namespace ws
