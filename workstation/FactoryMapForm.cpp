@@ -131,6 +131,15 @@ void TFactoryMapForm::buildLEDStrip(QWidget* parent)
         ledPanels_.push_back(panel);
         auto* led = new TThermoLEDDisplay(panel);
         led->setObjectName(QStringLiteral("LEDDisplay") + QString::number(i + 1));
+        // The strip's template read-out: four digits with one decimal, sized to its panel.
+        led->SetNumDigits(4);
+        led->SetFractionDigits(1);
+        led->SetLeadingZeros(false);
+        led->SetDigitHeight(20);
+        led->SetDigitWidth(12);
+        led->SetDigitLineWidth(2);
+        led->SetLeftMargin(2);
+        led->SetTopMargin(2);
         led->setGeometry(50, 2, 64, 28);
         leds_.push_back(led);
     }
