@@ -87,6 +87,9 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     frameTabs_->setObjectName(QStringLiteral("FrameTabs"));
     frameTabs_->addTab(QStringLiteral("Экран 1"));
     top->addWidget(frameTabs_, 1);
+    mapTitle_ = new QLabel(this);
+    mapTitle_->setObjectName(QStringLiteral("MapTitle"));
+    top->addWidget(mapTitle_);
     newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
     newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
     newReliefBtn_->setEnabled(false);
@@ -111,6 +114,15 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     mapScroll_->setWidget(map_);
     layout->addWidget(mapScroll_, 1);
     buildLEDStrip(strip);
+
+    // The trend of the selected object's maximum, under the map.
+    trendTitle_ = new QLabel(this);
+    trendTitle_->setObjectName(QStringLiteral("TrendTitle"));
+    outer->addWidget(trendTitle_);
+    trend_ = new scada::TAnalogTrend(this);
+    trend_->setObjectName(QStringLiteral("Trend"));
+    trend_->setMinimumHeight(160);
+    outer->addWidget(trend_);
 
     dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
     dataBusTimer_.setInterval(DefaultRequPeriod);
@@ -194,6 +206,7 @@ bool TFactoryMapForm::FormCreate()
     core_->Start(dataDir_, QDir::currentPath());
     for (const QPointer<TThermoLEDDisplay>& led : leds_)
         led->SetDataBus(&core_->Buses.DataBus2);
+    trend_->SetDataBus(&core_->Buses.DataBus2);
     selection_->FillLEDStrip(0);
 
     session_ = std::make_unique<WorkSession>(SessionFileName);
@@ -279,6 +292,9 @@ void TFactoryMapForm::loadMap()
     selection_ = std::make_unique<MapSelection>(*model_);
     for (int i = 0; i < int(leds_.size()); ++i)
         selection_->Strip.push_back({ledPanels_[i], leds_[i]});
+    selection_->Trend = trend_;
+    selection_->TrendTitle = trendTitle_;
+    selection_->MapTitle = mapTitle_;
     selection_->CurrentFrame = [this] { return frames_->CurrentFrame; };
     selection_->SwitchFrame = [this](int frame) { frameTabs_->setCurrentIndex(frame); };
     for (PlantObject* object : model_->SilageSlots) {

@@ -8,6 +8,8 @@
 #include "workstation/PlantModel.h"
 #include "workstation/WorkstationSettings.h"
 
+#include "components/scada/AnalogTrend.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,7 @@ public:
     QWidget* Map() const { return map_; }
     QStringList Cultures() const { return cultures_; }
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
+    scada::TAnalogTrend* Trend() const { return trend_; }
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
@@ -131,6 +134,9 @@ private:
     QScrollArea* mapScroll_ = nullptr;
     QWidget* map_ = nullptr;
     std::vector<QPointer<TThermoLEDDisplay>> leds_;
+    QPointer<scada::TAnalogTrend> trend_;
+    QPointer<QLabel> trendTitle_;
+    QPointer<QLabel> mapTitle_;
     QPointer<platform::WindowPresence> presence_;
     bool created_ = false;
     bool closePending_ = false;

@@ -1,5 +1,6 @@
-// The main form's close in the test process, on a copy of the demo plant: the question
-// after the first log-in, a "no" that leaves everything running, and the orderly stop.
+// The main form in the test process: selecting an object, and its close, on a copy of the demo
+// plant: the question after the first log-in, a "no" that leaves everything running, and the
+// orderly stop.
 
 #include "EventRows.h"
 
@@ -10,12 +11,15 @@
 #include "utils/ModalResult.h"
 #include "utils/MsgDlg.h"
 #include "workstation/FactoryMapForm.h"
+#include "workstation/PollCore.h"
+#include "workstation/Silage.h"
 #include "workstation/WorkSession.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -115,3 +119,28 @@ TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
 }
 
 } // namespace
+
+TEST_F(FactoryMapFormClose, ClickingAnObjectShowsItsMaximumOnTheTrend)
+{
+    platform::WindowPresence presence(ws::WorkstationTitle);
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    form.SetPresence(&presence);
+    ASSERT_TRUE(form.FormCreate());
+    ASSERT_NE(form.Trend(), nullptr);
+
+    ws::TSilage* silage = nullptr;
+    for (ws::PlantObject* object : form.Model()->SilageSlots)
+        if ((silage = dynamic_cast<ws::TSilage*>(object)) && object->TSBCount() > 0)
+            break;
+    ASSERT_NE(silage, nullptr);
+    const QPoint centre(silage->width() / 2, silage->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, silage->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(silage, &press);
+
+    EXPECT_EQ(form.Trend()->ParameterIndex(), silage->Slot);
+    EXPECT_EQ(form.Trend()->ExternalHistory(),
+              form.Core()->Buses.DataBus2.GetAnalogHistory(silage->Slot));
+    EXPECT_NE(form.Trend()->ExternalHistory(), nullptr);
+}
