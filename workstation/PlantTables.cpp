@@ -266,4 +266,46 @@ bool SaveTSB(const TTSBRecord& r, const QString& lavalierPath)
     return written;
 }
 
+utils::DbfFieldList SilagesTableFields()
+{
+    utils::DbfFieldList f;
+    utils::AddDBFField(f, "ID", 'N', 5, 0);
+    utils::AddDBFField(f, "NO", 'C', 6, 0);
+    utils::AddDBFField(f, "CNTNR_ID", 'N', 5, 0);
+    utils::AddDBFField(f, "GROUP", 'C', 12, 0);
+    utils::AddDBFField(f, "CULTURE", 'C', 15, 0);
+    utils::AddDBFField(f, "CLASS", 'C', 2, 0);
+    utils::AddDBFField(f, "LABEL", 'C', 20, 0);
+    utils::AddDBFField(f, "BUILD", 'N', 3, 0);
+    utils::AddDBFField(f, "FRAME", 'N', 3, 0);
+    utils::AddDBFField(f, "FORM", 'N', 2, 0);
+    utils::AddDBFField(f, "CAPACITY", 'N', 8, 0);
+    utils::AddDBFField(f, "TSBCOUNT", 'N', 3, 0);
+    utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
+    utils::AddDBFField(f, "TMIN", 'N', 4, 0);
+    utils::AddDBFField(f, "TMAX", 'N', 4, 0);
+    utils::AddDBFField(f, "TDEC", 'N', 6, 2);
+    utils::AddDBFField(f, "TINC", 'N', 6, 2);
+    utils::AddDBFField(f, "XC", 'N', 5, 0);
+    utils::AddDBFField(f, "YC", 'N', 5, 0);
+    utils::AddDBFField(f, "SIZEL", 'N', 4, 0);
+    utils::AddDBFField(f, "SIZEW", 'N', 4, 0);
+    return f;
+}
+
+utils::DbfFieldList LavalierTableFields(bool withLevelOffset)
+{
+    utils::DbfFieldList f;
+    utils::AddDBFField(f, "ID", 'N', 6, 0);
+    utils::AddDBFField(f, "NO", 'N', 5, 0);
+    utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
+    if (withLevelOffset)
+        utils::AddDBFField(f, "LEVEL_OFFS", 'N', 5, 0);
+    for (int j = 1; j <= MaxSensorsPerTSB; ++j)
+        utils::AddDBFField(f, QStringLiteral("SENSOR%1").arg(j), 'L', 1, 0);
+    for (int j = 1; j <= MaxSensorsPerTSB; ++j)
+        utils::AddDBFField(f, QStringLiteral("MT%1").arg(j), 'N', 6, 2);
+    return f;
+}
+
 } // namespace ws

@@ -12,6 +12,7 @@
 // rename, so the table is never left half-written; the copy's production-index flag is
 // cleared, so the plant editor rebuilds its index instead of trusting one made before.
 
+#include "utils/DbfWriter.h"
 #include "workstation/PlantModel.h"
 #include "workstation/SilageDeclare.h"
 
@@ -26,6 +27,11 @@ class PlantObject;
 
 // Makes the object of one row; the program makes a TSilage on the map. The default
 // makes a windowless object kept by the model.
+// The field lists of the two plant tables as the plant editor lays them out (used to write
+// new tables: the demo plant and test fixtures).
+utils::DbfFieldList SilagesTableFields();
+utils::DbfFieldList LavalierTableFields(bool withLevelOffset = true);
+
 using ObjectMaker = std::function<PlantObject*(PlantModel& model, const TSilageDeclare&)>;
 PlantObject* MakePlainObject(PlantModel& model, const TSilageDeclare& declare);
 

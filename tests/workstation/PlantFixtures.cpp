@@ -1,5 +1,6 @@
-#include "PlantFixtures.h"
+#include "workstation/PlantTables.h"
 
+#include "PlantFixtures.h"
 #include "platform/DbfTable.h"
 #include "utils/DbfWriter.h"
 
@@ -13,29 +14,8 @@ namespace wstest {
 
 QString WriteSilages(const QString& folder, const std::vector<SilageRow>& rows)
 {
-    utils::DbfFieldList f;
-    utils::AddDBFField(f, "ID", 'N', 5, 0);
-    utils::AddDBFField(f, "NO", 'C', 6, 0);
-    utils::AddDBFField(f, "CNTNR_ID", 'N', 5, 0);
-    utils::AddDBFField(f, "GROUP", 'C', 12, 0);
-    utils::AddDBFField(f, "CULTURE", 'C', 15, 0);
-    utils::AddDBFField(f, "CLASS", 'C', 2, 0);
-    utils::AddDBFField(f, "LABEL", 'C', 20, 0);
-    utils::AddDBFField(f, "BUILD", 'N', 3, 0);
-    utils::AddDBFField(f, "FRAME", 'N', 3, 0);
-    utils::AddDBFField(f, "FORM", 'N', 2, 0);
-    utils::AddDBFField(f, "CAPACITY", 'N', 8, 0);
-    utils::AddDBFField(f, "TSBCOUNT", 'N', 3, 0);
-    utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
-    utils::AddDBFField(f, "TMIN", 'N', 4, 0);
-    utils::AddDBFField(f, "TMAX", 'N', 4, 0);
-    utils::AddDBFField(f, "TDEC", 'N', 6, 2);
-    utils::AddDBFField(f, "TINC", 'N', 6, 2);
-    utils::AddDBFField(f, "XC", 'N', 5, 0);
-    utils::AddDBFField(f, "YC", 'N', 5, 0);
-    utils::AddDBFField(f, "SIZEL", 'N', 4, 0);
-    utils::AddDBFField(f, "SIZEW", 'N', 4, 0);
-    const QString path = utils::CreateDBFFile(QDir(folder).filePath("SILAGES.DBF"), f);
+    const QString path =
+        utils::CreateDBFFile(QDir(folder).filePath("SILAGES.DBF"), ws::SilagesTableFields());
     platform::DbfTable table = platform::DbfTable::Open(path);
     for (const SilageRow& r : rows) {
         table.append({r.ID,    r.NO,    r.CNTNR_ID, r.GROUP,    r.CULTURE,  r.CLASS, r.LABEL,
@@ -47,17 +27,8 @@ QString WriteSilages(const QString& folder, const std::vector<SilageRow>& rows)
 
 QString WriteLavalier(const QString& folder, const std::vector<TSBRow>& rows, bool withLevelOffset)
 {
-    utils::DbfFieldList f;
-    utils::AddDBFField(f, "ID", 'N', 6, 0);
-    utils::AddDBFField(f, "NO", 'N', 5, 0);
-    utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
-    if (withLevelOffset)
-        utils::AddDBFField(f, "LEVEL_OFFS", 'N', 5, 0);
-    for (int j = 1; j <= 20; ++j)
-        utils::AddDBFField(f, QStringLiteral("SENSOR%1").arg(j), 'L', 1, 0);
-    for (int j = 1; j <= 20; ++j)
-        utils::AddDBFField(f, QStringLiteral("MT%1").arg(j), 'N', 6, 2);
-    const QString path = utils::CreateDBFFile(QDir(folder).filePath("LAVALIER.DBF"), f);
+    const QString path = utils::CreateDBFFile(QDir(folder).filePath("LAVALIER.DBF"),
+                                              ws::LavalierTableFields(withLevelOffset));
     platform::DbfTable table = platform::DbfTable::Open(path);
     for (const TSBRow& r : rows) {
         QVariantList values{r.ID, r.NO, r.LEVELCOUNT};

@@ -1,4 +1,4 @@
-#include "tools/demo/DemoPlantFiles.h"
+#include "workstation/PlantTables.h"
 
 #include "link/ZukMapFile.h"
 #include "platform/Cp1251.h"
@@ -8,6 +8,7 @@
 #include "tools/demo/DemoMapLabels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoPlant.h"
+#include "tools/demo/DemoPlantFiles.h"
 #include "utils/AdminPassword.h"
 #include "utils/DbfWriter.h"
 #include "workstation/ColorLegend.h"
@@ -166,29 +167,7 @@ platform::DbfTable NewTable(const QString& path, const utils::DbfFieldList& fiel
 
 void WriteSilages(const QString& path, const QList<DemoObject>& objects)
 {
-    utils::DbfFieldList f;
-    utils::AddDBFField(f, "ID", 'N', 5, 0);
-    utils::AddDBFField(f, "NO", 'C', 6, 0);
-    utils::AddDBFField(f, "CNTNR_ID", 'N', 5, 0);
-    utils::AddDBFField(f, "GROUP", 'C', 12, 0);
-    utils::AddDBFField(f, "CULTURE", 'C', 15, 0);
-    utils::AddDBFField(f, "CLASS", 'C', 2, 0);
-    utils::AddDBFField(f, "LABEL", 'C', 20, 0);
-    utils::AddDBFField(f, "BUILD", 'N', 3, 0);
-    utils::AddDBFField(f, "FRAME", 'N', 3, 0);
-    utils::AddDBFField(f, "FORM", 'N', 2, 0);
-    utils::AddDBFField(f, "CAPACITY", 'N', 8, 0);
-    utils::AddDBFField(f, "TSBCOUNT", 'N', 3, 0);
-    utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
-    utils::AddDBFField(f, "TMIN", 'N', 4, 0);
-    utils::AddDBFField(f, "TMAX", 'N', 4, 0);
-    utils::AddDBFField(f, "TDEC", 'N', 6, 2);
-    utils::AddDBFField(f, "TINC", 'N', 6, 2);
-    utils::AddDBFField(f, "XC", 'N', 5, 0);
-    utils::AddDBFField(f, "YC", 'N', 5, 0);
-    utils::AddDBFField(f, "SIZEL", 'N', 4, 0);
-    utils::AddDBFField(f, "SIZEW", 'N', 4, 0);
-    platform::DbfTable table = NewTable(path, f);
+    platform::DbfTable table = NewTable(path, ws::SilagesTableFields());
     for (const DemoObject& o : objects)
         table.append(
             {o.id,         o.number, 0,       o.group, o.culture,  o.grainClass,
@@ -199,16 +178,7 @@ void WriteSilages(const QString& path, const QList<DemoObject>& objects)
 
 void WriteLavalier(const QString& path, const QList<DemoObject>& objects)
 {
-    utils::DbfFieldList f;
-    utils::AddDBFField(f, "ID", 'N', 6, 0);
-    utils::AddDBFField(f, "NO", 'N', 5, 0);
-    utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
-    utils::AddDBFField(f, "LEVEL_OFFS", 'N', 5, 0);
-    for (int j = 1; j <= kMaxLevels; ++j)
-        utils::AddDBFField(f, QStringLiteral("SENSOR%1").arg(j), 'L', 1, 0);
-    for (int j = 1; j <= kMaxLevels; ++j)
-        utils::AddDBFField(f, QStringLiteral("MT%1").arg(j), 'N', 6, 2);
-    platform::DbfTable table = NewTable(path, f);
+    platform::DbfTable table = NewTable(path, ws::LavalierTableFields());
     for (const DemoObject& o : objects) {
         for (int i = 0; i < o.suspensions.size(); ++i) {
             QVariantList row{o.id * 100 + i, o.suspensions[i], o.levelCount, 0};
