@@ -1,8 +1,8 @@
-#include "workstation/PlantTables.h"
-
 #include "PlantFixtures.h"
+
 #include "platform/DbfTable.h"
 #include "utils/DbfWriter.h"
+#include "workstation/PlantTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "workstation/PlantTables.h"
+#include "tools/demo/DemoPlantFiles.h"
 
 #include "link/ZukMapFile.h"
 #include "platform/Cp1251.h"
@@ -8,10 +8,10 @@
 #include "tools/demo/DemoMapLabels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoPlant.h"
-#include "tools/demo/DemoPlantFiles.h"
 #include "utils/AdminPassword.h"
 #include "utils/DbfWriter.h"
 #include "workstation/ColorLegend.h"
+#include "workstation/PlantTables.h"
 
 #include <QDir>
 #include <QFile>
