@@ -28,6 +28,7 @@
 #include "workstation/WorkSession.h"
 #include "workstation/WorkstationSettingsFile.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringDecoder>
@@ -123,6 +125,18 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     trend_->setObjectName(QStringLiteral("Trend"));
     trend_->setMinimumHeight(160);
     outer->addWidget(trend_);
+    // Hidden until the dispatcher asks for it from an object's menu.
+    trendTitle_->hide();
+    trend_->hide();
+
+    silageMenu_ = new QMenu(this);
+    silageMenu_->setObjectName(QStringLiteral("SilageMenu"));
+    showLEDItem_ = silageMenu_->addAction(QStringLiteral("Показать температуру"));
+    showLEDItem_->setObjectName(QStringLiteral("ShowLEDItem"));
+    showLEDItem_->setCheckable(true);
+    showTrendItem_ = silageMenu_->addAction(QStringLiteral("Показать график"));
+    showTrendItem_->setObjectName(QStringLiteral("ShowTrendItem"));
+    showTrendItem_->setCheckable(true);
 
     dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
     dataBusTimer_.setInterval(DefaultRequPeriod);
@@ -295,15 +309,28 @@ void TFactoryMapForm::loadMap()
     selection_->Trend = trend_;
     selection_->TrendTitle = trendTitle_;
     selection_->MapTitle = mapTitle_;
+    selection_->ShowLEDItem = showLEDItem_;
+    selection_->ShowTrendItem = showTrendItem_;
+    connect(showTrendItem_, &QAction::triggered, this, [this](bool shown) {
+        trendTitle_->setVisible(shown);
+        trend_->setVisible(shown);
+        selection_->BindTrend(shown ? selection_->SelectedSilage() : nullptr);
+    });
+    connect(showLEDItem_, &QAction::triggered, this, [this](bool shown) {
+        if (auto* silage = dynamic_cast<TSilage*>(selection_->SelectedSilage()))
+            silage->SetShowLED(shown);
+    });
     selection_->CurrentFrame = [this] { return frames_->CurrentFrame; };
     selection_->SwitchFrame = [this](int frame) { frameTabs_->setCurrentIndex(frame); };
     for (PlantObject* object : model_->SilageSlots) {
         if (auto* silage = dynamic_cast<TSilage*>(object)) {
             silage->OnMouseDown = [this](TSilage* sender, Qt::MouseButton button,
                                          Qt::KeyboardModifiers, int, int) {
-                if (button == Qt::LeftButton)
+                // Either button selects: the right one opens the object's menu for it.
+                if (button == Qt::LeftButton || button == Qt::RightButton)
                     selection_->SelectSilage(sender);
             };
+            silage->PopupMenu = silageMenu_;
         }
     }
 }

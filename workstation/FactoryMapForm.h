@@ -23,6 +23,8 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTabBar;
+class QMenu;
+class QAction;
 
 namespace ws {
 
@@ -95,6 +97,7 @@ public:
     QStringList Cultures() const { return cultures_; }
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
+    QAction* ShowTrendItem() const { return showTrendItem_; }
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
@@ -137,6 +140,9 @@ private:
     QPointer<scada::TAnalogTrend> trend_;
     QPointer<QLabel> trendTitle_;
     QPointer<QLabel> mapTitle_;
+    QPointer<QMenu> silageMenu_;
+    QPointer<QAction> showLEDItem_;
+    QPointer<QAction> showTrendItem_;
     QPointer<platform::WindowPresence> presence_;
     bool created_ = false;
     bool closePending_ = false;

@@ -120,7 +120,7 @@ TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
 
 } // namespace
 
-TEST_F(FactoryMapFormClose, ClickingAnObjectShowsItsMaximumOnTheTrend)
+TEST_F(FactoryMapFormClose, TheTrendShowsTheSelectedObjectsMaximum)
 {
     platform::WindowPresence presence(ws::WorkstationTitle);
     ws::TFactoryMapForm form;
@@ -128,19 +128,30 @@ TEST_F(FactoryMapFormClose, ClickingAnObjectShowsItsMaximumOnTheTrend)
     form.SetPresence(&presence);
     ASSERT_TRUE(form.FormCreate());
     ASSERT_NE(form.Trend(), nullptr);
+    ASSERT_NE(form.ShowTrendItem(), nullptr);
 
+    // An object with suspensions other than the first slot's.
     ws::TSilage* silage = nullptr;
-    for (ws::PlantObject* object : form.Model()->SilageSlots)
-        if ((silage = dynamic_cast<ws::TSilage*>(object)) && object->TSBCount() > 0)
-            break;
+    for (ws::PlantObject* object : form.Model()->SilageSlots) {
+        auto* candidate = dynamic_cast<ws::TSilage*>(object);
+        if (candidate && candidate->TSBCount() > 0 && candidate->Slot > 0)
+            silage = candidate;
+    }
     ASSERT_NE(silage, nullptr);
     const QPoint centre(silage->width() / 2, silage->height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, centre, silage->mapToGlobal(centre), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(silage, &press);
+    EXPECT_TRUE(form.ShowTrendItem()->isEnabled());
+    EXPECT_TRUE(form.Trend()->isHidden());
 
+    form.ShowTrendItem()->trigger(); // "Показать график"
+    EXPECT_FALSE(form.Trend()->isHidden());
     EXPECT_EQ(form.Trend()->ParameterIndex(), silage->Slot);
+    ASSERT_NE(form.Trend()->ExternalHistory(), nullptr);
     EXPECT_EQ(form.Trend()->ExternalHistory(),
               form.Core()->Buses.DataBus2.GetAnalogHistory(silage->Slot));
-    EXPECT_NE(form.Trend()->ExternalHistory(), nullptr);
+
+    form.ShowTrendItem()->trigger(); // and hidden again
+    EXPECT_TRUE(form.Trend()->isHidden());
 }
