@@ -5,12 +5,14 @@
 #include "link/CommDevice.h"
 #include "link/CommLog.h"
 
+#include "support/EventWait.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,20 +22,11 @@
 using namespace zuk;
 using zuk::test::PseudoTerminal;
 
+using testing_support::WaitUntil;
+
 namespace {
 
 // Processes events until done() or the time is up.
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
 void Pump(int ms)
 {
     WaitUntil([] { return false; }, ms);

@@ -5,6 +5,7 @@
 #include "platform/DbfTable.h"
 #include "platform/WindowPresence.h"
 
+#include "support/EventWait.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,25 +14,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+
 #include <gtest/gtest.h>
 #include <memory>
+
+using testing_support::WaitUntil;
 
 namespace {
 
 const QString kLinkTitle = QStringLiteral("Интерфейс с ЗУК");
 const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 class ZUKDemoProcess : public ::testing::Test
 {

@@ -1,6 +1,6 @@
 #include "platform/WindowPresence.h"
 
-#include "platform/EventWait.h"
+#include "support/EventWait.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "platform/WindowPresence.h"
 #include "workstation/SessionFile.h"
 
+#include "support/EventWait.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,26 +20,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+
 #include <gtest/gtest.h>
 #include <memory>
+
+using testing_support::WaitUntil;
 
 namespace {
 
 const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
 const QString kLinkTitle = QStringLiteral("Интерфейс с ЗУК");
 const QString kEditorTitle = QStringLiteral("Зерноскоп-Редактор");
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 bool HasMessage(const std::vector<wstest::EventRow>& rows, const QString& tag,
                 const QString& message)
