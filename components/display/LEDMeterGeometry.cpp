@@ -24,6 +24,10 @@ std::vector<LEDMeterCell> LayoutLEDMeter(const LEDMeterSettings& s)
     const bool horizontal = s.Direction == mdLeft || s.Direction == mdRight;
     const int cw = horizontal ? (s.Width - 2 * ix) / n : s.Width - 2 * ix;
     const int ch = horizontal ? s.Height - 2 * iy : (s.Height - 2 * iy) / n;
+    // Cells narrower than a pixel would all fall on one line: none is drawn, and a huge
+    // count costs nothing.
+    if (cw < 1 || ch < 1)
+        return cells;
 
     const int lit = LEDMeterCellCount(s.Position, s.Min, s.Max, n);
     const int z2 = LEDMeterCellCount(s.StartColor2, s.Min, s.Max, n);

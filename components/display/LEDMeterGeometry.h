@@ -46,7 +46,8 @@ struct LEDMeterCell
 // below 1 or there are no cells.
 int LEDMeterCellCount(long long value, int min, int max, int cells);
 
-// The cells from the starting side (cell 0) on. No cells when NumDigits is 0 or less.
+// The cells from the starting side (cell 0) on. No cells when NumDigits is 0 or less or
+// when a cell would be less than a pixel long.
 std::vector<LEDMeterCell> LayoutLEDMeter(const LEDMeterSettings& s);
 
 } // namespace display

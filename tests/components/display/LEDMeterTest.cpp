@@ -130,7 +130,7 @@ TEST(LEDMeterGeometry, CellBoxesFromEachSide)
     EXPECT_EQ(column[109].Box, QRect(1, 2, 10, 4));
 }
 
-TEST(LEDMeterGeometry, NoCellsWithoutACount)
+TEST(LEDMeterGeometry, NoCellsWithoutACountOrRoom)
 {
     for (int n : {0, -1, INT_MIN}) {
         LEDMeterSettings s;
@@ -138,6 +138,11 @@ TEST(LEDMeterGeometry, NoCellsWithoutACount)
         s.Position = 50;
         EXPECT_TRUE(LayoutLEDMeter(s).empty()) << n;
     }
+    LEDMeterSettings crowded;
+    crowded.NumDigits = 1000000000; // far more cells than pixels
+    EXPECT_TRUE(LayoutLEDMeter(crowded).empty());
+    crowded.NumDigits = 141; // one pixel a cell still fits
+    EXPECT_EQ(LayoutLEDMeter(crowded).size(), 141u);
     EXPECT_EQ(LEDMeterCellCount(50, 0, 100, 0), 0);
     EXPECT_EQ(LEDMeterCellCount(50, 7, 7, 20), 0);
     EXPECT_EQ(LEDMeterCellCount(50, 8, 7, 20), 0);
