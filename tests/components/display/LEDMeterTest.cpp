@@ -159,8 +159,9 @@ TEST(LEDMeter, PositionIsClampedAndAnnounced)
     meter.SetPosition(150);
     EXPECT_EQ(meter.Position(), 100);
     EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(std::all_of(meter.Cells().begin(), meter.Cells().end(),
-                            [](const LEDMeterCell& c) { return c.Lit; }));
+    const auto cells = meter.Cells();
+    EXPECT_TRUE(
+        std::all_of(cells.begin(), cells.end(), [](const LEDMeterCell& c) { return c.Lit; }));
     meter.SetPosition(100);
     EXPECT_EQ(changes, 1);
     meter.SetPosition(-3);
