@@ -1,6 +1,6 @@
 #include "link/touchmemory/TouchMemoryDriver.h"
 
-#include "link/touchmemory/NoAdapterDriver.h"
+#include "link/touchmemory/PassiveSerialDriver.h"
 #include "link/touchmemory/TouchMemoryErrors.h"
 
 #include <QtEndian>
@@ -48,7 +48,7 @@ void SetTouchMemoryDriver(TouchMemoryDriver* driver)
 
 TouchMemoryDriver& CurrentTouchMemoryDriver()
 {
-    static NoAdapterDriver linuxDriver;
+    static PassiveSerialDriver linuxDriver;
     return gDriver ? *gDriver : linuxDriver;
 }
 

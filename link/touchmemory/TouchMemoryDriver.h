@@ -33,7 +33,7 @@ public:
 int TMDriverCall(TouchMemoryDriver& driver, int code, const QByteArray& input, QByteArray& output);
 
 // The driver the readers of this program use (not owned); nullptr restores the one that
-// Linux has (TouchMemoryLinuxDriver.h).
+// Linux has: the passive serial adapter's (PassiveSerialDriver.h).
 void SetTouchMemoryDriver(TouchMemoryDriver* driver);
 TouchMemoryDriver& CurrentTouchMemoryDriver();
 

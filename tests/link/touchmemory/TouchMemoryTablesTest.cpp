@@ -1,7 +1,6 @@
 // The reader's fixed tables: error texts, families, connexions and driver requests.
 
 #include "link/touchmemory/InMemoryOneWireBus.h"
-#include "link/touchmemory/NoAdapterDriver.h"
 #include "link/touchmemory/TouchMemory.h"
 #include "link/touchmemory/TouchMemoryDriver.h"
 #include "link/touchmemory/TouchMemoryFamily.h"
@@ -101,11 +100,12 @@ TEST(TouchMemoryTables, SearchGivesAtMost32Devices)
     SetTouchMemoryDriver(nullptr);
 }
 
-// On Linux no adapter is reachable: every kind of reader reports that none was found.
-TEST(TouchMemoryTables, LinuxDriverFindsNoAdapter)
+// On Linux only the passive serial adapter is reachable: the parallel-port readers, the
+// ISA card and the Dallas serial adapter report that none was found.
+TEST(TouchMemoryTables, LinuxDriverFindsNoOtherAdapter)
 {
     SetTouchMemoryDriver(nullptr);
-    for (auto connexion : {tcTspLPT, tcTspCOM1, tcINT, tcDalCOM1, tcDalLPT, tcDalCOM4}) {
+    for (auto connexion : {tcTspLPT, tcINT, tcDalCOM1, tcDalLPT, tcDalCOM4}) {
         TTouchMemory reader;
         reader.SetConnexion(connexion);
         EXPECT_EQ(reader.Error(), tmeNoAdapter) << connexion;
