@@ -1,0 +1,173 @@
+#include "components/display/Meter.h"
+
+#include "components/display/BevelLines.h"
+#include "components/display/ColorNumber.h"
+#include "components/display/MeterCaption.h"
+#include "utils/Canvas.h"
+#include "utils/ColorNumber.h"
+#include "utils/FontMap.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+
+namespace display {
+
+TMeter::TMeter(QWidget* parent)
+    : QWidget(parent), color_(static_cast<int>(utils::clBtnFace)),
+      fontColor_(static_cast<int>(utils::clWindowText))
+{
+    setFont(utils::MakeFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(185, 41);
+}
+
+template <typename T> void TMeter::SetAndInvalidate(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Invalidate();
+}
+
+void TMeter::SetBevelInner(TBevelCut value)
+{
+    SetAndInvalidate(bevelInner_, value);
+}
+void TMeter::SetBevelOuter(TBevelCut value)
+{
+    SetAndInvalidate(bevelOuter_, value);
+}
+void TMeter::SetCaption(const QString& value)
+{
+    SetAndInvalidate(caption_, value);
+}
+void TMeter::SetCaptionAlign(TCaptionAlignment value)
+{
+    SetAndInvalidate(captionAlign_, value);
+}
+void TMeter::SetColor(int value)
+{
+    SetAndInvalidate(color_, value);
+}
+void TMeter::SetFontColor(int value)
+{
+    SetAndInvalidate(fontColor_, value);
+}
+
+void TMeter::SetCaptionLeft(int value)
+{
+    if (captionLeft_ == value)
+        return;
+    captionAlign_ = caNone;
+    captionLeft_ = value;
+    Invalidate();
+}
+
+void TMeter::SetCaptionTop(int value)
+{
+    if (captionTop_ == value)
+        return;
+    captionAlign_ = caNone;
+    captionTop_ = value;
+    Invalidate();
+}
+
+void TMeter::SetValue(double value)
+{
+    if (value_ == value || (std::isnan(value_) && std::isnan(value)))
+        return;
+    value_ = value;
+    UpdateValue();
+}
+
+void TMeter::SetCaptionBounds()
+{
+    const QFontMetrics metrics(font());
+    const QSize text(metrics.horizontalAdvance(caption_), metrics.height());
+    const QPoint place =
+        CaptionPlace(captionAlign_, size(), text, QPoint(captionLeft_, captionTop_));
+    captionLeft_ = place.x();
+    captionTop_ = place.y();
+}
+
+void TMeter::Invalidate()
+{
+    SetCaptionBounds();
+    update();
+}
+
+void TMeter::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+    Invalidate();
+}
+
+QImage& TMeter::PrepareBitmap()
+{
+    const QSize size(qMax(width() - 4, 0), qMax(height() - 4, 0));
+    if (bitmap_.size() != size)
+        bitmap_ = QImage(size, QImage::Format_RGB32);
+    bitmap_.fill(QColorFromNumber(color_));
+    return bitmap_;
+}
+
+void TMeter::RepaintCaption(utils::Canvas& canvas) const
+{
+    QPainter& painter = canvas.painter();
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(font());
+    canvas.setFontColor(QColorFromNumber(fontColor_));
+    canvas.TextOut(captionLeft_, captionTop_, caption_);
+}
+
+void TMeter::RefreshContent()
+{
+    UpdateMeter();
+    contentOnly_ = true;
+    repaint(QRect(QPoint(2, 2), bitmap_.size()));
+    contentOnly_ = false;
+}
+
+void TMeter::PaintBevels(QPainter& painter) const
+{
+    const QColor highlight = QColorFromNumber(static_cast<int>(utils::clBtnHighlight));
+    const QColor shadow = QColorFromNumber(static_cast<int>(utils::clBtnShadow));
+    utils::Canvas canvas(painter);
+    QRect r = rect();
+    // The inner bevel goes one pixel inside the outer one.
+    for (TBevelCut cut : {bevelOuter_, bevelInner_}) {
+        if (cut == bvNone)
+            continue;
+        if (cut == bvRaised)
+            DrawBevelLines(canvas, r, highlight, shadow);
+        else
+            DrawBevelLines(canvas, r, shadow, highlight);
+        r.adjust(1, 1, -1, -1);
+    }
+}
+
+void TMeter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!contentOnly_) {
+        PaintBevels(painter);
+        UpdateMeter();
+    }
+    painter.drawImage(2, 2, bitmap_);
+}
+
+void TMeter::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Invalidate();
+}
+
+void TMeter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Invalidate();
+}
+
+} // namespace display
