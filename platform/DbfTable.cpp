@@ -24,7 +24,10 @@ constexpr char kDeleted = '*';
 constexpr int kMaxNameLength = 10;
 
 // Character fields are code page 1251.
-QString decodeText(const QByteArray& bytes) { return FromCp1251(bytes); }
+QString decodeText(const QByteArray& bytes)
+{
+    return FromCp1251(bytes);
+}
 
 // Null when the text has a character code page 1251 cannot hold.
 std::optional<QByteArray> encodeText(const QString& text)
@@ -593,6 +596,23 @@ void DbfTable::setValue(int row, const QString& fieldName, const QVariant& value
     if (field < 0)
         fail(QStringLiteral("no field %1").arg(fieldName));
     setValue(row, field, value);
+}
+
+void DbfTable::deleteRow(int row)
+{
+    const int record = recordOfRow(row);
+    if (record < 0)
+        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(m_rows.size()));
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        fail(QStringLiteral("cannot open for writing: ") + file.errorString());
+    checkFileLayout(file, qint64(record) + 1);
+    const qint64 at = m_headerLength + qint64(record) * m_recordLength;
+    if (!file.seek(at) || file.write("*", 1) != 1 || !file.flush())
+        fail(QStringLiteral("cannot write: ") + file.errorString());
+    file.close();
+    m_records[qsizetype(record) * m_recordLength] = '*';
+    m_rows.removeAt(row);
 }
 
 int DbfTable::append(const QVariantList& values)

@@ -103,6 +103,10 @@ public:
     void setValue(int row, int field, const QVariant& value);
     void setValue(int row, const QString& fieldName, const QVariant& value);
 
+    // Marks a live row deleted (the record stays in the file, flagged '*'); the rows
+    // after it move up by one. Throws DbfError, writing nothing, for a row that is none.
+    void deleteRow(int row);
+
     // Adds a live record at the end with `values` in field order (missing ones blank),
     // keeps the 0x1A end marker, and updates the record count and the date in the header.
     // Returns the new row.

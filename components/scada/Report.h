@@ -1,0 +1,53 @@
+#pragma once
+// TReport: a dBASE table prepared as a bounded report table. Capacity is the most rows
+// it keeps; lowering it below the rows held deletes the oldest ones, first in the
+// table's order. That order is the report's own (IndexFieldNames, compared field by
+// field, then file order): an index file (.mdx) beside the table is never read or
+// written.
+
+#include "components/scada/DataBus.h"
+#include "platform/DbfTable.h"
+
+#include <QString>
+#include <optional>
+
+namespace scada {
+
+class TReport
+{
+public:
+    static constexpr int kDefaultCapacity = 100000;
+
+    // The table's file; its name is looked up ignoring case.
+    QString TableName;
+    // Fields that order the rows, separated by ';' (e.g. "DATE;TIME"); empty: file order.
+    QString IndexFieldNames;
+    // The report period the owner assigns, in ms; stored only.
+    int Interval = 0;
+
+    bool Active() const { return table_.has_value(); }
+    // Opening reads the table (platform::DbfError when it cannot); closing forgets it.
+    void SetActive(bool active);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+
+    int Capacity() const { return capacity_; }
+    // A lower capacity deletes the oldest rows until at most that many remain (the table
+    // is opened for it and left open or closed as it was); a higher one is only stored.
+    // A negative capacity is refused.
+    void SetCapacity(int capacity);
+    TRecordType RecordType() const { return recordType_; }
+    void SetRecordType(TRecordType type); // only while inactive
+
+    // While active: the table, its live rows and their order (oldest first).
+    platform::DbfTable& Table();
+    int RecordCount() const { return table_ ? table_->rowCount() : 0; }
+    QList<int> RowsInIndexOrder() const;
+
+private:
+    std::optional<platform::DbfTable> table_;
+    int capacity_ = kDefaultCapacity;
+    TRecordType recordType_ = rtMultiParamsRecord;
+};
+
+} // namespace scada
