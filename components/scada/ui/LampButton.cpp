@@ -1,4 +1,4 @@
-#include "components/scada/LampButton.h"
+#include "components/scada/ui/LampButton.h"
 
 #include "components/scada/DataBus.h"
 

@@ -1,4 +1,4 @@
-#include "components/scada/Switch3P.h"
+#include "components/scada/ui/Switch3P.h"
 
 #include "components/scada/DataBus.h"
 

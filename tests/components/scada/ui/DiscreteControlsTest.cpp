@@ -1,11 +1,11 @@
 // The discrete data-bound controls on a data bus whose inputs and outputs are bits.
 
-#include "DataBusFixture.h"
-#include "components/scada/LampButton.h"
-#include "components/scada/StateIndicator.h"
-#include "components/scada/StateLabels.h"
-#include "components/scada/StatePicture.h"
-#include "components/scada/Switch3P.h"
+#include "components/scada/DataBusFixture.h"
+#include "components/scada/ui/LampButton.h"
+#include "components/scada/ui/StateIndicator.h"
+#include "components/scada/ui/StateLabels.h"
+#include "components/scada/ui/StatePicture.h"
+#include "components/scada/ui/Switch3P.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 // The alarm panel: activations log a line with their time and keep the newest in view.
 
-#include "components/scada/AlarmPanel.h"
-#include "DataBusFixture.h"
+#include "components/scada/ui/AlarmPanel.h"
+#include "components/scada/DataBusFixture.h"
 #include "components/scada/RBFormat.h"
 
 namespace scada {

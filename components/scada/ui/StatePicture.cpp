@@ -1,4 +1,4 @@
-#include "components/scada/StatePicture.h"
+#include "components/scada/ui/StatePicture.h"
 
 #include "components/scada/DataBus.h"
 

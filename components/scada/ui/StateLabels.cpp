@@ -1,4 +1,4 @@
-#include "components/scada/StateLabels.h"
+#include "components/scada/ui/StateLabels.h"
 
 #include "components/scada/DataBus.h"
 

@@ -1,4 +1,4 @@
-#include "components/scada/StateIndicator.h"
+#include "components/scada/ui/StateIndicator.h"
 
 #include "components/scada/DataBus.h"
 

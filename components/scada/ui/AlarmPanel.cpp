@@ -1,4 +1,4 @@
-#include "components/scada/AlarmPanel.h"
+#include "components/scada/ui/AlarmPanel.h"
 
 #include "components/scada/DataBus.h"
 #include "components/scada/ScadaMessage.h"
