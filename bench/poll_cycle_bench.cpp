@@ -2,8 +2,8 @@
 // 20 sensors each) on the built-in simulator, data-file writes included, set against
 // the time the same exchanges would take on the line at 19 200 baud.
 
-#include "link/PollCycle.h"
-#include "link/ZukDataFile.h"
+#include "link/engine/PollCycle.h"
+#include "link/engine/ZukDataFile.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // zuk_data.dat, update the three data buses, evaluate every object. Measured with the
 // bus histories fresh and full (eight hours of polls), then the peak memory.
 
-#include "link/ZukDataFile.h"
-#include "workstation/PlantObject.h"
-#include "workstation/PollCore.h"
+#include "link/engine/ZukDataFile.h"
+#include "workstation/model/PlantObject.h"
+#include "workstation/poll/PollCore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "components/display/ArcScaleGeometry.h"
 
-#include "components/display/GraphGeometry.h"
+#include "components/display/data/GraphGeometry.h"
 #include "components/display/RectScaleGeometry.h"
 #include "utils/Numeric.h"
 

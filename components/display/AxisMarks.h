@@ -2,7 +2,7 @@
 // Where the marks of a graph axis go and which of them carry a label: the arithmetic of
 // TAxis, kept apart from drawing so that it can be checked case by case.
 
-#include "components/display/GraphGeometry.h"
+#include "components/display/data/GraphGeometry.h"
 
 #include <vector>
 

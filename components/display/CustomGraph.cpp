@@ -2,7 +2,7 @@
 
 #include "components/display/ColorNumber.h"
 #include "utils/Canvas.h"
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 #include "utils/Numeric.h"
 
 #include <QPaintEvent>

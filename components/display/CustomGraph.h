@@ -15,7 +15,7 @@
 // A property change redraws the image at once (Paint); unchanged values do nothing.
 
 #include "components/display/Axis.h"
-#include "components/display/GraphGeometry.h"
+#include "components/display/data/GraphGeometry.h"
 
 #include <QImage>
 #include <QLine>

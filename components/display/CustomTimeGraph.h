@@ -10,7 +10,7 @@
 // change of the wall clock never makes arguments jump or run backwards.
 
 #include "components/display/CustomGraph.h"
-#include "components/display/GraphHistory.h"
+#include "components/display/data/GraphHistory.h"
 #include "components/display/TimeSampling.h"
 
 #include <memory>

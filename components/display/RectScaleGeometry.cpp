@@ -1,6 +1,6 @@
 #include "components/display/RectScaleGeometry.h"
 
-#include "components/display/GraphGeometry.h"
+#include "components/display/data/GraphGeometry.h"
 #include "utils/Numeric.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // arguments (date-time in the argument unit) and values, with the value ranges, so that
 // painting, the marker and value look-ups never touch the dataset again.
 
-#include "components/display/GraphDataSource.h"
+#include "components/display/data/GraphDataSource.h"
 
 #include <QString>
 

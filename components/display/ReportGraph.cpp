@@ -1,6 +1,6 @@
 #include "components/display/ReportGraph.h"
 
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 namespace display {
 

@@ -1,6 +1,6 @@
 #include "components/display/ReportGraphBase.h"
 
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <algorithm>
 

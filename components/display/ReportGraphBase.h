@@ -8,7 +8,7 @@
 // edits or closes it, and must be unbound (SetReport(nullptr)) before it goes away.
 
 #include "components/display/CustomGraph.h"
-#include "components/display/GraphDataSource.h"
+#include "components/display/data/GraphDataSource.h"
 #include "components/display/ReportData.h"
 
 namespace display {

@@ -1,6 +1,6 @@
 #include "components/display/SpinEdit.h"
 
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -3,7 +3,7 @@
 // advances by the real elapsed time, the window of one history, and the values read
 // from a history between its samples.
 
-#include "components/display/GraphHistory.h"
+#include "components/display/data/GraphHistory.h"
 
 #include <QtGlobal>
 

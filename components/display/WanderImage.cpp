@@ -2,7 +2,7 @@
 
 #include "components/display/TrackFile.h"
 
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>

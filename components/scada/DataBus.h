@@ -9,7 +9,7 @@
 // each side hears when the other goes away (controls through TDataBusControl, histories'
 // viewers through TGraphHistoryListener, the report table through a guarded pointer).
 
-#include "components/display/GraphHistory.h"
+#include "components/display/data/GraphHistory.h"
 #include "components/scada/BusParameters.h"
 #include "components/scada/DataBusControl.h"
 

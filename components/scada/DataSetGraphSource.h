@@ -3,7 +3,7 @@
 // table or any other) and display::TGraphDataSource. It follows the dataset by a guarded
 // pointer, so a dataset destroyed first reads as closed and empty.
 
-#include "components/display/GraphDataSource.h"
+#include "components/display/data/GraphDataSource.h"
 #include "components/scada/DataSet.h"
 
 #include <QPointer>

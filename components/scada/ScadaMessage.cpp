@@ -1,6 +1,6 @@
 #include "ScadaMessage.h"
 
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // Scoped settings of the dialog mode for tests: each restores the default on leaving.
 
-#include "utils/DialogMode.h"
+#include "utils/ui/DialogMode.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "tools/demo/DemoPlantFiles.h"
 
-#include "link/ZukMapFile.h"
+#include "link/engine/ZukMapFile.h"
 #include "platform/Cp1251.h"
 #include "platform/DbfTable.h"
 #include "platform/IniFile.h"
@@ -8,10 +8,10 @@
 #include "tools/demo/DemoMapLabels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoPlant.h"
-#include "utils/AdminPassword.h"
+#include "utils/ui/AdminPassword.h"
 #include "utils/DbfWriter.h"
-#include "workstation/ColorLegend.h"
-#include "workstation/PlantTables.h"
+#include "workstation/model/ColorLegend.h"
+#include "workstation/model/PlantTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "components/display/CustomGraph.h"
 #include "components/display/ColorNumber.h"
 
-#include "utils/DialogMode.h"
+#include "utils/ui/DialogMode.h"
 
 #include <QScrollBar>
 #include <gtest/gtest.h>

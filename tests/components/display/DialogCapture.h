@@ -3,8 +3,8 @@
 // non-interactive run would write it (line breaks shown as " | "), answered with its
 // default button.
 
-#include "utils/DialogMode.h"
-#include "utils/MsgDlg.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // A dataset held in memory for the report graph tests: rows of texts, a class name
 // chain, and text fields read as dates the way a table of texts would be.
 
-#include "components/display/GraphDataSource.h"
+#include "components/display/data/GraphDataSource.h"
 #include "utils/TimeText.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "components/display/ReportData.h"
-#include "components/display/GraphHistory.h"
+#include "components/display/data/GraphHistory.h"
 #include "platform/DateTime.h"
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 #include "MemoryGraphSource.h"
 

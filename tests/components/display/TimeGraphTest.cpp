@@ -1,7 +1,7 @@
 #include "components/display/TimeGraph.h"
 #include "components/display/HistoryGraph.h"
 #include "platform/DateTime.h"
-#include "utils/MsgDlg.h"
+#include "utils/ui/MsgDlg.h"
 
 #include "DialogCapture.h"
 #include "DisplayTestSupport.h"

@@ -1,7 +1,0 @@
-#include "components/display/GraphDataSource.h"
-
-namespace display {
-
-TGraphDataSource::~TGraphDataSource() = default;
-
-} // namespace display

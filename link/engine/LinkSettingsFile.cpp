@@ -1,0 +1,126 @@
+#include "link/engine/LinkSettingsFile.h"
+
+#include "platform/IniFile.h"
+
+namespace zuk {
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kDevices = QStringLiteral("Devices");
+
+std::optional<int> ParseWholeNumber(const QString& text)
+{
+    return platform::IniFile::ParseInteger(text.trimmed());
+}
+
+} // namespace
+
+LinkStartupSettings LoadLinkSettings(const QString& iniPath)
+{
+    const platform::IniFile ini(iniPath);
+    LinkStartupSettings s;
+    const int com = ini.ReadInteger(kGeneral, QStringLiteral("COM"), 1);
+    s.com = com >= kComRange.min && com <= kComRange.max ? com : 0;
+    s.readTimeout = kReadTimeoutRange.clamp(
+        ini.ReadInteger(kGeneral, QStringLiteral("ReadTimeout"), kDefaultReadTimeout));
+    s.requPeriod = kRequPeriodRange.clamp(
+        ini.ReadInteger(kGeneral, QStringLiteral("RequPeriod"), kDefaultRequPeriod));
+    s.engine.oldProtocol = ini.ReadBool(kGeneral, QStringLiteral("OldProtocol"), false);
+    s.engine.filterCount =
+        kFilterCountRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("FilterCount"), 3));
+    s.engine.waitTimeout =
+        kWaitTimeoutRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("WaitTimeout"), 250));
+    s.engine.requestCount =
+        kRequestCountRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("RequestCount"), 3));
+    s.deviceCount = kDeviceCountRange.clamp(ini.ReadInteger(kDevices, QStringLiteral("Count"), 0));
+    s.devices = ParseDeviceList(s.deviceCount, ini.ReadString(kDevices, QStringLiteral("No"), {}),
+                                ini.ReadString(kDevices, QStringLiteral("BaseTSBNo"), {}));
+    s.engine.sensorAlign =
+        kSensorAlignRange.clamp(ini.ReadInteger(kDevices, QStringLiteral("SensorAlign"), 0));
+    return s;
+}
+
+QString ExtractField(const QString& text, const QString& separator, int n)
+{
+    if (separator.isEmpty())
+        return n == 1 ? text : QString();
+    QString rest = text + separator;
+    for (int k = 1; k < n && !rest.isEmpty(); ++k) {
+        const qsizetype at = rest.indexOf(separator);
+        rest = at < 0 ? QString() : rest.mid(at + separator.size()).left(255);
+    }
+    const qsizetype end = rest.indexOf(separator);
+    return end < 0 ? rest : rest.left(end);
+}
+
+std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresses,
+                                              const QString& baseNumbers)
+{
+    const QString separator = QStringLiteral(";");
+    std::vector<ConfiguredDevice> devices;
+    int previousBase = 1;
+    for (int i = 0; i < count; ++i) {
+        ConfiguredDevice d;
+        const QString addressText = ExtractField(addresses, separator, i + 1);
+        if (!addressText.isEmpty()) {
+            const std::optional<int> address = ParseWholeNumber(addressText);
+            if (address && *address >= 1 && *address <= kMaxAddress)
+                d.address = *address;
+            else
+                d.invalidText = addressText;
+        }
+        const QString baseText = ExtractField(baseNumbers, separator, i + 1);
+        d.baseNumber = previousBase;
+        if (!baseText.isEmpty()) {
+            if (const std::optional<int> base = ParseWholeNumber(baseText)) {
+                d.baseNumber = *base;
+            } else {
+                // A device whose suspensions cannot be numbered is not polled at all.
+                d.address = 0;
+                d.invalidText =
+                    addressText + QStringLiteral(" (BaseTSBNo: ") + baseText + QStringLiteral(")");
+            }
+        }
+        previousBase = d.baseNumber;
+        devices.push_back(d);
+    }
+    return devices;
+}
+
+QString InvalidAddressText(const QString& text)
+{
+    return QStringLiteral("В .ini файле обнаружен неверный адрес ЗУК: ") + text +
+           QStringLiteral("\nОн будет проигнорирован !");
+}
+
+void ApplyDeviceList(DeviceTable& table, const std::vector<ConfiguredDevice>& devices)
+{
+    table = DeviceTable{};
+    for (const ConfiguredDevice& d : devices) {
+        if (!table.add(static_cast<uint8_t>(d.address), d.baseNumber))
+            break;
+        ZukDevice& added = table.devices[table.count - 1];
+        added.state = StateUnchanged;
+        for (ChannelEntry& ch : added.channels) {
+            ch.number = -1;
+            ch.state = StateUnchanged;
+        }
+    }
+}
+
+bool ChangeDeviceAddress(DeviceTable& table, int deviceIndex, int newAddress)
+{
+    if (deviceIndex < 0 || deviceIndex >= table.count || newAddress < 1 || newAddress > kMaxAddress)
+        return false;
+    ZukDevice& d = table.devices[deviceIndex];
+    if (d.address >= 1 && table.addressIndex[d.address] == deviceIndex)
+        table.addressIndex[d.address] = -1;
+    d.address = static_cast<uint8_t>(newAddress);
+    table.addressIndex[newAddress] = static_cast<int16_t>(deviceIndex);
+    for (int i = 0; i < table.count; ++i)
+        table.devices[i].model = 0;
+    return true;
+}
+
+} // namespace zuk

@@ -1,0 +1,96 @@
+#pragma once
+// The link program's keys of the settings file (sections General and Devices), read once
+// at start. Every number is brought into the range the settings menu allows, so a
+// hand-edited file can never give the engine zero attempts, a negative time-out or more
+// devices than the table holds.
+
+#include "link/engine/DeviceTable.h"
+#include "link/engine/LinkSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zuk {
+
+constexpr const char* kSettingsFileName = "Norvell.ini";
+constexpr const char* kDataFolderName = "CommonDB";
+
+// Ranges of the settings menu.
+struct SettingRange
+{
+    int min;
+    int max;
+    int clamp(int value) const { return value < min ? min : value > max ? max : value; }
+};
+constexpr SettingRange kComRange{1, 9};
+constexpr SettingRange kReadTimeoutRange{20, 80};         // ms
+constexpr SettingRange kRequPeriodRange{10000, 300000};   // ms (10..300 s)
+constexpr SettingRange kFilterCountRange{0, 10};          //
+constexpr SettingRange kWaitTimeoutRange{250, 3600000};   // ms
+constexpr SettingRange kRequestCountRange{3, 1000};       // attempts
+constexpr SettingRange kDeviceCountRange{0, kMaxDevices}; //
+constexpr SettingRange kSensorAlignRange{0, 1};           //
+constexpr SettingRange kTcpPortRange{0, 65535};           //
+constexpr int kDefaultReadTimeout = 40;
+constexpr int kDefaultRequPeriod = 15000;
+// The poll period at start is never shorter than this.
+constexpr int kStartupPollFloorMs = 90000;
+
+// One configured device as the settings give it.
+struct ConfiguredDevice
+{
+    int address = 0; // 0: empty or refused
+    int baseNumber = 1;
+    // The text shown in the invalid-address dialog; empty when the entry is acceptable.
+    QString invalidText;
+};
+
+struct LinkStartupSettings
+{
+    // The port number 1..9, or 0 when the file names no such port (the form keeps COM1
+    // and checks no port item).
+    int com = 1;
+    int readTimeout = kDefaultReadTimeout;
+    int requPeriod = kDefaultRequPeriod; // ms, as stored
+    LinkSettings engine;
+    int deviceCount = 0;
+    std::vector<ConfiguredDevice> devices; // deviceCount entries
+
+    // The poll timer's interval at start.
+    int startupPollPeriod() const
+    {
+        return requPeriod > kStartupPollFloorMs ? requPeriod : kStartupPollFloorMs;
+    }
+    // The port's name ("COM1" when none is configured).
+    QString portName() const { return QStringLiteral("COM") + QString::number(com == 0 ? 1 : com); }
+};
+
+// Reads and range-checks every key; a missing file gives all defaults. A value that is
+// not a number reads as the key's default.
+LinkStartupSettings LoadLinkSettings(const QString& iniPath);
+
+// Field n (from 1) of a list separated by `separator`; empty when the list has fewer.
+// Each dropped prefix keeps at most 255 characters of the rest, as the list was always
+// read. "5;7;12": field 1 is "5", field 3 is "12", field 4 is "".
+QString ExtractField(const QString& text, const QString& separator, int n);
+
+// The devices of the lists No and BaseTSBNo. An address that is not a whole number in
+// 1..247, or a base number that is not a whole number, refuses the device (address 0,
+// invalidText set); an empty address leaves 0 without complaint. An empty base number
+// takes the previous device's (1 for the first).
+std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresses,
+                                              const QString& baseNumbers);
+
+// The message of the invalid-address dialog.
+QString InvalidAddressText(const QString& text);
+
+// Fills the device table in poll order: states -3, no suspension on any channel.
+void ApplyDeviceList(DeviceTable& table, const std::vector<ConfiguredDevice>& devices);
+
+// A device's new bus address, after the controller has confirmed it: the address index
+// follows (the old address no longer finds the device), and every model code becomes 0
+// so that every device is identified again.
+bool ChangeDeviceAddress(DeviceTable& table, int deviceIndex, int newAddress);
+
+} // namespace zuk

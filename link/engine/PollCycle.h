@@ -1,0 +1,88 @@
+#pragma once
+// The link program's main loop: one cycle walks the configured controllers, reads each
+// one's state and suspension table and every channel that has a suspension, filters
+// states, rewrites each suspension's record of the shared data file as soon as it is
+// read, writes the controller states last and tells the workstation.
+
+#include "link/engine/LinkContext.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/engine/ZukExchange.h"
+#include "link/engine/ZukProtocols.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace zuk {
+
+// The workstation's window title, to which the data-ready message goes after each cycle.
+inline const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
+// The poll period until the program sets its own.
+constexpr int kDefaultPollPeriodMs = 90000;
+
+class PollCycle : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PollCycle(LinkContext& ctx, QObject* parent = nullptr);
+
+    // The shared data file this cycle writes.
+    void setDataFilePath(const QString& path) { dataFilePath_ = path; }
+    QString dataFilePath() const { return dataFilePath_; }
+    // Called after every cycle, once the file is closed; by default it posts the
+    // data-ready message to the workstation, which does nothing when it does not run.
+    void setNotifier(std::function<void()> notify) { notify_ = std::move(notify); }
+
+    // One full cycle; does nothing when called while a cycle runs.
+    void Timer1OnTick();
+    // Start: one cycle at once, then the timer follows the automatic mode again.
+    void StartBtnClick();
+    // Stop: no further cycle until Start; ignored while a cycle runs.
+    void StopBtnClick();
+    // Automatic mode on (timer runs) or step mode (one step forward at once).
+    void AutoscanBtnClick(bool automatic);
+    // One manual step in the given direction (-1 or +1); writes nothing to the data file.
+    void StepBtnClick(int direction);
+    // The first level of the five read-outs (0..15, wrapping).
+    void LEDUpDownClick(int position);
+    void ShowLevels();
+    // Closing: the running cycle ends at the next device or channel and then closes.
+    void RequestStop() { stopRequested_ = true; }
+
+    bool polling() const { return polling_; }
+    bool stopRequested() const { return stopRequested_; }
+    bool automatic() const { return automatic_; }
+    int firstLevel() const { return firstLevel_; }
+    const HeaderImage& header() const { return header_; }
+
+    ZukExchange& exchange() { return exchange_; }
+    ZukProtocols& protocols() { return protocols_; }
+
+    QTimer Timer1;
+
+private:
+    void pollDevice(int i);
+    void takeDeviceState(int i);
+    void takeFirstModel(int i, int model);
+    void readChannel(int i, int c);
+    void publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec);
+    uint8_t recordType(const ZukDevice& d, int c) const;
+
+    LinkContext& ctx_;
+    ZukExchange exchange_;
+    ZukProtocols protocols_;
+    DataFileWriter file_;
+    QString dataFilePath_;
+    std::function<void()> notify_;
+    HeaderImage header_{};
+    bool polling_ = false;
+    bool stopRequested_ = false;
+    bool automatic_ = true;
+    bool stopped_ = false;
+    int firstLevel_ = 0;
+    int stepDevice_ = 0;
+    int stepChannel_ = -1;
+    bool stepFound_ = false;
+};
+
+} // namespace zuk

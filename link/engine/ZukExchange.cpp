@@ -1,0 +1,180 @@
+#include "link/engine/ZukExchange.h"
+
+#include "link/engine/DeviceMessages.h"
+#include "link/engine/NestedWait.h"
+#include "link/engine/ZukTransport.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+
+namespace zuk {
+
+ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {}
+
+void ZukExchange::SetTransport(ZukTransport* transport)
+{
+    if (transport_)
+        disconnect(transport_, nullptr, this, nullptr);
+    transport_ = transport;
+    if (transport_)
+        connect(transport_, &ZukTransport::BlockReceived, this, &ZukExchange::ZUKReceiveData);
+}
+
+bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverride)
+{
+    ZukDevice& device = ctx_.devices.devices[deviceIndex];
+    deviceIndex_ = deviceIndex;
+    currentOperation = operation;
+    ctx_.frames.SelectFrames(modelOverride >= 0 ? modelOverride : device.model, operation);
+
+    ctx_.view->ShowMessage(QString());
+    ctx_.view->ShowDeviceAddress(device.address, deviceIndex);
+
+    bool ok = false;
+    const int attempts = std::max(1, ctx_.settings.requestCount);
+    for (int attempt = 0; attempt < attempts && !ok; ++attempt) {
+        ok = DoExchange(deviceIndex);
+        // A wrong answer may be followed by more of the line's noise: let it pass.
+        if (!ok && lastResult != ResultNoAnswer)
+            WaitProcessingEvents(answerTimeout);
+    }
+    if (!ok) {
+        ctx_.view->SetIcon(LinkIcon::Alarm);
+        device.state = lastResult == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
+        ShowDeviceMessage(ctx_, lastResult, device.address, 0);
+    }
+    ctx_.view->PaintDevices();
+    ctx_.TuningPause();
+    return ok;
+}
+
+bool ZukExchange::DoExchange(int deviceIndex)
+{
+    FrameBuffers& f = ctx_.frames;
+    deviceIndex_ = deviceIndex;
+    ExchangeRecord record;
+    record.operation = currentOperation;
+    record.deviceIndex = deviceIndex;
+    record.requestTime = ctx_.now();
+    lastReceived.clear();
+
+    // Nothing was chosen for this model: never put an empty frame on the line.
+    if (!f.request || f.requestLength <= 0 || !f.answer || f.answerLength <= 0) {
+        lastResult = ResultCommand;
+        record.result = lastResult;
+        ctx_.view->ExchangeDone(record);
+        return false;
+    }
+
+    const QByteArray request(reinterpret_cast<const char*>(f.request), f.requestLength);
+    record.request = request;
+    ctx_.view->ShowRequestText(FrameToHex(f.request, f.requestLength));
+    std::memset(f.answer, 0, f.answerLength);
+    lastResult = ResultOk;
+    ctx_.view->ShowRespondText(QString());
+    portError_ = false;
+    lengthMismatch_ = false;
+
+    if (ctx_.simulator.enabled) {
+        ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
+        lastReceived =
+            QByteArray(reinterpret_cast<const char*>(f.oldAnswer.data()), int(f.oldAnswer.size()));
+        answerTime_ = ctx_.now();
+    } else {
+        QCoreApplication::processEvents();
+        if (transport_)
+            transport_->Purge();
+        waiting_ = true;
+        if (!transport_ || !transport_->Write(request)) {
+            waiting_ = false;
+            portError_ = true;
+        } else {
+            QEventLoop loop;
+            QTimer timeout;
+            timeout.setSingleShot(true);
+            connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timeout.start(answerTimeout);
+            waitLoop_ = &loop;
+            if (waiting_)
+                loop.exec();
+            waitLoop_ = nullptr;
+        }
+    }
+
+    // No block ended the wait: the answer time is when the wait ended.
+    if (waiting_ || portError_)
+        answerTime_ = ctx_.now();
+    lastResult = checkAnswer();
+    waiting_ = false;
+    portError_ = false;
+    record.answer = lastReceived;
+    record.answerBuffer = QByteArray(reinterpret_cast<const char*>(f.answer), f.answerLength);
+    record.simulated = ctx_.simulator.enabled;
+    record.answerTime = answerTime_;
+    record.result = lastResult;
+    ctx_.view->ShowCounters(counters);
+    ctx_.view->ExchangeDone(record);
+    return lastResult == ResultOk;
+}
+
+int ZukExchange::checkAnswer()
+{
+    if (waiting_)
+        return ResultNoAnswer;
+    if (portError_)
+        return ResultPort;
+    const FrameBuffers& f = ctx_.frames;
+    const bool oldFrame = f.request == f.oldRequest.data();
+    const int addressByte = oldFrame ? 1 : 0;
+    const int commandByte = oldFrame ? 2 : 1;
+    if (!CheckModbusCRC(f.answer, f.answerLength)) {
+        ++counters.crc;
+        return ResultCrc;
+    }
+    if (f.answer[addressByte] != f.request[addressByte]) {
+        ++counters.address;
+        return ResultOtherAddress;
+    }
+    if (f.answer[commandByte] != f.request[commandByte]) {
+        ++counters.command;
+        return ResultCommand;
+    }
+    if (lengthMismatch_) {
+        ++counters.length;
+        return ResultLength;
+    }
+    const uint8_t function = f.answer[1];
+    if (!oldFrame && (function == 6 || function == 16) &&
+        std::memcmp(f.answer + 2, f.request + 2, 4) != 0)
+        return ResultEcho;
+    return ResultOk;
+}
+
+void ZukExchange::ZUKReceiveData(const QByteArray& block)
+{
+    if (!waiting_)
+        return; // an answer after its time-out, or noise between requests
+    FrameBuffers& f = ctx_.frames;
+    answerTime_ = ctx_.now();
+    const int n = std::min<int>(f.answerLength, int(block.size()));
+    std::memcpy(f.answer, block.constData(), n);
+    lastReceived = block;
+    ctx_.view->ShowRespondText(
+        FrameToHex(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size())));
+    lengthMismatch_ = block.size() != f.answerLength;
+    waiting_ = false;
+    if (waitLoop_)
+        waitLoop_->quit();
+}
+
+void ZukExchange::SendWithoutAnswer(const QByteArray& frame)
+{
+    if (ctx_.simulator.enabled || !transport_)
+        return;
+    transport_->Write(frame);
+}
+
+} // namespace zuk

@@ -1,0 +1,70 @@
+#pragma once
+// One request to a controller: up to RequestCount attempts, each sent through the line
+// (or answered by the simulator), waited for in a nested event loop, and checked in a
+// fixed order that gives the exchange result codes.
+
+#include "link/engine/LinkContext.h"
+#include "link/engine/LinkView.h"
+#include "link/engine/ZukTransport.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+class QEventLoop;
+
+namespace zuk {
+
+// Exchange results.
+enum ExchangeResult : int
+{
+    ResultOk = 0,
+    ResultNoAnswer = -1,
+    ResultCrc = -2,
+    ResultOtherAddress = -3,
+    ResultCommand = -4,
+    ResultLength = -5,
+    ResultPort = -6,
+    ResultEcho = -7,
+};
+
+class ZukExchange : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZukExchange(LinkContext& ctx, QObject* parent = nullptr);
+
+    void SetTransport(ZukTransport* transport);
+    ZukTransport* transport() const { return transport_; }
+
+    // Up to RequestCount attempts; when all fail the device state becomes -1 (no answer)
+    // or -2 (any other failure). modelOverride chooses the frames as for that model.
+    bool RequestDevice(int deviceIndex, int operation, int modelOverride = -1);
+    // One attempt; sets the last result.
+    bool DoExchange(int deviceIndex);
+    // A block received from the line while an answer is awaited.
+    void ZUKReceiveData(const QByteArray& block);
+    // A frame handed to the line without waiting for an answer.
+    void SendWithoutAnswer(const QByteArray& frame);
+
+    int lastResult = 0;
+    int answerTimeout = 250; // ms, set by the protocol routine before each request
+    int currentOperation = 0;
+    ErrorCounters counters;
+    // Length and contents of the last received block (the answer as received).
+    QByteArray lastReceived;
+
+private:
+    int checkAnswer();
+
+    LinkContext& ctx_;
+    QPointer<ZukTransport> transport_;
+    QEventLoop* waitLoop_ = nullptr;
+    int deviceIndex_ = 0;
+    bool waiting_ = false;
+    bool portError_ = false;
+    bool lengthMismatch_ = false;
+    double answerTime_ = 0.0;
+};
+
+} // namespace zuk

@@ -1,0 +1,537 @@
+#include "link/engine/ZukProtocols.h"
+
+#include "link/engine/DeviceMessages.h"
+#include "link/engine/NestedWait.h"
+#include "link/engine/ZukExchange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zuk {
+namespace {
+
+// Sensors an answer can carry, by model.
+constexpr int kOldFrameSensors = 16;
+constexpr int kDigitalN1Sensors = 6;
+constexpr int kResistiveSensors = 6;
+constexpr int kThermocoupleInputs = 18;
+constexpr double kCopperSlope = 233.6448598130841; // 1 / 0.00428 per degree
+
+uint8_t ModelFromSlaveId(uint8_t id, uint8_t current)
+{
+    switch (id) {
+    case 0x80:
+        return 161;
+    case 0x81:
+        return 228;
+    case 0x82:
+        return 241;
+    case 0x83:
+        return 229;
+    case 0x84:
+        return 163;
+    case 0x85:
+        return 165;
+    case 0x88:
+        return 177;
+    case 0x90:
+        return 209;
+    default:
+        return current;
+    }
+}
+
+int16_t ClampNumber(int value)
+{
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+// Register k of a function-3 answer: data starts at byte 3, high byte first.
+uint8_t RegHi(const uint8_t* answer, int k)
+{
+    return answer[3 + 2 * k];
+}
+uint8_t RegLo(const uint8_t* answer, int k)
+{
+    return answer[4 + 2 * k];
+}
+
+} // namespace
+
+int StatusToState(int b)
+{
+    if (b == 0)
+        return StateSuspensionLost;
+    if (b > 255)
+        return 0;
+    switch ((b & 0xFF) >> 5) {
+    case 1:
+    case 5:
+        return StateSuspensionLost;
+    case 2:
+        return StateSuspensionShort;
+    case 6:
+        return StateSensorFaulty;
+    case 7:
+        return StateRomFault;
+    default:
+        return 0;
+    }
+}
+
+ZukProtocols::ZukProtocols(LinkContext& ctx, ZukExchange& exchange) : ctx_(ctx), ex_(exchange) {}
+
+bool ZukProtocols::readRegisters(int deviceIndex, int address, int reg, int count, int operation)
+{
+    MakeReadRequest(ctx_.frames.modbusRequest.data(), static_cast<uint8_t>(address),
+                    static_cast<uint8_t>(reg >> 8), static_cast<uint8_t>(reg & 0xFF),
+                    static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count & 0xFF));
+    return ex_.RequestDevice(deviceIndex, operation);
+}
+
+int ZukProtocols::suspensionCount(int number, int limit) const
+{
+    return std::clamp(ctx_.levels.countOf(number), 0, limit);
+}
+
+int ZukProtocols::IdentifyDevice(int i)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    FrameBuffers& f = ctx_.frames;
+    ex_.answerTimeout = ctx_.settings.waitTimeout;
+    int model = d.model;
+
+    // State-only devices at the top of the address range.
+    if (d.address >= 200) {
+        if (readRegisters(i, d.address, 0x8000, 1, OpState)) {
+            const int low = RegLo(f.answerBuffer(7), 0);
+            d.state = static_cast<int16_t>(low | (low != 0 ? StateInitialising : 0));
+        }
+        return 1;
+    }
+
+    // The old-frame controller has no Modbus state register: a good answer to its
+    // table read is its state.
+    if (model == 160) {
+        MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
+        if (ex_.RequestDevice(i, OpState))
+            d.state = 0;
+        return model;
+    }
+
+    bool done = true;
+    bool slaveIdOk = false;
+    if (model == 0 || (model != 225 && model != 226)) {
+        MakeReportIdRequest(f.modbusRequest.data(), d.address);
+        slaveIdOk = ex_.RequestDevice(i, OpIdentify);
+        if (model == 0)
+            done = slaveIdOk;
+    } else {
+        done = false;
+    }
+
+    if (done) {
+        if (slaveIdOk) {
+            const uint8_t* id = f.answerBuffer(39);
+            model = ModelFromSlaveId(id[3], static_cast<uint8_t>(model));
+            const uint8_t runIndicator = id[4];
+            if (readRegisters(i, d.address, model == 209 ? 0x005C : 0x0049, 1, OpState)) {
+                int state = RegLo(f.answerBuffer(7), 0);
+                if (model == 161)
+                    state &= 0xDF;
+                else if (model == 163 || model == 165 || model == 177)
+                    state &= 0xDE;
+                if (runIndicator == 0xFF)
+                    state &= ~StateInitialising;
+                else
+                    state |= StateInitialising;
+                d.state = static_cast<int16_t>(state);
+            }
+        }
+    } else if (readRegisters(i, d.address, 0x0049, 1, OpState)) {
+        const uint8_t* a = f.answerBuffer(7);
+        switch (RegHi(a, 0)) {
+        case 0:
+            model = 225;
+            break;
+        case 2:
+            model = 226;
+            break;
+        case 128:
+            model = 161;
+            break;
+        default:
+            break;
+        }
+        d.state = RegLo(a, 0);
+    }
+
+    if (model == 0 && ctx_.settings.oldProtocol) {
+        MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
+        if (ex_.RequestDevice(i, OpState, 160)) {
+            d.state = 0;
+            return 160;
+        }
+        return 0;
+    }
+    return model;
+}
+
+void ZukProtocols::readOldTable(int i, int& count)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    FrameBuffers& f = ctx_.frames;
+    MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
+    if (!ex_.RequestDevice(i, OpTable14))
+        return;
+    const int entries = f.oldAnswer[19];
+    for (int k = 0; k < 12 && count < entries; ++k) {
+        const uint8_t b = f.oldAnswer[3 + k];
+        d.channels[k].number = b != 0xFF ? ClampNumber(b + d.baseNumber) : int16_t(-1);
+        if (d.channels[k].number != -1)
+            ++count;
+    }
+}
+
+void ZukProtocols::readModbusTable(int i, int channels, int operation, int& count)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    if (!readRegisters(i, d.address, 0x004A, channels, operation))
+        return;
+    const uint8_t* a = ctx_.frames.answer;
+    if (std::all_of(a + 3, a + 3 + 2 * channels, [](uint8_t b) { return b == 0; }))
+        return;
+    for (int k = 0; k < channels; ++k) {
+        ChannelEntry& ch = d.channels[k];
+        ch.state = RegLo(a, k);
+        const uint8_t hi = RegHi(a, k);
+        ch.number = hi != 0xFF ? ClampNumber(hi + d.baseNumber) : int16_t(-1);
+        if (ch.number != -1)
+            ++count;
+    }
+}
+
+void ZukProtocols::takeMapChannels(int i, int channels, int16_t stateMask, int& count)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    const ZukMapRecord* rec = ctx_.map.record(d.address);
+    if (!rec)
+        return;
+    for (int k = 0; k < channels; ++k) {
+        d.channels[k].number = rec->numbers[k];
+        d.channels[k].state = static_cast<int16_t>(d.state & stateMask);
+    }
+    count = rec->count;
+}
+
+void ZukProtocols::readColdJunction(int i)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    if (!readRegisters(i, d.address, 0x005A, 2, OpColdJunction))
+        return;
+    const uint8_t* a = ctx_.frames.answer;
+    const auto r0 = static_cast<int16_t>((RegHi(a, 0) << 8) | RegLo(a, 0));
+    const auto r1 = static_cast<int16_t>((RegHi(a, 1) << 8) | RegLo(a, 1));
+    DeviceMeasurements& m = ctx_.measurements[i];
+    m.coldJunction[0] = std::trunc(r0 / 16.0);
+    m.coldJunction[1] = std::trunc(r1 / 256.0);
+    for (int k = 0; k < 2; ++k)
+        m.coldJunctionMv[k] = ThermocoupleTToMillivolts(TypeThermocouple, m.coldJunction[k]);
+    if (m.coldJunction[0] < -55) {
+        d.state = static_cast<int16_t>(d.state | StateReferenceFault);
+        m.coldJunctionMv[0] = m.coldJunctionMv[1];
+    }
+}
+
+int ZukProtocols::ReadDeviceMap(int i)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    ex_.answerTimeout = ctx_.settings.waitTimeout;
+    lastTableDevice = i;
+    int count = 0;
+    const int m = d.model;
+    if (m == 160) {
+        readOldTable(i, count);
+    } else if (m >= 161 && m <= 165) {
+        readModbusTable(i, 14, OpTable14, count);
+    } else if (m >= 176 && m <= 191) {
+        readModbusTable(i, 24, OpTable24, count);
+    } else if (m >= 224 && m <= 239) {
+        takeMapChannels(i, 12, ~(StateSensorShort | StateSensorOpen), count);
+    } else if (m >= 240 && m <= 255) {
+        takeMapChannels(i, 36, ~(StateSensorShort | StateSensorOpen), count);
+    } else if (m >= 208 && m <= 223) {
+        takeMapChannels(i, 5, int16_t(-1), count);
+        readColdJunction(i);
+    }
+    return count;
+}
+
+void ZukProtocols::applySensorStatusRules(ChannelEntry& ch, int n)
+{
+    CurrentReadings& r = ctx_.readings;
+    for (int j = 0; j < n; ++j) {
+        if (ch.state == StateSuspensionLost) {
+            r.status[j] = SensorOpen;
+        } else if (ch.state == StateSuspensionShort) {
+            r.status[j] = SensorShort;
+        } else if (ch.state == StateSensorFaulty && r.whole[j] < -55) {
+            r.status[j] = SensorFaulty;
+        } else if (r.whole[j] < -55 && ch.state == 0) {
+            ch.state = StateSensorFaulty;
+            r.status[j] = SensorFaulty;
+        }
+    }
+}
+
+void ZukProtocols::applySuspensionRule(ChannelEntry& ch, int n, bool shorts, bool opens)
+{
+    const CurrentReadings& r = ctx_.readings;
+    int k = 0;
+    int m = 0;
+    for (int j = 0; j < n; ++j) {
+        k += r.status[j] == SensorShort;
+        m += r.status[j] == SensorOpen;
+    }
+    int s = ch.state;
+    if (shorts && k > 0)
+        s |= k == n ? StateSuspensionShort : StateSensorShort;
+    if (opens && m > 0)
+        s |= m == n ? StateSuspensionLost : StateSensorOpen;
+    ch.state = static_cast<int16_t>(s);
+}
+
+void ZukProtocols::takeRegisterReadings(const uint8_t* answer, int n)
+{
+    for (int j = 0; j < n; ++j) {
+        ctx_.readings.whole[j] = static_cast<int8_t>(RegHi(answer, j));
+        ctx_.readings.fraction[j] = RegLo(answer, j);
+    }
+}
+
+bool ZukProtocols::readResistances(int i, int c)
+{
+    const ZukDevice& d = ctx_.devices.devices[i];
+    if (!readRegisters(i, d.address, 0x8400 + (c - 1) * 22, 22, OpResistances22))
+        return false;
+    Resistances& r = ctx_.measurements[i].resistances[c - 1];
+    for (int k = 0; k < 11; ++k)
+        r[k + 1] = Value24(ctx_.frames.answer + 3 + 4 * k);
+    return true;
+}
+
+void ZukProtocols::markRangeStatuses(int n)
+{
+    CurrentReadings& r = ctx_.readings;
+    for (int j = 0; j < n; ++j) {
+        if (r.whole[j] < -55)
+            r.status[j] = SensorShort;
+        else if (r.whole[j] > 125)
+            r.status[j] = SensorOpen;
+    }
+}
+
+void ZukProtocols::markNoConversion(int n)
+{
+    CurrentReadings& r = ctx_.readings;
+    for (int j = 0; j < n; ++j) {
+        r.whole[j] = -128;
+        r.fraction[j] = 0;
+        r.status[j] = SensorNoData;
+    }
+}
+
+int ZukProtocols::ReadSuspension(int i, int c)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    FrameBuffers& f = ctx_.frames;
+    CurrentReadings& r = ctx_.readings;
+    ex_.answerTimeout = ctx_.settings.waitTimeout + 250;
+    if (c < 1 || c > kMaxChannels)
+        return 0;
+    ChannelEntry& ch = d.channels[c - 1];
+    const int number = ch.number;
+    const int m = d.model;
+    const ZukMapRecord* mapRec = ctx_.map.record(d.address);
+    const int type = mapRec ? mapRec->types[c - 1] : 0;
+    const int grad = mapRec ? mapRec->grads[c - 1] : 0;
+    int n = suspensionCount(number, kMaxSensors);
+
+    if (m == 160) {
+        n = std::min(n, kOldFrameSensors);
+        MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadChannel,
+                       static_cast<uint8_t>(c));
+        if (!ex_.RequestDevice(i, OpReadingsA)) {
+            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return 0;
+        }
+        ch.state = static_cast<int16_t>(StatusToState(f.oldAnswer[19]));
+        for (int j = 0; j < n; ++j) {
+            r.whole[j] = static_cast<int8_t>(f.oldAnswer[3 + j]);
+            r.fraction[j] = 0;
+        }
+        applySensorStatusRules(ch, n);
+    } else if (m >= 161 && m <= 177) {
+        const int reg = (c << 8) + ctx_.levels.offsetOf(number);
+        if (!readRegisters(i, d.address, reg, n, OpReadingsA)) {
+            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return n;
+        }
+        int state = StatusToState(ch.state);
+        if (m >= 163 && state == StateRomFault)
+            state = 0;
+        ch.state = static_cast<int16_t>(state);
+        takeRegisterReadings(f.answer, n);
+        applySensorStatusRules(ch, n);
+    } else if (m == 225 || m == 226) {
+        n = std::min(n, kDigitalN1Sensors);
+        if (!readRegisters(i, d.address, (c - 1) * 6, 6, OpReadingsN1)) {
+            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return n;
+        }
+        takeRegisterReadings(f.answer, n);
+        for (int j = 0; j < n; ++j) {
+            if (r.whole[j] < -20)
+                r.status[j] = SensorShort;
+            else if (r.whole[j] > 80)
+                r.status[j] = SensorOpen;
+        }
+        applySuspensionRule(ch, n, true, true);
+    } else if (m == 228 || m == 229) {
+        n = type == TypeSingle ? 1 : std::min(n, kResistiveSensors);
+        if (c > 12 || !readResistances(i, c)) {
+            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return n;
+        }
+        if (!IsKnownMapType(type) || !IsKnownGradation(grad)) {
+            markNoConversion(n);
+            return n;
+        }
+        const Resistances& res = ctx_.measurements[i].resistances[c - 1];
+        WholeFraction out[kResistiveSensors];
+        int converted = 0;
+        if (m == 228 || type < TypeSingle) {
+            for (int j = 0; j < n; ++j)
+                out[j] = {r.whole[j], r.fraction[j]};
+            CalcResistiveChain(type, grad, res, ctx_.levels.offsetOf(number), n, out);
+            converted = n;
+        } else if (type == TypeCopper) {
+            const double rc = mapRec ? mapRec->rc[c - 1] * 0.001 : 0.0;
+            if (!CalcCopperChain(type, grad, res, n, rc, out))
+                ch.state = static_cast<int16_t>(ch.state | StateChainUnsolved);
+            converted = n;
+        }
+        for (int j = 0; j < converted; ++j) {
+            r.whole[j] = out[j].whole;
+            r.fraction[j] = out[j].fraction;
+        }
+        markRangeStatuses(n);
+        if (!(ch.state & StateChainUnsolved))
+            applySuspensionRule(ch, n, true, true);
+    } else if (m == 241) {
+        n = 1;
+        if (!readRegisters(i, d.address, 0x8400 + (c - 1) * 4, 4, OpResistances4)) {
+            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return n;
+        }
+        if (!IsKnownGradation(grad)) {
+            markNoConversion(n);
+            return n;
+        }
+        const double a = Value24(f.answer + 3);
+        const double b = Value24(f.answer + 7);
+        const double t = (std::fabs(2 * b - a) / NominalResistance(grad) - 1) * kCopperSlope;
+        if (std::isnan(t) || t < -55) {
+            r.whole[0] = static_cast<int8_t>(200);
+            r.fraction[0] = 0;
+            r.status[0] = SensorShort;
+            ch.state = static_cast<int16_t>(ch.state | StateSuspensionShort);
+        } else if (t > 125) {
+            r.whole[0] = 126;
+            r.fraction[0] = 0;
+            r.status[0] = SensorOpen;
+            ch.state = static_cast<int16_t>(ch.state | StateSuspensionLost);
+        } else {
+            const WholeFraction wf = SplitTemperature(t);
+            r.whole[0] = wf.whole;
+            r.fraction[0] = wf.fraction;
+        }
+    } else if (m == 209) {
+        n = std::min(n, kThermocoupleInputs);
+        if (c > 5 || !readRegisters(i, d.address, 0x8400 + (c - 1) * 36, 36, OpMillivolts)) {
+            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
+            return n;
+        }
+        DeviceMeasurements& meas = ctx_.measurements[i];
+        auto& mv = meas.millivolts[c - 1];
+        for (int k = 0; k < kThermocoupleInputs; ++k)
+            mv[k] = Value32(f.answer + 3 + 4 * k);
+        if (!IsKnownMapType(type)) {
+            markNoConversion(n);
+            return n;
+        }
+        const int first = ctx_.settings.sensorAlign == 1 ? kThermocoupleInputs - n : 0;
+        for (int j = 0; j < n; ++j) {
+            const double t = ThermocoupleTToCelsius(type, mv[first + j] + meas.coldJunctionMv[0]);
+            WholeFraction wf;
+            if (std::isnan(t) || t < -55)
+                wf = {static_cast<int8_t>(200), 0};
+            else if (t > 125)
+                wf = {126, 0};
+            else
+                wf = SplitTemperature(t);
+            r.whole[j] = wf.whole;
+            r.fraction[j] = wf.fraction;
+            if (r.whole[j] > 125)
+                r.status[j] = SensorOpen;
+        }
+        applySuspensionRule(ch, n, false, true);
+    }
+    return n;
+}
+
+int ZukProtocols::SetDeviceAddress(int i, int newAddress)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    FrameBuffers& f = ctx_.frames;
+    ex_.answerTimeout = ctx_.settings.waitTimeout;
+    const auto value = static_cast<uint8_t>(newAddress);
+    const int m = d.model;
+
+    if (m == 160) {
+        MakeOldRequest(f.oldRequest.data(), kOldAddressFrameStart, kOldAddressFrameStart,
+                       kOldCmdSetAddress, value);
+        const QByteArray frame(reinterpret_cast<const char*>(f.oldRequest.data()),
+                               kOldRequestLength);
+        for (int k = 0; k < 2; ++k) {
+            ex_.SendWithoutAnswer(frame);
+            WaitProcessingEvents(100);
+        }
+        ex_.RequestDevice(i, OpWriteAddress);
+        if (ex_.lastResult != ResultOk && ex_.lastResult != ResultOtherAddress)
+            return ex_.lastResult;
+        return f.oldAnswer[1];
+    }
+    if (m == 225 || m == 226) {
+        ctx_.view->ShowError(
+            m == 225 ? QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1")
+                     : QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1-20"));
+        return 0;
+    }
+    if (m < 160)
+        return ex_.lastResult;
+
+    const auto complement = static_cast<uint8_t>(~value);
+    MakeWriteRequest(f.modbusRequest.data(), d.address, 0x80, 0x7F, value, complement);
+    ex_.RequestDevice(i, OpWriteAddress);
+    if ((m >= 161 && m <= 177) || d.address == 0) {
+        MakeWriteRequest(f.modbusRequest.data(), value, 0x80, 0x7F, value, complement);
+        ex_.RequestDevice(i, OpWriteAddress);
+    }
+    if (ex_.lastResult != ResultOk)
+        return ex_.lastResult;
+    // The echo holds the new address in its high value byte.
+    return f.answerBuffer(8)[4];
+}
+
+} // namespace zuk

@@ -1,0 +1,53 @@
+#pragma once
+// What each controller model answers and how its suspension channels are read:
+// identification and state, the suspension table, the sensors of one channel, and the
+// bus-address write.
+
+#include "link/engine/LinkContext.h"
+
+namespace zuk {
+
+class ZukExchange;
+
+// Channel state bits of the old frame's status byte.
+int StatusToState(int statusByte);
+
+class ZukProtocols
+{
+public:
+    ZukProtocols(LinkContext& ctx, ZukExchange& exchange);
+
+    // The model code the device answers with (0 when unknown); sets the device state.
+    int IdentifyDevice(int deviceIndex);
+    // Number of channels with a suspension; sets suspension numbers and channel states.
+    int ReadDeviceMap(int deviceIndex);
+    // Sensor count of channel (from 1); fills the current readings and may add bits to
+    // the channel state.
+    int ReadSuspension(int deviceIndex, int channel);
+    // The address the controller confirmed, a negative exchange result, or 0.
+    int SetDeviceAddress(int deviceIndex, int newAddress);
+
+    // The device whose suspension table was read last (the step mode re-reads on change).
+    int lastTableDevice = -1;
+
+private:
+    bool readRegisters(int deviceIndex, int address, int reg, int count, int operation);
+    void readOldTable(int deviceIndex, int& count);
+    void readModbusTable(int deviceIndex, int channels, int operation, int& count);
+    void takeMapChannels(int deviceIndex, int channels, int16_t stateMask, int& count);
+    void readColdJunction(int deviceIndex);
+    void applySensorStatusRules(ChannelEntry& channel, int n);
+    void applySuspensionRule(ChannelEntry& channel, int n, bool shorts, bool opens);
+    void takeRegisterReadings(const uint8_t* data, int n);
+    bool readResistances(int deviceIndex, int channel);
+    void markRangeStatuses(int n);
+    // Sensors 0..n-1 get no value (-128, status "no data"): the map names a type or
+    // gradation the conversion does not know.
+    void markNoConversion(int n);
+    int suspensionCount(int number, int limit) const;
+
+    LinkContext& ctx_;
+    ZukExchange& ex_;
+};
+
+} // namespace zuk

@@ -1,0 +1,92 @@
+#include "link/logs/ZukLocalLog.h"
+
+#include "link/logs/ExchangeLogText.h"
+#include "platform/Cp1251.h"
+#include "platform/DateTime.h"
+#include "platform/Registry.h"
+#include "utils/DateFormat.h"
+
+#include <QDir>
+
+namespace zuk {
+
+ZukLocalLog::ZukLocalLog(QString folder, std::function<double()> now)
+    : folder_(std::move(folder)), now_(std::move(now))
+{
+    if (!now_)
+        now_ = [] { return platform::Now(); };
+}
+
+QString ZukLocalLog::FileNameFor(double dateTime)
+{
+    return QStringLiteral("ZUKInterface_") +
+           utils::FormatDateTime(QStringLiteral("yyyymmdd"), dateTime) + QStringLiteral(".log");
+}
+
+bool ZukLocalLog::Open()
+{
+    return openPath(QDir(folder_).filePath(FileNameFor(now_())), true);
+}
+
+bool ZukLocalLog::openPath(const QString& path, bool create)
+{
+    file_.close();
+    path_ = path;
+    file_.setFileName(path);
+    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (!create)
+        mode |= QIODevice::ExistingOnly;
+    if (!file_.open(mode))
+        return false;
+    if (!file_.seek(file_.size())) {
+        file_.close();
+        return false;
+    }
+    return true;
+}
+
+void ZukLocalLog::append(const QString& text)
+{
+    const QByteArray bytes = platform::ToCp1251(text);
+    if (file_.write(bytes) != bytes.size())
+        file_.close(); // a log that cannot be written ends silently
+}
+
+void ZukLocalLog::Write(const ExchangeRecord& record)
+{
+    if (!file_.isOpen() || record.request.isEmpty())
+        return;
+    const QString dayPath = QDir(folder_).filePath(FileNameFor(record.requestTime));
+    if (dayPath != path_ && !openPath(dayPath, true))
+        return;
+    append(ExchangeLogText(record));
+}
+
+void ZukLocalLog::SwitchOff()
+{
+    if (!file_.isOpen()) {
+        const QString path = path_.isEmpty() ? QDir(folder_).filePath(FileNameFor(now_())) : path_;
+        if (!openPath(path, false))
+            return;
+    }
+    append(LocalLogClosingText(now_()));
+    file_.close();
+}
+
+void ZukLocalLog::cbLocalLogClick(bool checked)
+{
+    platform::Registry().Write(QStringLiteral("Settings"), QStringLiteral("LocalLog"),
+                               checked ? 1 : 0);
+    if (checked)
+        Open();
+    else
+        SwitchOff();
+}
+
+bool ZukLocalLog::StoredState()
+{
+    return platform::Registry().ReadBool(QStringLiteral("Settings"), QStringLiteral("LocalLog"),
+                                         false);
+}
+
+} // namespace zuk

@@ -1,0 +1,54 @@
+#pragma once
+// The local exchange log: one text file per day, "ZUKInterface_yyyymmdd.log" in the log
+// folder, to which every exchange appends its log text while logging is on. Text is
+// written in code page 1251. A file that cannot be opened or written ends the logging
+// silently; the exchange is never affected.
+
+#include "link/engine/LinkView.h"
+
+#include <QFile>
+#include <QString>
+#include <functional>
+
+namespace zuk {
+
+class ZukLocalLog
+{
+public:
+    // now: the current date-time (day count); the default is the platform's clock.
+    explicit ZukLocalLog(QString folder, std::function<double()> now = {});
+
+    // "ZUKInterface_yyyymmdd.log" for the date of a date-time.
+    static QString FileNameFor(double dateTime);
+
+    // Opens (creating when missing) today's file for appending. False when it cannot.
+    bool Open();
+    bool IsOpen() const { return file_.isOpen(); }
+    // Path of the open file, or of the last one opened (empty before any).
+    QString FilePath() const { return path_; }
+
+    // Appends the exchange's log text when a file is open; an exchange of another day
+    // moves on to that day's file. A record without a request frame writes nothing.
+    void Write(const ExchangeRecord& record);
+
+    // Appends the closing line and closes the file. When no file is open, the last
+    // file (today's when none was opened) is opened only when it exists.
+    void SwitchOff();
+
+    // The "Журнал" check box: stores its state (Settings/LocalLog) and opens the log or
+    // switches it off.
+    void cbLocalLogClick(bool checked);
+    // The stored state of the check box.
+    static bool StoredState();
+
+private:
+    bool openPath(const QString& path, bool create);
+    void append(const QString& text);
+
+    QString folder_;
+    std::function<double()> now_;
+    QFile file_;
+    QString path_;
+};
+
+} // namespace zuk

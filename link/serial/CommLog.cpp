@@ -1,0 +1,81 @@
+#include "link/serial/CommLog.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+
+namespace zuk {
+
+namespace {
+
+QMutex& LogMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& LogPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void SetCommsLogFile(const QString& path)
+{
+    QMutexLocker lock(&LogMutex());
+    LogPath() = path;
+}
+
+QString CommsLogFile()
+{
+    QMutexLocker lock(&LogMutex());
+    return LogPath();
+}
+
+void ClearCommsLog()
+{
+    QMutexLocker lock(&LogMutex());
+    if (LogPath().isEmpty())
+        return;
+    QFile file(LogPath());
+    (void)file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void LogDebugInfo(const QString& text)
+{
+    QMutexLocker lock(&LogMutex());
+    if (LogPath().isEmpty())
+        return;
+    // Opened and closed per line, so the log survives a crash and can be read meanwhile.
+    QFile file(LogPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write((text + QLatin1Char('\n')).toUtf8());
+}
+
+void LogDebugLastError(int code, const QString& text)
+{
+    const QString message = FormatLastError(code);
+    if (message.isEmpty()) {
+        LogDebugInfo(text + QStringLiteral("Выход за пределы памяти"));
+        return;
+    }
+    LogDebugInfo(text + QStringLiteral("GetLastError возвратил: \"") + message + QLatin1Char('"'));
+}
+
+QString FormatLastError(int code)
+{
+    // The "C" locale gives the English text whatever the user's language is.
+    static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (english == locale_t(nullptr))
+        return QString::fromLocal8Bit(std::strerror(code));
+    return QString::fromLocal8Bit(strerror_l(code, english));
+}
+
+} // namespace zuk

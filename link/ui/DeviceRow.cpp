@@ -1,0 +1,93 @@
+#include "link/ui/DeviceRow.h"
+
+#include "utils/ColorNumber.h"
+#include "utils/FontMap.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace zuk {
+
+QPoint DeviceBoxOrigin(int i, int count, const QRect& label)
+{
+    int x = label.right() + 1 + 2;
+    int y = 3;
+    for (int k = 1; k <= i; ++k) {
+        x += kDeviceBoxStep;
+        if (count > 19 && k % kDeviceBoxesPerRow == 0) {
+            x = label.left();
+            y = (k / kDeviceBoxesPerRow) * kDeviceRowHeight + 3;
+        }
+    }
+    return {x, y};
+}
+
+int DeviceBoxColor(int16_t state)
+{
+    if (state < 0)
+        return 0x0000FF;
+    if (state & StateInitialising)
+        return 0x00FFFF;
+    return 0x00FF00;
+}
+
+QString DeviceModelTag(int model)
+{
+    switch (model) {
+    case 1:
+        return QStringLiteral("E1");
+    case 160:
+        return QStringLiteral("Д");
+    case 161:
+        return QStringLiteral("Д1");
+    case 163:
+        return QStringLiteral("А3");
+    case 165:
+        return QStringLiteral("А5");
+    case 177:
+        return QStringLiteral("А2");
+    case 209:
+        return QStringLiteral("ТП");
+    case 225:
+        return QStringLiteral("Н1");
+    case 226:
+        return QStringLiteral("Н2");
+    case 228:
+        return QStringLiteral("Н4");
+    case 229:
+        return QStringLiteral("Н5");
+    case 241:
+        return QStringLiteral("Н3");
+    default:
+        return {};
+    }
+}
+
+void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& label)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QFont addressFont = utils::MakeFont(QStringLiteral("Arial"), 10, true, false);
+    const QFont tagFont = utils::MakeFont(QStringLiteral("Arial"), 7, true, false);
+    for (int i = 0; i < table.count; ++i) {
+        const ZukDevice& d = table.devices[i];
+        const QPoint at = DeviceBoxOrigin(i, table.count, label);
+        painter.setPen(Qt::black);
+        painter.setBrush(utils::ColorFromNumber(DeviceBoxColor(d.state)));
+        painter.drawRoundedRect(QRect(at, QSize(kDeviceBoxSize, kDeviceBoxSize)), 2.5, 2.5);
+
+        const QString address = QString::number(d.address);
+        painter.setFont(addressFont);
+        const QFontMetrics am(addressFont);
+        painter.drawText(at.x() + 13 - am.horizontalAdvance(address) / 2, at.y() + 8 + am.ascent(),
+                         address);
+        const QString tag = DeviceModelTag(d.model);
+        if (!tag.isEmpty()) {
+            painter.setFont(tagFont);
+            painter.drawText(at.x(), at.y() + QFontMetrics(tagFont).ascent(), tag);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace zuk

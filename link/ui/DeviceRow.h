@@ -1,0 +1,36 @@
+#pragma once
+// The row of device boxes the main form paints beside its label "Подключены устройства:":
+// one rounded box per configured device with its bus address, coloured by its state and
+// tagged with a short model name.
+
+#include "link/engine/DeviceTable.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace zuk {
+
+constexpr int kDeviceBoxSize = 25;
+constexpr int kDeviceBoxStep = 28;
+constexpr int kDeviceRowHeight = 30;
+constexpr int kDeviceBoxesPerRow = 16; // with more than 19 devices
+
+// Top-left corner of device i's box. label is the geometry of the label the row follows:
+// the first box sits 2 pixels right of it; with more than 19 devices every 16th box
+// starts a new row at the label's left edge, 30 pixels lower.
+QPoint DeviceBoxOrigin(int i, int count, const QRect& label);
+
+// Fill colour as a platform colour number: red for a negative state, yellow for a device
+// that is initialising, lime otherwise.
+int DeviceBoxColor(int16_t state);
+
+// The model tag drawn in the box's corner; empty for unknown codes.
+QString DeviceModelTag(int model);
+
+// Paints every configured device's box.
+void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& label);
+
+} // namespace zuk

@@ -1,0 +1,34 @@
+#include "link/ui/LinkFormRules.h"
+
+#include "utils/ui/AdminPassword.h"
+
+namespace zuk {
+
+CloseDecision DecideClose(bool standalone, bool workstationExists, bool polling)
+{
+    if (!standalone && workstationExists)
+        return CloseDecision::HideToTray;
+    return polling ? CloseDecision::EndAfterCycle : CloseDecision::EndNow;
+}
+
+AdminLogin CheckAdminLogin(const QString& iniPath, const QByteArray& scrambled)
+{
+    if (scrambled.isEmpty())
+        return {};
+    switch (utils::CheckAdminPassword(iniPath, scrambled)) {
+    case utils::PasswordCheck::Match:
+        return {true, {}};
+    case utils::PasswordCheck::NotInstalled:
+        return {false, utils::AdminPasswordNotInstalledText()};
+    case utils::PasswordCheck::Mismatch:
+        break;
+    }
+    return {};
+}
+
+QString MainFormCaption(bool shortCircuit)
+{
+    return shortCircuit ? kLinkTitle + QStringLiteral(" - имитация КЗ подвески") : kLinkTitle;
+}
+
+} // namespace zuk

@@ -1,0 +1,834 @@
+#include "link/ui/ZUKInterfaceForm.h"
+
+#include "components/display/LEDDisplay.h"
+#include "components/display/LEDTimeDisplay.h"
+#include "components/display/SpinEdit.h"
+#include "link/ui/DeviceRow.h"
+#include "link/ui/InputNumber.h"
+#include "link/ui/LinkPictures.h"
+#include "link/engine/SuspensionTable.h"
+#include "link/ui/SynopticForm.h"
+#include "link/ui/ZUKMapForm.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/engine/ZukMapFile.h"
+#include "platform/IniFile.h"
+#include "platform/WindowPresence.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ModalResult.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/PasswordInput.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace zuk {
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kDevices = QStringLiteral("Devices");
+
+int IconSlot(LinkIcon icon)
+{
+    return static_cast<int>(icon);
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
+    : QWidget(parent), baseFolder_(baseFolder), poll_(ctx_),
+      localLog_(baseFolder, [this] { return ctx_.now(); })
+{
+    setWindowTitle(kLinkTitle);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(735, 326);
+    setToolTip(kLinkTitle);
+
+    ctx_.view = this;
+    poll_.setDataFilePath(dataFilePath());
+    poll_.exchange().SetTransport(&transport_);
+    ZUK.SetReadTimeout(kDefaultReadTimeout);
+    poll_.Timer1.setInterval(kDefaultRequPeriod);
+
+    icons_[IconSlot(LinkIcon::Application)] = LoadLinkIcon(LinkIcon::Application, baseFolder_);
+    icons_[IconSlot(LinkIcon::Connection)] = LoadLinkIcon(LinkIcon::Connection, baseFolder_);
+    icons_[IconSlot(LinkIcon::Alarm)] = LoadLinkIcon(LinkIcon::Alarm, baseFolder_);
+    setWindowIcon(icons_[IconSlot(LinkIcon::Application)]);
+
+    BuildControls();
+    BuildMenu();
+    Tray = new QSystemTrayIcon(icons_[IconSlot(LinkIcon::Application)], this);
+    Tray->setToolTip(kLinkTitle);
+    Tray->setContextMenu(PopupMenu1);
+    connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r != QSystemTrayIcon::Context && RestoreItem->isEnabled())
+            RestoreItemClick();
+    });
+
+    qApp->installEventFilter(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TZUKInterfaceForm::~TZUKInterfaceForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString TZUKInterfaceForm::settingsPath() const
+{
+    return QDir(baseFolder_).filePath(QString::fromLatin1(kSettingsFileName));
+}
+
+QString TZUKInterfaceForm::dataFolder() const
+{
+    return QDir(baseFolder_).filePath(QString::fromLatin1(kDataFolderName));
+}
+
+QString TZUKInterfaceForm::dataFilePath() const
+{
+    return QDir(dataFolder()).filePath(QString::fromLatin1(kDataFileName));
+}
+
+QString TZUKInterfaceForm::mapFilePath() const
+{
+    return QDir(baseFolder_).filePath(QString::fromLatin1(kMapFileName));
+}
+
+void TZUKInterfaceForm::BuildControls()
+{
+    LEDTimeDisplay1 = new display::TLEDTimeDisplay(this);
+    LEDTimeDisplay1->setGeometry(620, 3, 107, 26);
+    LEDTimeDisplay1->SetShowCurrentTime(true);
+
+    Label3 = MakeLabel(QStringLiteral("Подключены устройства:"), this, 8, 9);
+
+    MsgPanel = new QLabel(this);
+    MsgPanel->setGeometry(8, 128, 460, 22);
+    MsgPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1 = MakeLabel(QStringLiteral("Отправлено:"), this, 8, 159);
+    RequestText = new QLineEdit(this);
+    RequestText->setGeometry(90, 156, 378, 20);
+    RequestText->setReadOnly(true);
+    Label2 = MakeLabel(QStringLiteral("Получено:"), this, 8, 183);
+    RespondText = new QLineEdit(this);
+    RespondText->setGeometry(90, 180, 378, 20);
+    RespondText->setReadOnly(true);
+
+    StatisticLabel = MakeLabel(QStringLiteral(" Количество ошибок "), this, 8, 205);
+    StatisticPanel = new QFrame(this);
+    StatisticPanel->setGeometry(8, 221, 460, 24);
+    StatisticPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const std::array<QString, 4> hints{QStringLiteral("CRC: "), QStringLiteral("№№ устройств: "),
+                                       QStringLiteral("Команд: "), QStringLiteral("Длины прима: ")};
+    for (int k = 0; k < 4; ++k) {
+        StatisticLabels[k] = new QLabel(hints[k] + QStringLiteral("0"), StatisticPanel);
+        StatisticLabels[k]->setToolTip(hints[k]);
+        StatisticLabels[k]->setGeometry(4 + k * 114, 3, 110, 18);
+    }
+
+    for (int k = 0; k < 5; ++k) {
+        LevelLabels[k] =
+            MakeLabel(QStringLiteral("Уровень ") + QString::number(k + 1), this, 8 + k * 80, 251);
+        auto* led = new display::TLEDDisplay(this);
+        led->setGeometry(8 + k * 80, 267, 74, 32);
+        led->SetNumDigits(4);
+        led->SetFractionDigits(1);
+        led->SetLeadingZeros(false);
+        led->SetDigitHeight(20);
+        led->SetDigitWidth(12);
+        led->SetDigitLineWidth(2);
+        led->SetActive(false);
+        LEDDisplays[k] = led;
+    }
+    LEDUpDown = new QSpinBox(this);
+    LEDUpDown->setGeometry(410, 267, 58, 32);
+    LEDUpDown->setRange(0, 15);
+    LEDUpDown->setWrapping(true);
+    connect(LEDUpDown, &QSpinBox::valueChanged, this, [this](int position) {
+        for (int k = 0; k < 5; ++k)
+            LevelLabels[k]->setText(QStringLiteral("Уровень ") + QString::number(position + k + 1));
+        poll_.LEDUpDownClick(position);
+    });
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Наладка"), this);
+    CheckBox1->move(480, 128);
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    CheckBox2 = new QCheckBox(QStringLiteral("Имитатор"), this);
+    CheckBox2->move(600, 128);
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
+    cbLocalLog = new QCheckBox(QStringLiteral("Журнал"), this);
+    cbLocalLog->move(480, 150);
+    connect(cbLocalLog, &QCheckBox::clicked, this, [this] { cbLocalLogClick(); });
+    cbRemoteLog = new QCheckBox(QStringLiteral("TCP журнал"), this);
+    cbRemoteLog->move(600, 150);
+    connect(cbRemoteLog, &QCheckBox::clicked, this, [this] { cbRemoteLogClick(); });
+
+    AutoscanBtn = new QRadioButton(QStringLiteral("Автомат"), this);
+    AutoscanBtn->move(480, 173);
+    AutoscanBtn->setChecked(true);
+    StepByStepBtn = new QRadioButton(QStringLiteral("По шагам"), this);
+    StepByStepBtn->move(600, 173);
+    auto autoscan = [this] {
+        const bool automatic = AutoscanBtn->isChecked();
+        SetAddrBtn->setEnabled(!automatic);
+        SetDeviceAddr->setEnabled(!automatic);
+        if (ctx_.devices.count == 0)
+            return;
+        PrevStepBtn->setEnabled(!automatic);
+        NextStepBtn->setEnabled(!automatic);
+        poll_.AutoscanBtnClick(automatic);
+    };
+    connect(AutoscanBtn, &QRadioButton::clicked, this, autoscan);
+    connect(StepByStepBtn, &QRadioButton::clicked, this, autoscan);
+
+    PrevStepBtn = new QPushButton(QStringLiteral("<< Назад"), this);
+    PrevStepBtn->setGeometry(480, 197, 115, 23);
+    connect(PrevStepBtn, &QPushButton::clicked, this, [this] { poll_.StepBtnClick(-1); });
+    NextStepBtn = new QPushButton(QStringLiteral("Вперёд >>"), this);
+    NextStepBtn->setGeometry(600, 197, 115, 23);
+    connect(NextStepBtn, &QPushButton::clicked, this, [this] { poll_.StepBtnClick(+1); });
+
+    StartBtn = new QPushButton(QStringLiteral("Пуск"), this);
+    StartBtn->setGeometry(480, 223, 115, 25);
+    connect(StartBtn, &QPushButton::clicked, this, [this] {
+        StopBtn->setEnabled(true);
+        poll_.StartBtnClick();
+    });
+    StopBtn = new QPushButton(QStringLiteral("Останов"), this);
+    StopBtn->setGeometry(600, 223, 115, 25);
+    connect(StopBtn, &QPushButton::clicked, this, [this] {
+        if (poll_.polling())
+            return;
+        StopBtn->setEnabled(false);
+        poll_.StopBtnClick();
+    });
+
+    ToZUKMapFormBtn = new QPushButton(QStringLiteral("Подвески ЗУК-H1"), this);
+    ToZUKMapFormBtn->setGeometry(480, 251, 235, 25);
+    ToZUKMapFormBtn->setEnabled(false);
+    connect(ToZUKMapFormBtn, &QPushButton::clicked, this, [this] { ToZUKMapFormBtnClick(); });
+
+    CurAddrLabel = MakeLabel(QStringLiteral("Текущий"), this, 480, 284);
+    DeviceAddr = new QLineEdit(this);
+    DeviceAddr->setGeometry(532, 281, 40, 22);
+    DeviceAddr->setReadOnly(true);
+    SetDeviceAddr = new display::TSpinEdit(this);
+    SetDeviceAddr->setGeometry(576, 281, 60, 22);
+    SetDeviceAddr->SetMinValue(1);
+    SetDeviceAddr->SetMaxValue(kMaxAddress);
+    SetDeviceAddr->SetValue(1);
+    SetAddrBtn = new QPushButton(QStringLiteral("Установить"), this);
+    SetAddrBtn->setGeometry(640, 281, 87, 22);
+    connect(SetAddrBtn, &QPushButton::clicked, this, [this] { SetAddrBtnClick(); });
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(8, 306, 719, 14);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 0);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, cbLocalLog, cbRemoteLog,
+                                                      AutoscanBtn, StepByStepBtn, PrevStepBtn,
+                                                      NextStepBtn, SetDeviceAddr, SetAddrBtn})
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{MsgPanel, RequestText, RespondText, Label1,
+                                                      Label2, StatisticPanel, StatisticLabel})
+        w->setVisible(false);
+}
+
+void TZUKInterfaceForm::BuildMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    RestoreItem =
+        PopupMenu1->addAction(QStringLiteral("Развернуть"), this, [this] { RestoreItemClick(); });
+    RestoreItem->setEnabled(false);
+    IconItem = PopupMenu1->addAction(QStringLiteral("Свернуть"), this, [this] { IconItemClick(); });
+    AdminItem = PopupMenu1->addAction(QStringLiteral("Режим администратора"), this,
+                                      [this] { AdminItemClick(); });
+    PopupMenu1->addSeparator();
+    SetPortItem = PopupMenu1->addMenu(QStringLiteral("Порт связи с ЗУК"));
+    portGroup_ = new QActionGroup(this);
+    portGroup_->setExclusive(true);
+    for (int k = 0; k < 9; ++k) {
+        const int port = k + 1;
+        SetCOMItems[k] = SetPortItem->addAction(QStringLiteral("COM") + QString::number(port));
+        SetCOMItems[k]->setCheckable(true);
+        portGroup_->addAction(SetCOMItems[k]);
+        connect(SetCOMItems[k], &QAction::triggered, this,
+                [this, port] { SetPortItemClick(port); });
+    }
+    ReadTimeoutItem = PopupMenu1->addAction(QStringLiteral("Интервал \"тишины\""), this,
+                                            [this] { ReadTimeoutItemClick(); });
+    WaitTimeoutItem = PopupMenu1->addAction(QStringLiteral("Таймаут ожидания ответа"), this,
+                                            [this] { WaitTimeoutItemClick(); });
+    RequestCountItem = PopupMenu1->addAction(QStringLiteral("Количество повторов посылки"), this,
+                                             [this] { RequestCountItemClick(); });
+    RequPeriodItem = PopupMenu1->addAction(QStringLiteral("Интервал опроса ЗУК"), this,
+                                           [this] { RequPeriodItemClick(); });
+    FilterCountItem = PopupMenu1->addAction(QStringLiteral("Фильтрация состояния"), this,
+                                            [this] { FilterCountItemClick(); });
+    PopupMenu1->addSeparator();
+    auto* alignGroup = new QActionGroup(this);
+    saFirstItem = PopupMenu1->addAction(QStringLiteral("ТС-Л - Выровнять по первому"), this,
+                                        [this] { SensorAlignItemClick(0); });
+    saLastItem = PopupMenu1->addAction(QStringLiteral("ТС-Л - Выровнять по последнему"), this,
+                                       [this] { SensorAlignItemClick(1); });
+    for (QAction* a : {saFirstItem, saLastItem}) {
+        a->setCheckable(true);
+        alignGroup->addAction(a);
+    }
+    PopupMenu1->addSeparator();
+    miTCPLogHost = PopupMenu1->addAction(QStringLiteral("TCP журнал: Host"), this,
+                                         [this] { miTCPLogHostClick(); });
+    miTCPLogPort = PopupMenu1->addAction(QStringLiteral("TCP журнал: Port"), this,
+                                         [this] { miTCPLogPortClick(); });
+    SetSettingsItemsEnabled(false);
+}
+
+void TZUKInterfaceForm::SetSettingsItemsEnabled(bool enabled)
+{
+    for (QAction* a :
+         {SetPortItem->menuAction(), ReadTimeoutItem, WaitTimeoutItem, RequestCountItem,
+          RequPeriodItem, FilterCountItem, saFirstItem, saLastItem, miTCPLogHost, miTCPLogPort})
+        a->setEnabled(enabled);
+}
+
+// ---- Start-up -------------------------------------------------------------------------
+
+void TZUKInterfaceForm::FormCreate()
+{
+    standalone_ = !platform::WindowExists(kWorkstationTitle);
+    if (standalone_) {
+        RestoreItem->setVisible(false);
+        IconItem->setVisible(false);
+    }
+
+    settings_ = LoadLinkSettings(settingsPath());
+    if (settings_.com != 0)
+        SetCOMItems[settings_.com - 1]->setChecked(true);
+    ZUK.SetPortDevicePattern(PortDevicePattern(platform::IniFile(settingsPath())));
+    ApplyPortSetting(settings_.com);
+    ZUK.SetReadTimeout(uint32_t(settings_.readTimeout));
+    poll_.Timer1.setInterval(settings_.startupPollPeriod());
+    ctx_.settings = settings_.engine;
+    ProgressBar1->setRange(0, settings_.deviceCount);
+    (settings_.engine.sensorAlign == 0 ? saFirstItem : saLastItem)->setChecked(true);
+
+    QDir().mkpath(dataFolder());
+    // A fresh data folder has no suspension table yet: the levels then stay zero and the
+    // controllers are read with their own counts.
+    LoadSuspensionLevels(dataFolder(), ctx_.levels);
+    remoteLog_.ReadStored();
+
+    ApplyDeviceList(ctx_.devices, settings_.devices);
+    QString error;
+    if (!CreateDataFile(dataFilePath(), &error))
+        ShowError(error);
+    for (const ConfiguredDevice& d : settings_.devices)
+        if (!d.invalidText.isEmpty())
+            utils::MsgDlgCaption(kLinkTitle, InvalidAddressText(d.invalidText), utils::mtError,
+                                 utils::mbOK);
+
+    LoadZUKMap(ctx_.map, mapFilePath());
+    CheckBox2->setChecked(true);
+    SetSimulator(true);
+}
+
+void TZUKInterfaceForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+}
+
+void TZUKInterfaceForm::FormActivate()
+{
+    if (standalone_) {
+        if (synoptic_)
+            synoptic_->show();
+    } else {
+        RestoreItem->setEnabled(true);
+        IconItem->setEnabled(false);
+        IconItemClick();
+    }
+    poll_.Timer1OnTick();
+}
+
+// ---- Closing --------------------------------------------------------------------------
+
+void TZUKInterfaceForm::closeEvent(QCloseEvent* event)
+{
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    FormClose();
+}
+
+void TZUKInterfaceForm::FormClose()
+{
+    if (ending_)
+        return;
+    switch (DecideClose(standalone_, platform::WindowExists(kWorkstationTitle), poll_.polling())) {
+    case CloseDecision::HideToTray:
+        IconItemClick();
+        break;
+    case CloseDecision::EndAfterCycle:
+        poll_.RequestStop();
+        break;
+    case CloseDecision::EndNow:
+        poll_.RequestStop();
+        EndProgram();
+        break;
+    }
+}
+
+void TZUKInterfaceForm::CloseNow()
+{
+    // The cycle has ended after a stop request.
+    QTimer::singleShot(0, this, [this] { EndProgram(); });
+}
+
+void TZUKInterfaceForm::EndProgram()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    poll_.Timer1.stop();
+    ZUK.StopComm();
+    localLog_.SwitchOff();
+    remoteLog_.Deactivate();
+    if (Tray)
+        Tray->hide();
+    if (synoptic_)
+        synoptic_->hide();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+bool TZUKInterfaceForm::hiddenToTray() const
+{
+    return RestoreItem->isEnabled();
+}
+
+void TZUKInterfaceForm::RestoreItemClick()
+{
+    RestoreItem->setEnabled(false);
+    IconItem->setEnabled(true);
+    Tray->hide();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TZUKInterfaceForm::IconItemClick()
+{
+    RestoreItem->setEnabled(true);
+    IconItem->setEnabled(false);
+    // Without a notification area the form is only minimised, so it can always be reached.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        hide();
+        Tray->show();
+    } else {
+        showMinimized();
+    }
+}
+
+// ---- Administrator mode and settings --------------------------------------------------
+
+void TZUKInterfaceForm::AdminItemClick()
+{
+    if (admin_) {
+        admin_ = false;
+        AdminItem->setText(QStringLiteral("Режим администратора"));
+        CheckBox1->setChecked(false);
+        CheckBox1->setEnabled(false);
+        CheckBox2->setChecked(false); // switches the simulator off
+        CheckBox2->setEnabled(false);
+        cbLocalLog->setEnabled(false);
+        cbRemoteLog->setEnabled(false);
+        ToZUKMapFormBtn->setEnabled(false);
+        SetSettingsItemsEnabled(false);
+        return;
+    }
+    const QByteArray scrambled =
+        utils::InputPassword(kLinkTitle + QStringLiteral(" : Администратор"),
+                             QStringLiteral("Введите пароль"), QLatin1Char('*'));
+    const AdminLogin login = CheckAdminLogin(settingsPath(), scrambled);
+    if (!login.message.isEmpty())
+        utils::MsgDlgCaption(kLinkTitle, login.message, utils::mtWarning, utils::mbOK);
+    if (!login.granted)
+        return;
+    admin_ = true;
+    AdminItem->setText(QStringLiteral("Режим пользователя"));
+    CheckBox1->setEnabled(true);
+    cbLocalLog->setEnabled(true);
+    cbRemoteLog->setEnabled(true);
+    ToZUKMapFormBtn->setEnabled(poll_.Timer1.isActive());
+    SetSettingsItemsEnabled(true);
+}
+
+void TZUKInterfaceForm::ApplyPortSetting(int port)
+{
+    const QString name = QStringLiteral("COM") + QString::number(port >= 1 && port <= 9 ? port : 1);
+    if (name == ZUK.CommPort())
+        return;
+    const bool reopen = ZUK.IsOpen();
+    ZUK.StopComm();
+    ZUK.SetCommPort(name);
+    if (reopen || (!ctx_.simulator.enabled && activated_))
+        OpenPort();
+}
+
+void TZUKInterfaceForm::OpenPort()
+{
+    if (ZUK.IsOpen())
+        return;
+    try {
+        ZUK.StartComm();
+    } catch (const ECommsError& e) {
+        // The exchanges then end with a port error; the user learns why once.
+        ShowError(e.message() + QStringLiteral(" ") + ZUK.PortDevice());
+    }
+}
+
+void TZUKInterfaceForm::SetPortItemClick(int port)
+{
+    SetCOMItems[port - 1]->setChecked(true);
+    platform::IniFile(settingsPath()).WriteInteger(kGeneral, QStringLiteral("COM"), port);
+    ApplyPortSetting(port);
+}
+
+void TZUKInterfaceForm::ReadTimeoutItemClick()
+{
+    const int value = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал \"тишины\" (мсек)"),
+                                  readTimeout(), 1, kReadTimeoutRange.max, kReadTimeoutRange.min);
+    ZUK.SetReadTimeout(uint32_t(value));
+    platform::IniFile(settingsPath()).WriteInteger(kGeneral, QStringLiteral("ReadTimeout"), value);
+}
+
+void TZUKInterfaceForm::WaitTimeoutItemClick()
+{
+    ctx_.settings.waitTimeout =
+        InputNumber(kLinkTitle, QStringLiteral("Укажите таймаут ожидания ответа (мсек)"),
+                    ctx_.settings.waitTimeout, 1, kWaitTimeoutRange.max, kWaitTimeoutRange.min);
+    platform::IniFile(settingsPath())
+        .WriteInteger(kGeneral, QStringLiteral("WaitTimeout"), ctx_.settings.waitTimeout);
+}
+
+void TZUKInterfaceForm::RequestCountItemClick()
+{
+    ctx_.settings.requestCount =
+        InputNumber(kLinkTitle, QStringLiteral("Укажите количество повторов посылки"),
+                    ctx_.settings.requestCount, 1, kRequestCountRange.max, kRequestCountRange.min);
+    platform::IniFile(settingsPath())
+        .WriteInteger(kGeneral, QStringLiteral("RequestCount"), ctx_.settings.requestCount);
+}
+
+void TZUKInterfaceForm::RequPeriodItemClick()
+{
+    const int seconds = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал опроса ЗУК (сек)"),
+                                    poll_.Timer1.interval() / 1000, 1, 300, 10);
+    poll_.Timer1.setInterval(seconds * 1000);
+    platform::IniFile(settingsPath())
+        .WriteInteger(kGeneral, QStringLiteral("RequPeriod"), seconds * 1000);
+}
+
+void TZUKInterfaceForm::FilterCountItemClick()
+{
+    ctx_.settings.filterCount =
+        InputNumber(kLinkTitle, QStringLiteral("Количество опросов для фильтрации состояния"),
+                    ctx_.settings.filterCount, 1, kFilterCountRange.max, kFilterCountRange.min);
+    platform::IniFile(settingsPath())
+        .WriteInteger(kGeneral, QStringLiteral("FilterCount"), ctx_.settings.filterCount);
+}
+
+void TZUKInterfaceForm::SensorAlignItemClick(int tag)
+{
+    (tag == 0 ? saFirstItem : saLastItem)->setChecked(true);
+    ctx_.settings.sensorAlign = tag;
+    platform::IniFile(settingsPath()).WriteInteger(kDevices, QStringLiteral("SensorAlign"), tag);
+}
+
+// ---- Controls -------------------------------------------------------------------------
+
+void TZUKInterfaceForm::CheckBox1Click()
+{
+    const bool show = !StatisticPanel->isVisible();
+    for (QWidget* w : std::initializer_list<QWidget*>{StatisticPanel, StatisticLabel, MsgPanel,
+                                                      RequestText, RespondText, Label1, Label2})
+        w->setVisible(show);
+    AutoscanBtn->setEnabled(!AutoscanBtn->isEnabled());
+    StepByStepBtn->setEnabled(AutoscanBtn->isEnabled() && poll_.Timer1.isActive());
+    AutoscanBtn->setChecked(true);
+}
+
+void TZUKInterfaceForm::CheckBox2Click()
+{
+    SetSimulator(CheckBox2->isChecked());
+}
+
+void TZUKInterfaceForm::SetSimulator(bool on)
+{
+    ctx_.simulator.enabled = on;
+    // The line is used only without the simulator.
+    if (on)
+        ZUK.StopComm();
+    else
+        OpenPort();
+}
+
+void TZUKInterfaceForm::miTCPLogHostClick()
+{
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(kLinkTitle);
+    dialog.setLabelText(QStringLiteral("Укажите адрес (имя) сервера"));
+    dialog.setTextValue(remoteLog_.Host());
+    const QString text = kLinkTitle + QStringLiteral(": Укажите адрес (имя) сервера [") +
+                         remoteLog_.Host() + QStringLiteral("]");
+    if (utils::RunModalDialog(dialog, utils::mrCancel, text) != utils::mrOk)
+        return;
+    remoteLog_.TCPLogHostChosen(dialog.textValue());
+}
+
+void TZUKInterfaceForm::miTCPLogPortClick()
+{
+    remoteLog_.TCPLogPortChosen(InputNumber(kLinkTitle, QStringLiteral("Укажите порт сервера"),
+                                            remoteLog_.Port(), 1, kTcpPortRange.max,
+                                            kTcpPortRange.min));
+}
+
+void TZUKInterfaceForm::cbLocalLogClick()
+{
+    localLog_.cbLocalLogClick(cbLocalLog->isChecked());
+}
+
+void TZUKInterfaceForm::cbRemoteLogClick()
+{
+    remoteLog_.cbRemoteLogClick(cbRemoteLog->isChecked());
+    cbRemoteLog->setChecked(remoteLog_.IsActive());
+}
+
+void TZUKInterfaceForm::SetAddrBtnClick()
+{
+    const int newAddress = static_cast<int>(SetDeviceAddr->Value());
+    const QString question =
+        QStringLiteral("Вы действительно хотите изменить \nадрес устройства ") +
+        DeviceAddr->text() + QStringLiteral(" на ") + QString::number(newAddress) +
+        QStringLiteral(" ?");
+    if (utils::MsgDlg(question, utils::mtConfirmation, utils::mbYes | utils::mbNo) != utils::mrYes)
+        return;
+    const int i = deviceAddrTag_;
+    if (i < 0 || i >= ctx_.devices.count)
+        return;
+    const int r = poll_.protocols().SetDeviceAddress(i, newAddress);
+    if (r != newAddress) {
+        utils::MsgDlg(QStringLiteral("Новый адрес не установлен !"), utils::mtError, utils::mbOK);
+        return;
+    }
+    ChangeDeviceAddress(ctx_.devices, i, newAddress);
+    PaintDevices();
+    utils::MsgDlg(QStringLiteral("Установлен новый адрес устройства"), utils::mtInformation,
+                  utils::mbOK);
+    poll_.Timer1OnTick();
+}
+
+void TZUKInterfaceForm::ToZUKMapFormBtnClick()
+{
+    TZUKMapForm form(ctx_.map, mapFilePath(), dataFolder(), typeViewsEnabled_, this);
+    StopBtn->click();
+    utils::RunModalDialog(form, utils::mrCancel, form.windowTitle());
+    StartBtn->click();
+}
+
+void TZUKInterfaceForm::SaveMap()
+{
+    // The map file is written only where it exists: the view never creates one.
+    const MapSaveResult r = SaveZUKMap(ctx_.map, mapFilePath(), false);
+    if (!r.ok)
+        ShowError(r.error);
+}
+
+void TZUKInterfaceForm::RequestPoll()
+{
+    if (deferredPoll_.request(poll_.polling()))
+        poll_.Timer1OnTick();
+}
+
+void TZUKInterfaceForm::FormKeyDown(int key)
+{
+    if (key == Qt::Key_CapsLock)
+        ctx_.simulator.shortCircuit = !ctx_.simulator.shortCircuit;
+    setWindowTitle(MainFormCaption(ctx_.simulator.shortCircuit));
+}
+
+bool TZUKInterfaceForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form sees the keys of all its controls first; a key that travels up from a
+    // control to its parents is taken once.
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == this && !key->isAutoRepeat() &&
+            (widget == QApplication::focusWidget() || widget == this))
+            FormKeyDown(key->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TZUKInterfaceForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        PopupMenu1->popup(event->globalPosition().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+QRect TZUKInterfaceForm::label3Rect() const
+{
+    return Label3->geometry();
+}
+
+void TZUKInterfaceForm::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    PaintDeviceRow(painter, ctx_.devices, label3Rect());
+}
+
+// ---- The engine's view ----------------------------------------------------------------
+
+void TZUKInterfaceForm::ShowMessage(const QString& text)
+{
+    MsgPanel->setText(text);
+}
+
+void TZUKInterfaceForm::ShowRequestText(const QString& text)
+{
+    RequestText->setText(text);
+}
+
+void TZUKInterfaceForm::ShowRespondText(const QString& text)
+{
+    RespondText->setText(text);
+}
+
+void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
+{
+    DeviceAddr->setText(QString::number(address));
+    deviceAddrTag_ = deviceIndex;
+    ProgressBar1->setValue(std::min(deviceIndex + 1, ProgressBar1->maximum()));
+}
+
+void TZUKInterfaceForm::SetIcon(LinkIcon icon)
+{
+    const QIcon& i = icons_[IconSlot(icon)];
+    setWindowIcon(i);
+    Tray->setIcon(i);
+}
+
+void TZUKInterfaceForm::PaintDevices()
+{
+    update();
+}
+
+void TZUKInterfaceForm::ShowCounters(const ErrorCounters& c)
+{
+    const std::array<int, 4> values{c.crc, c.address, c.command, c.length};
+    for (int k = 0; k < 4; ++k)
+        StatisticLabels[k]->setText(StatisticLabels[k]->toolTip() + QString::number(values[k]));
+}
+
+void TZUKInterfaceForm::ExchangeDone(const ExchangeRecord& record)
+{
+    localLog_.Write(record);
+    remoteLog_.Send(record);
+}
+
+void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
+                                   const std::array<bool, 5>& lit)
+{
+    for (int k = 0; k < 5; ++k) {
+        LEDDisplays[k]->SetActive(lit[k]);
+        LEDDisplays[k]->SetValue(lit[k] ? values[k] : 0.0);
+    }
+}
+
+void TZUKInterfaceForm::ShowWarning(const QString& text)
+{
+    utils::MsgDlgCaption(kLinkTitle, text, utils::mtWarning, utils::mbOK);
+}
+
+void TZUKInterfaceForm::ShowError(const QString& text)
+{
+    utils::MsgDlgCaption(kLinkTitle, text, utils::mtError, utils::mbOK);
+}
+
+bool TZUKInterfaceForm::TuningMode() const
+{
+    return CheckBox1->isChecked();
+}
+
+void TZUKInterfaceForm::CycleStarted()
+{
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{StartBtn, StopBtn, ToZUKMapFormBtn, StepByStepBtn})
+        w->setEnabled(false);
+}
+
+void TZUKInterfaceForm::CycleFinished()
+{
+    StartBtn->setEnabled(true);
+    StopBtn->setEnabled(true);
+    ToZUKMapFormBtn->setEnabled(admin_ && QFile::exists(mapFilePath()));
+    StepByStepBtn->setEnabled(CheckBox1->isChecked());
+    if (deferredPoll_.takePending())
+        QTimer::singleShot(0, this, [this] { RequestPoll(); });
+}
+
+void TZUKInterfaceForm::SynopticChannelRead(int, int)
+{
+    if (synoptic_ && synoptic_->isVisible())
+        synoptic_->CanalNoChange();
+}
+
+void TZUKInterfaceForm::SynopticRefresh()
+{
+    if (synoptic_)
+        synoptic_->RefreshReadings();
+}
+
+void TZUKInterfaceForm::EnableMapTypeViews()
+{
+    typeViewsEnabled_ = true;
+}
+
+} // namespace zuk

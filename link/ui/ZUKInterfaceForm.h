@@ -1,0 +1,217 @@
+#pragma once
+// The link program's main form "Интерфейс с ЗУК": the device row, the poll controls, the
+// tuning panel, the level read-outs, the address panel, the notification-area icon and
+// the settings menu. It runs the poll cycle and is the engine's view. The decisions it
+// takes live in plain functions (LinkSettingsFile.h, LinkFormRules.h, DeviceRow.h).
+
+#include "link/serial/Comm32e.h"
+#include "link/serial/CommTransport.h"
+#include "link/engine/LinkContext.h"
+#include "link/ui/LinkFormRules.h"
+#include "link/engine/LinkSettingsFile.h"
+#include "link/engine/LinkView.h"
+#include "link/engine/PollCycle.h"
+#include "link/logs/ZukLocalLog.h"
+#include "link/logs/ZukRemoteLog.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QSystemTrayIcon;
+
+namespace display {
+class TLEDDisplay;
+class TLEDTimeDisplay;
+class TSpinEdit;
+} // namespace display
+
+namespace zuk {
+
+class TSynopticForm;
+
+class TZUKInterfaceForm : public QWidget, public LinkView
+{
+    Q_OBJECT
+public:
+    // baseFolder: the program's working folder, where Norvell.ini, CommonDB, the map and
+    // the pictures are.
+    explicit TZUKInterfaceForm(const QString& baseFolder, QWidget* parent = nullptr);
+    ~TZUKInterfaceForm() override;
+
+    void SetSynopticForm(TSynopticForm* form) { synoptic_ = form; }
+
+    // Reads the settings, prepares the data folder and file, the device table, the map
+    // and the simulator.
+    void FormCreate();
+    // First activation only: shows the synoptic view (standalone) or hides the form,
+    // then runs one cycle.
+    void FormActivate();
+    // A close request (close box, the synoptic view, WM_CLOSE from the workstation).
+    void FormClose();
+    // Ends the program (stop timers, save nothing more, leave the event loop).
+    void EndProgram();
+
+    // A cycle now, or after the running one ends (the synoptic view's buttons).
+    void RequestPoll();
+    // Writes the device map in memory to its file.
+    void SaveMap();
+
+    // Menu and control handlers.
+    void RestoreItemClick();
+    void IconItemClick();
+    void AdminItemClick();
+    void SetPortItemClick(int port);
+    void ReadTimeoutItemClick();
+    void WaitTimeoutItemClick();
+    void RequestCountItemClick();
+    void RequPeriodItemClick();
+    void FilterCountItemClick();
+    void SensorAlignItemClick(int tag);
+    void miTCPLogHostClick();
+    void miTCPLogPortClick();
+    void cbLocalLogClick();
+    void cbRemoteLogClick();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void SetAddrBtnClick();
+    void ToZUKMapFormBtnClick();
+    void FormKeyDown(int key);
+
+    LinkContext& context() { return ctx_; }
+    PollCycle& poll() { return poll_; }
+    const LinkStartupSettings& settings() const { return settings_; }
+    QString baseFolder() const { return baseFolder_; }
+    QString settingsPath() const;
+    QString dataFolder() const;
+    QString dataFilePath() const;
+    QString mapFilePath() const;
+    bool standalone() const { return standalone_; }
+    bool adminMode() const { return admin_; }
+    QString portName() const { return ZUK.CommPort(); }
+    int readTimeout() const { return int(ZUK.ReadTimeout()); }
+    TComm32e& port() { return ZUK; }
+    bool hiddenToTray() const;
+
+    // LinkView.
+    void ShowMessage(const QString& text) override;
+    void ShowRequestText(const QString& text) override;
+    void ShowRespondText(const QString& text) override;
+    void ShowDeviceAddress(int address, int deviceIndex) override;
+    void SetIcon(LinkIcon icon) override;
+    void PaintDevices() override;
+    void ShowCounters(const ErrorCounters& counters) override;
+    void ExchangeDone(const ExchangeRecord& record) override;
+    void ShowLevels(int firstLevel, const std::array<double, 5>& values,
+                    const std::array<bool, 5>& lit) override;
+    void ShowWarning(const QString& text) override;
+    void ShowError(const QString& text) override;
+    bool TuningMode() const override;
+    void CycleStarted() override;
+    void CycleFinished() override;
+    void SynopticChannelRead(int deviceIndex, int channel) override;
+    void SynopticRefresh() override;
+    void EnableMapTypeViews() override;
+    void CloseNow() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void SetSettingsItemsEnabled(bool enabled);
+    void SetSimulator(bool on);
+    void ApplyPortSetting(int port);
+    // Opens the port (simulator off) and reports why it cannot be opened.
+    void OpenPort();
+    QRect label3Rect() const;
+
+    QString baseFolder_;
+    LinkContext ctx_;
+    PollCycle poll_;
+    LinkStartupSettings settings_;
+    DeferredPoll deferredPoll_;
+    TSynopticForm* synoptic_ = nullptr;
+
+    bool standalone_ = true;
+    bool admin_ = false;
+    bool activated_ = false;
+    bool ending_ = false;
+    bool typeViewsEnabled_ = false;
+    std::array<QIcon, 3> icons_;
+
+    // The serial port and the exchange logs.
+    TComm32e ZUK;
+    CommTransport transport_{ZUK};
+    ZukLocalLog localLog_;
+    ZukRemoteLog remoteLog_;
+
+    // Controls.
+    display::TLEDTimeDisplay* LEDTimeDisplay1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* MsgPanel = nullptr;
+    QLineEdit* RequestText = nullptr;
+    QLineEdit* RespondText = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QFrame* StatisticPanel = nullptr;
+    std::array<QLabel*, 4> StatisticLabels{};
+    QLabel* StatisticLabel = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* cbLocalLog = nullptr;
+    QCheckBox* cbRemoteLog = nullptr;
+    QRadioButton* AutoscanBtn = nullptr;
+    QRadioButton* StepByStepBtn = nullptr;
+    QPushButton* PrevStepBtn = nullptr;
+    QPushButton* NextStepBtn = nullptr;
+    QPushButton* StartBtn = nullptr;
+    QPushButton* StopBtn = nullptr;
+    QPushButton* ToZUKMapFormBtn = nullptr;
+    display::TSpinEdit* SetDeviceAddr = nullptr;
+    QPushButton* SetAddrBtn = nullptr;
+    QLineEdit* DeviceAddr = nullptr;
+    int deviceAddrTag_ = 0;
+    QLabel* CurAddrLabel = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QSpinBox* LEDUpDown = nullptr;
+    std::array<display::TLEDDisplay*, 5> LEDDisplays{};
+    std::array<QLabel*, 5> LevelLabels{};
+    QSystemTrayIcon* Tray = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* RestoreItem = nullptr;
+    QAction* IconItem = nullptr;
+    QAction* AdminItem = nullptr;
+    QMenu* SetPortItem = nullptr;
+    std::array<QAction*, 9> SetCOMItems{};
+    QActionGroup* portGroup_ = nullptr;
+    QAction* ReadTimeoutItem = nullptr;
+    QAction* WaitTimeoutItem = nullptr;
+    QAction* RequestCountItem = nullptr;
+    QAction* RequPeriodItem = nullptr;
+    QAction* FilterCountItem = nullptr;
+    QAction* saFirstItem = nullptr;
+    QAction* saLastItem = nullptr;
+    QAction* miTCPLogHost = nullptr;
+    QAction* miTCPLogPort = nullptr;
+};
+
+} // namespace zuk

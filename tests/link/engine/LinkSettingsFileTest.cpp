@@ -1,0 +1,201 @@
+#include "link/engine/LinkSettingsFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zuk;
+
+namespace {
+
+QString WriteIni(const QTemporaryDir& dir, const QByteArray& text)
+{
+    const QString path = dir.filePath("Norvell.ini");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+struct NumberCase
+{
+    const char* ini;
+    int com, readTimeout, requPeriod, filterCount, waitTimeout, requestCount, count, align;
+    int startupPeriod;
+};
+
+class SettingsRanges : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(SettingsRanges, EveryNumberIsBroughtIntoTheMenusRange)
+{
+    const NumberCase& c = GetParam();
+    QTemporaryDir dir;
+    const LinkStartupSettings s = LoadLinkSettings(WriteIni(dir, c.ini));
+    EXPECT_EQ(s.com, c.com);
+    EXPECT_EQ(s.readTimeout, c.readTimeout);
+    EXPECT_EQ(s.requPeriod, c.requPeriod);
+    EXPECT_EQ(s.engine.filterCount, c.filterCount);
+    EXPECT_EQ(s.engine.waitTimeout, c.waitTimeout);
+    EXPECT_EQ(s.engine.requestCount, c.requestCount);
+    EXPECT_EQ(s.deviceCount, c.count);
+    EXPECT_EQ(int(s.devices.size()), c.count);
+    EXPECT_EQ(s.engine.sensorAlign, c.align);
+    EXPECT_EQ(s.startupPollPeriod(), c.startupPeriod);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRanges,
+    ::testing::Values(
+        // No file at all: the defaults.
+        NumberCase{"", 1, 40, 15000, 3, 250, 3, 0, 0, 90000},
+        NumberCase{"[General]\nCOM=4\nReadTimeout=60\nRequPeriod=120000\nFilterCount=5\n"
+                   "WaitTimeout=1000\nRequestCount=7\n[Devices]\nCount=3\nSensorAlign=1\n",
+                   4, 60, 120000, 5, 1000, 7, 3, 1, 120000},
+        // Below the ranges.
+        NumberCase{"[General]\nCOM=0\nReadTimeout=1\nRequPeriod=0\nFilterCount=-4\n"
+                   "WaitTimeout=-1\nRequestCount=0\n[Devices]\nCount=-2\nSensorAlign=-1\n",
+                   0, 20, 10000, 0, 250, 3, 0, 0, 90000},
+        // Above them.
+        NumberCase{"[General]\nCOM=12\nReadTimeout=999\nRequPeriod=9999999\nFilterCount=99\n"
+                   "WaitTimeout=99999999\nRequestCount=100000\n[Devices]\nCount=300\n"
+                   "SensorAlign=7\n",
+                   0, 80, 300000, 10, 3600000, 1000, 56, 1, 300000},
+        // Texts that are not numbers read as the defaults.
+        NumberCase{"[General]\nCOM=two\nReadTimeout=x\nRequPeriod=fast\nFilterCount=?\n"
+                   "WaitTimeout=1s\nRequestCount=many\n[Devices]\nCount=a few\n",
+                   1, 40, 15000, 3, 250, 3, 0, 0, 90000}));
+
+TEST(ExtractField, FieldsOfASemicolonList)
+{
+    struct Case
+    {
+        const char* text;
+        int n;
+        const char* field;
+    };
+    const Case cases[] = {{"5;7;12", 1, "5"}, {"5;7;12", 3, "12"},  {"5;7;12", 4, ""},
+                          {"5;;300", 2, ""},  {"5;;300", 3, "300"}, {"", 1, ""},
+                          {"100", 1, "100"},  {"100", 2, ""},       {"1;2;", 3, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractField(c.text, ";", c.n), QString::fromUtf8(c.field))
+            << c.text << " field " << c.n;
+}
+
+TEST(ExtractField, TheRestIsCutTo255CharactersAtEveryStep)
+{
+    const QString text = "1;" + QString(300, QLatin1Char('9')) + ";3";
+    EXPECT_EQ(ExtractField(text, ";", 2).size(), 255);
+    EXPECT_EQ(ExtractField(text, ";", 3), QString());
+}
+
+struct DeviceCase
+{
+    const char* name;
+    int count;
+    const char* no;
+    const char* base;
+    std::vector<int> addresses;
+    std::vector<int> bases;
+    std::vector<bool> refused;
+};
+
+TEST(ParseDeviceList, AddressesAndBaseNumbers)
+{
+    const DeviceCase cases[] = {
+        {"an empty field leaves 0, 300 is refused",
+         3,
+         "5;;300",
+         "",
+         {5, 0, 0},
+         {1, 1, 1},
+         {false, false, true}},
+        {"one base number serves every device",
+         3,
+         "1;2;3",
+         "100",
+         {1, 2, 3},
+         {100, 100, 100},
+         {false, false, false}},
+        {"later empty base numbers repeat the previous",
+         4,
+         "1;2;3;4",
+         "10;;30",
+         {1, 2, 3, 4},
+         {10, 10, 30, 30},
+         {false, false, false, false}},
+        {"an address that is not a number is refused",
+         2,
+         "x7;8",
+         "",
+         {0, 8},
+         {1, 1},
+         {true, false}},
+        {"a base number that is not a number refuses its device",
+         2,
+         "7;8",
+         "1;abc",
+         {7, 0},
+         {1, 1},
+         {false, true}},
+        {"0 and 248 are outside the bus", 2, "0;248", "", {0, 0}, {1, 1}, {true, true}},
+        {"fewer fields than devices", 3, "9", "", {9, 0, 0}, {1, 1, 1}, {false, false, false}},
+        {"blanks around a number are allowed", 1, " 12 ", " 40", {12}, {40}, {false}},
+    };
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto devices = ParseDeviceList(c.count, c.no, c.base);
+        ASSERT_EQ(int(devices.size()), c.count);
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(devices[i].address, c.addresses[i]) << "device " << i;
+            EXPECT_EQ(devices[i].baseNumber, c.bases[i]) << "device " << i;
+            EXPECT_EQ(!devices[i].invalidText.isEmpty(), c.refused[i]) << "device " << i;
+        }
+    }
+}
+
+TEST(ParseDeviceList, TheDialogNamesTheRefusedText)
+{
+    const auto devices = ParseDeviceList(3, "5;;300", "");
+    EXPECT_EQ(InvalidAddressText(devices[2].invalidText),
+              QStringLiteral("В .ini файле обнаружен неверный адрес ЗУК: 300\n"
+                             "Он будет проигнорирован !"));
+}
+
+TEST(DeviceList, TheTableIndexesValidAddressesOnly)
+{
+    DeviceTable table;
+    table.devices[0].channels[3].number = 55;
+    ApplyDeviceList(table, ParseDeviceList(3, "5;;300", "7"));
+    EXPECT_EQ(table.count, 3);
+    EXPECT_EQ(table.addressIndex[5], 0);
+    EXPECT_EQ(table.devices[1].address, 0);
+    EXPECT_EQ(table.devices[2].address, 0);
+    EXPECT_EQ(table.devices[0].state, StateUnchanged);
+    EXPECT_EQ(table.devices[0].channels[3].number, -1);
+    for (int a = 1; a <= kMaxAddress; ++a) {
+        if (a != 5) {
+            EXPECT_EQ(table.addressIndex[a], -1) << a;
+        }
+    }
+}
+
+TEST(DeviceList, ANewBusAddressMovesTheIndexAndForgetsEveryModel)
+{
+    DeviceTable table;
+    ApplyDeviceList(table, ParseDeviceList(2, "5;9", ""));
+    table.devices[0].model = 225;
+    table.devices[1].model = 160;
+    ASSERT_TRUE(ChangeDeviceAddress(table, 0, 17));
+    EXPECT_EQ(table.devices[0].address, 17);
+    EXPECT_EQ(table.addressIndex[17], 0);
+    EXPECT_EQ(table.addressIndex[5], -1);
+    EXPECT_EQ(table.addressIndex[9], 1);
+    EXPECT_EQ(table.devices[0].model, 0);
+    EXPECT_EQ(table.devices[1].model, 0);
+    EXPECT_FALSE(ChangeDeviceAddress(table, 0, 0));
+    EXPECT_FALSE(ChangeDeviceAddress(table, 5, 3));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "link/engine/ZukDataFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zuk;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(ZukDataFile, NewFileHoldsNoDataEverywhere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zuk_data.dat");
+    ASSERT_TRUE(CreateDataFile(path));
+    const QByteArray bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 79360);
+
+    DataFileImage image;
+    ASSERT_TRUE(ReadDataFile(path, image));
+    for (int a = 0; a < 256; ++a)
+        EXPECT_EQ(image.header[a], -3) << a;
+    for (int n : {0, 1, 500, 1023}) {
+        const TSBDataRecord& r = image.records[n];
+        EXPECT_EQ(r.number, -1);
+        EXPECT_EQ(r.state, -3);
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(r.time, 0.0);
+        for (int j = 0; j < 20; ++j) {
+            EXPECT_EQ(r.status[j], 0xFD);
+            EXPECT_EQ(r.whole[j], -128);
+            EXPECT_EQ(r.fraction[j], 0);
+        }
+    }
+    // Byte layout of the first slot: number -1 at offset 4, state -3 at offset 15.
+    const auto* slot = reinterpret_cast<const uint8_t*>(bytes.constData()) + 512;
+    EXPECT_EQ(slot[4], 0xFF);
+    EXPECT_EQ(slot[5], 0xFF);
+    EXPECT_EQ(slot[15], 0xFD);
+    EXPECT_EQ(slot[16], 0xFF);
+    EXPECT_EQ(slot[17], 0xFD);
+    EXPECT_EQ(slot[37], 0x80);
+}
+
+TEST(ZukDataFile, RecordFieldsSitAtTheirOffsets)
+{
+    TSBDataRecord r = TSBDataRecord::Initial();
+    r.address = 7;
+    r.model = 161;
+    r.channel = 3;
+    r.type = 6;
+    r.number = 0x0102;
+    r.time = 1.5; // 0x3FF8000000000000
+    r.count = 9;
+    r.state = 0x0240;
+    r.status[19] = 8;
+    r.whole[0] = -3;
+    r.fraction[0] = 128;
+    uint8_t b[kRecordSize];
+    r.toBytes(b);
+    EXPECT_EQ(b[0], 7);
+    EXPECT_EQ(b[1], 161);
+    EXPECT_EQ(b[2], 3);
+    EXPECT_EQ(b[3], 6);
+    EXPECT_EQ(b[4], 0x02);
+    EXPECT_EQ(b[5], 0x01);
+    EXPECT_EQ(b[12], 0xF8);
+    EXPECT_EQ(b[13], 0x3F);
+    EXPECT_EQ(b[14], 9);
+    EXPECT_EQ(b[15], 0x40);
+    EXPECT_EQ(b[16], 0x02);
+    EXPECT_EQ(b[36], 8);
+    EXPECT_EQ(b[37], 0xFD);
+    EXPECT_EQ(b[57], 128);
+    EXPECT_EQ(TSBDataRecord::FromBytes(b), r);
+}
+
+TEST(ZukDataFile, NumbersWithoutASlotTouchNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zuk_data.dat");
+    ASSERT_TRUE(CreateDataFile(path));
+    const QByteArray before = ReadAll(path);
+
+    DataFileWriter w;
+    ASSERT_TRUE(w.open(path));
+    TSBDataRecord r = TSBDataRecord::Initial();
+    r.address = 1;
+    for (int n : {-1, -2, 1024, 5000, 32767}) {
+        EXPECT_FALSE(w.writeRecord(n, r)) << n;
+        EXPECT_FALSE(w.readRecord(n, r)) << n;
+    }
+    EXPECT_TRUE(w.writeRecord(1023, r));
+    w.close();
+
+    const QByteArray after = ReadAll(path);
+    ASSERT_EQ(after.size(), 79360);
+    EXPECT_EQ(after.left(SlotOffset(1023)), before.left(SlotOffset(1023)));
+    EXPECT_EQ(uint8_t(after[SlotOffset(1023)]), 1);
+}
+
+TEST(ZukDataFile, AFileOfTheWrongSizeIsRecreatedWhenOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zuk_data.dat");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garbage");
+    }
+    DataFileWriter w;
+    ASSERT_TRUE(w.open(path));
+    TSBDataRecord r;
+    ASSERT_TRUE(w.readRecord(10, r));
+    EXPECT_EQ(r, TSBDataRecord::Initial());
+    w.close();
+    EXPECT_EQ(ReadAll(path), InitialDataFileImage());
+}

@@ -1,0 +1,177 @@
+#include "link/engine/ZukExchange.h"
+#include "link/support/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace zuk;
+using namespace zuktest;
+
+namespace {
+
+class ExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ctx.view = &view;
+        ctx.settings.requestCount = 3;
+        ctx.devices.add(5, 1);
+        ctx.devices.devices[0].model = 161;
+        ex.SetTransport(&line);
+        ex.answerTimeout = 40;
+    }
+
+    // A state-register read of device 0 (function 3, one register, answer 7 bytes).
+    bool ReadState()
+    {
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x00, 0x49, 0, 1);
+        return ex.RequestDevice(0, OpState);
+    }
+
+    LinkContext ctx;
+    RecordingView view;
+    ScriptedTransport line;
+    ZukExchange ex{ctx};
+};
+
+QByteArray Corrupt(QByteArray f, int index, uint8_t value)
+{
+    f[index] = char(value);
+    return f;
+}
+
+struct AnswerCase
+{
+    const char* name;
+    std::function<QByteArray(const QByteArray& request)> answer;
+    int result;
+    ErrorCounters counted;
+};
+
+} // namespace
+
+TEST_F(ExchangeTest, ChecksRunInTheirOrderAndCountOnlyTheFirstFault)
+{
+    const AnswerCase cases[] = {
+        {"good", [](const QByteArray&) { return ReadAnswer(5, {0x0000}); }, 0, {}},
+        {"bad CRC and wrong address",
+         [](const QByteArray&) { return Corrupt(ReadAnswer(6, {0x0000}), 5, 0x00); },
+         -2,
+         {1, 0, 0, 0}},
+        {"other address",
+         [](const QByteArray&) { return ReadAnswer(6, {0x0000}); },
+         -3,
+         {0, 1, 0, 0}},
+        {"longer than expected",
+         [](const QByteArray&) -> QByteArray {
+             return ReadAnswer(5, {0x0001}) + QByteArray(1, 0x55);
+         },
+         -5,
+         {0, 0, 0, 1}},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ex.counters = {};
+        ctx.settings.requestCount = 1;
+        line.setResponder(c.answer);
+        ReadState();
+        EXPECT_EQ(ex.lastResult, c.result);
+        EXPECT_EQ(ex.counters.crc, c.counted.crc);
+        EXPECT_EQ(ex.counters.address, c.counted.address);
+        EXPECT_EQ(ex.counters.command, c.counted.command);
+        EXPECT_EQ(ex.counters.length, c.counted.length);
+    }
+}
+
+TEST_F(ExchangeTest, AnAnswerWithAnotherFunctionIsACommandError)
+{
+    // Seven bytes with a right CRC but function 4 in place of 3.
+    line.setResponder([](const QByteArray&) { return WithCrc(QByteArray::fromHex("0504020000")); });
+    ctx.settings.requestCount = 1;
+    ReadState();
+    EXPECT_EQ(ex.lastResult, -4);
+    EXPECT_EQ(ex.counters.command, 1);
+}
+
+TEST_F(ExchangeTest, AWriteWhoseEchoDiffersIsRefusedAndCountedNowhere)
+{
+    line.setResponder([](const QByteArray& req) { return WithCrc(Corrupt(req.left(6), 5, 0x00)); });
+    ctx.settings.requestCount = 1;
+    MakeWriteRequest(ctx.frames.modbusRequest.data(), 5, 0x80, 0x7F, 12, uint8_t(~12));
+    EXPECT_FALSE(ex.RequestDevice(0, OpWriteAddress));
+    EXPECT_EQ(ex.lastResult, -7);
+    EXPECT_EQ(ex.counters.crc + ex.counters.address + ex.counters.command + ex.counters.length, 0);
+    EXPECT_EQ(ctx.devices.devices[0].state, -2);
+}
+
+TEST_F(ExchangeTest, SilenceMakesEveryAttemptAndMarksTheDeviceLost)
+{
+    ctx.devices.devices[0].state = 0;
+    EXPECT_FALSE(ReadState());
+    EXPECT_EQ(line.written.size(), 3);
+    EXPECT_EQ(ex.lastResult, -1);
+    EXPECT_EQ(ctx.devices.devices[0].state, -1);
+    ASSERT_FALSE(view.messages.isEmpty());
+    EXPECT_EQ(view.messages.last(), QStringLiteral("Не получен ответ от устройства #5"));
+    ASSERT_FALSE(view.icons.empty());
+    EXPECT_EQ(view.icons.back(), LinkIcon::Alarm);
+}
+
+TEST_F(ExchangeTest, AWriteTheLineRefusesIsAPortError)
+{
+    line.failWrites = true;
+    ctx.settings.requestCount = 1;
+    EXPECT_FALSE(ReadState());
+    EXPECT_EQ(ex.lastResult, -6);
+    EXPECT_EQ(ctx.devices.devices[0].state, -2);
+}
+
+TEST_F(ExchangeTest, AModelWithNoFramesSendsNothing)
+{
+    ctx.devices.devices[0].model = 100;
+    ctx.settings.requestCount = 1;
+    MakeReportIdRequest(ctx.frames.modbusRequest.data(), 5);
+    EXPECT_FALSE(ex.RequestDevice(0, OpIdentify));
+    EXPECT_EQ(ex.lastResult, -4);
+    EXPECT_TRUE(line.written.isEmpty());
+}
+
+TEST_F(ExchangeTest, ALateAnswerIsNeverTakenForTheNextRequest)
+{
+    // The first request is answered after its time-out; the second one's answer comes
+    // later than that late block, inside the second wait.
+    int call = 0;
+    line.setResponder([&](const QByteArray&) -> std::optional<QByteArray> {
+        ++call;
+        line.delayMs = call == 1 ? 60 : 120;
+        return ReadAnswer(5, {uint16_t(call == 1 ? 0x1111 : 0x2222)});
+    });
+    ctx.settings.requestCount = 1;
+    ex.answerTimeout = 30;
+    EXPECT_FALSE(ReadState());
+    EXPECT_EQ(ex.lastResult, -1);
+
+    ex.answerTimeout = 400;
+    EXPECT_TRUE(ReadState());
+    const uint8_t* a = ctx.frames.answerBuffer(7);
+    EXPECT_EQ(a[3], 0x22);
+    EXPECT_EQ(a[4], 0x22);
+    EXPECT_GE(line.purges, 2);
+}
+
+TEST_F(ExchangeTest, TheSimulatorAnswersOldFramesOnly)
+{
+    ctx.simulator.enabled = true;
+    ctx.devices.devices[0].model = 160;
+    ctx.settings.requestCount = 1;
+    MakeOldRequest(ctx.frames.oldRequest.data(), kOldFrameStart, 5, kOldCmdReadTable);
+    EXPECT_TRUE(ex.RequestDevice(0, OpTable14));
+    EXPECT_TRUE(line.written.isEmpty());
+    EXPECT_EQ(ctx.frames.oldAnswer[19], 12);
+    EXPECT_EQ(ctx.frames.oldAnswer[3], 5 * 12 - 12);
+
+    // A Modbus request gets no simulated answer: its zero buffer fails the CRC.
+    ctx.devices.devices[0].model = 161;
+    EXPECT_FALSE(ReadState());
+    EXPECT_EQ(ex.lastResult, -2);
+}

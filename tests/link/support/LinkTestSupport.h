@@ -1,0 +1,85 @@
+#pragma once
+// Test doubles at the edge of the link engine: a scripted line that answers requests
+// the way a test says, and a view that records what the engine shows.
+
+#include "link/engine/LinkContext.h"
+#include "link/engine/LinkView.h"
+#include "link/engine/ZukTransport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zuktest {
+
+// A line whose peer is a function: each written frame gets the block the function
+// returns (none: silence), delivered after `delayMs` through the event loop.
+class ScriptedTransport : public zuk::ZukTransport
+{
+    Q_OBJECT
+public:
+    using Responder = std::function<std::optional<QByteArray>(const QByteArray& request)>;
+
+    explicit ScriptedTransport(Responder responder = {}) : responder_(std::move(responder)) {}
+
+    void setResponder(Responder r) { responder_ = std::move(r); }
+    void Purge() override;
+    bool Write(const QByteArray& frame) override;
+
+    int delayMs = 0;
+    bool failWrites = false;
+    QList<QByteArray> written;
+    int purges = 0;
+
+private:
+    Responder responder_;
+    int generation_ = 0;
+};
+
+class RecordingView : public zuk::LinkView
+{
+public:
+    void ShowMessage(const QString& text) override { messages << text; }
+    void ShowWarning(const QString& text) override { warnings << text; }
+    void ShowError(const QString& text) override { errors << text; }
+    void ExchangeDone(const zuk::ExchangeRecord& r) override { exchanges.push_back(r); }
+    void ShowLevels(int first, const std::array<double, 5>& values,
+                    const std::array<bool, 5>& lit) override
+    {
+        lastFirstLevel = first;
+        lastLevels = values;
+        lastLit = lit;
+    }
+    void SetIcon(zuk::LinkIcon icon) override { icons.push_back(icon); }
+    void CloseNow() override { ++closes; }
+    void EnableMapTypeViews() override { ++typeViewsEnabled; }
+
+    QStringList messages;
+    QStringList warnings;
+    QStringList errors;
+    std::vector<zuk::ExchangeRecord> exchanges;
+    std::vector<zuk::LinkIcon> icons;
+    int lastFirstLevel = -1;
+    std::array<double, 5> lastLevels{};
+    std::array<bool, 5> lastLit{};
+    int closes = 0;
+    int typeViewsEnabled = 0;
+};
+
+// Frames a controller would send, each ending in its CRC.
+QByteArray WithCrc(QByteArray frame);
+QByteArray ReadAnswer(uint8_t address, const std::vector<uint16_t>& registers);
+QByteArray WriteEcho(const QByteArray& request);
+QByteArray SlaveIdAnswer(uint8_t address, uint8_t slaveId, uint8_t runIndicator);
+QByteArray OldAnswer(uint8_t address, uint8_t command, const std::vector<uint8_t>& data,
+                     uint8_t status);
+
+// Register number and count of a function-3 request.
+int RequestRegister(const QByteArray& request);
+int RequestCount(const QByteArray& request);
+
+} // namespace zuktest

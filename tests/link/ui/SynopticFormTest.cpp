@@ -1,0 +1,81 @@
+#include "link/ui/SynopticForm.h"
+#include "components/display/SpinEdit.h"
+#include "components/scada/ui/AnalogLEDDisplay.h"
+#include "link/ui/ZUKInterfaceForm.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zuk;
+
+namespace {
+
+class SynopticFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile ini(dir_.filePath("Norvell.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Devices]\r\nCount=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n");
+        ini.close();
+        main_ = std::make_unique<TZUKInterfaceForm>(dir_.path());
+        main_->FormCreate();
+        synoptic_ = std::make_unique<TSynopticForm>(*main_);
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TZUKInterfaceForm> main_;
+    std::unique_ptr<TSynopticForm> synoptic_;
+};
+
+TEST_F(SynopticFormTest, AnUnconfiguredAddressMovesToTheNextConfiguredOne)
+{
+    synoptic_->DeviceAddrEdit()->SetValue(5);
+    synoptic_->DeviceAddrChange();
+    EXPECT_EQ(synoptic_->ShownAddress(), 9);
+    EXPECT_EQ(synoptic_->DeviceAddrEdit()->AcceptedValue(), 9.0);
+}
+
+TEST_F(SynopticFormTest, AnOldModelDisablesTypesAndResistances)
+{
+    main_->context().devices.devices[0].model = 160;
+    synoptic_->DeviceAddrEdit()->SetValue(3);
+    synoptic_->DeviceAddrChange();
+    EXPECT_FALSE(synoptic_->TypeButtonsEnabled());
+    EXPECT_FALSE(synoptic_->ResistanceView());
+
+    main_->context().devices.devices[0].model = 229;
+    synoptic_->DeviceAddrChange();
+    EXPECT_TRUE(synoptic_->TypeButtonsEnabled());
+}
+
+TEST_F(SynopticFormTest, ACopperChainPressesNoTypeButton)
+{
+    main_->context().devices.devices[1].model = 229;
+    ZukMapRecord* rec = main_->context().map.record(9);
+    rec->types[1] = TypeCopper;
+    rec->types[0] = Type05K;
+    synoptic_->DeviceAddrEdit()->SetValue(9);
+    synoptic_->DeviceAddrChange();
+    EXPECT_EQ(synoptic_->PressedType(), 1);
+    synoptic_->CanalNoEdit()->SetValue(2);
+    synoptic_->CanalNoChange();
+    EXPECT_EQ(synoptic_->PressedType(), -1);
+    EXPECT_EQ(synoptic_->PictureTag(), TypeCopper);
+}
+
+TEST_F(SynopticFormTest, TheReadingsOfTheShownChannelComeFromTheDataFile)
+{
+    main_->poll().Timer1OnTick(); // the simulator's first cycle
+    synoptic_->DeviceAddrEdit()->SetValue(3);
+    synoptic_->DeviceAddrChange();
+    // Without a suspension table the controllers report no levels.
+    EXPECT_FALSE(synoptic_->TemperatureReadout(0)->isVisibleTo(synoptic_.get()));
+
+    synoptic_->ShowBtnClick();
+    EXPECT_EQ(synoptic_->TemperatureReadout(0)->Text(), QStringLiteral("°C"));
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+#include "workstation/model/WorkSession.h"
+#include "platform/DateTime.h"
+#include "utils/ui/DialogMode.h"
+#include "workstation/ui/IdentifyPanel.h"
+#include "workstation/model/SessionFile.h"
+
+#include "components/display/SpinEdit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace ws;
+
+namespace {
+
+const double Day = platform::EncodeDate(2024, 3, 15);
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(SessionFile, WritesTheTwentyByteLittleEndianRecord)
+{
+    const TSessionRecord record{3, 7, 45366.5, 1};
+    const QByteArray bytes = EncodeSessionRecord(record);
+    const QByteArray expected = QByteArray::fromHex("03000000"
+                                                    "07000000"
+                                                    "00000000d026e640" // 45366.5 as f64
+                                                    "01000000");
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+}
+
+TEST(SessionFile, RoundTripsThroughTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SessionFileName);
+    const TSessionRecord records[] = {
+        {0, 0, 0.0, 0}, {1, 1, Day + 0.25, 1}, {4, 99, Day + 0.999, 0}, {2, 15, 2.0, 1}};
+    for (const TSessionRecord& r : records) {
+        ASSERT_TRUE(WriteSessionFile(path, r));
+        EXPECT_EQ(QFileInfo(path).size(), SessionRecordSize);
+        const auto back = ReadSessionFile(path);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, r);
+    }
+    // Replaced through a temporary file: nothing but the record is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{SessionFileName});
+}
+
+TEST(SessionFile, ShortLongOrGarbledFilesCountAsNone)
+{
+    const QByteArray good = EncodeSessionRecord({2, 15, Day, 1});
+    auto patched = [&](int offset, const QByteArray& with) {
+        QByteArray b = good;
+        b.replace(offset, with.size(), with);
+        return b;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QByteArray nanBytes(8, '\0');
+    std::memcpy(nanBytes.data(), &nan, 8);
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"short", good.left(19)},
+        {"long", good + '\0'},
+        {"shift 5", patched(0, QByteArray::fromHex("05000000"))},
+        {"shift -1", patched(0, QByteArray::fromHex("ffffffff"))},
+        {"crew 100", patched(4, QByteArray::fromHex("64000000"))},
+        {"running 2", patched(16, QByteArray::fromHex("02000000"))},
+        {"date NaN", patched(8, nanBytes)},
+        {"date beyond 9999", EncodeSessionRecord({2, 15, 1e9, 1})},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SessionFileName);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DecodeSessionRecord(c.bytes).has_value()) << c.what;
+        WriteBytes(path, c.bytes);
+        EXPECT_FALSE(ReadSessionFile(path).has_value()) << c.what;
+    }
+    EXPECT_FALSE(ReadSessionFile(dir.filePath("missing.dat")).has_value());
+}
+
+TEST(LoginTimeout, SixtySecondsUnlessTheTestSettingGivesAPositiveNumber)
+{
+    const QByteArray saved = qgetenv("ZUK_LOGIN_TIMEOUT_MS");
+    struct Case
+    {
+        const char* value; // nullptr: unset
+        int ms;
+    };
+    const Case cases[] = {
+        {nullptr, 60000}, {"50", 50}, {"0", 60000}, {"-5", 60000}, {"abc", 60000}};
+    for (const Case& c : cases) {
+        if (c.value)
+            qputenv("ZUK_LOGIN_TIMEOUT_MS", c.value);
+        else
+            qunsetenv("ZUK_LOGIN_TIMEOUT_MS");
+        EXPECT_EQ(LoginTimeoutMs(), c.ms) << (c.value ? c.value : "unset");
+    }
+    if (saved.isNull())
+        qunsetenv("ZUK_LOGIN_TIMEOUT_MS");
+    else
+        qputenv("ZUK_LOGIN_TIMEOUT_MS", saved);
+}
+
+struct Event
+{
+    QChar tag;
+    QString message;
+    QString comment;
+    double value;
+};
+
+class WorkSessionTest : public testing::Test
+{
+protected:
+    WorkSessionTest() : clock(Day + 10.0 / 24), session(dir.filePath(SessionFileName))
+    {
+        platform::SetDefaultClock(&clock);
+        utils::SetMessageDialogMode(utils::MessageDialogMode::NonInteractive);
+        utils::SetNonInteractiveSink([this](const QString& text) { messages << text; });
+        session.WriteEvent = [this](QChar tag, const QString& m, const QString& c, double v) {
+            events.push_back({tag, m, c, v});
+        };
+        session.FirstLogIn = [this] { ++firstLogIns; };
+        QObject::connect(&session, &WorkSession::PollingStarted, [this] { ++pollingStarts; });
+        QObject::connect(&session, &WorkSession::DateSetBack,
+                         [this](const QString&) { ++dateErrors; });
+    }
+    ~WorkSessionTest() override
+    {
+        platform::SetDefaultClock(nullptr);
+        utils::SetNonInteractiveSink({});
+        utils::SetMessageDialogMode(utils::MessageDialogMode::Automatic);
+    }
+
+    QString path() const { return dir.filePath(SessionFileName); }
+    void store(const TSessionRecord& r) { ASSERT_TRUE(WriteSessionFile(path(), r)); }
+
+    QTemporaryDir dir;
+    platform::ManualClock clock;
+    WorkSession session;
+    std::vector<Event> events;
+    QStringList messages;
+    int firstLogIns = 0;
+    int pollingStarts = 0;
+    int dateErrors = 0;
+};
+
+TEST_F(WorkSessionTest, LogInWritesTheSessionTheEventsAndStartsPollingOnce)
+{
+    ASSERT_TRUE(session.LogIn("Иванов", 3, 7));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].tag, 'S');
+    EXPECT_EQ(events[0].message, "--- Начало смены ---");
+    EXPECT_EQ(events[0].value, -128.0);
+    EXPECT_EQ(events[1].tag, 'O');
+    EXPECT_EQ(events[1].message, "Работает диспетчер Иванов.");
+    EXPECT_EQ(events[1].comment, "Смена 3;  Бригада 7");
+    EXPECT_DOUBLE_EQ(events[1].value, 3.07);
+    EXPECT_EQ(session.Current().LoginTime, "10:00:00");
+    EXPECT_EQ(session.Current().LoginDate, Day);
+    EXPECT_EQ(ReadSessionFile(path()), (TSessionRecord{3, 7, Day + 10.0 / 24, 1}));
+    EXPECT_TRUE(session.IsPollingStarted());
+
+    clock.advanceMs(3600 * 1000);
+    ASSERT_TRUE(session.LogIn("", 4, 99)); // a shift change, empty surname accepted
+    EXPECT_EQ(events.back().message, "Работает диспетчер .");
+    EXPECT_DOUBLE_EQ(events.back().value, 4.99);
+    EXPECT_EQ(firstLogIns, 1);
+    EXPECT_EQ(pollingStarts, 1);
+    EXPECT_EQ(ReadSessionFile(path())->Shift, 4);
+}
+
+TEST_F(WorkSessionTest, EventValueIsShiftPlusCrewHundredths)
+{
+    const struct
+    {
+        int shift, crew;
+        double value;
+    } cases[] = {{2, 15, 2.15}, {3, 7, 3.07},  {0, 0, 0.0},
+                 {1, 1, 1.01},  {4, 99, 4.99}, {1, 10, 1.1}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(LoginEventValue(c.shift, c.crew), c.value) << c.shift << "/" << c.crew;
+}
+
+TEST_F(WorkSessionTest, DateCheckComparesWholeDaysOnly)
+{
+    struct Case
+    {
+        const char* what;
+        double stored;
+        double now;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"same day, earlier time", Day + 0.9, Day + 0.1, true},
+        {"same moment", Day + 0.5, Day + 0.5, true},
+        {"next day", Day + 0.9, Day + 1.0, true},
+        {"one day before", Day + 0.1, Day - 0.1, false},
+        {"a year before", Day, Day - 365, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(SessionFileName);
+        const TSessionRecord stored{2, 15, c.stored, 0};
+        ASSERT_TRUE(WriteSessionFile(file, stored));
+        clock.set(c.now);
+        WorkSession s(file);
+        int errors = 0;
+        QObject::connect(&s, &WorkSession::DateSetBack, [&](const QString&) { ++errors; });
+        const auto result = s.UpdateSession(1);
+        EXPECT_EQ(result == WorkSession::DateCheck::Ok, c.accepted) << c.what;
+        EXPECT_EQ(errors, c.accepted ? 0 : 1) << c.what;
+        if (c.accepted)
+            EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{2, 15, c.now, 1})) << c.what;
+        else
+            EXPECT_EQ(ReadSessionFile(file), stored) << c.what; // nothing written
+    }
+}
+
+TEST_F(WorkSessionTest, DateSetBackAtLogInStopsBeforeEventsAndPollingAndSaysItOnce)
+{
+    store({2, 15, Day + 1, 1});
+    EXPECT_FALSE(session.LogIn("Петров", 1, 1));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(firstLogIns, 0);
+    EXPECT_EQ(pollingStarts, 0);
+    EXPECT_EQ(dateErrors, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages[0].contains("Непорядок с датами !!! | Текущая системная дата ПЭВМ 15.03.2024"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("а дата последней работы АРМа 16.03.2024."));
+    // The orderly stop that follows writes the session with 0: quietly refused.
+    EXPECT_EQ(session.UpdateSession(0), WorkSession::DateCheck::DateSetBack);
+    EXPECT_EQ(dateErrors, 1);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(ReadSessionFile(path()), (TSessionRecord{2, 15, Day + 1, 1}));
+}
+
+TEST_F(WorkSessionTest, ClosingBeforeAnyLogInKeepsTheStoredShiftAndCrew)
+{
+    store({2, 15, Day - 3, 1});
+    clock.advanceMs(5000);
+    ASSERT_EQ(session.UpdateSession(0), WorkSession::DateCheck::Ok);
+    EXPECT_EQ(ReadSessionFile(path()), (TSessionRecord{2, 15, clock.now(), 0}));
+}
+
+TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray file; // empty: no file
+        int shift, crew;
+    };
+    const Case cases[] = {
+        {"stored", EncodeSessionRecord({2, 15, Day - 1, 0}), 2, 15},
+        {"no file", {}, 0, 0},
+        {"garbled", EncodeSessionRecord({2, 15, Day - 1, 0}).left(12), 0, 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(SessionFileName);
+        if (!c.file.isEmpty())
+            WriteBytes(file, c.file);
+        WorkSession s(file);
+        std::vector<Event> got;
+        s.WriteEvent = [&](QChar tag, const QString& m, const QString& cm, double v) {
+            got.push_back({tag, m, cm, v});
+        };
+        s.StartIdentifyTimer();
+        s.IdentifyTimerTimer();
+        EXPECT_FALSE(s.IdentifyTimerActive()) << c.what;
+        EXPECT_TRUE(s.IsPollingStarted()) << c.what;
+        ASSERT_EQ(got.size(), 2u) << c.what;
+        EXPECT_EQ(got[1].message, "Работает диспетчер <...>.") << c.what;
+        EXPECT_EQ(got[1].comment, LoginEventComment(c.shift, c.crew)) << c.what;
+        EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{c.shift, c.crew, clock.now(), 1}))
+            << c.what;
+    }
+}
+
+TEST_F(WorkSessionTest, PollingStartsByItselfAfterTheShortenedTimeout)
+{
+    store({3, 4, Day - 1, 0});
+    qputenv("ZUK_LOGIN_TIMEOUT_MS", "30");
+    WorkSession s(path());
+    qunsetenv("ZUK_LOGIN_TIMEOUT_MS");
+    EXPECT_EQ(s.IdentifyInterval(), 30);
+    QEventLoop loop;
+    QObject::connect(&s, &WorkSession::PollingStarted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    s.StartIdentifyTimer();
+    loop.exec();
+    EXPECT_TRUE(s.IsPollingStarted());
+    EXPECT_EQ(s.Current().Dispatcher, AutoLoginSurname);
+    EXPECT_EQ(s.Current().Shift, 3);
+    EXPECT_EQ(s.Current().Crew, 4);
+}
+
+void Press(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+TEST_F(WorkSessionTest, PanelEnterChainLogsInWithTheTypedValues)
+{
+    TIdentifyPanel panel(session);
+    QPushButton relief("Новая смена");
+    relief.setEnabled(false);
+    panel.SetNewReliefBtn(&relief);
+    panel.show();
+    EXPECT_FALSE(panel.IdentifyCancelBtn()->isEnabled());
+    EXPECT_EQ(panel.ZminaInput()->Value(), 1);
+    EXPECT_EQ(panel.BrigadaInput()->Value(), 1);
+
+    panel.NameInput()->setText("Сидоров");
+    Press(panel.NameInput(), Qt::Key_Return);
+    panel.ZminaInput()->setText("2");
+    Press(panel.ZminaInput(), Qt::Key_Return);
+    panel.BrigadaInput()->setText("150"); // beyond 0..99: clamped
+    Press(panel.BrigadaInput(), Qt::Key_Return);
+
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_TRUE(relief.isEnabled());
+    EXPECT_TRUE(panel.IdentifyCancelBtn()->isEnabled());
+    EXPECT_EQ(session.Current().Dispatcher, "Сидоров");
+    EXPECT_EQ(session.Current().Shift, 2);
+    EXPECT_EQ(session.Current().Crew, 99);
+    EXPECT_EQ(pollingStarts, 1);
+}
+
+TEST_F(WorkSessionTest, NewShiftThenCancelLeavesSessionAndFileUntouched)
+{
+    TIdentifyPanel panel(session);
+    QPushButton relief;
+    panel.SetNewReliefBtn(&relief);
+    ASSERT_TRUE(session.LogIn("Иванов", 1, 2));
+    const QByteArray before = FileBytes(path());
+    const size_t eventsBefore = events.size();
+
+    clock.advanceMs(60000);
+    panel.NewReliefBtnClick();
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_FALSE(relief.isEnabled());
+    panel.ZminaInput()->SetValue(3);
+    panel.IdentifyCancelBtnClick();
+
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_TRUE(relief.isEnabled());
+    EXPECT_EQ(FileBytes(path()), before);
+    EXPECT_EQ(events.size(), eventsBefore);
+    EXPECT_EQ(session.Current().Shift, 1);
+}
+
+TEST_F(WorkSessionTest, EscapeInTheSurnameAsksToClose)
+{
+    TIdentifyPanel panel(session);
+    int closes = 0;
+    QObject::connect(&panel, &TIdentifyPanel::CloseRequested, [&] { ++closes; });
+    Press(panel.NameInput(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(session.IsPollingStarted());
+}
+
+} // namespace

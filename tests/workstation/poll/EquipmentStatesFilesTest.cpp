@@ -1,0 +1,242 @@
+// DeviceStates.dat and TSBStates.dat: the latched states survive a restart (save, new
+// objects, load, restore), and damaged files are ignored with a warning.
+
+#include "workstation/poll/EquipmentStates.h"
+
+#include "workstation/support/EventRows.h"
+#include "platform/DateTime.h"
+#include "workstation/poll/AlarmIndicator.h"
+#include "workstation/poll/EventLog.h"
+#include "workstation/model/PlantObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ws;
+
+namespace {
+
+// A workstation run: silo "3" with suspension 12 (six sensors) on controller 5.
+struct Workstation
+{
+    explicit Workstation(const QString& folder)
+    {
+        TSilageDeclare d;
+        d.ID = 2;
+        d.NO = "3";
+        d.GROUP = "Силос";
+        d.TSBCOUNT = 1;
+        object = std::make_unique<PlantObject>(model, d);
+        TTSBRecord* r = object->GetTSB(0);
+        r->Number = 12;
+        r->Address = 5;
+        r->Count = 6;
+        model.TSBSlots[12] = r;
+        log.Open(folder);
+        alarms.ProcessPendingMessages = [] {};
+        alarms.Log = &log;
+        states.Log = &log;
+        alarms.ClearEquipmentMarks = [this] { states.ClearUnackedMarks(); };
+    }
+    void Words(std::initializer_list<std::pair<int, int16_t>> changed)
+    {
+        std::array<int16_t, DeviceAddressCount> words{};
+        for (const auto& [address, word] : changed)
+            words[size_t(address)] = word;
+        states.CheckDeviceStates(words);
+    }
+    TTSBRecord& Record() { return *model.TSBSlots[12]; }
+
+    PlantModel model;
+    std::unique_ptr<PlantObject> object;
+    EventLog log;
+    AlarmIndicator alarms;
+    EquipmentStates states{model, alarms};
+};
+
+class EquipmentStatesFilesTest : public ::testing::Test
+{
+protected:
+    platform::ManualClock clock{platform::EncodeDate(2024, 2, 1) +
+                                platform::EncodeTime(9, 5, 3, 0)};
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        platform::SetDefaultClock(&clock);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { platform::SetDefaultClock(nullptr); }
+    void WriteFile(const QString& name, const QByteArray& data)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+};
+
+TEST_F(EquipmentStatesFilesTest, LatchedStatesSurviveARestart)
+{
+    {
+        Workstation first(dir.path());
+        // Controller 7's supply fault is acknowledged; controller 5's link loss, the
+        // suspension's contact loss and sensor 4's short are not.
+        first.Words({{7, 0x0010}});
+        first.alarms.AcknowledgeAlarms("Петров");
+        std::array<uint8_t, 20> s{};
+        s[3] = 4;
+        ASSERT_TRUE(first.states.CheckTSBStates(12, 0x0204, s.data(), 20));
+        first.Words({{5, -1}, {7, 0x0010}});
+        EXPECT_EQ(first.alarms.ConditionCount(), 4);
+        ASSERT_TRUE(first.states.WriteDeviceStates(dir.path()));
+        ASSERT_TRUE(first.states.WriteTSBStates(dir.path()));
+    }
+    EXPECT_EQ(QFileInfo(dir.filePath(DeviceStatesFileName)).size(), DeviceStatesFileSize);
+    EXPECT_EQ(QFileInfo(dir.filePath(TSBStatesFileName)).size(), TSBStatesRecordSize);
+
+    Workstation second(dir.path());
+    second.states.ReadDeviceStates(dir.path());
+    second.states.ReadTSBStates(dir.path());
+    EXPECT_EQ(second.states.DeviceLatched[5], DeviceLinkLost);
+    EXPECT_EQ(second.states.DeviceUnacked[5], DeviceLinkLost);
+    EXPECT_EQ(second.states.DeviceLatched[7], 0x0010);
+    EXPECT_EQ(second.states.DeviceUnacked[7], 0);
+    EXPECT_EQ(second.Record().State, 0x0204);
+    EXPECT_EQ(second.Record().UnackedState, 0x0204);
+    EXPECT_EQ(second.Record().Status[3], 4);
+    EXPECT_EQ(second.Record().UnackedStatus[3], 4);
+
+    // The first log-in: four conditions again, three of them signalled.
+    second.states.RestoreDeviceAlarms();
+    second.states.RestoreTSBAlarms();
+    EXPECT_EQ(second.alarms.ConditionCount(), 4);
+    EXPECT_EQ(second.alarms.View().Counter, 3);
+    EXPECT_TRUE(second.alarms.View().Blinking);
+
+    // Everything recovers: every restored condition is released, none twice.
+    second.Words({});
+    std::array<uint8_t, 20> well{};
+    ASSERT_TRUE(second.states.CheckTSBStates(12, 0, well.data(), 20));
+    EXPECT_EQ(second.alarms.ConditionCount(), 0);
+    second.alarms.AcknowledgeAlarms("Петров");
+    EXPECT_FALSE(second.alarms.View().PanelVisible);
+}
+
+TEST_F(EquipmentStatesFilesTest, AnAcknowledgedFaultIsShownStillAfterARestart)
+{
+    {
+        Workstation first(dir.path());
+        first.Words({{7, 0x0011}});
+        first.alarms.AcknowledgeAlarms("Петров");
+        ASSERT_TRUE(first.states.WriteDeviceStates(dir.path()));
+    }
+    Workstation second(dir.path());
+    second.states.ReadDeviceStates(dir.path());
+    second.states.RestoreDeviceAlarms();
+    EXPECT_EQ(second.alarms.ConditionCount(), 1); // one per controller, not per fault
+    EXPECT_EQ(second.alarms.View(), (AlarmView{true, true, false, 0, false}));
+    second.Words({});
+    EXPECT_EQ(second.alarms.ConditionCount(), 0);
+    EXPECT_FALSE(second.alarms.View().PanelVisible);
+}
+
+TEST_F(EquipmentStatesFilesTest, RecordsOfSuspensionsNoLongerThereAreSkipped)
+{
+    // Suspension 12 and 40 in the file; the plant has only 12.
+    QByteArray data;
+    for (int number : {12, 40}) {
+        QByteArray record(TSBStatesRecordSize, '\0');
+        record[0] = char(number);
+        record[2] = 0x08; // sensor open
+        record[6 + 1] = 8;
+        data += record;
+    }
+    WriteFile(TSBStatesFileName, data);
+    Workstation run(dir.path());
+    run.states.ReadTSBStates(dir.path());
+    EXPECT_EQ(run.Record().State, 0x0008);
+    EXPECT_EQ(run.Record().Status[1], 8);
+    EXPECT_TRUE(wstest::ReadEventRows(run.log.FileName()).empty());
+}
+
+TEST_F(EquipmentStatesFilesTest, DamagedFilesAreIgnoredWithAWarning)
+{
+    QByteArray lostLink(DeviceStatesFileSize, '\0');
+    lostLink[10] = char(0xFF);
+    lostLink[11] = char(0xFF);
+    QByteArray badWord = lostLink;
+    badWord[12] = 0x04; // a bit the checks never latch
+    QByteArray badFlag = lostLink;
+    badFlag[1024 + 5] = 7;
+    QByteArray tsb(TSBStatesRecordSize, '\0');
+    tsb[0] = 12;
+    tsb[2] = 0x08;
+    tsb[6 + 1] = 8;
+    QByteArray noSuchSensor = tsb;
+    noSuchSensor[6 + 1] = char(0xFE);
+    QByteArray badState = tsb;
+    badState[3] = char(0x80);
+
+    struct Case
+    {
+        const char* name;
+        QString file;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"device states short", DeviceStatesFileName, lostLink.left(1000)},
+        {"device states long", DeviceStatesFileName, lostLink + QByteArray(2, '\0')},
+        {"device word with an unlatched bit", DeviceStatesFileName, badWord},
+        {"raised flag not 0 or 1", DeviceStatesFileName, badFlag},
+        {"suspension states cut", TSBStatesFileName, tsb + tsb.left(20)},
+        {"status 0xFE", TSBStatesFileName, noSuchSensor},
+        {"state with an unknown bit", TSBStatesFileName, badState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QFile f(QDir(folder.path()).filePath(c.file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        Workstation run(folder.path());
+        run.states.ReadDeviceStates(folder.path());
+        run.states.ReadTSBStates(folder.path());
+        EXPECT_EQ(run.states.DeviceLatched[5], 0);
+        EXPECT_EQ(run.Record().State, 0);
+        EXPECT_EQ(run.Record().Status[1], 0);
+        EXPECT_EQ(
+            wstest::ReadEventRows(run.log.FileName()),
+            (std::vector<wstest::EventRow>{
+                {"S", "Повреждён файл " + c.file + ", состояния оборудования не восстановлены",
+                 std::nullopt, ""}}));
+    }
+}
+
+TEST_F(EquipmentStatesFilesTest, WritingReplacesTheFileWhole)
+{
+    WriteFile(DeviceStatesFileName, QByteArray(4000, 'x'));
+    WriteFile(TSBStatesFileName, QByteArray(4600, 'x'));
+    Workstation run(dir.path());
+    run.Words({{9, -2}});
+    ASSERT_TRUE(run.states.WriteDeviceStates(dir.path()));
+    ASSERT_TRUE(run.states.WriteTSBStates(dir.path()));
+    QFile device(dir.filePath(DeviceStatesFileName));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const QByteArray bytes = device.readAll();
+    ASSERT_EQ(bytes.size(), DeviceStatesFileSize);
+    EXPECT_EQ(uint8_t(bytes[18]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[512 + 19]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[1024 + 9]), 1);
+    EXPECT_EQ(QFileInfo(dir.filePath(TSBStatesFileName)).size(), TSBStatesRecordSize);
+    // No temporary file is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // with EventLog.rbf
+
+    // A folder that cannot be written: failure, and the old file stays.
+    EXPECT_FALSE(run.states.WriteDeviceStates(dir.filePath("missing/folder")));
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The events log written through EventLog and read back with a table of its own.
+
+#include "workstation/poll/EventLog.h"
+
+#include "components/scada/DatabaseError.h"
+#include "components/scada/RBFieldDefs.h"
+#include "components/scada/TRBTable.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Row
+{
+    QString date, time, tag, message;
+    std::optional<double> value;
+    QString comment;
+};
+
+// Every row of the file, oldest first, through a second table.
+std::vector<Row> ReadRows(const QString& fileName)
+{
+    scada::TRBTable t;
+    t.SetFileName(fileName);
+    t.Open();
+    std::vector<Row> rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+        Row r;
+        r.date = t.FieldByName("DATE")->AsString();
+        r.time = t.FieldByName("TIME")->AsString();
+        r.tag = t.FieldByName("TAG")->AsString();
+        r.message = t.FieldByName("MESSAGE")->AsString();
+        if (!t.FieldByName("VALUE")->IsNull())
+            r.value = t.FieldByName("VALUE")->AsFloat();
+        r.comment = t.FieldByName("COMMENT")->AsString();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+class EventLogTest : public ::testing::Test
+{
+protected:
+    platform::ManualClock clock{platform::EncodeDate(2024, 2, 1) +
+                                platform::EncodeTime(9, 5, 3, 0)};
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::SetDefaultClock(&clock);
+    }
+    void TearDown() override { platform::SetDefaultClock(nullptr); }
+    QString LogPath() const { return dir.filePath("EventLog.rbf"); }
+};
+
+TEST_F(EventLogTest, RowsAreWrittenExactlyAsGiven)
+{
+    ws::EventLog log;
+    ASSERT_EQ(log.Open(dir.path()), ws::EventLogOpening::Created);
+    EXPECT_EQ(log.Table().objectName(), "EventsLogTable");
+
+    struct Case
+    {
+        char tag;
+        QString message;
+        double value;
+        QString comment;
+        std::optional<double> stored;
+        QString time;
+    };
+    const std::vector<Case> cases = {
+        {'S', "Запуск программы \"Зерноскоп\".", ws::NoEventValue, "", std::nullopt, "09:05:03"},
+        {'A', "Потеря связи с ЗУК №3", -128.99, "Термоподвеска вн.№ 12", std::nullopt, "09:05:04"},
+        {'T', "Превышение Tmax в силосе №7", 31.25, "Термоподвеска вн.№ 4", 31.25, "09:05:05"},
+        {'I', "Связь восстановлена", -127.5, "", -127.5, "09:05:06"},
+        {'O', "Квитирование", 0.0, "", 0.0, "09:05:07"},
+        {'T', "Отрицательная", -129.0, "x", -129.0, "09:05:08"},
+    };
+    for (const Case& c : cases) {
+        log.WriteEvent(c.tag, c.message, c.value, c.comment);
+        // The writer is left on its newest row.
+        EXPECT_EQ(log.Table().FieldByName("MESSAGE")->AsString(), c.message);
+        clock.advanceMs(1000);
+    }
+
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].date, "01.02.24");
+        EXPECT_EQ(rows[i].time, cases[i].time);
+        EXPECT_EQ(rows[i].tag, QString(QLatin1Char(cases[i].tag)));
+        EXPECT_EQ(rows[i].message, cases[i].message);
+        EXPECT_EQ(rows[i].value, cases[i].stored);
+        EXPECT_EQ(rows[i].comment, cases[i].comment);
+    }
+}
+
+TEST_F(EventLogTest, DateAndTimeComeFromOneReadingOfTheClock)
+{
+    clock.set(platform::EncodeDate(2023, 12, 31) + platform::EncodeTime(23, 59, 59, 999));
+    ws::EventLog log;
+    log.Open(dir.path());
+    log.WriteEvent('S', "Конец года");
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].date, "31.12.23");
+    EXPECT_EQ(rows[0].time, "23:59:59");
+}
+
+TEST_F(EventLogTest, LongTextsAreCutToEightyCharacters)
+{
+    ws::EventLog log;
+    log.Open(dir.path());
+    const QString longText = QString(100, QChar(u'Ж'));
+    log.WriteEvent('O', longText, ws::NoEventValue, longText);
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].message, QString(80, QChar(u'Ж')));
+    EXPECT_EQ(rows[0].comment, QString(80, QChar(u'Ж')));
+}
+
+TEST_F(EventLogTest, FullRingOverwritesTheOldestAndKeepsItsSize)
+{
+    {
+        ws::EventLog log;
+        log.Open(dir.path());
+    }
+    EXPECT_EQ(QFileInfo(LogPath()).size(), 48 + 6 * 32 + 500 * 191);
+    QFile::remove(LogPath());
+
+    ws::EventLog log(3);
+    log.Open(dir.path());
+    for (int i = 1; i <= 4; ++i)
+        log.WriteEvent('S', QString("Событие %1").arg(i));
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].message, "Событие 2");
+    EXPECT_EQ(rows[2].message, "Событие 4");
+    EXPECT_EQ(QFileInfo(LogPath()).size(), 48 + 6 * 32 + 3 * 191);
+}
+
+TEST_F(EventLogTest, ExistingLogKeepsItsCapacityAndRows)
+{
+    {
+        ws::EventLog log(10);
+        log.Open(dir.path());
+        log.WriteEvent('S', "Первый запуск");
+    }
+    ws::EventLog log(20);
+    EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Opened);
+    EXPECT_EQ(log.Table().GetMaxRecordCount(), 10);
+    log.WriteEvent('S', "Второй запуск");
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].message, "Первый запуск");
+}
+
+TEST_F(EventLogTest, StrayFileIsSetAsideAndTheLogMadeAnew)
+{
+    const QByteArray garbage("not a report base at all, just some bytes of text");
+    {
+        QFile f(LogPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    ws::EventLog log(5);
+    EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Replaced);
+    log.WriteEvent('S', "Запуск");
+    EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
+
+    QFile backup(dir.filePath("EventLog.~rb"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), garbage);
+}
+
+TEST_F(EventLogTest, LogWithAnotherFieldListIsRebuiltKeepingItsRows)
+{
+    {
+        // An older layout: a shorter message and no comment.
+        scada::TRBFieldDefs defs;
+        defs.AddField("DATE", scada::rfString, 8);
+        defs.AddField("TIME", scada::rfString, 8);
+        defs.AddField("TAG", scada::rfString, 1);
+        defs.AddField("MESSAGE", scada::rfString, 40);
+        defs.AddField("VALUE", scada::rfDouble);
+        ASSERT_TRUE(scada::CreateRBFile(LogPath(), defs, 7, 0));
+        scada::TRBTable t;
+        t.SetFileName(LogPath());
+        t.Open();
+        t.Edit();
+        t.SetStringValue(0, "31.01.24");
+        t.SetStringValue(1, "10:00:00");
+        t.SetStringValue(2, "T");
+        t.SetStringValue(3, "Старое событие");
+        t.SetFloatValue(4, 12.5);
+        t.Post();
+    }
+    ws::EventLog log;
+    EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Rebuilt);
+    EXPECT_EQ(log.Table().GetMaxRecordCount(), 7);
+    log.WriteEvent('I', "Новое событие", ws::NoEventValue, "Термоподвеска вн.№ 1");
+
+    EXPECT_TRUE(ws::IsEventLogFile(LogPath()));
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].message, "Старое событие");
+    EXPECT_EQ(rows[0].value, 12.5);
+    EXPECT_EQ(rows[1].comment, "Термоподвеска вн.№ 1");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("EventLog.~rb")));
+}
+
+TEST_F(EventLogTest, WriteOnAClosedLogRaisesAndLeavesNoHalfRow)
+{
+    ws::EventLog log;
+    EXPECT_THROW(log.WriteEvent('S', "x"), scada::EDatabaseError);
+    log.Open(dir.path());
+    log.WriteEvent('S', "После");
+    EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
+}
+
+TEST_F(EventLogTest, FailedPostLeavesNothingForTheNextEvent)
+{
+    ws::EventLog log;
+    log.Open(dir.path());
+    bool fail = true;
+    log.Table().BeforePost = [&fail](scada::TDataSet*) {
+        if (fail)
+            throw scada::EDatabaseError("Ошибка при записи в файл базы отчёта!");
+    };
+    EXPECT_THROW(log.WriteEvent('T', "Не записано", 42.0, "где-то"), scada::EDatabaseError);
+    fail = false;
+    // The next event has no value: nothing of the failed one may leak into it.
+    log.WriteEvent('S', "Записано");
+    const std::vector<Row> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].message, "Записано");
+    EXPECT_EQ(rows[0].value, std::nullopt);
+    EXPECT_EQ(rows[0].comment, "");
+}
+
+TEST(EventLogCapacity, ReadFromTheSettingsFile)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* text;
+        int capacity;
+    };
+    const Case cases[] = {{"", 500},
+                          {"[EventsLog]\nCapacity=200\n", 200},
+                          {"[EventsLog]\nCapacity=0\n", 500},
+                          {"[EventsLog]\nCapacity=-3\n", 500}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("Norvell.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        EXPECT_EQ(ws::ReadEventLogCapacity(platform::IniFile(path)), c.capacity) << c.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The legend editor over real files, and the legend strip rendered offscreen.
+
+#include "workstation/ui/ColorLegendForm.h"
+#include "components/display/SpinEdit.h"
+#include "utils/ColorNumber.h"
+#include "utils/DialogTestSupport.h"
+#include "workstation/ui/LegendStrip.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ws;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LegendEditor : public ::testing::Test
+{
+protected:
+    LegendEditor()
+    {
+        installed = InstallationColorLegend();
+        QFile file(def());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EncodeColorLegend(installed));
+        file.close();
+        EXPECT_TRUE(LoadColorLegend(legend, dat(), def()));
+        saved = ReadAll(dat());
+        form = new TColorLegendForm(legend, dat(), def());
+        form->SetLegendChanged([this] { ++repaints; });
+    }
+    ~LegendEditor() override { delete form; }
+
+    QString dat() const { return dir.filePath(QStringLiteral("ColorLegend.dat")); }
+    QString def() const { return dir.filePath(QStringLiteral("ColorLegend.def")); }
+
+    void typeBoundary(int boundary, const QString& text)
+    {
+        form->SpinEdit(boundary)->setText(text); // fires OnChange
+    }
+
+    QTemporaryDir dir;
+    ScopedDialogMode mode{utils::MessageDialogMode::NonInteractive};
+    TColorLegend installed;
+    TColorLegend legend;
+    QByteArray saved;
+    TColorLegendForm* form = nullptr;
+    int repaints = 0;
+};
+
+} // namespace
+
+TEST_F(LegendEditor, ControlsShowTheLegend)
+{
+    for (int boundary = 1; boundary < ColorBandCount; ++boundary)
+        EXPECT_EQ(form->SpinEdit(boundary)->text().toInt(), legend.Bands[boundary - 1].Upper);
+    for (int band = 0; band < ColorBandCount; ++band)
+        EXPECT_EQ(utils::ColorToNumber(form->Shape(band)->palette().color(QPalette::Window)),
+                  legend.Bands[band].Color);
+    // Band 15 is stacked above band 0.
+    form->adjustSize();
+    EXPECT_LT(form->Shape(15)->y(), form->Shape(0)->y());
+}
+
+TEST_F(LegendEditor, BoundaryEditsTakeEffectOrAreReset)
+{
+    typeBoundary(3, QStringLiteral("8"));
+    EXPECT_EQ(legend.Bands[2].Upper, 8);
+    EXPECT_EQ(legend.Bands[3].Lower, 8);
+    EXPECT_GT(repaints, 0);
+
+    typeBoundary(3, QStringLiteral("10"));
+    EXPECT_EQ(legend.Bands[3].Lower, 8);
+    EXPECT_EQ(form->SpinEdit(3)->text(), QStringLiteral("8"));
+    typeBoundary(3, QStringLiteral("0"));
+    EXPECT_EQ(form->SpinEdit(3)->text(), QStringLiteral("8"));
+}
+
+TEST_F(LegendEditor, ColourChoiceAndCancel)
+{
+    std::optional<uint32_t> answer = 0x00FF00;
+    form->SetColorChooser([&](uint32_t) { return answer; });
+    form->ShapeMouseDown(4);
+    EXPECT_EQ(legend.Bands[4].Color, 0x00FF00u);
+    EXPECT_EQ(utils::ColorToNumber(form->Shape(4)->palette().color(QPalette::Window)), 0x00FF00u);
+
+    answer.reset();
+    form->ShapeMouseDown(5);
+    EXPECT_EQ(legend.Bands[5].Color, installed.Bands[5].Color);
+}
+
+TEST_F(LegendEditor, RestoreUndoesAndCloseSaves)
+{
+    typeBoundary(3, QStringLiteral("8"));
+    form->RestoreBtn()->click();
+    EXPECT_EQ(legend.Bands[3].Lower, 5);
+    EXPECT_EQ(legend.Bands[0].Lower, -30);
+    EXPECT_EQ(form->SpinEdit(3)->text(), QStringLiteral("5"));
+
+    form->FormCloseBtn()->click();
+    TColorLegend expected = installed;
+    expected.Bands[0].Lower = -30;
+    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
+    form = nullptr; // deleted on close
+}
+
+TEST_F(LegendEditor, DefaultButtonLoadsInstallationLegend)
+{
+    TColorLegend custom = installed;
+    custom.Bands[7].Color = 0x010203;
+    QFile file(def());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(EncodeColorLegend(custom));
+    file.close();
+    form->DefaultBtn()->click();
+    EXPECT_EQ(legend.Bands[7].Color, 0x010203u);
+    EXPECT_EQ(legend.Bands[0].Lower, -30);
+}
+
+TEST(LegendStrip, RowsFromTheBottom)
+{
+    TColorLegend legend = InstallationColorLegend();
+    const int height = 16 * 20 + 3;
+    QImage image(150, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        PaintLegendStrip(painter, height, legend);
+    }
+    // Band 0: bottom row, y = height - 3 - 20 .. height - 4.
+    EXPECT_EQ(LegendSwatchRect(height, 0), QRect(0, height - 23, 32, 20));
+    EXPECT_EQ(LegendSwatchRect(height, 15), QRect(0, 0, 32, 20));
+    for (int band : {0, 7, 15}) {
+        const QRect r = LegendSwatchRect(height, band);
+        EXPECT_EQ(utils::ColorToNumber(image.pixelColor(r.center())), legend.Bands[band].Color)
+            << band;
+        EXPECT_EQ(image.pixelColor(r.left(), r.top()), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(r.right(), r.bottom()), QColor(Qt::black));
+    }
+    EXPECT_EQ(image.pixelColor(16, height - 2), QColor(Qt::white)); // the 3-pixel margin
+    // Some text was drawn beside the swatch of band 0.
+    bool ink = false;
+    const QRect row = LegendSwatchRect(height, 0);
+    for (int x = 35; x < 150 && !ink; ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            ink = ink || image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(ink);
+}

@@ -1,0 +1,157 @@
+// The main form in the test process: selecting an object, and its close, on a copy of the demo
+// plant: the question after the first log-in, a "no" that leaves everything running, and the
+// orderly stop.
+
+#include "workstation/support/EventRows.h"
+
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/WindowPresence.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ModalResult.h"
+#include "utils/ui/MsgDlg.h"
+#include "workstation/ui/FactoryMapForm.h"
+#include "workstation/poll/PollCore.h"
+#include "workstation/ui/Silage.h"
+#include "workstation/model/WorkSession.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FactoryMapFormClose : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        const QString runtime = dir_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::WindowPresence::SetRuntimeFolder(runtime);
+        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
+        work_ = dir_.filePath("plant");
+        QProcess make;
+        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
+        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_EQ(make.exitCode(), 0);
+        saved_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(work_));
+        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetModalDialogHook([this](QDialog&) {
+            ++questions_;
+            return answer_;
+        });
+    }
+    void TearDown() override
+    {
+        utils::SetModalDialogHook({});
+        QDir::setCurrent(saved_);
+        QGuiApplication::setApplicationDisplayName(QString());
+        platform::Registry::SetStorageFile(QString());
+        platform::WindowPresence::SetRuntimeFolder(QString());
+    }
+
+    QTemporaryDir dir_;
+    QString work_;
+    QString saved_;
+    int answer_ = utils::mrNo;
+    int questions_ = 0;
+};
+
+TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
+{
+    platform::WindowPresence presence(ws::WorkstationTitle);
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear(); // no link program in this test
+    form.SetPresence(&presence);
+    ASSERT_TRUE(form.FormCreate());
+
+    // Before the log-in the close asks nothing; it is not tried here. Log in.
+    ASSERT_TRUE(form.Session()->LogIn(QStringLiteral("Петров"), 2, 15));
+    EXPECT_TRUE(form.DataBusTimer().isActive());
+
+    answer_ = utils::mrNo;
+    EXPECT_FALSE(form.FormClose());
+    EXPECT_EQ(questions_, 1);
+    EXPECT_TRUE(form.DataBusTimer().isActive());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ws::WorkstationTitle);
+    EXPECT_TRUE(platform::WindowExists(ws::WorkstationTitle));
+    EXPECT_TRUE(form.EventsLog()->IsOpen());
+
+    answer_ = utils::mrYes;
+    EXPECT_TRUE(form.FormClose());
+    EXPECT_EQ(questions_, 2);
+    EXPECT_FALSE(form.DataBusTimer().isActive());
+    EXPECT_FALSE(form.EventsLog()->IsOpen());
+    const QString closing = ws::WorkstationTitle + QStringLiteral(" - завершение");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), closing);
+    // A new workstation may start beside one that is closing.
+    EXPECT_FALSE(platform::WindowExists(ws::WorkstationTitle));
+    EXPECT_TRUE(platform::WindowExists(closing));
+
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows.front().message, QStringLiteral("Запуск программы \"Зерноскоп\"."));
+    EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+    EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+    EXPECT_TRUE(QFile::exists(QDir(work_).filePath("TSBStates.dat")));
+}
+
+TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
+{
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_TRUE(form.FormClose());
+    EXPECT_EQ(questions_, 0);
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+    EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+}
+
+} // namespace
+
+TEST_F(FactoryMapFormClose, TheTrendShowsTheSelectedObjectsMaximum)
+{
+    platform::WindowPresence presence(ws::WorkstationTitle);
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    form.SetPresence(&presence);
+    ASSERT_TRUE(form.FormCreate());
+    ASSERT_NE(form.Trend(), nullptr);
+    ASSERT_NE(form.ShowTrendItem(), nullptr);
+
+    // An object with suspensions other than the first slot's.
+    ws::TSilage* silage = nullptr;
+    for (ws::PlantObject* object : form.Model()->SilageSlots) {
+        auto* candidate = dynamic_cast<ws::TSilage*>(object);
+        if (candidate && candidate->TSBCount() > 0 && candidate->Slot > 0)
+            silage = candidate;
+    }
+    ASSERT_NE(silage, nullptr);
+    const QPoint centre(silage->width() / 2, silage->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, silage->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(silage, &press);
+    EXPECT_TRUE(form.ShowTrendItem()->isEnabled());
+    EXPECT_TRUE(form.Trend()->isHidden());
+
+    form.ShowTrendItem()->trigger(); // "Показать график"
+    EXPECT_FALSE(form.Trend()->isHidden());
+    EXPECT_EQ(form.Trend()->ParameterIndex(), silage->Slot);
+    ASSERT_NE(form.Trend()->ExternalHistory(), nullptr);
+    EXPECT_EQ(form.Trend()->ExternalHistory(),
+              form.Core()->Buses.DataBus2.GetAnalogHistory(silage->Slot));
+
+    form.ShowTrendItem()->trigger(); // and hidden again
+    EXPECT_TRUE(form.Trend()->isHidden());
+}

@@ -1,0 +1,326 @@
+#include "workstation/ui/MapFrames.h"
+#include "components/scada/ui/AnalogTrend.h"
+#include "components/scada/DataBus.h"
+#include "workstation/ui/MapLabel.h"
+#include "workstation/ui/MapSelection.h"
+#include "workstation/model/PlantModel.h"
+#include "workstation/ui/Silage.h"
+#include "workstation/ui/ThermoLEDDisplay.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ws;
+
+namespace {
+
+TEST(MapFrameRules, FrameTabsWidthPlaceAndVisibility)
+{
+    const struct
+    {
+        int count, width, left;
+        bool visible;
+    } cases[] = {{1, 112, 888, false}, {2, 218, 782, true}, {5, 536, 464, true}};
+    for (const auto& c : cases) {
+        const FrameTabsPlace p = FrameTabsLayout(c.count, DesignedFrameTabWidth, 1000);
+        EXPECT_EQ(p.Width, c.width) << c.count;
+        EXPECT_EQ(p.Left, c.left) << c.count;
+        EXPECT_EQ(p.Visible, c.visible) << c.count;
+    }
+}
+
+TEST(MapFrameRules, MapTitlePlacement)
+{
+    const struct
+    {
+        const char* what;
+        int titleRight, warningLeft;
+        bool warningVisible;
+        int frames;
+        bool inMapBox;
+        int top;
+    } cases[] = {
+        {"short title, three frames", 300, 400, true, 3, false, 38},
+        {"long title under a shown panel", 500, 400, true, 3, true, 2},
+        {"long title under a shown panel, four frames", 500, 400, true, 4, true, 62},
+        {"long title, panel hidden", 500, 400, false, 3, false, 38},
+        {"four frames", 300, 400, true, 4, true, 2},
+    };
+    for (const auto& c : cases) {
+        const MapTitlePlace p =
+            MapTitlePlacement(c.titleRight, c.warningLeft, c.warningVisible, 60, c.frames);
+        EXPECT_EQ(p.InMapBox, c.inMapBox) << c.what;
+        EXPECT_EQ(p.Top, c.top) << c.what;
+    }
+    EXPECT_EQ(CentredOverBevel(100, 301, 51), 100 + 150 - 25);
+}
+
+TEST(MapFrameRules, FramePictureOnlyByItsFixedName)
+{
+    QTemporaryDir dir;
+    QImage(4, 4, QImage::Format_RGB32).save(dir.filePath("frame2.BMP"), "BMP");
+    EXPECT_TRUE(FrameFileOf(dir.path(), 1).endsWith("frame2.BMP"));
+    EXPECT_TRUE(FrameFileOf(dir.path(), 0).isEmpty());
+    EXPECT_TRUE(FrameFileOf(dir.path(), -1).isEmpty());
+}
+
+// A plant of TSilage objects on a map box, an object-maxima bus over SilageMaxima with
+// histories, the ten strip read-outs and the trend.
+class MapTest : public testing::Test
+{
+protected:
+    MapTest() : frames(map), selection(model)
+    {
+        form.resize(1024, 740);
+        map.setParent(&form);
+        map.setGeometry(0, 60, 1000, 600);
+        maxima.fill(-128.0);
+        for (int slot = 0; slot < SilageSlotCount; ++slot) {
+            auto* p = new scada::TAnalogParameter;
+            p->SetBuffer(maxima.data(), qsizetype(sizeof(double) * maxima.size()));
+            p->Offset = int(sizeof(double)) * slot;
+            p->DataType = scada::dtDouble;
+            p->Scale = 1;
+            bus.AddAnalogParameter(p);
+        }
+        bus.SetMakeHistorys(true);
+        frames.SetModel(&model);
+
+        for (int p = 0; p < LEDStripLength; ++p) {
+            auto* panel = new QLabel(&form);
+            auto* display = new TThermoLEDDisplay(panel);
+            display->SetDataBus(&bus);
+            selection.Strip.push_back({panel, display});
+        }
+        trend = new scada::TAnalogTrend(&form);
+        trend->resize(898, 200);
+        trend->SetDataBus(&bus);
+        selection.Trend = trend;
+        selection.TrendTitle = &trendTitle;
+        selection.MapTitle = &mapTitle;
+        selection.ObjectMapBtn = &objectMapBtn;
+        selection.ShowLEDItem = &showLED;
+        selection.ShowTrendItem = &showTrend;
+        selection.SensorPropertysItem = &sensorItem;
+        showTrend.setCheckable(true);
+        selection.CurrentFrame = [this] { return frames.CurrentFrame; };
+        selection.SwitchFrame = [this](int f) {
+            switches.push_back(f);
+            frames.CurrentFrame = f;
+            frames.ShowFrame();
+        };
+        selection.CancelObjectPanels = [this] { ++cancels; };
+    }
+
+    TSilage* Add(int slot, int frame, int tsbCount, const QString& number)
+    {
+        TSilageDeclare d;
+        d.ID = slot;
+        d.NO = number;
+        d.GROUP = "Силос";
+        d.FORM = 1;
+        d.BUILD = 1;
+        d.TSBCOUNT = int16_t(tsbCount);
+        d.TMIN = 0;
+        d.TMAX = 30;
+        d.SIZEL = 3;
+        d.SIZEW = 3;
+        d.MapScale = 18;
+        d.FRAME = int16_t(frame);
+        d.XC = int16_t(50 + slot * 10);
+        d.YC = 100;
+        auto* s = new TSilage(&map, model, d);
+        for (int i = 0; i < tsbCount; ++i)
+            s->GetTSB(i)->Count = 6;
+        return s;
+    }
+
+    PlantModel model; // outlives the objects on the map
+    std::array<double, SilageSlotCount> maxima{};
+    QWidget form;
+    QWidget map;
+    MapFrames frames;
+    MapSelection selection;
+    scada::TDataBus bus;
+    scada::TAnalogTrend* trend = nullptr;
+    QLabel trendTitle, mapTitle;
+    QPushButton objectMapBtn;
+    QAction showLED{"Показать температуру"}, showTrend{"Показать график"}, sensorItem{"Датчик"};
+    std::vector<int> switches;
+    int cancels = 0;
+};
+
+TEST_F(MapTest, ShowFrameShowsTheObjectsAndLabelsOfTheFrameAndOfEveryFrame)
+{
+    TSilage* a = Add(0, 0, 1, "1");
+    TSilage* b = Add(1, 2, 1, "2");
+    TSilage* all = Add(2, -1, 1, "3");
+    auto* la = new TMapLabel(&map);
+    la->Frame = 2;
+    auto* lall = new TMapLabel(&map);
+    lall->Frame = -1;
+    frames.SetLabels({la, lall});
+    form.show();
+
+    for (int frame : {0, 2, 5}) {
+        frames.CurrentFrame = frame;
+        frames.ShowFrame();
+        EXPECT_EQ(a->isVisible(), frame == 0) << frame;
+        EXPECT_EQ(b->isVisible(), frame == 2) << frame;
+        EXPECT_TRUE(all->isVisible()) << frame;
+        EXPECT_EQ(la->isVisible(), frame == 2) << frame;
+        EXPECT_TRUE(lall->isVisible()) << frame;
+        EXPECT_TRUE(map.isVisible());
+    }
+}
+
+TEST_F(MapTest, FramePictureIsDrawnUnderTheObjectsAndAMissingOneGivesAnEmptyFrame)
+{
+    QTemporaryDir dir;
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(picture.save(dir.filePath("Frame1.bmp"), "BMP"));
+    frames.FrameFile = FrameFileOf(dir.path(), 0);
+    frames.ShowFrame();
+    EXPECT_EQ(frames.MapStaticImage()->Picture().size(), QSize(200, 100));
+    const QImage shot = map.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(0, 0, 255));
+
+    for (const QString& file : {dir.filePath("Frame9.bmp"), QString()}) {
+        frames.FrameFile = file;
+        frames.ShowFrame(); // never fails
+        EXPECT_TRUE(frames.MapStaticImage()->Picture().isNull());
+    }
+}
+
+TEST_F(MapTest, LayoutFrameTabsFollowsTheTabCount)
+{
+    QTabBar tabs(&form);
+    tabs.addTab("Силкорпус №1");
+    frames.MapStaticImage()->SetPicture(QImage(900, 500, QImage::Format_RGB32));
+    frames.LayoutFrameTabs(tabs);
+    EXPECT_EQ(frames.FrameCount, 1);
+    EXPECT_TRUE(tabs.isHidden());
+    for (int i = 2; i <= 5; ++i)
+        tabs.addTab(QStringLiteral("Экран %1").arg(i));
+    frames.LayoutFrameTabs(tabs);
+    EXPECT_EQ(frames.FrameCount, 5);
+    EXPECT_FALSE(tabs.isHidden());
+    EXPECT_EQ(tabs.width(), 536);
+    EXPECT_EQ(tabs.x() + tabs.width(), 900); // right edge on the picture's right edge
+}
+
+TEST(LEDStrip, SlotsOfObjectsWithSuspensions)
+{
+    PlantModel model;
+    std::vector<std::unique_ptr<PlantObject>> objects;
+    auto add = [&](int slot, int tsb) {
+        TSilageDeclare d;
+        d.ID = slot;
+        d.TSBCOUNT = int16_t(tsb);
+        objects.push_back(std::make_unique<PlantObject>(model, d));
+    };
+    add(2, 1);
+    add(3, 0); // no suspensions: skipped
+    add(5, 2);
+    add(9, 1);
+    add(1019, 1);
+    const std::array<int, 10> fromZero{2, 5, 9, 1019, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(LEDStripSlots(model, 0), fromZero);
+    const std::array<int, 10> none{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(LEDStripSlots(model, 1020), none);
+    EXPECT_EQ(LEDStripSlots(model, 6)[0], 9);
+}
+
+TEST_F(MapTest, StripShowsTheMaximaOfItsObjects)
+{
+    Add(2, 0, 1, "12");
+    Add(5, 0, 2, "15");
+    Add(7, 0, 0, "17"); // a group without suspensions is not in the strip
+    maxima[2] = 21.5;
+    maxima[5] = 36.0;
+    bus.Refresh(false);
+    selection.FillLEDStrip(0);
+    EXPECT_EQ(selection.StripSlot(0), 2);
+    EXPECT_EQ(selection.StripSlot(1), 5);
+    EXPECT_EQ(selection.StripSlot(2), -1);
+    EXPECT_EQ(selection.Strip[0].Panel->text(), "12");
+    EXPECT_EQ(selection.Strip[1].Panel->text(), "15");
+    EXPECT_EQ(selection.Strip[1].Panel->property("Tag").toInt(), 5);
+    EXPECT_EQ(selection.Strip[1].Display->property("Tag").toInt(), 5);
+    EXPECT_EQ(selection.Strip[2].Panel->property("Tag").toInt(), -1);
+    EXPECT_EQ(selection.Strip[2].Display->ParameterIndex(), -1);
+    EXPECT_DOUBLE_EQ(selection.Strip[0].Display->Value(), 21.5);
+    EXPECT_DOUBLE_EQ(selection.Strip[1].Display->Value(), 36.0);
+    maxima[5] = 37.25;
+    bus.Refresh(false);
+    EXPECT_DOUBLE_EQ(selection.Strip[1].Display->Value(), 37.25);
+}
+
+TEST_F(MapTest, SelectingAnObjectBindsTheTrendToItsHistoryAndSwitchesItsFrame)
+{
+    TSilage* a = Add(0, 0, 1, "1");
+    TSilage* b = Add(4, 2, 2, "4");
+    b->Hint = "Силос №4";
+    maxima[4] = 25.0;
+    bus.Refresh(false);
+    showTrend.setChecked(true);
+
+    selection.SelectSilage(a);
+    EXPECT_EQ(cancels, 0);
+    selection.SelectSilage(b);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(switches, std::vector<int>{2});
+    EXPECT_EQ(frames.CurrentFrame, 2);
+    EXPECT_EQ(selection.SelectedSilage(), b);
+    EXPECT_TRUE(b->Selected);
+    EXPECT_FALSE(a->Selected);
+    EXPECT_EQ(mapTitle.text(), "Выбран: Силос №4");
+    EXPECT_TRUE(objectMapBtn.isEnabled()); // several suspensions
+    EXPECT_FALSE(sensorItem.isVisible());
+    EXPECT_EQ(trend->ParameterIndex(), 4);
+    EXPECT_EQ(trend->ExternalHistory(), bus.GetAnalogHistory(4));
+    EXPECT_TRUE(trend->Active());
+    EXPECT_TRUE(trend->ShowLimitLines());
+    EXPECT_EQ(trend->MaxNormValue(), 30);
+    EXPECT_TRUE(trendTitle.text().endsWith(": максимальная температура"));
+
+    selection.SelectSilage(b); // the same object again: nothing happens
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(switches.size(), 1u);
+
+    selection.SelectSilage(nullptr);
+    EXPECT_EQ(selection.SelectedSilage(), nullptr);
+    EXPECT_FALSE(b->Selected);
+    EXPECT_FALSE(objectMapBtn.isEnabled());
+    EXPECT_FALSE(showTrend.isEnabled());
+    EXPECT_TRUE(mapTitle.text().isEmpty());
+
+    selection.BindTrend(nullptr);
+    EXPECT_EQ(trend->ParameterIndex(), -1);
+    EXPECT_FALSE(trend->Active());
+}
+
+TEST_F(MapTest, MenuItemsFollowTheKindOfTheSelectedObject)
+{
+    TSilage* single = Add(1, 0, 1, "1");
+    single->GetTSB(0)->Count = 1;
+    TSilage* empty = Add(2, 0, 0, "2");
+    selection.SelectSilage(single);
+    EXPECT_FALSE(objectMapBtn.isEnabled());
+    EXPECT_TRUE(sensorItem.isVisible());
+    EXPECT_TRUE(showLED.isEnabled());
+    selection.SelectSilageBySlot(2);
+    EXPECT_EQ(selection.SelectedSilage(), empty);
+    EXPECT_FALSE(showLED.isEnabled());
+    EXPECT_FALSE(showTrend.isEnabled());
+    selection.SelectSilageBySlot(77); // an empty slot: nothing
+    EXPECT_EQ(selection.SelectedSilage(), empty);
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// The workstation started as a real process on a copy of the demo plant, with the link
+// program it starts itself: offscreen, dialogs answered by their default button, the
+// automatic log-in shortened, window titles registered in a runtime folder of the test.
+
+#include "workstation/support/EventRows.h"
+
+#include "components/scada/TRBTable.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "platform/WindowPresence.h"
+#include "workstation/model/SessionFile.h"
+
+#include "support/EventWait.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using testing_support::WaitUntil;
+
+namespace {
+
+const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
+const QString kLinkTitle = QStringLiteral("Интерфейс с ЗУК");
+const QString kEditorTitle = QStringLiteral("Зерноскоп-Редактор");
+
+bool HasMessage(const std::vector<wstest::EventRow>& rows, const QString& tag,
+                const QString& message)
+{
+    for (const auto& r : rows) {
+        if (r.tag == tag && r.message == message)
+            return true;
+    }
+    return false;
+}
+
+// The object maxima of the newest rows of Tmax.rbf that carry a temperature.
+std::vector<double> ObjectTemperatures(const QString& fileName)
+{
+    std::vector<double> values;
+    if (!QFile::exists(fileName))
+        return values;
+    try {
+        scada::TRBTable t;
+        t.SetFileName(fileName);
+        t.Open();
+        static const QRegularExpression objectField(QStringLiteral("^S\\d{3}$"));
+        for (t.First(); !t.Eof(); t.Next()) {
+            for (int i = 0; i < t.FieldCount(); ++i) {
+                scada::TField* f = t.Fields(i);
+                if (objectField.match(f->FieldName()).hasMatch() && !f->IsNull())
+                    values.push_back(f->AsFloat());
+            }
+        }
+    } catch (const std::exception&) {
+        values.clear(); // the file is being made
+    }
+    return values;
+}
+
+class NorvellDemoProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        runtime_ = dir_.filePath("runtime");
+        work_ = dir_.filePath("plant");
+        ASSERT_TRUE(QDir().mkpath(runtime_));
+        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::WindowPresence::SetRuntimeFolder(runtime_);
+        QProcess make;
+        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
+        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+        // A short poll period, so that the report rows come within seconds.
+        ASSERT_TRUE(
+            platform::IniFile(Path("Norvell.ini"))
+                .WriteInteger(QStringLiteral("General"), QStringLiteral("RequPeriod"), 250));
+    }
+
+    void TearDown() override
+    {
+        // Whatever still runs: the link program by its title, then our processes.
+        platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
+        for (auto& p : processes_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+        WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);
+        platform::WindowPresence::SetRuntimeFolder(QString());
+    }
+
+    QString Path(const QString& name) const { return QDir(work_).filePath(name); }
+
+    QProcess* Start()
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(QStringLiteral(NORVELLDEMO_PATH));
+        p->setWorkingDirectory(work_);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZUK_NONINTERACTIVE", "1");
+        env.insert("ZUK_RUNTIME_DIR", runtime_);
+        env.insert("ZUK_LOGO_MS", "0");
+        env.insert("ZUK_LOGIN_TIMEOUT_MS", "300");
+        // The registry and the system folder of the test, not the user's.
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        env.insert("ZUK_SYSTEM_DIR", dir_.filePath("system"));
+        p->setProcessEnvironment(env);
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(5000));
+        processes_.push_back(std::move(p));
+        return processes_.back().get();
+    }
+
+    static QString Errors(QProcess* p) { return QString::fromUtf8(p->readAllStandardError()); }
+
+    QTemporaryDir dir_;
+    QString runtime_;
+    QString work_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
+{
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+        },
+        15000))
+        << Errors(ws).toStdString();
+
+    // A second workstation refuses to start.
+    QProcess* second = Start();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 255); // -1
+    EXPECT_TRUE(Errors(second).contains(QStringLiteral("АРМ \"Зерноскоп\" уже запущен !")));
+
+    // After the automatic log-in the polls read what the simulator published: the
+    // object maxima of the report base carry temperatures.
+    const QString tmax = Path("CommonDB/Tmax.rbf");
+    std::vector<double> temperatures;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            temperatures = ObjectTemperatures(tmax);
+            return !temperatures.empty();
+        },
+        20000))
+        << Errors(ws).toStdString();
+    for (double t : temperatures) {
+        EXPECT_GE(t, -55.0);
+        EXPECT_LE(t, 125.0);
+    }
+
+    const auto events = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
+    EXPECT_TRUE(HasMessage(events, "S", QStringLiteral("Запуск программы \"Зерноскоп\".")));
+    EXPECT_TRUE(HasMessage(events, "S", QStringLiteral("--- Начало смены ---")));
+    EXPECT_TRUE(HasMessage(events, "O", QStringLiteral("Работает диспетчер <...>.")));
+
+    // The close question after the log-in is answered yes by default: the workstation
+    // ends and takes the link program with it.
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ws->exitCode(), 0);
+    const QString messages = Errors(ws);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Вы действительно хотите выйти из программы ?")))
+        << messages.toStdString();
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
+    EXPECT_FALSE(platform::WindowExists(kWorkstationTitle));
+
+    const auto after = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+    EXPECT_TRUE(QFile::exists(Path("DeviceStates.dat")));
+    EXPECT_TRUE(QFile::exists(Path("TSBStates.dat")));
+    const auto session = ws::ReadSessionFile(Path("Session.dat"));
+    ASSERT_TRUE(session.has_value());
+    EXPECT_EQ(session->Running, 0);
+}
+
+TEST_F(NorvellDemoProcess, WithoutASettingsFileTheExitCodeIsOne)
+{
+    ASSERT_TRUE(QFile::remove(Path("Norvell.ini")));
+    QProcess* ws = Start();
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 1);
+    EXPECT_TRUE(Errors(ws).contains(QStringLiteral("Не найден файл установок")));
+    EXPECT_FALSE(platform::WindowExists(kLinkTitle));
+    EXPECT_FALSE(QFile::exists(Path("CommonDB/EventLog.rbf")));
+}
+
+TEST_F(NorvellDemoProcess, TheSettingsFileIsMovedFromTheSystemFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("system")));
+    ASSERT_TRUE(QFile::rename(Path("Norvell.ini"), dir_.filePath("system/NORVELL.INI")));
+    QProcess* ws = Start();
+    // The link program is started once the settings have been read.
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, 15000))
+        << Errors(ws).toStdString();
+    EXPECT_TRUE(QFile::exists(Path("Norvell.ini")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("system/NORVELL.INI")));
+    // Closed before the log-in: no question.
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0);
+}
+
+TEST_F(NorvellDemoProcess, ThePlantEditorKeepsItFromStarting)
+{
+    platform::WindowPresence editor(kEditorTitle);
+    ASSERT_TRUE(editor.isListening());
+    QProcess* ws = Start();
+    ASSERT_TRUE(ws->waitForFinished(10000));
+    EXPECT_EQ(ws->exitCode(), 255);
+    EXPECT_TRUE(Errors(ws).contains(QStringLiteral("НЕ ВОЗМОЖЕН !")));
+    EXPECT_FALSE(platform::WindowExists(kLinkTitle));
+}
+
+TEST_F(NorvellDemoProcess, AnEscapedExceptionIsShownAndEndsWithAFailure)
+{
+    // A plant without its object table: the table's error reaches the entry.
+    ASSERT_TRUE(QFile::remove(Path("CommonDB/SILAGES.DBF")));
+    QProcess* ws = Start();
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(ws->exitCode(), 0);
+    EXPECT_TRUE(Errors(ws).contains(QStringLiteral("DbfError")));
+}
+
+TEST_F(NorvellDemoProcess, ADateSetBackStopsInOrderWithExitCodeOne)
+{
+    // The last work lies ten days ahead of today's date.
+    ws::TSessionRecord record;
+    record.Shift = 2;
+    record.Crew = 7;
+    record.LastWork = platform::Now() + 10.0;
+    ASSERT_TRUE(ws::WriteSessionFile(Path("Session.dat"), record));
+
+    QProcess* ws = Start();
+    ASSERT_TRUE(ws->waitForFinished(20000)) << Errors(ws).toStdString();
+    EXPECT_EQ(ws->exitCode(), 1);
+    const auto events = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+    EXPECT_FALSE(HasMessage(events, "S", QStringLiteral("--- Начало смены ---")));
+    EXPECT_TRUE(QFile::exists(Path("DeviceStates.dat")));
+    EXPECT_TRUE(QFile::exists(Path("TSBStates.dat")));
+    // The session file is left as it was.
+    EXPECT_EQ(ws::ReadSessionFile(Path("Session.dat")), record);
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
+}
+
+} // namespace

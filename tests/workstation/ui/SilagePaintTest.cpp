@@ -1,0 +1,159 @@
+#include "workstation/model/ColorLegend.h"
+#include "workstation/ui/Silage.h"
+
+#include "utils/ColorNumber.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace ws;
+
+namespace {
+
+// A map box with one silo of two suspensions (3 sensors each) on sensor bus inputs 1..6.
+class PaintedSilo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedLegend = ColorLegend;
+        ColorLegend = InstallationColorLegend();
+        map.resize(400, 300);
+        TSilageDeclare d;
+        d.ID = 0;
+        d.NO = "17";
+        d.GROUP = "Силос";
+        d.FORM = 1;
+        d.BUILD = 1;
+        d.TSBCOUNT = 2;
+        d.TMIN = 0;
+        d.TMAX = 30;
+        d.SIZEL = 5;
+        d.SIZEW = 5;
+        d.MapScale = 18.0;
+        d.XC = 200;
+        d.YC = 150;
+        silo = new TSilage(&map, model, d);
+        AddInput(0);
+        for (int i = 0; i < 2; ++i) {
+            TTSBRecord* r = silo->GetTSB(i);
+            r->Count = 3;
+            for (int j = 0; j < 3; ++j) {
+                r->Input[j] = int16_t(1 + 3 * i + j);
+                AddInput(1 + 3 * i + j);
+            }
+        }
+        silo->DataBus = &bus;
+        map.show();
+        silo->show();
+    }
+    void TearDown() override { ColorLegend = savedLegend; }
+
+    void AddInput(int i)
+    {
+        auto* p = new scada::TAnalogParameter;
+        p->SetBuffer(model.SensorRaw.data(), qsizetype(model.SensorRaw.size() * 2));
+        p->Offset = 2 * i;
+        p->DataType = scada::dtInt16;
+        p->Scale = 1.0 / 256;
+        p->LowLimit = -55.0;
+        p->HighLimit = 125.0;
+        p->UseLimits = true;
+        bus.AddAnalogParameter(p);
+    }
+
+    void Read(std::vector<double> values)
+    {
+        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+        for (size_t k = 0; k < values.size(); ++k)
+            model.SensorRaw[k + 1] = int16_t(std::lround(values[k] * 256));
+        silo->UpdateReadings();
+    }
+
+    QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+    TColorLegend savedLegend;
+    PlantModel model;
+    scada::TDataBus bus;
+    QWidget map;
+    TSilage* silo = nullptr;
+};
+
+} // namespace
+
+TEST_F(PaintedSilo, FilledWithTheLegendColourOfItsMaximum)
+{
+    EXPECT_EQ(silo->geometry(), QRect(155, 105, 90, 90));
+    struct Case
+    {
+        std::vector<double> values;
+        double max;
+    };
+    const Case cases[] = {{{10, 12, 11, 4, 5, 6}, 12}, {{40, 41, 42, 20, 21, 22}, 42}};
+    for (const Case& c : cases) {
+        Read(c.values);
+        const QImage image = silo->grab().toImage();
+        const QColor expected = utils::ColorFromNumber(TemperatureColor(c.max));
+        EXPECT_EQ(At(image, 10, 60), expected) << c.max;
+        EXPECT_EQ(At(image, 80, 40), expected) << c.max;
+    }
+}
+
+TEST_F(PaintedSilo, NoReadingIsGrey)
+{
+    Read({});
+    std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+    silo->UpdateReadings();
+    const QImage image = silo->grab().toImage();
+    EXPECT_EQ(At(image, 10, 60), utils::ColorFromNumber(NoDataColor));
+}
+
+TEST_F(PaintedSilo, StateCircleShowsAnyHotSuspension)
+{
+    struct Case
+    {
+        std::vector<double> values;
+        uint32_t circle;
+    };
+    const Case cases[] = {
+        {{31, 20, 20, 10, 10, 10}, 0x0000C0}, // the first suspension is hot, the last not
+        {{10, 10, 10, 20, 20, 31}, 0x0000C0},
+        {{10, 10, 10, 20, 20, 30}, 0x008000},
+    };
+    for (const Case& c : cases) {
+        Read(c.values);
+        const QImage image = silo->grab().toImage();
+        EXPECT_EQ(At(image, 45, 45), utils::ColorFromNumber(c.circle)) << c.values[0];
+    }
+}
+
+TEST_F(PaintedSilo, SelectionFrameIsBlue)
+{
+    Read({10, 10, 10, 10, 10, 10});
+    silo->Select();
+    const QImage image = silo->grab().toImage();
+    EXPECT_EQ(At(image, 0, 45), utils::ColorFromNumber(0xFF0000));
+    EXPECT_EQ(At(image, 89, 45), utils::ColorFromNumber(0xFF0000));
+}
+
+TEST_F(PaintedSilo, LedReadsTheMaximumInItsAlarmColour)
+{
+    silo->SetShowLED(true);
+    ASSERT_NE(silo->LED(), nullptr);
+    EXPECT_EQ(silo->LED()->geometry(), QRect(160, 134, 80, 32));
+    Read({31, 20, 20, 10, 10, 10});
+    EXPECT_TRUE(silo->LED()->Active());
+    EXPECT_EQ(silo->LED()->ColorLED(), 0x0000FF);
+    std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+    silo->UpdateReadings();
+    EXPECT_FALSE(silo->LED()->Active());
+    silo->SetShowLED(false);
+    EXPECT_EQ(silo->LED(), nullptr);
+}
+
+TEST_F(PaintedSilo, LeavesItsSlotWhenDestroyed)
+{
+    delete silo;
+    EXPECT_EQ(model.SilageSlots[0], nullptr);
+}

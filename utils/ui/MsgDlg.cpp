@@ -1,0 +1,276 @@
+#include "utils/ui/MsgDlg.h"
+
+#include "utils/ui/DialogFont.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ui/SystemIcons.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+
+namespace utils {
+
+namespace {
+
+std::function<void(int)> g_helpHandler;
+
+QRect ScreenRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// What the window manager's frame and caption bar add to the client size. The real
+// frame is known only once the window is shown, so the style's title-bar height stands
+// in for the caption bar, with 4-pixel borders.
+QSize NonClientSize(const QStyle* style)
+{
+    const int border = 4;
+    return {2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border};
+}
+
+} // namespace
+
+const std::array<MsgDlgButtonInfo, 11>& MsgDlgButtonTable()
+{
+    static const std::array<MsgDlgButtonInfo, 11> table{{
+        {"Да", TBitBtnKind::bkYes, mrYes, 75},
+        {"Нет", TBitBtnKind::bkNo, mrNo, 75},
+        {"ОК", TBitBtnKind::bkOK, mrOk, 75},
+        {"Отменить", TBitBtnKind::bkCancel, mrCancel, 95},
+        {"Отказ", TBitBtnKind::bkAbort, mrAbort, 75},
+        {"Повторить", TBitBtnKind::bkRetry, mrRetry, 95},
+        {"Игнорировать", TBitBtnKind::bkIgnore, mrIgnore, 110},
+        {"Для всех", TBitBtnKind::bkAll, mrAll, 95},
+        {"Нет для всех", TBitBtnKind::bkNo, mrNoToAll, 110},
+        {"Да для всех", TBitBtnKind::bkAll, mrYesToAll, 110},
+        {"Помощь", TBitBtnKind::bkHelp, mrNone, 75},
+    }};
+    return table;
+}
+
+QString MsgDlgKindCaption(int kind)
+{
+    switch (kind) {
+    case mtWarning:
+        return QStringLiteral("Внимание !!!");
+    case mtError:
+        return QStringLiteral("Ошибка !!!");
+    case mtInformation:
+        return QStringLiteral("Информация");
+    case mtConfirmation:
+        return QStringLiteral("Подтвердите");
+    default:
+        return {};
+    }
+}
+
+int MsgDlgKindIcon(int kind)
+{
+    switch (kind) {
+    case mtWarning:
+        return IDI_EXCLAMATION;
+    case mtError:
+        return IDI_HAND;
+    case mtInformation:
+        return IDI_ASTERISK;
+    case mtConfirmation:
+        return IDI_QUESTION;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+int FirstAnsweringBit(TMsgDlgButtons buttons)
+{
+    const auto& table = MsgDlgButtonTable();
+    for (int bit = 0; bit < int(table.size()); ++bit)
+        if ((buttons & (1u << bit)) && table[size_t(bit)].kind != TBitBtnKind::bkHelp)
+            return bit;
+    return -1;
+}
+
+} // namespace
+
+int MsgDlgDefaultResult(TMsgDlgButtons buttons)
+{
+    const int bit = FirstAnsweringBit(buttons);
+    return bit < 0 ? mrCancel : MsgDlgButtonTable()[size_t(bit)].modalResult;
+}
+
+QString MsgDlgNonInteractiveText(const QString& caption, const QString& message,
+                                 TMsgDlgButtons buttons)
+{
+    const int bit = FirstAnsweringBit(buttons);
+    const QString answer = bit < 0 ? QStringLiteral("(окно закрыто)")
+                                   : QString::fromUtf8(MsgDlgButtonTable()[size_t(bit)].caption);
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String(" | "));
+    return caption + QLatin1String(": ") + text + QLatin1String(" => ") + answer;
+}
+
+void SetMsgDlgHelpHandler(std::function<void(int)> handler)
+{
+    g_helpHandler = std::move(handler);
+}
+
+TMsgDlgForm::TMsgDlgForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      layout_(QFontMetrics(DialogFormFont()), QFontInfo(DialogFormFont()).pixelSize(),
+              NonClientSize(style()), ScreenRect())
+{
+    setFont(DialogFormFont());
+    setWindowTitle(QString());
+    setFixedSize(layout_.ClientSize());
+}
+
+void TMsgDlgForm::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    layout_.SetCaption(caption);
+}
+
+void TMsgDlgForm::SetMessageText(const QString& message)
+{
+    message_ = message;
+    layout_.SetMessageText(message);
+    ArrangeButtons();
+}
+
+void TMsgDlgForm::SetDialogType(int kind)
+{
+    dialogType_ = kind;
+    if (windowTitle().isEmpty() && kind >= mtWarning && kind <= mtCustom)
+        SetCaption(kind == mtCustom ? QGuiApplication::applicationDisplayName()
+                                    : MsgDlgKindCaption(kind));
+    icon_ = SystemIcon(MsgDlgKindIcon(kind));
+    layout_.SetHasIcon(!icon_.isNull());
+}
+
+void TMsgDlgForm::CreateButtons(TMsgDlgButtons buttons)
+{
+    const auto& table = MsgDlgButtonTable();
+    for (int bit = 0; bit < int(table.size()); ++bit) {
+        if (!(buttons & (1u << bit)))
+            continue;
+        const MsgDlgButtonInfo& info = table[size_t(bit)];
+        auto* button = new TBitBtn(this);
+        button->SetTag(bit);
+        button->SetKind(info.kind);
+        button->setText(QString::fromUtf8(info.caption));
+        button->SetModalResult(info.modalResult);
+        connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
+        buttons_.push_back(button);
+        buttonSet_ |= TMsgDlgButtons(1u << bit);
+        layout_.AddButton(info.width);
+    }
+    ArrangeButtons();
+    // Enter presses the focused button: the first of the row, as the dialog opens.
+    if (!buttons_.empty())
+        buttons_.front()->setFocus();
+}
+
+void TMsgDlgForm::ArrangeButtons()
+{
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setGeometry(layout_.ButtonRect(int(i)));
+    setFixedSize(layout_.ClientSize());
+    move(layout_.FormPos());
+}
+
+TBitBtn* TMsgDlgForm::ButtonOf(TMsgDlgButtons bit) const
+{
+    for (TBitBtn* button : buttons_)
+        if ((1u << button->Tag()) == bit)
+            return button;
+    return nullptr;
+}
+
+QString TMsgDlgForm::NonInteractiveText() const
+{
+    return MsgDlgNonInteractiveText(windowTitle(), message_, buttonSet_);
+}
+
+void TMsgDlgForm::ButtonClick(TBitBtn* sender)
+{
+    if (sender->Kind() == TBitBtnKind::bkHelp) {
+        if (g_helpHandler)
+            g_helpHandler(helpContext_);
+        return;
+    }
+    done(sender->ModalResult());
+}
+
+void TMsgDlgForm::reject()
+{
+    done(mrCancel);
+}
+
+void TMsgDlgForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Esc answers "Отменить" when the dialog has it, else the first other cancel button
+    // ("Нет", "Нет для всех"); without one it does nothing.
+    TBitBtn* target = ButtonOf(mbCancel);
+    for (TBitBtn* button : buttons_)
+        if (!target && button->IsCancel())
+            target = button;
+    if (target)
+        target->click();
+    event->accept();
+}
+
+void TMsgDlgForm::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    if (!icon_.isNull()) {
+        const int size = MsgDlgLayout::IconSize;
+        painter.drawPixmap(layout_.IconPos(), icon_.pixmap(size, size));
+    }
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < layout_.LineCount(); ++i) {
+        const QPoint pos = layout_.LinePos(i);
+        painter.drawText(pos.x(), pos.y() + metrics.ascent(), layout_.Lines()[i]);
+    }
+}
+
+int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                  int helpContext)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No widgets in this process: nothing can be shown.
+        QString shown = caption;
+        if (shown.isEmpty())
+            shown =
+                kind == mtCustom ? QCoreApplication::applicationName() : MsgDlgKindCaption(kind);
+        WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
+        return MsgDlgDefaultResult(buttons);
+    }
+    TMsgDlgForm form;
+    form.SetCaption(caption);
+    form.SetMessageText(message);
+    form.SetDialogType(kind);
+    form.SetHelpContext(helpContext);
+    form.CreateButtons(buttons);
+    return RunModalDialog(form, form.DefaultResult(), form.NonInteractiveText());
+}
+
+int MsgDlg(const QString& message, int kind, TMsgDlgButtons buttons, int helpContext)
+{
+    return MsgDlgCaption(QString(), message, kind, buttons, helpContext);
+}
+
+} // namespace utils

@@ -1,0 +1,56 @@
+#include "utils/ui/ProgramGuard.h"
+
+#include "utils/ui/MsgDlg.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace utils {
+
+QString ExceptionClassName(const std::exception& e)
+{
+    const char* raw = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : raw);
+}
+
+void ShowEscapedException(const std::exception* e)
+{
+    const QString caption = e ? ExceptionClassName(*e) : QStringLiteral("Exception");
+    const QString text = e ? QString::fromUtf8(e->what()) : QStringLiteral("Unknown exception");
+    MsgDlgCaption(caption, text, mtError, mbOKCancel);
+}
+
+int RunGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        ShowEscapedException(&e);
+    } catch (...) {
+        ShowEscapedException(nullptr);
+    }
+    return ExitCodeOnException;
+}
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowEscapedException(&e);
+    } catch (...) {
+        ShowEscapedException(nullptr);
+    }
+    exceptionEscaped_ = true;
+    exit(ExitCodeOnException);
+    return false;
+}
+
+} // namespace utils

@@ -1,0 +1,32 @@
+#include "workstation/model/BusHelpers.h"
+
+#include "components/scada/BusParameters.h"
+#include "components/scada/DataBus.h"
+
+#include <algorithm>
+
+namespace ws {
+
+double AnalogValueOrNone(scada::TDataBus& bus, int index)
+{
+    if (index < 0 || index >= bus.GetAnalogInpsCount())
+        return NoValue;
+    scada::TAnalogParameter* input = bus.GetAnalogInput(index);
+    if (!input)
+        return NoValue;
+    const double value = input->GetValue();
+    return input->OutOfRange ? NoValue : value;
+}
+
+int MaxLevelCountInBuild(int build, const std::function<void(const ObjectVisitor&)>& forEachObject)
+{
+    int most = 0;
+    if (forEachObject)
+        forEachObject([&](int objectBuild, int levelCount) {
+            if (objectBuild == build)
+                most = std::max(most, levelCount);
+        });
+    return most;
+}
+
+} // namespace ws

@@ -1,0 +1,231 @@
+#include "workstation/model/ColorLegend.h"
+
+#include "utils/ui/MsgDlg.h"
+#include "utils/Numeric.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+
+namespace ws {
+
+TColorLegend ColorLegend;
+
+namespace {
+
+constexpr int BandSize = 8;
+
+enum class ReadResult
+{
+    Missing,
+    Damaged,
+    Read
+};
+
+// Reads a whole legend from an existing file; `why` tells what was wrong with it.
+ReadResult ReadLegendFile(const QString& path, TColorLegend& legend, QString& why)
+{
+    if (!QFileInfo(path).isFile())
+        return ReadResult::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("файл не читается");
+        return ReadResult::Damaged;
+    }
+    // One byte more than a legend shows a file that is too long.
+    const QByteArray bytes = file.read(ColorLegendSize + 1);
+    const std::optional<TColorLegend> decoded = DecodeColorLegend(bytes);
+    if (!decoded) {
+        why = QStringLiteral("размер %1 байт вместо %2")
+                  .arg(bytes.size() > ColorLegendSize ? file.size() : bytes.size())
+                  .arg(ColorLegendSize);
+        return ReadResult::Damaged;
+    }
+    if (!IsPlausibleColorLegend(*decoded)) {
+        why = QStringLiteral("границы или цвета шкалы искажены");
+        return ReadResult::Damaged;
+    }
+    legend = *decoded;
+    return ReadResult::Read;
+}
+
+void ReportDamaged(const QString& path, const QString& why, const QString& consequence)
+{
+    utils::MsgDlg(QStringLiteral("Файл цветовой шкалы %1 не может быть использован (%2).\n%3")
+                      .arg(QFileInfo(path).fileName(), why, consequence),
+                  utils::mtWarning, utils::mbOK);
+}
+
+bool WriteLegendFile(const QString& path, const TColorLegend& legend)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = EncodeColorLegend(legend);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+QByteArray EncodeColorLegend(const TColorLegend& legend)
+{
+    QByteArray bytes(ColorLegendSize, '\0');
+    auto* out = reinterpret_cast<uchar*>(bytes.data());
+    for (int i = 0; i < ColorBandCount; ++i) {
+        const TColorBand& band = legend.Bands[i];
+        qToLittleEndian<int16_t>(band.Lower, out + i * BandSize);
+        qToLittleEndian<int16_t>(band.Upper, out + i * BandSize + 2);
+        qToLittleEndian<uint32_t>(band.Color, out + i * BandSize + 4);
+    }
+    return bytes;
+}
+
+std::optional<TColorLegend> DecodeColorLegend(const QByteArray& bytes)
+{
+    if (bytes.size() != ColorLegendSize)
+        return std::nullopt;
+    const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
+    TColorLegend legend;
+    for (int i = 0; i < ColorBandCount; ++i) {
+        TColorBand& band = legend.Bands[i];
+        band.Lower = qFromLittleEndian<int16_t>(in + i * BandSize);
+        band.Upper = qFromLittleEndian<int16_t>(in + i * BandSize + 2);
+        band.Color = qFromLittleEndian<uint32_t>(in + i * BandSize + 4);
+    }
+    return legend;
+}
+
+bool IsPlausibleColorLegend(const TColorLegend& legend)
+{
+    for (int i = 0; i < ColorBandCount; ++i) {
+        const TColorBand& band = legend.Bands[i];
+        if (band.Color > 0xFFFFFF)
+            return false;
+        if (i == 0)
+            continue;
+        const TColorBand& below = legend.Bands[i - 1];
+        if (below.Upper != band.Lower || band.Lower >= band.Upper)
+            return false;
+    }
+    return true;
+}
+
+void SetDefaultLegendBounds(TColorLegend& legend)
+{
+    legend.Bands[0].Lower = -10;
+    legend.Bands[0].Upper = -5;
+    for (int i = 1; i < ColorBandCount; ++i) {
+        legend.Bands[i].Lower = int16_t(5 * i - 10);
+        legend.Bands[i].Upper = int16_t(5 * i - 5);
+    }
+    legend.Bands[ColorBandCount - 1].Upper = 80;
+}
+
+TColorLegend InstallationColorLegend()
+{
+    // Cold to hot: blue, cyan, green, yellow, orange, red, dark red (0x00BBGGRR).
+    static constexpr std::array<uint32_t, ColorBandCount> colors = {
+        0x800000, 0xC00000, 0xFF0000, 0xFF8000, 0xFFC000, 0xFFFF00, 0x80FF00, 0x00FF00,
+        0x00FF80, 0x00FFC0, 0x00FFFF, 0x00C0FF, 0x0080FF, 0x0040FF, 0x0000FF, 0x0000A0};
+    TColorLegend legend;
+    SetDefaultLegendBounds(legend);
+    for (int i = 0; i < ColorBandCount; ++i)
+        legend.Bands[i].Color = colors[i];
+    return legend;
+}
+
+bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& defPath)
+{
+    QString why;
+    const ReadResult result = ReadLegendFile(path, legend, why);
+    if (result == ReadResult::Read) {
+        legend.Bands[0].Lower = LegendBottomLower;
+        return true;
+    }
+    if (result == ReadResult::Damaged)
+        ReportDamaged(path, why, QStringLiteral("Установлена шкала по умолчанию."));
+
+    // The default legend: installation colours (or the colours in memory when the
+    // installation legend cannot be read) on the default bounds.
+    TColorLegend installed;
+    QString defWhy;
+    if (QFileInfo(defPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
+        if (ReadLegendFile(defPath, installed, defWhy) == ReadResult::Read) {
+            for (int i = 0; i < ColorBandCount; ++i)
+                legend.Bands[i].Color = installed.Bands[i].Color;
+        } else if (!defWhy.isEmpty()) {
+            ReportDamaged(defPath, defWhy, QStringLiteral("Цвета шкалы оставлены прежними."));
+        }
+    }
+    SetDefaultLegendBounds(legend);
+    // A damaged installation legend is left for the installer to replace; a damaged
+    // legend in use is replaced by the default.
+    const bool isDefFile =
+        QFileInfo(defPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    if (result == ReadResult::Damaged && isDefFile)
+        return false;
+    return WriteLegendFile(path, legend);
+}
+
+bool LoadColorLegend(const QString& path)
+{
+    const QString defPath = QFileInfo(path).absoluteDir().filePath(ColorLegendDefFileName);
+    return LoadColorLegend(ColorLegend, path, defPath);
+}
+
+bool SaveColorLegend(const TColorLegend& legend, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    return WriteLegendFile(path, legend);
+}
+
+bool SaveColorLegend(const QString& path)
+{
+    return SaveColorLegend(ColorLegend, path);
+}
+
+uint32_t TemperatureColor(const TColorLegend& legend, double t)
+{
+    if (std::isnan(t) || utils::RoundToInt(t) == int(NoDataTemperature))
+        return NoDataColor;
+    for (const TColorBand& band : legend.Bands) {
+        if (band.Upper > t)
+            return band.Color;
+    }
+    return legend.Bands[ColorBandCount - 1].Color;
+}
+
+uint32_t TemperatureColor(double t)
+{
+    return TemperatureColor(ColorLegend, t);
+}
+
+QString ColorBandText(const TColorBand& band)
+{
+    return QStringLiteral("%1...%2 °C").arg(band.Lower).arg(band.Upper);
+}
+
+int ApplyLegendBoundary(TColorLegend& legend, int i, double v)
+{
+    if (i < 1 || i >= ColorBandCount)
+        return 0;
+    TColorBand& below = legend.Bands[i - 1];
+    TColorBand& above = legend.Bands[i];
+    // The truncated value must stay strictly inside too, or a band would become empty.
+    const int boundary = utils::TruncToInt(v);
+    if (below.Lower < v && v < above.Upper && below.Lower < boundary && boundary < above.Upper) {
+        below.Upper = int16_t(boundary);
+        above.Lower = int16_t(boundary);
+    }
+    return above.Lower;
+}
+
+} // namespace ws

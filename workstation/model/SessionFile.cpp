@@ -1,0 +1,94 @@
+#include "workstation/model/SessionFile.h"
+
+#include "platform/DateTime.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace ws {
+
+namespace {
+
+void PutInt32(char* at, int32_t value)
+{
+    qToLittleEndian<int32_t>(value, at);
+}
+
+int32_t GetInt32(const char* at)
+{
+    return qFromLittleEndian<int32_t>(at);
+}
+
+bool IsValidDateTime(double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    try {
+        int y, m, d;
+        platform::DecodeDate(value, y, m, d);
+        return true;
+    } catch (const platform::ConvertError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+QByteArray EncodeSessionRecord(const TSessionRecord& record)
+{
+    QByteArray bytes(SessionRecordSize, '\0');
+    char* p = bytes.data();
+    PutInt32(p + 0, record.Shift);
+    PutInt32(p + 4, record.Crew);
+    uint64_t bits;
+    std::memcpy(&bits, &record.LastWork, sizeof bits);
+    qToLittleEndian<quint64>(bits, p + 8);
+    PutInt32(p + 16, record.Running);
+    return bytes;
+}
+
+std::optional<TSessionRecord> DecodeSessionRecord(const QByteArray& bytes)
+{
+    if (bytes.size() != SessionRecordSize)
+        return std::nullopt;
+    const char* p = bytes.constData();
+    TSessionRecord record;
+    record.Shift = GetInt32(p + 0);
+    record.Crew = GetInt32(p + 4);
+    const uint64_t bits = qFromLittleEndian<quint64>(p + 8);
+    std::memcpy(&record.LastWork, &bits, sizeof bits);
+    record.Running = GetInt32(p + 16);
+    if (record.Shift < 0 || record.Shift > 4 || record.Crew < 0 || record.Crew > 99)
+        return std::nullopt;
+    if (record.Running != 0 && record.Running != 1)
+        return std::nullopt;
+    if (!IsValidDateTime(record.LastWork))
+        return std::nullopt;
+    return record;
+}
+
+std::optional<TSessionRecord> ReadSessionFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One byte more than a record, so that a longer file is seen as not a record.
+    return DecodeSessionRecord(file.read(SessionRecordSize + 1));
+}
+
+bool WriteSessionFile(const QString& path, const TSessionRecord& record)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(EncodeSessionRecord(record)) != SessionRecordSize) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace ws

@@ -1,0 +1,119 @@
+#pragma once
+// The workstation's settings: every key of Norvell.ini it reads and the two registry
+// values, kept as plain values named after their keys. The program fills one of these
+// at start-up (WorkstationSettingsFile.h); a default-made one holds the defaults, as a
+// settings file without any key gives.
+
+#include "workstation/model/PollPeriod.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace ws {
+
+struct WorkstationSettings
+{
+    static constexpr double DefaultMapScale = 18.0;
+    static constexpr int DefaultSilagesForm = 1;
+    static constexpr int DefaultTagLayout = 0;
+    static constexpr int FrameCount = 16;
+    static constexpr int BuildCount = 32;
+    static constexpr int DefaultEventsCapacity = 500;
+    static constexpr int DefaultReportIntervalMinutes = 60;
+    static constexpr int DefaultReportCapacity = 8784;
+    static constexpr int TrendCount = 3;
+
+    // [General]
+    bool Speaker_HA = true;                 // sound for equipment alarms
+    bool Speaker_TA = true;                 // sound for temperature alarms
+    int RequPeriod = ws::DefaultRequPeriod; // poll period, ms (always > 0 once read)
+    bool DetalReport = false;               // keep TDetal.rbf
+    // [Alarms]
+    bool InterfaceAlarm = true; // alarms for loss of link with a controller
+    bool DeviceAlarm = true;    // alarms for controller faults
+    // [FactoryMap]
+    bool OverPaint = false;
+    std::array<double, FrameCount> MapScale = FilledScales(); // MapScale1..16: frame 0..15
+    std::array<int, BuildCount> SilagesForm = Filled(DefaultSilagesForm); // building 1..32
+    std::array<int, BuildCount> TagLayout = Filled(DefaultTagLayout);     // building 1..32
+    // [EventsLog]
+    int EventsCapacity = DefaultEventsCapacity; // Capacity: rows of a new EventLog.rbf
+    // [Reports]
+    int TmaxInterval = DefaultReportIntervalMinutes;  // minutes, DataBus2
+    int TmaxCapacity = DefaultReportCapacity;         // rows of a new Tmax.rbf
+    int TlmaxInterval = DefaultReportIntervalMinutes; // minutes, DataBus3
+    int TlmaxCapacity = DefaultReportCapacity;        // rows of a new TLmax.rbf
+    // Trend1Color..Trend3Color, 0x00BBGGRR: lime, blue, fuchsia.
+    std::array<uint32_t, TrendCount> TrendColor{0x00FF00, 0xFF0000, 0xFF00FF};
+    // [ReportForm]
+    QString FactoryTitle;
+    bool ColoredPrint = false;
+    int LeftMargin = 15; // mm
+    int RightMargin = 5;
+    int TopMargin = 5;
+    int BottomMargin = 10;
+    // DeptTitle<i>, BuildTitle<i>, Chief<i>, FirstColHeader<i> of building i = 1..32.
+    std::array<QString, BuildCount> DeptTitle = FilledText(QStringLiteral("ЭЛЕВАТОР"));
+    std::array<QString, BuildCount> BuildTitle{};
+    std::array<QString, BuildCount> Chief = FilledText(QStringLiteral("Начальник элеватора"));
+    std::array<int, BuildCount> FirstColHeader{};
+    // [Sounds]: wave files played in a loop on equipment and temperature alarms.
+    QString HardAlarm;
+    QString ThermoAlarm;
+    // [Components]
+    bool TminDisplay = false;
+    bool TaveDisplay = false;
+
+    // Registry: ClientServer\Interface (file-server protocol, 0 DCOM, 1 TCP/IP) and
+    // Settings\CloseDisabled (the windows have no Close command).
+    int Interface = 0;
+    bool CloseDisabled = false;
+
+    // The poll period to compute with: a period of 0 or less would divide by zero
+    // wherever a count of polls is made from a time, so the default stands in for it.
+    int EffectiveRequPeriod() const { return ws::EffectiveRequPeriod(RequPeriod); }
+    // Points kept per data-bus history: eight hours of polls.
+    int HistoryDepth() const { return ws::HistoryDepth(RequPeriod); }
+    // Report intervals of DataBus2 and DataBus3 in ms.
+    int TmaxIntervalMs() const { return TmaxInterval * 60'000; }
+    int TlmaxIntervalMs() const { return TlmaxInterval * 60'000; }
+
+    // Pixels per map unit of a map frame; the default for a frame without a setting.
+    double MapScaleOfFrame(int frame) const
+    {
+        return frame >= 0 && frame < FrameCount ? MapScale[frame] : DefaultMapScale;
+    }
+    // The default outline form of a building's objects; 1 outside buildings 1..32.
+    int SilagesFormOfBuild(int build) const
+    {
+        return build >= 1 && build <= BuildCount ? SilagesForm[build - 1] : DefaultSilagesForm;
+    }
+    // Where a building's objects write their number; 0 outside buildings 1..32.
+    int TagLayoutOfBuild(int build) const
+    {
+        return build >= 1 && build <= BuildCount ? TagLayout[build - 1] : DefaultTagLayout;
+    }
+
+private:
+    static constexpr std::array<double, FrameCount> FilledScales()
+    {
+        std::array<double, FrameCount> a{};
+        a.fill(DefaultMapScale);
+        return a;
+    }
+    static constexpr std::array<int, BuildCount> Filled(int v)
+    {
+        std::array<int, BuildCount> a{};
+        a.fill(v);
+        return a;
+    }
+    static std::array<QString, BuildCount> FilledText(const QString& text)
+    {
+        std::array<QString, BuildCount> a;
+        a.fill(text);
+        return a;
+    }
+};
+
+} // namespace ws

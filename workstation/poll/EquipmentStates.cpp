@@ -1,0 +1,335 @@
+#include "workstation/poll/EquipmentStates.h"
+
+#include "workstation/poll/AlarmIndicator.h"
+#include "workstation/poll/EventLog.h"
+#include "workstation/model/EventTexts.h"
+#include "workstation/model/PlantObject.h"
+
+#include <algorithm>
+
+namespace ws {
+
+namespace {
+
+struct FaultText
+{
+    uint16_t bit;
+    const char* appeared;
+    const char* ended;
+};
+
+// In the order the bits are checked.
+const FaultText kFaultTexts[] = {
+    {0x0001, "Неисправно ПЗУ на устройстве №",
+     "Восстановлена работоспособность ПЗУ на устройстве №"},
+    {0x0002, "Повреждение данных в ПЗУ на устройстве №",
+     "Восстановлена работоспособность ПЗУ на устройстве №"},
+    {0x0010, "Занижено напряжение питания на устройстве №",
+     "Нормализовано напряжение питания на устройстве №"},
+    {0x0020, "Завышено напряжение питания на устройстве №",
+     "Нормализовано напряжение питания на устройстве №"},
+    {0x0800, "Неисправность цифрового датчика Тос на устройстве №",
+     "Восстановлена работоспособность датчика Тос на устройстве №"},
+};
+
+struct SensorCondition
+{
+    uint16_t bit;
+    uint8_t status;
+    const char* appeared;
+    const char* ended;
+};
+
+// In the order they are checked.
+const SensorCondition kSensorConditions[] = {
+    {SensorOpenBit, SensorStatusOpen, "Обрыв", "Устранён обрыв"},
+    {SensorFaultyBit, SensorStatusFaulty, "Неисправность", "Устранена неисправность"},
+    {SensorShortBit, SensorStatusShort, "Короткое замыкание", "Устранёно короткое замыкание"},
+};
+
+const SensorCondition* ConditionOfStatus(uint8_t status)
+{
+    for (const SensorCondition& c : kSensorConditions)
+        if (c.status == status)
+            return &c;
+    return nullptr;
+}
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+EquipmentStates::EquipmentStates(PlantModel& model, AlarmIndicator& alarms)
+    : model_(model), alarms_(alarms)
+{}
+
+void EquipmentStates::Event(char tag, const QString& message, const QString& comment)
+{
+    if (Log)
+        Log->WriteEvent(tag, message, NoEventValue, comment);
+}
+
+// ---- Controllers ---------------------------------------------------------------------
+
+void EquipmentStates::CheckDeviceStates(const std::array<int16_t, DeviceAddressCount>& words)
+{
+    for (int d = 0; d < DeviceAddressCount; ++d) {
+        const int16_t w = words[size_t(d)];
+        if (w < 0) {
+            if (DeviceLatched[size_t(d)] != DeviceLinkLost) {
+                LoseLink(d, w);
+            } else if (Settings.InterfaceAlarm && !LinkAlarmRaised[size_t(d)]) {
+                alarms_.RaiseAlarm(EquipmentAlarm, true,
+                                   DeviceUnacked[size_t(d)] == DeviceLinkLost);
+                LinkAlarmRaised[size_t(d)] = 1;
+            } else if (!Settings.InterfaceAlarm && LinkAlarmRaised[size_t(d)]) {
+                alarms_.ReleaseAlarm();
+                LinkAlarmRaised[size_t(d)] = 0;
+            }
+            continue;
+        }
+        if (DeviceLatched[size_t(d)] == DeviceLinkLost) {
+            DeviceLatched[size_t(d)] = 0;
+            Event('I', QStringLiteral("Восстановлена связь с устройством №") + QString::number(d),
+                  QString());
+            if (LinkAlarmRaised[size_t(d)]) {
+                alarms_.ReleaseAlarm();
+                LinkAlarmRaised[size_t(d)] = 0;
+            }
+        }
+        CheckFaults(d, uint16_t(w));
+    }
+}
+
+void EquipmentStates::LoseLink(int d, int16_t w)
+{
+    // The faults latched before the loss end here, with their events and the release of
+    // their condition; they are raised anew when the link returns and they persist.
+    CheckFaults(d, 0);
+    DeviceLatched[size_t(d)] = DeviceLinkLost;
+    DeviceUnacked[size_t(d)] = DeviceLinkLost;
+    if (Settings.InterfaceAlarm) {
+        alarms_.RaiseAlarm(EquipmentAlarm, !LinkAlarmRaised[size_t(d)], true);
+        LinkAlarmRaised[size_t(d)] = 1;
+    }
+    if (w == -1)
+        Event('A', QStringLiteral("Нет связи с устройством №") + QString::number(d), QString());
+    else if (w == -2)
+        Event('A', QStringLiteral("Ошибка связи с устройством №") + QString::number(d), QString());
+}
+
+void EquipmentStates::CheckFaults(int d, uint16_t w)
+{
+    uint16_t& latched = DeviceLatched[size_t(d)];
+    uint16_t& unacked = DeviceUnacked[size_t(d)];
+    uint8_t& raised = DeviceAlarmRaised[size_t(d)];
+    const QString address = QString::number(d);
+    for (const FaultText& f : kFaultTexts) {
+        const bool now = w & f.bit;
+        const bool before = latched & f.bit;
+        if (!now && before) {
+            latched &= uint16_t(~f.bit);
+            Event('I', Text(f.ended) + address, QString());
+        } else if (now && !before) {
+            latched |= f.bit;
+            unacked |= f.bit;
+            if (Settings.DeviceAlarm) {
+                // One condition per controller, whatever number of its faults: a further
+                // fault only signals.
+                alarms_.RaiseAlarm(EquipmentAlarm, !raised, true);
+                raised = 1;
+            }
+            Event('A', Text(f.appeared) + address, QString());
+        } else if (now && before && Settings.DeviceAlarm && !raised) {
+            unacked |= f.bit;
+            alarms_.RaiseAlarm(EquipmentAlarm, true, true);
+            raised = 1;
+        }
+    }
+    // The condition ends with the controller's last fault (or when its alarms are off).
+    if (raised && (!(latched & DeviceFaultMask) || !Settings.DeviceAlarm)) {
+        alarms_.ReleaseAlarm();
+        raised = 0;
+    }
+}
+
+void EquipmentStates::RestoreDeviceAlarms()
+{
+    for (size_t d = 0; d < size_t(DeviceAddressCount); ++d) {
+        const uint16_t latched = DeviceLatched[d];
+        const uint16_t unacked = DeviceUnacked[d];
+        if (latched == DeviceLinkLost) {
+            if (Settings.InterfaceAlarm && !LinkAlarmRaised[d]) {
+                alarms_.RaiseAlarm(EquipmentAlarm, true, false);
+                LinkAlarmRaised[d] = 1;
+            }
+        } else if (Settings.DeviceAlarm && (latched & DeviceFaultMask) && !DeviceAlarmRaised[d]) {
+            alarms_.RaiseAlarm(EquipmentAlarm, true, false);
+            DeviceAlarmRaised[d] = 1;
+        }
+        if (unacked == DeviceLinkLost) {
+            if (Settings.InterfaceAlarm)
+                alarms_.RaiseAlarm(EquipmentAlarm, false, true);
+        } else if (Settings.DeviceAlarm) {
+            for (uint16_t bit : DeviceFaultBits)
+                if (unacked & bit)
+                    alarms_.RaiseAlarm(EquipmentAlarm, false, true);
+        }
+    }
+}
+
+// ---- Suspensions and sensors ---------------------------------------------------------
+
+namespace {
+
+ObjectPlace PlaceOf(const PlantModel& model, const TTSBRecord& r)
+{
+    const PlantObject* o = model.ObjectAt(int(r.Slot));
+    if (!o)
+        return {};
+    return {o->GetKind(), o->Group, o->Number, o->LabelText};
+}
+
+QString SuspensionComment(int number)
+{
+    return QStringLiteral("Термоподвеска вн.№") + QString::number(number);
+}
+
+QString SensorComment(const ObjectPlace& place, int number)
+{
+    return place.kind == 1 ? QStringLiteral("Датчик №") + QString::number(number)
+                           : SuspensionComment(number);
+}
+
+} // namespace
+
+bool EquipmentStates::CheckTSBStates(int number, int16_t state, const uint8_t* statuses,
+                                     int statusCount)
+{
+    if (number < 0 || number >= TSBSlotCount)
+        return false;
+    TTSBRecord* record = model_.TSBSlots[size_t(number)];
+    if (!record || !model_.HoldsRecord(record))
+        return false;
+    TTSBRecord& r = *record;
+    if (state < 0 || DeviceLatched[r.Address] == DeviceLinkLost)
+        return false;
+    const uint16_t st = uint16_t(state);
+    const ObjectPlace place = PlaceOf(model_, r);
+
+    struct SuspensionCondition
+    {
+        uint16_t bit;
+        QString appeared, ended, comment;
+    };
+    const SuspensionCondition suspension[] = {
+        {TSBContactBit, TSBContactText(true, place), TSBContactText(false, place),
+         SensorComment(place, number)},
+        {TSBShortBit, TSBEventText(QStringLiteral("Короткое замыкание"), place),
+         TSBEventText(QStringLiteral("Устранено короткое замыкание"), place),
+         SensorComment(place, number)},
+        {TSBChainBit, TSBEventText(QStringLiteral("Неисправность"), place),
+         TSBEventText(QStringLiteral("Устранена неисправность"), place), SuspensionComment(number)},
+    };
+    for (const SuspensionCondition& c : suspension) {
+        if ((st & c.bit) && !(r.State & c.bit)) {
+            r.State |= c.bit;
+            r.UnackedState |= c.bit;
+            Event('A', c.appeared, c.comment);
+            alarms_.RaiseAlarm(EquipmentAlarm, true, true);
+        } else if (!(st & c.bit) && (r.State & c.bit)) {
+            r.State &= uint16_t(~c.bit);
+            Event('I', c.ended, c.comment);
+            alarms_.ReleaseAlarm();
+        }
+    }
+    for (const SensorCondition& c : kSensorConditions)
+        CheckSensorCondition(r, c.bit, c.status, st, statuses, statusCount);
+    return true;
+}
+
+void EquipmentStates::CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t status,
+                                           uint16_t state, const uint8_t* statuses, int statusCount)
+{
+    const int count = std::min<int>(r.Count, MaxSensorsPerTSB);
+    if (state & bit) {
+        r.State |= bit;
+        r.UnackedState |= bit;
+        for (int j = 0; j < count; ++j) {
+            const uint8_t now = statuses && j < statusCount ? statuses[j] : SensorStatusNone;
+            uint8_t& latched = r.Status[size_t(j)];
+            if (now == status && latched != status) {
+                // A sensor holds one condition at a time: the one it leaves ends first.
+                if (latched != SensorStatusOk)
+                    EndSensorCondition(r, j);
+                latched = status;
+                r.UnackedStatus[size_t(j)] = status;
+                const ObjectPlace place = PlaceOf(model_, r);
+                Event('A', SensorEventText(Text(ConditionOfStatus(status)->appeared), place, j),
+                      SensorComment(place, r.Number));
+                alarms_.RaiseAlarm(EquipmentAlarm, true, true);
+            } else if (now != status && latched == status) {
+                EndSensorCondition(r, j);
+            }
+        }
+    } else if (r.State & bit) {
+        r.State &= uint16_t(~bit);
+        for (int j = 0; j < count; ++j)
+            if (r.Status[size_t(j)] == status)
+                EndSensorCondition(r, j);
+    }
+}
+
+void EquipmentStates::EndSensorCondition(TTSBRecord& r, int j)
+{
+    const SensorCondition* c = ConditionOfStatus(r.Status[size_t(j)]);
+    r.Status[size_t(j)] = SensorStatusOk;
+    if (!c)
+        return; // nothing was raised for an unknown status
+    const ObjectPlace place = PlaceOf(model_, r);
+    Event('I', SensorEventText(Text(c->ended), place, j), SensorComment(place, r.Number));
+    alarms_.ReleaseAlarm();
+}
+
+void EquipmentStates::RestoreTSBAlarms()
+{
+    for (TTSBRecord* record : model_.TSBSlots) {
+        if (!record || !model_.HoldsRecord(record))
+            continue;
+        const TTSBRecord& r = *record;
+        for (uint16_t bit : {TSBContactBit, TSBShortBit, TSBChainBit}) {
+            const bool raise = r.State & bit;
+            const bool signal = r.UnackedState & bit;
+            if (raise || signal)
+                alarms_.RaiseAlarm(EquipmentAlarm, raise, signal);
+        }
+        const int count = std::min<int>(r.Count, MaxSensorsPerTSB);
+        for (const SensorCondition& c : kSensorConditions) {
+            if (!((r.State | r.UnackedState) & c.bit))
+                continue;
+            for (int j = 0; j < count; ++j) {
+                const bool raise = r.Status[size_t(j)] == c.status;
+                const bool signal = r.UnackedStatus[size_t(j)] == c.status;
+                if (raise || signal)
+                    alarms_.RaiseAlarm(EquipmentAlarm, raise, signal);
+            }
+        }
+    }
+}
+
+void EquipmentStates::ClearUnackedMarks()
+{
+    DeviceUnacked.fill(0);
+    for (TTSBRecord* record : model_.TSBSlots) {
+        if (!record || !model_.HoldsRecord(record))
+            continue;
+        record->UnackedState = 0;
+        const int count = std::min<int>(record->Count, MaxSensorsPerTSB);
+        std::fill_n(record->UnackedStatus.begin(), count, uint8_t(0));
+    }
+}
+
+} // namespace ws

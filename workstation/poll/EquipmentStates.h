@@ -1,0 +1,101 @@
+#pragma once
+// Equipment state checks: the controller state words and the suspension and sensor states
+// published by the link program, compared with what the workstation has latched. Every
+// change writes an equipment event ('A' a fault appears, 'I' it ends) and raises or
+// releases an equipment alarm. The latched states and the unacknowledged marks survive a
+// restart in DeviceStates.dat and TSBStates.dat.
+
+#include "workstation/model/PlantModel.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace ws {
+
+class EventLog;
+
+class AlarmIndicator;
+
+constexpr int DeviceAddressCount = 256;
+constexpr uint16_t DeviceLinkLost = 0xFFFF;
+// The controller fault bits that are latched, in the order they are checked.
+constexpr std::array<uint16_t, 5> DeviceFaultBits{0x0001, 0x0002, 0x0010, 0x0020, 0x0800};
+constexpr uint16_t DeviceFaultMask = 0x0833;
+// Suspension state bits that are latched.
+constexpr uint16_t TSBContactBit = 0x0200;
+constexpr uint16_t TSBShortBit = 0x0100;
+constexpr uint16_t TSBChainBit = 0x0400;
+constexpr uint16_t SensorOpenBit = 0x0008;
+constexpr uint16_t SensorFaultyBit = 0x0040;
+constexpr uint16_t SensorShortBit = 0x0004;
+constexpr uint16_t TSBStateMask = 0x074C;
+// Sensor statuses, compared by exact value.
+constexpr uint8_t SensorStatusOk = 0;
+constexpr uint8_t SensorStatusShort = 4;
+constexpr uint8_t SensorStatusOpen = 8;
+constexpr uint8_t SensorStatusFaulty = 64;
+constexpr uint8_t SensorStatusUnchanged = 0xFD;
+constexpr uint8_t SensorStatusNone = 0xFE;
+
+constexpr int DeviceStatesFileSize = 1536;
+constexpr int TSBStatesRecordSize = 46;
+inline const QString DeviceStatesFileName = QStringLiteral("DeviceStates.dat");
+inline const QString TSBStatesFileName = QStringLiteral("TSBStates.dat");
+
+struct EquipmentAlarmSettings
+{
+    bool InterfaceAlarm = true; // [Alarms] alarms for link losses
+    bool DeviceAlarm = true;    // [Alarms] alarms for controller faults
+};
+
+class EquipmentStates
+{
+public:
+    EquipmentStates(PlantModel& model, AlarmIndicator& alarms);
+
+    EquipmentAlarmSettings Settings;
+    // Where the equipment events go (not owned; nullptr writes none).
+    EventLog* Log = nullptr;
+
+    std::array<uint16_t, DeviceAddressCount> DeviceLatched{};
+    std::array<uint16_t, DeviceAddressCount> DeviceUnacked{};
+    std::array<uint8_t, DeviceAddressCount> LinkAlarmRaised{};
+    std::array<uint8_t, DeviceAddressCount> DeviceAlarmRaised{};
+
+    // The 256 controller state words of the data file's header, "unchanged" already
+    // replaced by the latched word.
+    void CheckDeviceStates(const std::array<int16_t, DeviceAddressCount>& words);
+    // The suspension with this number (its record exists) with its state word and the
+    // statuses of its sensors from the data file ("unchanged" already replaced). True when
+    // the record's readings may be used.
+    bool CheckTSBStates(int number, int16_t state, const uint8_t* statuses, int statusCount);
+
+    // Raise the persisted alarms again (once, at the first log-in).
+    void RestoreDeviceAlarms();
+    void RestoreTSBAlarms();
+
+    // Clears every unacknowledged mark (at the dispatcher's acknowledgement).
+    void ClearUnackedMarks();
+
+    // The files in dir (the current directory in the program). A missing file loads
+    // nothing; a file of the wrong size or content is ignored with a warning event.
+    // Writing goes through a temporary file and a rename; false on a write error.
+    void ReadDeviceStates(const QString& dir);
+    bool WriteDeviceStates(const QString& dir) const;
+    void ReadTSBStates(const QString& dir);
+    bool WriteTSBStates(const QString& dir) const;
+
+private:
+    void Event(char tag, const QString& message, const QString& comment);
+    void LoseLink(int address, int16_t word);
+    void CheckFaults(int address, uint16_t word);
+    void CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t status, uint16_t state,
+                              const uint8_t* statuses, int statusCount);
+    void EndSensorCondition(TTSBRecord& r, int sensor);
+
+    PlantModel& model_;
+    AlarmIndicator& alarms_;
+};
+
+} // namespace ws

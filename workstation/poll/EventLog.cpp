@@ -1,0 +1,208 @@
+// The events log: creating, checking and opening "EventLog.rbf", and appending events.
+
+#include "workstation/poll/EventLog.h"
+
+#include "components/scada/DatabaseError.h"
+#include "components/scada/RBFieldDefs.h"
+#include "components/scada/TRBTable.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "utils/DateFormat.h"
+#include "utils/TimeText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace ws {
+namespace {
+
+constexpr int DateTextLength = 8;
+
+// What a file found under the log's name is.
+enum class FileKind
+{
+    Log,         // a report base with the log's field list and room for rows
+    OtherFields, // a sound report base with another field list
+    NotUsable    // not a report base, or one without a single slot
+};
+
+bool SameFields(const scada::TRBFieldDefs& a, const scada::TRBFieldDefs& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (a.GetFieldName(i).compare(b.GetFieldName(i), Qt::CaseInsensitive) != 0 ||
+            a.GetFieldType(i) != b.GetFieldType(i) || a.GetFieldLength(i) != b.GetFieldLength(i))
+            return false;
+    }
+    return true;
+}
+
+FileKind ExamineFile(const QString& fileName)
+{
+    scada::TRBTable probe;
+    probe.SetFileName(fileName);
+    try {
+        probe.Open();
+    } catch (const scada::EDatabaseError&) {
+        // A file that cannot even be read is an error of its own, not a stray file.
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadWrite))
+            throw;
+        return FileKind::NotUsable;
+    }
+    scada::TRBFieldDefs wanted;
+    AddEventLogFields(wanted);
+    const bool same = SameFields(probe.RBFieldDefs(), wanted);
+    const int capacity = probe.GetMaxRecordCount();
+    probe.Close();
+    if (capacity <= 0)
+        return FileKind::NotUsable;
+    return same ? FileKind::Log : FileKind::OtherFields;
+}
+
+// Moves a file that is not a log out of the way as "<name>.~rb", so nothing is lost.
+void SetAside(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString backup =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".~rb");
+    QFile::remove(backup);
+    if (!QFile::rename(fileName, backup))
+        throw scada::EDatabaseError(QStringLiteral("Ошибка переименования файла \"") + fileName +
+                                    QStringLiteral("\""));
+}
+
+} // namespace
+
+int ReadEventLogCapacity(const platform::IniFile& ini)
+{
+    const int capacity = ini.ReadInteger(QStringLiteral("EventsLog"), QStringLiteral("Capacity"),
+                                         DefaultEventLogCapacity);
+    // A ring without slots could not hold a single event.
+    return capacity > 0 ? capacity : DefaultEventLogCapacity;
+}
+
+void AddEventLogFields(scada::TRBFieldDefs& defs)
+{
+    defs.AddField(EventField::Date, scada::rfString, DateTextLength);
+    defs.AddField(EventField::Time, scada::rfString, DateTextLength);
+    defs.AddField(EventField::Tag, scada::rfString, 1);
+    defs.AddField(EventField::Message, scada::rfString, EventTextLength);
+    defs.AddField(EventField::Value, scada::rfDouble);
+    defs.AddField(EventField::Comment, scada::rfString, EventTextLength);
+}
+
+void CreateEventsLog(const QString& fileName, int capacity)
+{
+    scada::TRBFieldDefs defs;
+    AddEventLogFields(defs);
+    // Replacing is decided by the caller; the file routine would otherwise ask.
+    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
+        throw scada::EDatabaseError(QStringLiteral("Ошибка удаления файла \"") + fileName +
+                                    QStringLiteral("\""));
+    scada::CreateRBFile(fileName, defs, capacity > 0 ? capacity : DefaultEventLogCapacity, 0);
+}
+
+bool IsEventLogFile(const QString& fileName)
+{
+    try {
+        return QFileInfo::exists(fileName) && ExamineFile(fileName) == FileKind::Log;
+    } catch (const scada::EDatabaseError&) {
+        return false;
+    }
+}
+
+EventLog::EventLog(int capacity)
+    : capacity_(capacity > 0 ? capacity : DefaultEventLogCapacity),
+      table_(std::make_unique<scada::TRBTable>())
+{
+    table_->setObjectName(QStringLiteral("EventsLogTable"));
+}
+
+EventLog::~EventLog() = default;
+
+EventLogOpening EventLog::Open(const QString& dataFolder)
+{
+    Close();
+    const QString fileName = QDir(dataFolder).filePath(EventLogFileName);
+    table_->SetFileName(fileName);
+
+    EventLogOpening how = EventLogOpening::Opened;
+    if (!QFileInfo::exists(fileName)) {
+        CreateEventsLog(fileName, capacity_);
+        how = EventLogOpening::Created;
+    } else {
+        switch (ExamineFile(fileName)) {
+        case FileKind::Log:
+            break;
+        case FileKind::OtherFields:
+            // Rows are kept by field name; the old file stays as "EventLog.~rb".
+            AddEventLogFields(table_->RBFieldDefs());
+            table_->Restructure();
+            how = EventLogOpening::Rebuilt;
+            break;
+        case FileKind::NotUsable:
+            SetAside(fileName);
+            CreateEventsLog(fileName, capacity_);
+            how = EventLogOpening::Replaced;
+            break;
+        }
+    }
+    table_->Open();
+    if (!table_->IsEmpty())
+        table_->Last();
+    return how;
+}
+
+void EventLog::Close()
+{
+    if (table_->Active())
+        table_->Close();
+}
+
+bool EventLog::IsOpen() const
+{
+    return table_->Active();
+}
+
+QString EventLog::FileName() const
+{
+    return table_->FileName();
+}
+
+scada::TRBTable& EventLog::Table()
+{
+    return *table_;
+}
+
+void EventLog::WriteEvent(char tag, const QString& message, double value, const QString& comment)
+{
+    scada::TRBTable& t = *table_;
+    // One reading of the clock, so date and time never straddle midnight apart.
+    const double now = platform::Now();
+    t.Edit();
+    try {
+        t.SetStringValue(0, utils::FormatDateTime(QStringLiteral("dd.mm.yy"), now));
+        t.SetStringValue(1, utils::FormatTimeText(QStringLiteral("hh:nn:ss"), now));
+        t.SetStringValue(2, QString(QLatin1Char(tag)));
+        t.SetStringValue(3, message.left(EventTextLength));
+        // A value that is not assigned reads back as null.
+        if (std::trunc(value) != NoEventValue)
+            t.SetFloatValue(4, value);
+        t.SetStringValue(5, comment.left(EventTextLength));
+        t.Post();
+    } catch (...) {
+        // Leave the table browsing, so the next event starts a fresh row.
+        try {
+            t.Cancel();
+        } catch (...) {
+        }
+        throw;
+    }
+    t.Last();
+}
+
+} // namespace ws

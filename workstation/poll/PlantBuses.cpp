@@ -1,0 +1,177 @@
+#include "workstation/poll/PlantBuses.h"
+
+#include "workstation/model/PlantObject.h"
+#include "workstation/model/PollPeriod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ws {
+
+namespace {
+
+constexpr double RawScale = 1.0 / 256.0;
+constexpr double NoDataReading = -32768.0 * RawScale; // the word 0x8000
+
+std::unique_ptr<scada::TAnalogParameter> MakeInput(void* buffer, qsizetype size, int offset,
+                                                   qint8 dataType, double scale)
+{
+    auto p = std::make_unique<scada::TAnalogParameter>();
+    p->SetBuffer(buffer, size);
+    p->Offset = offset;
+    p->DataType = dataType;
+    p->Scale = scale;
+    p->Shift = 0.0;
+    p->LowLimit = SensorLowLimit;
+    p->HighLimit = SensorHighLimit;
+    p->UseLimits = true;
+    return p;
+}
+
+void SetHistoryDepth(scada::TDataBus& bus, int input, int depth)
+{
+    if (display::TGraphHistory* history = bus.GetAnalogHistory(input))
+        history->SetMaxDepth(depth);
+}
+
+} // namespace
+
+SensorLimits SensorInputLimits(double correction)
+{
+    // Half a raw step above the no-data reading: the next raw word (0x8001) stays valid.
+    const double aboveNoData = NoDataReading + correction + RawScale / 2;
+    if (std::isnan(aboveNoData) || aboveNoData <= SensorLowLimit)
+        return {SensorLowLimit, SensorHighLimit};
+    if (aboveNoData < SensorHighLimit)
+        return {aboveNoData, SensorHighLimit};
+    // Every reading of such a sensor lies above the range: none is valid. (Equal limits
+    // would switch the check off, so the empty range is put beyond any reading.)
+    return {2 * SensorHighLimit + correction, 3 * SensorHighLimit + correction};
+}
+
+QString SilageInputName(int slot)
+{
+    return QStringLiteral("S%1").arg(slot, 3, 10, QLatin1Char('0'));
+}
+
+QString LevelInputName(int slot, int level)
+{
+    return SilageInputName(slot) + QStringLiteral("L%1").arg(level, 2, 10, QLatin1Char('0'));
+}
+
+PlantBuses::PlantBuses(PlantModel& model)
+    : SilageMaxima(SilageSlotCount, NoTemperature), SilageMinima(SilageSlotCount, NoTemperature),
+      LevelMaxima(size_t(SilageSlotCount) * LevelsPerObject, NoTemperature),
+      TSBMaxima(TSBSlotCount + 1, NoTemperature), model_(model)
+{
+    DataBus1.SetMakeHistorys(false);
+}
+
+void PlantBuses::ClearBuffers()
+{
+    std::fill(SilageMaxima.begin(), SilageMaxima.end(), NoTemperature);
+    std::fill(SilageMinima.begin(), SilageMinima.end(), NoTemperature);
+    std::fill(LevelMaxima.begin(), LevelMaxima.end(), NoTemperature);
+    std::fill(TSBMaxima.begin(), TSBMaxima.end(), NoTemperature);
+}
+
+void PlantBuses::BuildParameters(const BusSettings& settings)
+{
+    const int period = EffectiveRequPeriod(settings.RequPeriod);
+    buildSensorInputs();
+    buildObjectInputs(HistoryDepth(period));
+
+    for (scada::TDataBus* bus : {&DataBus1, &DataBus2, &DataBus3})
+        bus->SetInterval(period);
+    DataBus2.SetReportInterval(settings.TmaxInterval * 60000);
+    DataBus2.SetReportCapacity(settings.TmaxCapacity);
+    DataBus3.SetReportInterval(settings.TlmaxInterval * 60000);
+    DataBus3.SetReportCapacity(settings.TlmaxCapacity);
+}
+
+void PlantBuses::buildSensorInputs()
+{
+    auto* raw = model_.SensorRaw.data();
+    const qsizetype size = qsizetype(model_.SensorRaw.size() * sizeof(int16_t));
+    const int inputs = std::clamp(model_.SensorInputCount, 0, MaxSensorInput);
+    while (DataBus1.GetAnalogInpsCount() <= inputs) {
+        const int i = DataBus1.GetAnalogInpsCount();
+        DataBus1.AddAnalogParameter(
+            MakeInput(raw, size, 2 * i, scada::dtInt16, RawScale).release());
+    }
+    for (const TTSBRecord* record : model_.TSBSlots) {
+        if (!record)
+            continue;
+        for (int j = 0; j < std::min<int>(record->Count, MaxSensorsPerTSB); ++j) {
+            if (!record->Enabled[j])
+                continue;
+            if (scada::TAnalogParameter* input = DataBus1.GetAnalogInput(record->Input[j]))
+                input->Shift = record->MT[j];
+        }
+    }
+    // The limits follow the shift each input ended with.
+    for (int i = 0; i < DataBus1.GetAnalogInpsCount(); ++i) {
+        scada::TAnalogParameter* input = DataBus1.GetAnalogInput(i);
+        const SensorLimits limits = SensorInputLimits(input->Shift);
+        input->LowLimit = limits.Low;
+        input->HighLimit = limits.High;
+    }
+}
+
+void PlantBuses::buildObjectInputs(int depth)
+{
+    const qsizetype maximaSize = qsizetype(SilageMaxima.size() * sizeof(double));
+    const qsizetype levelSize = qsizetype(LevelMaxima.size() * sizeof(double));
+    const qsizetype tsbSize = qsizetype(TSBMaxima.size() * sizeof(double));
+    for (int k = 0; k < SilageSlotCount; ++k) {
+        PlantObject* object = model_.SilageSlots[k];
+        if (!object)
+            continue;
+        object->DataBus = &DataBus1;
+        // Placeholders up to the slot view the same cell as the slot's own input.
+        while (DataBus2.GetAnalogInpsCount() < k) {
+            DataBus2.AddAnalogParameter(
+                MakeInput(SilageMaxima.data(), maximaSize, 8 * k, scada::dtDouble, 1.0).release());
+            SetHistoryDepth(DataBus2, DataBus2.GetAnalogInpsCount() - 1, depth);
+        }
+        if (DataBus2.GetAnalogInpsCount() == k) {
+            auto input = MakeInput(SilageMaxima.data(), maximaSize, 8 * k, scada::dtDouble, 1.0);
+            input->Name = SilageInputName(k);
+            DataBus2.AddAnalogParameter(input.release());
+            SetHistoryDepth(DataBus2, k, depth);
+        }
+        object->SetMaxHistory(DataBus2.GetAnalogHistory(k));
+
+        const int levels = std::min(object->GetLevelCount(), LevelsPerObject);
+        object->LevelInputs.fill(-1);
+        for (int j = 0; j < levels; ++j) {
+            auto input = MakeInput(LevelMaxima.data(), levelSize, 8 * (LevelsPerObject * k + j),
+                                   scada::dtDouble, 1.0);
+            input->Name = LevelInputName(k, j);
+            DataBus3.AddAnalogParameter(input.release());
+            object->LevelInputs[j] = DataBus3.GetAnalogInpsCount() - 1;
+            SetHistoryDepth(DataBus3, object->LevelInputs[j], depth);
+        }
+
+        object->TSBInputs.assign(size_t(object->TSBCount()), -1);
+        for (int i = 0; i < object->TSBCount(); ++i) {
+            const int cell = object->TSBMaximaCell(i);
+            auto input = MakeInput(TSBMaxima.data(), tsbSize, 8 * (cell >= 0 ? cell : NoValueCell),
+                                   scada::dtDouble, 1.0);
+            input->Name = TSBInputName;
+            DataBus3.AddAnalogParameter(input.release());
+            object->TSBInputs[size_t(i)] = DataBus3.GetAnalogInpsCount() - 1;
+            SetHistoryDepth(DataBus3, object->TSBInputs[size_t(i)], depth);
+        }
+    }
+}
+
+void PlantBuses::RefreshDataBuses()
+{
+    DataBus1.Refresh(false);
+    DataBus2.Refresh(false);
+    DataBus3.Refresh(false);
+}
+
+} // namespace ws

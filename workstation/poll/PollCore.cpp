@@ -1,0 +1,302 @@
+#include "workstation/poll/PollCore.h"
+
+#include "workstation/poll/EventLog.h"
+#include "workstation/model/PlantModel.h"
+#include "workstation/model/PlantObject.h"
+#include "workstation/model/PollPeriod.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace ws {
+
+PollCore::PollCore(PlantModel& model, EventLog* log, const BusSettings& settings, AlarmSound* sound)
+    : Alarms(sound), Equipment(model, Alarms), Buses(model), model_(model), settings_(settings),
+      temperatures_(Alarms, log)
+{
+    Alarms.Log = log;
+    Alarms.ClearEquipmentMarks = [this] { Equipment.ClearUnackedMarks(); };
+    Equipment.Log = log;
+    levelReportTarget_ = &Reports.ReportTable2;
+
+    Buses.DataBus1.BeforeUpdate = [this](scada::TDataBus*, bool&) { readDataFile(); };
+    Buses.DataBus1.AfterUpdate = [this](scada::TDataBus*, bool&) { evaluateObjects(); };
+    Buses.DataBus2.BeforeUpdate = [this](scada::TDataBus* bus, bool& report) {
+        beforeReportUpdate(bus, report);
+    };
+    Buses.DataBus3.BeforeUpdate = Buses.DataBus2.BeforeUpdate;
+    auto after = [this](scada::TDataBus* bus, bool& report) {
+        if (report && ReportRowWritten)
+            ReportRowWritten(bus->ReportTable());
+    };
+    Buses.DataBus2.AfterUpdate = after;
+    Buses.DataBus3.AfterUpdate = after;
+    for (scada::TRBTable* table :
+         {&Reports.ReportTable1, &Reports.ReportTable2, &Reports.DetalReportTable})
+        table->BeforePost = [this](scada::TDataSet* t) { beforePost(t); };
+}
+
+PollCore::~PollCore()
+{
+    // The buses go before the tables they write to; nothing may poll on the way.
+    pollingStarted_ = false;
+    for (scada::TDataBus* bus : {&Buses.DataBus1, &Buses.DataBus2, &Buses.DataBus3}) {
+        bus->BeforeUpdate = nullptr;
+        bus->AfterUpdate = nullptr;
+    }
+}
+
+void PollCore::Start(const QString& dataFolder, const QString& statesFolder)
+{
+    DataFileName = QDir(dataFolder).filePath(ws::DataFileName);
+    Equipment.ReadDeviceStates(statesFolder);
+    Equipment.ReadTSBStates(statesFolder);
+    Buses.BuildParameters(settings_);
+    Reports.Prepare(dataFolder, Buses, settings_);
+}
+
+void PollCore::StartPolling()
+{
+    if (pollingStarted_)
+        return;
+    Equipment.RestoreDeviceAlarms();
+    Equipment.RestoreTSBAlarms();
+    inPoll_ = true;
+    for (scada::TDataBus* bus : {&Buses.DataBus1, &Buses.DataBus2, &Buses.DataBus3}) {
+        bus->SetActive(true);
+        bus->SetActive(false); // driven by Refresh from now on
+    }
+    inPoll_ = false;
+    pollingStarted_ = true;
+}
+
+void PollCore::Stop(const QString& statesFolder)
+{
+    if (pollingStarted_ && !inPoll_) {
+        inPoll_ = true;
+        Buses.DataBus2.Refresh(true);
+        Buses.DataBus3.Refresh(true);
+        inPoll_ = false;
+    }
+    pollingStarted_ = false;
+    Equipment.WriteDeviceStates(statesFolder);
+    Equipment.WriteTSBStates(statesFolder);
+}
+
+void PollCore::DataBusTimerTimer()
+{
+    poll(PollKind::Tick);
+}
+
+void PollCore::ZukDataMessage()
+{
+    poll(PollKind::Message);
+}
+
+void PollCore::poll(PollKind kind)
+{
+    if (!pollingStarted_)
+        return;
+    if (inPoll_) {
+        // Delivered inside a running poll: it runs when that poll has ended.
+        if (kind == PollKind::Tick)
+            ++deferredTicks_;
+        else
+            deferredMessage_ = true;
+        return;
+    }
+    inPoll_ = true;
+    struct Leave
+    {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inPoll_};
+    if (kind == PollKind::Tick)
+        tick();
+    else
+        Buses.RefreshDataBuses();
+    // Deferred ticks keep the report time base; a deferred message is covered by any poll
+    // that follows it.
+    while (pollingStarted_ && (deferredTicks_ > 0 || deferredMessage_)) {
+        if (deferredTicks_ > 0) {
+            --deferredTicks_;
+            deferredMessage_ = false;
+            tick();
+        } else {
+            deferredMessage_ = false;
+            Buses.RefreshDataBuses();
+        }
+    }
+}
+
+void PollCore::tick()
+{
+    const int interval = EffectiveRequPeriod(settings_.RequPeriod);
+    Buses.DataBus1.Refresh(false);
+    tmaxElapsed_ += interval;
+    tlmaxElapsed_ += interval;
+    detalElapsed_ = std::min(detalElapsed_, DetalPeriod) + interval;
+
+    if (tmaxElapsed_ >= Buses.DataBus2.ReportInterval()) {
+        Buses.DataBus2.Refresh(true);
+        tmaxElapsed_ = 0;
+    } else {
+        Buses.DataBus2.Refresh(false);
+    }
+
+    const bool levelDue = tlmaxElapsed_ >= Buses.DataBus3.ReportInterval();
+    const bool detalDue = settings_.DetalReport && detalElapsed_ >= DetalPeriod;
+    if (!levelDue && !detalDue) {
+        Buses.DataBus3.Refresh(false);
+        return;
+    }
+    if (levelDue) {
+        Buses.DataBus3.Refresh(true);
+        tlmaxElapsed_ = 0;
+    }
+    if (detalDue) {
+        levelReportTarget_ = &Reports.DetalReportTable;
+        Buses.DataBus3.Refresh(true);
+        levelReportTarget_ = &Reports.ReportTable2;
+        detalElapsed_ = 0;
+    }
+}
+
+// ---- reading the data file ----------------------------------------------------------
+
+void PollCore::readDataFile()
+{
+    std::fill(model_.SensorRaw.begin(), model_.SensorRaw.end(), SensorNoData);
+    const bool read = reader_.Read(DataFileName);
+    // Words the file does not hold keep the previous poll's values.
+    for (int d = 0; d < reader_.HeaderWordCount(); ++d) {
+        const int16_t w = reader_.HeaderWord(d);
+        header_[size_t(d)] = w == StateUnchanged ? int16_t(Equipment.DeviceLatched[size_t(d)]) : w;
+    }
+    Equipment.CheckDeviceStates(header_);
+    if (!read)
+        return;
+    for (int i = 0; i < reader_.RecordCount(); ++i)
+        applyRecord(reader_.Record(i));
+}
+
+void PollCore::applyRecord(const TTSBDataRecord& d)
+{
+    const int n = d.Number;
+    if (n < 0 || n >= TSBSlotCount)
+        return;
+    TTSBRecord* r = model_.TSBSlots[size_t(n)];
+    if (!r || !model_.HoldsRecord(r) || r->Number != n)
+        return;
+    r->Type = d.Type;
+    r->Address = d.Address;
+    r->Model = d.Model;
+    r->Channel = d.Channel;
+    const int16_t state = d.State == StateUnchanged ? int16_t(r->State) : d.State;
+    const int count = std::min<int>(r->Count, DataRecordSensors);
+    std::array<uint8_t, DataRecordSensors> status{};
+    for (int j = 0; j < count; ++j)
+        status[size_t(j)] =
+            d.Status[size_t(j)] == StatusUnchanged ? r->Status[size_t(j)] : d.Status[size_t(j)];
+    if (!Equipment.CheckTSBStates(n, state, status.data(), count))
+        return;
+    const int lastInput = int(model_.SensorRaw.size()) - 1;
+    for (int j = 0; j < count; ++j) {
+        const int input = r->Input[size_t(j)];
+        if (!r->Enabled[size_t(j)] || status[size_t(j)] != StatusGood || input < 1 ||
+            input > lastInput)
+            continue;
+        // A fraction of 0 is stored as 1/256: no reading may equal the no-data word.
+        const int fraction = d.Fraction[size_t(j)] ? d.Fraction[size_t(j)] : 1;
+        model_.SensorRaw[size_t(input)] = int16_t(uint16_t(d.Whole[size_t(j)] * 256 + fraction));
+    }
+}
+
+// ---- evaluating the objects ----------------------------------------------------------
+
+void PollCore::evaluateObjects()
+{
+    for (int k = 0; k < SilageSlotCount; ++k) {
+        if (PlantObject* o = model_.SilageSlots[size_t(k)])
+            evaluate(*o);
+    }
+    if (UpdateSession)
+        UpdateSession();
+    if (dataBus1Updates_ < MaxDataBus1Updates)
+        ++dataBus1Updates_;
+}
+
+void PollCore::evaluate(PlantObject& o)
+{
+    const size_t k = size_t(o.Slot);
+    if (o.TSBCount() == 0) {
+        if (o.GetChildCount() == 0) {
+            Buses.SilageMinima[k] = Buses.SilageMaxima[k] = NoTemperature;
+        } else {
+            o.UpdateGroupExtremes();
+            Buses.SilageMinima[k] = o.MinTemp;
+            Buses.SilageMaxima[k] = o.MaxTemp;
+        }
+        return;
+    }
+    o.UpdateReadings();
+    Buses.SilageMinima[k] = o.MinTemp;
+    Buses.SilageMaxima[k] = o.MaxTemp;
+    const int levels = std::min(o.GetLevelCount(), LevelsPerObject);
+    for (int j = 0; j < levels; ++j)
+        Buses.LevelMaxima[LevelsPerObject * k + size_t(j)] = o.GetLevelMax(j);
+    for (int i = 0; i < o.TSBCount(); ++i) {
+        const int cell = o.TSBMaximaCell(i);
+        if (cell >= 0)
+            Buses.TSBMaxima[size_t(cell)] = o.GetTSBMax(i);
+    }
+    temperatures_.Report(o);
+    if (ObjectEvaluated)
+        ObjectEvaluated(o);
+}
+
+// ---- report rows ---------------------------------------------------------------------
+
+void PollCore::beforeReportUpdate(scada::TDataBus* bus, bool& updateReport)
+{
+    const bool objects = bus == &Buses.DataBus2;
+    bool& pending = objects ? tmaxRowPending_ : tlmaxRowPending_;
+    if (updateReport || dataBus1Updates_ == 5)
+        pending = true;
+    if (!pending || ReportBuilding) {
+        updateReport = false;
+        return;
+    }
+    updateReport = true;
+    pending = false;
+    if (!objects && bus->ReportTable() != levelReportTarget_)
+        bus->SetReportTable(levelReportTarget_);
+}
+
+void PollCore::beforePost(scada::TDataSet* dataSet)
+{
+    auto* table = qobject_cast<scada::TRBTable*>(dataSet);
+    if (!table)
+        return;
+    const WorkSessionInfo session = Session ? Session() : WorkSessionInfo{};
+    const scada::TRBFieldDefs& defs = table->RBFieldDefs();
+    const int shift = defs.GetFieldNo(QStringLiteral("ZMINA"));
+    const int crew = defs.GetFieldNo(QStringLiteral("BRIGADA"));
+    if (shift >= 0)
+        table->SetIntegerValue(shift, session.Shift);
+    if (crew >= 0)
+        table->SetIntegerValue(crew, session.Crew);
+    if (table != &Reports.ReportTable1)
+        return;
+    for (int k = 0; k < SilageSlotCount; ++k) {
+        const PlantObject* o = model_.SilageSlots[size_t(k)];
+        const int field = o ? defs.GetFieldNo(CultureFieldName(k)) : -1;
+        if (field < 0)
+            continue;
+        const QString grainClass = o->GrainClass.left(2);
+        table->SetStringValue(field, o->Culture.left(15).leftJustified(15, QLatin1Char(' ')) +
+                                         (grainClass.isEmpty() ? QStringLiteral(" ") : grainClass));
+    }
+}
+
+} // namespace ws

@@ -1,0 +1,128 @@
+#pragma once
+// The workstation's poll path without its window: on every poll the shared data file is
+// read into the raw sensor buffer (with the equipment checks), DataBus1 turns the words
+// into degrees, every object is evaluated and its temperature alarms reported, the
+// object, level and suspension maxima go to the buffers of DataBus2 and DataBus3, and
+// those buses append report rows when they fall due.
+//
+// A poll comes from the poll timer (DataBusTimerTimer) or from the link program's
+// data-ready message (ZukDataMessage). Raising an alarm with a signal lets pending
+// messages run, so either can arrive inside a poll: it is then deferred and run when the
+// poll has ended, never inside it.
+//
+// The main form is a thin shell over this: it owns a PollCore, forwards its timer and
+// the message, and fills the hooks below.
+
+#include "workstation/poll/AlarmIndicator.h"
+#include "workstation/poll/EquipmentStates.h"
+#include "workstation/poll/PlantBuses.h"
+#include "workstation/poll/ReportBases.h"
+#include "workstation/poll/SharedDataFile.h"
+#include "workstation/poll/TemperatureAlarms.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace ws {
+
+class EventLog;
+class PlantModel;
+class PlantObject;
+
+constexpr int DetalPeriod = 90000; // ms between detail rows
+constexpr uint32_t MaxDataBus1Updates = 0xFFFFFFFE;
+
+// The shift and crew written into every report row.
+struct WorkSessionInfo
+{
+    int Shift = 0;
+    int Crew = 0;
+};
+
+class PollCore
+{
+public:
+    // The model and the log must outlive the core; sound may be nullptr (silence).
+    PollCore(PlantModel& model, EventLog* log, const BusSettings& settings,
+             AlarmSound* sound = nullptr);
+    ~PollCore();
+    PollCore(const PollCore&) = delete;
+    PollCore& operator=(const PollCore&) = delete;
+
+    AlarmIndicator Alarms;
+    EquipmentStates Equipment;
+    PlantBuses Buses;
+    ReportBases Reports;
+
+    // Path of zuk_data.dat.
+    QString DataFileName;
+    // Set while the printed report is built: report rows wait for the first update after.
+    bool ReportBuilding = false;
+
+    // Hooks for the shell (all optional).
+    std::function<WorkSessionInfo()> Session;          // ZMINA, BRIGADA of report rows
+    std::function<void()> UpdateSession;               // after every evaluation
+    std::function<void(PlantObject&)> ObjectEvaluated; // current object's read-outs
+    // A report row was written through the bus to this table (trend refresh).
+    std::function<void(scada::TDataSet* table)> ReportRowWritten;
+
+    // Start-up: binds the buses to the plant, creates or checks the report bases in the
+    // data folder and names the data file there; the persisted alarm states come from
+    // statesFolder.
+    void Start(const QString& dataFolder, const QString& statesFolder);
+    // The first log-in: the persisted alarms are shown again, each bus updates once
+    // (DataBus1 first) and polling begins.
+    void StartPolling();
+    bool PollingStarted() const { return pollingStarted_; }
+    // Closing: a last row through DataBus2 and DataBus3, and the alarm states saved.
+    void Stop(const QString& statesFolder);
+
+    // The poll timer's tick (its interval is the poll period).
+    void DataBusTimerTimer();
+    // The data-ready message: a poll without report rows; ignored before polling began.
+    void ZukDataMessage();
+
+    // State, for the shell and tests.
+    int TmaxElapsed() const { return tmaxElapsed_; }
+    int TlmaxElapsed() const { return tlmaxElapsed_; }
+    int DetalElapsed() const { return detalElapsed_; }
+    uint32_t DataBus1Updates() const { return dataBus1Updates_; }
+    const DataFileHeader& Header() const { return header_; }
+    bool Polling() const { return inPoll_; }
+    const TemperatureAlarms& Temperatures() const { return temperatures_; }
+
+private:
+    enum class PollKind
+    {
+        Tick,
+        Message
+    };
+    void poll(PollKind kind);
+    void tick();
+    void readDataFile();
+    void applyRecord(const TTSBDataRecord& record);
+    void evaluateObjects();
+    void evaluate(PlantObject& object);
+    void beforeReportUpdate(scada::TDataBus* bus, bool& updateReport);
+    void beforePost(scada::TDataSet* table);
+
+    PlantModel& model_;
+    BusSettings settings_;
+    SharedDataFileReader reader_;
+    TemperatureAlarms temperatures_;
+    DataFileHeader header_{};
+    int tmaxElapsed_ = 0;
+    int tlmaxElapsed_ = 0;
+    int detalElapsed_ = DetalPeriod;
+    uint32_t dataBus1Updates_ = 0;
+    bool tmaxRowPending_ = false;
+    bool tlmaxRowPending_ = false;
+    scada::TRBTable* levelReportTarget_ = nullptr;
+    bool pollingStarted_ = false;
+    bool inPoll_ = false;
+    int deferredTicks_ = 0;
+    bool deferredMessage_ = false;
+};
+
+} // namespace ws

@@ -1,0 +1,138 @@
+#include "workstation/poll/ReportBases.h"
+
+#include "components/scada/DataBus.h"
+#include "workstation/poll/PlantBuses.h"
+#include "workstation/model/PlantModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ws {
+
+namespace {
+
+bool NamesField(const QString& name)
+{
+    return !name.isEmpty() && name.at(0) > QLatin1Char(' ');
+}
+
+} // namespace
+
+QString CultureFieldName(int slot)
+{
+    return QStringLiteral("C%1").arg(slot, 3, 10, QLatin1Char('0'));
+}
+
+void DefineReportFields(scada::TRBTable& table, scada::TDataBus& bus, const PlantModel* model)
+{
+    scada::TRBFieldDefs& defs = table.RBFieldDefs();
+    defs.AddField(QStringLiteral("ZMINA"), scada::rfShortInt);
+    defs.AddField(QStringLiteral("BRIGADA"), scada::rfShortInt);
+    for (int i = 0; i < bus.GetAnalogInpsCount(); ++i) {
+        const QString name = bus.GetAnalogInput(i)->Name;
+        if (NamesField(name))
+            defs.AddField(name, scada::rfDouble);
+    }
+    if (!model)
+        return;
+    for (int k = 0; k < SilageSlotCount; ++k) {
+        if (model->SilageSlots[k])
+            defs.AddField(CultureFieldName(k), scada::rfString, CultureFieldLength);
+    }
+}
+
+void CreateReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                       const PlantModel* model)
+{
+    table.Close();
+    table.RBFieldDefs().Clear();
+    DefineReportFields(table, bus, model);
+    table.CreateTable(capacity, 0);
+}
+
+bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCultures)
+{
+    bool fits = true;
+    try {
+        table.Open();
+        const scada::TRBFieldDefs& defs = table.RBFieldDefs();
+        for (int i = 0; fits && i < bus.GetAnalogInpsCount(); ++i) {
+            const QString name = bus.GetAnalogInput(i)->Name;
+            if (NamesField(name) && defs.GetFieldNo(name) < 0)
+                fits = false;
+        }
+        if (needCultures && defs.GetFieldNo(CultureFieldName(0)) < 0)
+            fits = false;
+    } catch (...) {
+        // A file that does not open as a report base does not fit either.
+        fits = false;
+    }
+    table.Close();
+    return fits;
+}
+
+void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                        const PlantModel* model)
+{
+    table.Close();
+    table.RBFieldDefs().Clear();
+    DefineReportFields(table, bus, model);
+    try {
+        table.Restructure();
+        return;
+    } catch (...) {
+        // Not a report base: its rows cannot be kept. It is set aside, not overwritten.
+    }
+    const QFileInfo info(table.FileName());
+    const QString aside =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".~rb");
+    QFile::remove(aside);
+    QFile::rename(table.FileName(), aside);
+    table.CreateTable(capacity, 0);
+}
+
+void ReportBases::notice(const QString& text) const
+{
+    if (Notice)
+        Notice(text);
+}
+
+void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                             const PlantModel* model, const QString& createText,
+                             const QString& checkText)
+{
+    if (!QFileInfo::exists(table.FileName())) {
+        notice(createText);
+        CreateReportTable(table, bus, capacity, model);
+    } else {
+        notice(checkText);
+        if (!CheckReportTable(table, bus, model != nullptr))
+            RebuildReportTable(table, bus, capacity, model);
+    }
+    notice(QString());
+}
+
+void ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings)
+{
+    const QDir dir(dataFolder);
+    ReportTable1.SetFileName(dir.filePath(TmaxFileName));
+    ReportTable2.SetFileName(dir.filePath(TLmaxFileName));
+    DetalReportTable.SetFileName(dir.filePath(TDetalFileName));
+
+    prepareOne(ReportTable1, buses.DataBus2, settings.TmaxCapacity, &buses.Model(),
+               QStringLiteral("Создаётся файл базы отчёта по объектам"),
+               QStringLiteral("Проверка файла базы отчёта по объектам"));
+    prepareOne(ReportTable2, buses.DataBus3, settings.TlmaxCapacity, nullptr,
+               QStringLiteral("Создаётся файл базы отчёта по уровням"),
+               QStringLiteral("Проверка файла базы отчёта по уровням"));
+    if (settings.DetalReport)
+        prepareOne(DetalReportTable, buses.DataBus3, DetalCapacity, nullptr,
+                   QStringLiteral("Создаётся файл базы отчёта по уровням (детальный)"),
+                   QStringLiteral("Проверка файла базы отчёта по уровням (детального)"));
+
+    buses.DataBus2.SetReportTable(&ReportTable1);
+    buses.DataBus3.SetReportTable(&ReportTable2);
+}
+
+} // namespace ws

@@ -1,0 +1,81 @@
+#include "workstation/poll/SharedDataFile.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+
+namespace ws {
+
+namespace {
+
+int16_t int16At(const uint8_t* p)
+{
+    return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8);
+}
+
+double doubleAt(const uint8_t* p)
+{
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = bits << 8 | p[i];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+TTSBDataRecord TTSBDataRecord::FromBytes(const uint8_t* p)
+{
+    TTSBDataRecord r;
+    r.Address = p[0];
+    r.Model = p[1];
+    r.Channel = p[2];
+    r.Type = p[3];
+    r.Number = int16At(p + 4);
+    r.Time = doubleAt(p + 6);
+    r.Count = p[14];
+    r.State = int16At(p + 15);
+    for (int j = 0; j < DataRecordSensors; ++j) {
+        r.Status[j] = p[17 + j];
+        r.Whole[j] = int8_t(p[37 + j]);
+        r.Fraction[j] = p[57 + j];
+    }
+    return r;
+}
+
+SharedDataFileReader::SharedDataFileReader() : bytes_(DataFileSize) {}
+
+bool SharedDataFileReader::Read(const QString& path)
+{
+    headerWords_ = 0;
+    recordCount_ = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Anything past the layout's size is not ours to read; a short read is as far as
+    // the file reaches now (the writer may be recreating it).
+    qint64 got = 0;
+    while (got < DataFileSize) {
+        const qint64 n =
+            file.read(reinterpret_cast<char*>(bytes_.data()) + got, DataFileSize - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    headerWords_ = int(std::min<qint64>(got, DataFileHeaderSize) / 2);
+    recordCount_ = got > DataFileHeaderSize ? int((got - DataFileHeaderSize) / DataRecordSize) : 0;
+    return true;
+}
+
+int16_t SharedDataFileReader::HeaderWord(int address) const
+{
+    return int16At(bytes_.data() + 2 * address);
+}
+
+TTSBDataRecord SharedDataFileReader::Record(int i) const
+{
+    return TTSBDataRecord::FromBytes(bytes_.data() + DataFileHeaderSize + DataRecordSize * i);
+}
+
+} // namespace ws

@@ -1,0 +1,503 @@
+#include "workstation/ui/FactoryMapForm.h"
+
+#include "platform/FileLookup.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/WindowPresence.h"
+#include "utils/DbfIndex.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/Notice.h"
+#include "utils/Picture.h"
+#include "utils/RunningInstance.h"
+#include "utils/ui/SystemIcons.h"
+#include "workstation/sound/AlarmSoundPlayer.h"
+#include "workstation/model/ColorLegend.h"
+#include "workstation/ui/IdentifyPanel.h"
+#include "workstation/poll/LinkProgramStart.h"
+#include "workstation/ui/MapFrames.h"
+#include "workstation/ui/MapLabel.h"
+#include "workstation/ui/MapSelection.h"
+#include "workstation/model/PlantTables.h"
+#include "workstation/poll/PollCore.h"
+#include "workstation/ui/SettingsFiles.h"
+#include "workstation/ui/Silage.h"
+#include "workstation/ui/StartupLogo.h"
+#include "workstation/ui/ThermoLEDDisplay.h"
+#include "workstation/ui/WarningPanel.h"
+#include "workstation/ui/WindowHelpers.h"
+#include "workstation/model/WorkSession.h"
+#include "workstation/model/WorkstationSettingsFile.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringDecoder>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ws {
+
+namespace {
+
+constexpr int LEDCount = 10;
+constexpr int LEDPanelStep = 34; // pixels from one strip panel to the next
+
+QString AppTitle()
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? WorkstationTitle : title;
+}
+
+} // namespace
+
+QString StartEventText(const QString& title)
+{
+    return QStringLiteral("Запуск программы \"") + title + QStringLiteral("\".");
+}
+
+QString EndEventText(const QString& title)
+{
+    return QStringLiteral("Завершение программы \"") + title + QStringLiteral("\".");
+}
+
+QString NoSettingsFileText()
+{
+    return QStringLiteral("Не найден файл установок .\\Norvell.ini !\n"
+                          "Произведите установку программы с инсталляционного CD.");
+}
+
+TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("FactoryMapForm"));
+    setWindowTitle(FactoryMapCaption);
+    setMinimumSize(1024, 740);
+    LinkProgram = LinkProgramPath();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    frameTabs_ = new QTabBar(this);
+    frameTabs_->setObjectName(QStringLiteral("FrameTabs"));
+    frameTabs_->addTab(QStringLiteral("Экран 1"));
+    top->addWidget(frameTabs_, 1);
+    mapTitle_ = new QLabel(this);
+    mapTitle_->setObjectName(QStringLiteral("MapTitle"));
+    top->addWidget(mapTitle_);
+    newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
+    newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
+    newReliefBtn_->setEnabled(false);
+    top->addWidget(newReliefBtn_);
+    warningPanel_ = new TWarningPanel(this);
+    warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
+    warningPanel_->hide();
+    top->addWidget(warningPanel_);
+    outer->addLayout(top);
+    auto* layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("LEDStrip"));
+    strip->setFixedWidth(120);
+    layout->addWidget(strip);
+    mapScroll_ = new QScrollArea(this);
+    mapScroll_->setObjectName(QStringLiteral("MapScroll"));
+    map_ = new QWidget;
+    map_->setObjectName(QStringLiteral("Map"));
+    map_->setAutoFillBackground(true);
+    map_->resize(1600, 1200);
+    mapScroll_->setWidget(map_);
+    layout->addWidget(mapScroll_, 1);
+    buildLEDStrip(strip);
+
+    // The trend of the selected object's maximum, under the map.
+    trendTitle_ = new QLabel(this);
+    trendTitle_->setObjectName(QStringLiteral("TrendTitle"));
+    outer->addWidget(trendTitle_);
+    trend_ = new scada::TAnalogTrend(this);
+    trend_->setObjectName(QStringLiteral("Trend"));
+    trend_->setMinimumHeight(160);
+    outer->addWidget(trend_);
+    // Hidden until the dispatcher asks for it from an object's menu.
+    trendTitle_->hide();
+    trend_->hide();
+
+    silageMenu_ = new QMenu(this);
+    silageMenu_->setObjectName(QStringLiteral("SilageMenu"));
+    showLEDItem_ = silageMenu_->addAction(QStringLiteral("Показать температуру"));
+    showLEDItem_->setObjectName(QStringLiteral("ShowLEDItem"));
+    showLEDItem_->setCheckable(true);
+    showTrendItem_ = silageMenu_->addAction(QStringLiteral("Показать график"));
+    showTrendItem_->setObjectName(QStringLiteral("ShowTrendItem"));
+    showTrendItem_->setCheckable(true);
+
+    dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
+    dataBusTimer_.setInterval(DefaultRequPeriod);
+}
+
+TFactoryMapForm::~TFactoryMapForm()
+{
+    FormDestroy();
+}
+
+void TFactoryMapForm::buildLEDStrip(QWidget* parent)
+{
+    for (int i = 0; i < LEDCount; ++i) {
+        auto* panel = new QLabel(parent);
+        panel->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
+        panel->setGeometry(2, 2 + i * LEDPanelStep, 116, 32);
+        panel->setFrameShape(QFrame::Panel);
+        ledPanels_.push_back(panel);
+        auto* led = new TThermoLEDDisplay(panel);
+        led->setObjectName(QStringLiteral("LEDDisplay") + QString::number(i + 1));
+        // The strip's template read-out: four digits with one decimal, sized to its panel.
+        led->SetNumDigits(4);
+        led->SetFractionDigits(1);
+        led->SetLeadingZeros(false);
+        led->SetDigitHeight(20);
+        led->SetDigitWidth(12);
+        led->SetDigitLineWidth(2);
+        led->SetLeftMargin(2);
+        led->SetTopMargin(2);
+        led->setGeometry(50, 2, 64, 28);
+        leds_.push_back(led);
+    }
+}
+
+bool TFactoryMapForm::FormCreate()
+{
+    setCursor(Qt::WaitCursor);
+    CopyIniFromWindowsDir();
+    if (!QFile::exists(SettingsFileName)) {
+        utils::MsgDlgCaption(AppTitle(), NoSettingsFileText(), utils::mtError, utils::mbOK);
+        return false;
+    }
+    settings_ = ReadWorkstationSettings(platform::IniFile(SettingsFileName));
+    dataBusTimer_.setInterval(settings_.RequPeriod);
+
+    dataDir_ = QDir::current().filePath(QStringLiteral("CommonDB"));
+    dataFileName_ = QDir(dataDir_).filePath(QStringLiteral("zuk_data.dat"));
+    ReadWorkstationRegistry(settings_, platform::Registry());
+
+    eventsLog_ = std::make_unique<EventLog>(settings_.EventsCapacity);
+    eventsLog_->Open(dataDir_);
+    writeEvent(EventTag::System, StartEventText(AppTitle()));
+
+    loadPictograms();
+    loadPlant();
+    sound_ = std::make_unique<AlarmSoundPlayer>();
+    BusSettings bus;
+    bus.RequPeriod = settings_.RequPeriod;
+    bus.TmaxInterval = settings_.TmaxInterval;
+    bus.TmaxCapacity = settings_.TmaxCapacity;
+    bus.TlmaxInterval = settings_.TlmaxInterval;
+    bus.TlmaxCapacity = settings_.TlmaxCapacity;
+    bus.DetalReport = settings_.DetalReport;
+    core_ = std::make_unique<PollCore>(*model_, eventsLog_.get(), bus, sound_.get());
+    // Wave files come from the settings only.
+    core_->Alarms.Sound = {settings_.Speaker_HA, settings_.Speaker_TA, settings_.HardAlarm,
+                           settings_.ThermoAlarm};
+    core_->Alarms.Changed = [this] { warningPanel_->ShowView(core_->Alarms.View()); };
+    connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this, [this] {
+        core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
+    });
+    core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
+    core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
+
+    loadMap();
+    loadCultures();
+    friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
+    LoadColorLegend(ColorLegendFileName);
+
+    // Buses, report bases, persisted alarm states (files of the current directory).
+    core_->Start(dataDir_, QDir::currentPath());
+    for (const QPointer<TThermoLEDDisplay>& led : leds_)
+        led->SetDataBus(&core_->Buses.DataBus2);
+    trend_->SetDataBus(&core_->Buses.DataBus2);
+    selection_->FillLEDStrip(0);
+
+    session_ = std::make_unique<WorkSession>(SessionFileName);
+    session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
+                                  double value) {
+        if (eventsLog_ && eventsLog_->IsOpen())
+            eventsLog_->WriteEvent(char(tag.unicode()), message, value, comment);
+    };
+    session_->FirstLogIn = [this] { core_->StartPolling(); };
+    connect(session_.get(), &WorkSession::PollingStarted, this, [this] { startPolling(); });
+    // A date set back: the orderly stop, then exit code 1, once the log-in has returned.
+    connect(
+        session_.get(), &WorkSession::DateSetBack, this, [this] { Terminate(1); },
+        Qt::QueuedConnection);
+    core_->Session = [this] {
+        return WorkSessionInfo{session_->Current().Shift, session_->Current().Crew};
+    };
+    core_->UpdateSession = [this] { session_->UpdateSession(1); };
+    connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
+    identifyPanel_ = new TIdentifyPanel(*session_, this);
+    identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
+    identifyPanel_->hide();
+    identifyPanel_->SetNewReliefBtn(newReliefBtn_);
+    connect(identifyPanel_, &TIdentifyPanel::CloseRequested, this, &QWidget::close);
+    connect(newReliefBtn_, &QPushButton::clicked, identifyPanel_,
+            &TIdentifyPanel::NewReliefBtnClick);
+
+    // The form is made: the start-up picture goes.
+    if (RemoveLogo)
+        RemoveLogo();
+    InvalidateScreen();
+
+    startLinkProgram();
+    LoadFormPosition(*this, 0, 0, 1024, 740);
+    unsetCursor();
+    created_ = true;
+    if (closePending_)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return true;
+}
+
+void TFactoryMapForm::loadPlant()
+{
+    model_ = std::make_unique<PlantModel>(settings_);
+    const QString silages =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("SILAGES.DBF"));
+    const QString lavalier =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("LAVALIER.DBF"));
+    const QString silagesPath =
+        silages.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("SILAGES.DBF")) : silages;
+    utils::CheckProductionIndex(silagesPath);
+    QWidget* map = map_;
+    LoadSilages(*model_, silagesPath, {}, [map](PlantModel& model, const TSilageDeclare& d) {
+        return static_cast<PlantObject*>(new TSilage(map, model, d));
+    });
+    LoadTSBs(*model_, lavalier.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF"))
+                                         : lavalier);
+    QRect extent;
+    for (PlantObject* object : model_->SilageSlots) {
+        if (auto* silage = dynamic_cast<TSilage*>(object))
+            extent |= silage->geometry();
+    }
+    map_->resize(std::max(extent.right() + 20, 1000), std::max(extent.bottom() + 20, 700));
+}
+
+void TFactoryMapForm::loadMap()
+{
+    frames_ = std::make_unique<MapFrames>(*map_);
+    frames_->SetModel(model_.get());
+    // Labels and frame captions; the frame pictures have fixed names in the data folder.
+    frames_->SetLabels(
+        LoadMapLabels(QDir(dataDir_).filePath(QStringLiteral("MapLabel.dat")), *map_, *frameTabs_));
+    frames_->LayoutFrameTabs(*frameTabs_);
+    frames_->CurrentFrame = 0;
+    frames_->FrameFile = FrameFileOf(dataDir_, 0);
+    frames_->ShowFrame();
+    connect(frameTabs_, &QTabBar::currentChanged, this, [this](int frame) {
+        frames_->CurrentFrame = frame;
+        frames_->FrameFile = FrameFileOf(dataDir_, frame);
+        frames_->ShowFrame();
+    });
+
+    selection_ = std::make_unique<MapSelection>(*model_);
+    for (int i = 0; i < int(leds_.size()); ++i)
+        selection_->Strip.push_back({ledPanels_[i], leds_[i]});
+    selection_->Trend = trend_;
+    selection_->TrendTitle = trendTitle_;
+    selection_->MapTitle = mapTitle_;
+    selection_->ShowLEDItem = showLEDItem_;
+    selection_->ShowTrendItem = showTrendItem_;
+    connect(showTrendItem_, &QAction::triggered, this, [this](bool shown) {
+        trendTitle_->setVisible(shown);
+        trend_->setVisible(shown);
+        selection_->BindTrend(shown ? selection_->SelectedSilage() : nullptr);
+    });
+    connect(showLEDItem_, &QAction::triggered, this, [this](bool shown) {
+        if (auto* silage = dynamic_cast<TSilage*>(selection_->SelectedSilage()))
+            silage->SetShowLED(shown);
+    });
+    selection_->CurrentFrame = [this] { return frames_->CurrentFrame; };
+    selection_->SwitchFrame = [this](int frame) { frameTabs_->setCurrentIndex(frame); };
+    for (PlantObject* object : model_->SilageSlots) {
+        if (auto* silage = dynamic_cast<TSilage*>(object)) {
+            silage->OnMouseDown = [this](TSilage* sender, Qt::MouseButton button,
+                                         Qt::KeyboardModifiers, int, int) {
+                // Either button selects: the right one opens the object's menu for it.
+                if (button == Qt::LeftButton || button == Qt::RightButton)
+                    selection_->SelectSilage(sender);
+            };
+            silage->PopupMenu = silageMenu_;
+        }
+    }
+}
+
+void TFactoryMapForm::startPolling()
+{
+    dataBusTimer_.start();
+}
+
+void TFactoryMapForm::loadPictograms()
+{
+    const QStringList folder{QStringLiteral("Images"), QStringLiteral("Пиктограммы")};
+    const QString rise =
+        FindPictureFile(QDir::currentPath(), folder, QStringLiteral("CriticalIncr.bmp"));
+    const QString fall =
+        FindPictureFile(QDir::currentPath(), folder, QStringLiteral("CriticalDecr.bmp"));
+    TSilage::SetPictograms(rise.isEmpty() ? QImage() : utils::LoadPicture(rise),
+                           fall.isEmpty() ? QImage() : utils::LoadPicture(fall));
+}
+
+void TFactoryMapForm::loadCultures()
+{
+    QFile file(QStringLiteral("Cultures.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QStringDecoder decode("windows-1251");
+    const QString text = decode(file.readAll());
+    cultures_.clear();
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (!line.isEmpty())
+            cultures_ << line;
+    }
+}
+
+void TFactoryMapForm::startLinkProgram()
+{
+    if (LinkProgram.isEmpty() || platform::WindowExists(LinkProgramTitle))
+        return;
+    utils::NoticeWindow* notice = utils::ShowNotice(
+        AppTitle(), QStringLiteral("Запуск программы связи с ЗУК"), utils::IDI_ASTERISK);
+    StartLinkProgram(LinkProgram, QDir::currentPath());
+    WaitWithEvents(2000);
+    utils::HideNotice(notice);
+}
+
+void TFactoryMapForm::FormActivate()
+{
+    if (!firstActivation_)
+        return;
+    firstActivation_ = false;
+    if (settings_.CloseDisabled)
+        EnableCloseButton(*this, false);
+    for (PlantObject* object : model_ ? model_->SilageSlots : decltype(model_->SilageSlots){}) {
+        if (auto* silage = dynamic_cast<TSilage*>(object); silage && object->GetKind() == 1)
+            silage->SetShowLED(true);
+    }
+    if (identifyPanel_) {
+        identifyPanel_->adjustSize();
+        identifyPanel_->move((width() - identifyPanel_->width()) / 2,
+                             (height() - identifyPanel_->height()) / 2);
+        identifyPanel_->show();
+        identifyPanel_->raise();
+    }
+    if (session_)
+        session_->StartIdentifyTimer();
+}
+
+void TFactoryMapForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (firstActivation_ && created_)
+        QTimer::singleShot(0, this, &TFactoryMapForm::FormActivate);
+}
+
+bool TFactoryMapForm::FormClose()
+{
+    if (stopped_)
+        return true;
+    if (dataBusTimer_.isActive() &&
+        utils::MsgDlgCaption(AppTitle(), CloseQuestion, utils::mtConfirmation,
+                             utils::mbYes | utils::mbNo, 0) != utils::mrYes)
+        return false;
+    stop();
+    return true;
+}
+
+void TFactoryMapForm::stop()
+{
+    if (stopped_)
+        return;
+    stopped_ = true;
+    setCursor(Qt::WaitCursor);
+    if (session_)
+        session_->StopIdentifyTimer();
+    // A last row through DataBus2 and DataBus3; the persisted alarm states.
+    if (core_)
+        core_->Stop(QDir::currentPath());
+    if (eventsLog_ && eventsLog_->IsOpen())
+        writeEvent(EventTag::System, EndEventText(AppTitle()));
+    const QString closingTitle = AppTitle() + ClosingTitleSuffix;
+    QGuiApplication::setApplicationDisplayName(closingTitle);
+    if (presence_)
+        presence_->setTitle(closingTitle);
+    dataBusTimer_.stop();
+    if (eventsLog_)
+        eventsLog_->Close();
+    if (core_) {
+        core_->Reports.ReportTable1.Close();
+        core_->Reports.ReportTable2.Close();
+        core_->Reports.DetalReportTable.Close();
+    }
+    unsetCursor();
+}
+
+void TFactoryMapForm::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (!created_)
+        return;
+    stop();
+    // The session ended normally.
+    if (session_)
+        session_->UpdateSession(0);
+    utils::CloseRunningInstance(LinkProgramTitle);
+    if (sound_) {
+        sound_->StopBeeper();
+        sound_->StopWave();
+    }
+    SaveFormPosition(*this);
+}
+
+void TFactoryMapForm::closeEvent(QCloseEvent* event)
+{
+    // A close asked for while the form is being made is done once the program runs.
+    if (!created_ && !stopped_) {
+        event->ignore();
+        closePending_ = true;
+        return;
+    }
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void TFactoryMapForm::ZukDataMessage()
+{
+    // Ignored until the first log-in (the core knows), and once the stop has begun.
+    if (core_ && !stopped_)
+        core_->ZukDataMessage();
+}
+
+void TFactoryMapForm::Terminate(int exitCode)
+{
+    stop();
+    FormDestroy();
+    QCoreApplication::exit(exitCode);
+}
+
+void TFactoryMapForm::writeEvent(char tag, const QString& text)
+{
+    eventsLog_->WriteEvent(tag, text);
+}
+
+} // namespace ws

@@ -1,0 +1,154 @@
+#pragma once
+// The workstation's main form: the plant map with its objects, the strip of ten
+// read-outs, the poll timer, and the program's life from the reading of its settings to
+// its orderly stop (closing the tables, the persisted states, the link program).
+
+#include "platform/WindowPresence.h"
+#include "workstation/poll/EventLog.h"
+#include "workstation/model/PlantModel.h"
+#include "workstation/model/WorkstationSettings.h"
+
+#include "components/scada/ui/AnalogTrend.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTabBar;
+class QMenu;
+class QAction;
+
+namespace ws {
+
+class AlarmSoundPlayer;
+class MapFrames;
+class MapSelection;
+class PollCore;
+class TIdentifyPanel;
+class TThermoLEDDisplay;
+class TWarningPanel;
+class WorkSession;
+
+inline const QString WorkstationTitle = QStringLiteral("Зерноскоп");
+inline const QString ClosingTitleSuffix = QStringLiteral(" - завершение");
+inline const QString FactoryMapCaption = QStringLiteral("Общая план-схема - Предприятие: Элеватор");
+inline const QString CloseQuestion = QStringLiteral("Вы действительно хотите выйти из программы ?");
+
+// "Запуск программы "Зерноскоп"." and "Завершение программы "Зерноскоп".".
+QString StartEventText(const QString& title);
+QString EndEventText(const QString& title);
+// The message for a missing settings file.
+QString NoSettingsFileText();
+
+class TFactoryMapForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFactoryMapForm(QWidget* owner = nullptr);
+    ~TFactoryMapForm() override;
+
+    // Reads the settings, opens the events log, loads the plant and prepares what the
+    // polls need, then starts the link program when it is not running. False when there
+    // is no settings file (the message has been shown; the program ends with code 1).
+    // File errors are thrown.
+    bool FormCreate();
+    // The first activation: the Close command, the single sensors' read-outs and the
+    // identification timer. Later calls do nothing.
+    void FormActivate();
+    // The dispatcher's close: false when the question was not answered yes (everything
+    // runs on); else the orderly stop has been made.
+    bool FormClose();
+    // The end of the program: session end, the link program closed, the position saved.
+    // Runs once.
+    void FormDestroy();
+
+    // The link program's data-ready message.
+    void ZukDataMessage();
+    // Ends the program without the question (a date set back at log-in): the orderly
+    // stop and the destruction's steps, then the event loop ends with `exitCode`.
+    void Terminate(int exitCode);
+
+    // The presence renamed with " - завершение" at the stop.
+    void SetPresence(platform::WindowPresence* presence) { presence_ = presence; }
+    // Removes the start-up picture when the form has been made.
+    std::function<void()> RemoveLogo;
+    // The link program's executable and whether it is started at all.
+    QString LinkProgram;
+
+    const WorkstationSettings& Settings() const { return settings_; }
+    QString DataDirectory() const { return dataDir_; }
+    QString DataFileName() const { return dataFileName_; }
+    QString FriendsFileName() const { return friendsFileName_; }
+    EventLog* EventsLog() const { return eventsLog_.get(); }
+    PlantModel* Model() const { return model_.get(); }
+    QTimer& DataBusTimer() { return dataBusTimer_; }
+    PollCore* Core() const { return core_.get(); }
+    WorkSession* Session() const { return session_.get(); }
+    TIdentifyPanel* IdentifyPanel() const { return identifyPanel_; }
+    QWidget* Map() const { return map_; }
+    QStringList Cultures() const { return cultures_; }
+    const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
+    scada::TAnalogTrend* Trend() const { return trend_; }
+    QAction* ShowTrendItem() const { return showTrendItem_; }
+    bool Closing() const { return stopped_; }
+    bool FirstActivation() const { return firstActivation_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLEDStrip(QWidget* parent);
+    void loadPlant();
+    void loadCultures();
+    void loadPictograms();
+    void startLinkProgram();
+    void loadMap();
+    void startPolling();
+    void stop();
+    void writeEvent(char tag, const QString& text);
+
+    WorkstationSettings settings_;
+    QString dataDir_;
+    QString dataFileName_;
+    QString friendsFileName_;
+    std::unique_ptr<EventLog> eventsLog_;
+    std::unique_ptr<PlantModel> model_;
+    std::unique_ptr<AlarmSoundPlayer> sound_;
+    std::unique_ptr<PollCore> core_;
+    std::unique_ptr<WorkSession> session_;
+    std::unique_ptr<MapFrames> frames_;
+    std::unique_ptr<MapSelection> selection_;
+    TIdentifyPanel* identifyPanel_ = nullptr;
+    TWarningPanel* warningPanel_ = nullptr;
+    QTabBar* frameTabs_ = nullptr;
+    QPushButton* newReliefBtn_ = nullptr;
+    std::vector<QPointer<QLabel>> ledPanels_;
+    QStringList cultures_;
+    QTimer dataBusTimer_;
+    QScrollArea* mapScroll_ = nullptr;
+    QWidget* map_ = nullptr;
+    std::vector<QPointer<TThermoLEDDisplay>> leds_;
+    QPointer<scada::TAnalogTrend> trend_;
+    QPointer<QLabel> trendTitle_;
+    QPointer<QLabel> mapTitle_;
+    QPointer<QMenu> silageMenu_;
+    QPointer<QAction> showLEDItem_;
+    QPointer<QAction> showTrendItem_;
+    QPointer<platform::WindowPresence> presence_;
+    bool created_ = false;
+    bool closePending_ = false;
+    bool firstActivation_ = true;
+    bool stopped_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace ws

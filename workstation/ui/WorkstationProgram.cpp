@@ -1,0 +1,89 @@
+#include "workstation/ui/WorkstationProgram.h"
+
+#include "platform/WindowPresence.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/ProgramGuard.h"
+#include "workstation/ui/EventsLogForm.h"
+#include "workstation/ui/FactoryMapForm.h"
+#include "workstation/poll/LinkProgramStart.h"
+#include "workstation/ui/StartupLogo.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace ws {
+
+namespace {
+
+void RefusalMessage(const QString& text)
+{
+    utils::MsgDlgCaption(WorkstationTitle, text, utils::mtCustom, utils::mbOK);
+}
+
+int Run(QApplication& app)
+{
+    if (platform::WindowExists(WorkstationTitle)) {
+        RefusalMessage(AlreadyRunningText());
+        return ExitRefused;
+    }
+    if (platform::WindowExists(EditorTitle)) {
+        RefusalMessage(EditorRunningText());
+        return ExitRefused;
+    }
+    // Findable at once, so that a second start is refused even during the logo; another
+    // start may have taken the title since the test above.
+    platform::WindowPresence presence(WorkstationTitle);
+    if (!presence.isListening()) {
+        RefusalMessage(AlreadyRunningText());
+        return ExitRefused;
+    }
+
+    QGuiApplication::setApplicationDisplayName(WorkstationTitle);
+    // The program ends when the main form has closed, not with its last window.
+    app.setQuitOnLastWindowClosed(false);
+
+    // Made (not shown) before the logo, so that a close asked for meanwhile is kept.
+    StartupLogo logo;
+    TFactoryMapForm form;
+    form.SetPresence(&presence);
+    form.RemoveLogo = [&logo] { logo.Remove(); };
+    QObject::connect(&presence, &platform::WindowPresence::messageReceived, &form,
+                     [&form](quint32 message) {
+                         if (message == platform::WM_ZUKDATA)
+                             form.ZukDataMessage();
+                         else if (message == platform::WM_CLOSE)
+                             form.close();
+                     });
+    if (logo.Show(LogoFile(QDir::currentPath())))
+        WaitWithEvents(LogoDurationMs());
+    if (!form.FormCreate())
+        return ExitNoSettings;
+    TEventsLogForm eventsLogForm(form.EventsLog() ? &form.EventsLog()->Table() : nullptr);
+    eventsLogForm.setObjectName(QStringLiteral("EventsLogForm"));
+    form.show();
+    const int code = app.exec();
+    form.FormDestroy();
+    const auto* guarded = qobject_cast<utils::TGuardedApplication*>(&app);
+    return guarded && guarded->ExceptionEscaped() ? utils::ExitCodeOnException : code;
+}
+
+} // namespace
+
+QString AlreadyRunningText()
+{
+    return QStringLiteral("АРМ \"Зерноскоп\" уже запущен !");
+}
+
+QString EditorRunningText()
+{
+    return QStringLiteral("Запуск  основной  программы  АРМа  во  время\n"
+                          "работы  редактора  \"Зерноскоп-Редактор\"\n"
+                          "                          НЕ ВОЗМОЖЕН !      ");
+}
+
+int RunWorkstation(QApplication& app)
+{
+    return utils::RunGuarded([&app] { return Run(app); });
+}
+
+} // namespace ws
