@@ -5,28 +5,29 @@
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "utils/DbfIndex.h"
-#include "utils/ui/MsgDlg.h"
-#include "utils/ui/Notice.h"
 #include "utils/Picture.h"
 #include "utils/RunningInstance.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/Notice.h"
 #include "utils/ui/SystemIcons.h"
-#include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/model/ColorLegend.h"
-#include "workstation/ui/IdentifyPanel.h"
+#include "workstation/model/PlantTables.h"
+#include "workstation/model/WorkSession.h"
+#include "workstation/model/WorkstationSettingsFile.h"
 #include "workstation/poll/LinkProgramStart.h"
+#include "workstation/poll/PollCore.h"
+#include "workstation/sound/AlarmSoundPlayer.h"
+#include "workstation/ui/FactoryMapControls.h"
+#include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
-#include "workstation/model/PlantTables.h"
-#include "workstation/poll/PollCore.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/StartupLogo.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 #include "workstation/ui/WarningPanel.h"
 #include "workstation/ui/WindowHelpers.h"
-#include "workstation/model/WorkSession.h"
-#include "workstation/model/WorkstationSettingsFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,6 +93,8 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     mapTitle_ = new QLabel(this);
     mapTitle_->setObjectName(QStringLiteral("MapTitle"));
     top->addWidget(mapTitle_);
+    buttonRow_ = new QHBoxLayout;
+    top->addLayout(buttonRow_);
     newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
     newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
     newReliefBtn_->setEnabled(false);
@@ -106,7 +109,12 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
     strip->setFixedWidth(120);
-    layout->addWidget(strip);
+    // The read-out strip with its scroll buttons, the colour legend under it.
+    strip->setFixedHeight(LEDCount * LEDPanelStep + 34);
+    auto* stripColumn = new QVBoxLayout;
+    stripColumn->addWidget(strip);
+    layout->addLayout(stripColumn);
+    stripColumn_ = stripColumn;
     mapScroll_ = new QScrollArea(this);
     mapScroll_->setObjectName(QStringLiteral("MapScroll"));
     map_ = new QWidget;
@@ -145,6 +153,8 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 TFactoryMapForm::~TFactoryMapForm()
 {
     FormDestroy();
+    delete controls_;
+    controls_ = nullptr;
 }
 
 void TFactoryMapForm::buildLEDStrip(QWidget* parent)
@@ -205,9 +215,8 @@ bool TFactoryMapForm::FormCreate()
     core_->Alarms.Sound = {settings_.Speaker_HA, settings_.Speaker_TA, settings_.HardAlarm,
                            settings_.ThermoAlarm};
     core_->Alarms.Changed = [this] { warningPanel_->ShowView(core_->Alarms.View()); };
-    connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this, [this] {
-        core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
-    });
+    connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this,
+            &TFactoryMapForm::AcknowledgeAlarms);
     core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
     core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
 
@@ -253,6 +262,8 @@ bool TFactoryMapForm::FormCreate()
         RemoveLogo();
     InvalidateScreen();
 
+    controls_ = new TFactoryMapControls(*this);
+
     startLinkProgram();
     LoadFormPosition(*this, 0, 0, 1024, 740);
     unsetCursor();
@@ -260,6 +271,44 @@ bool TFactoryMapForm::FormCreate()
     if (closePending_)
         QTimer::singleShot(0, this, &QWidget::close);
     return true;
+}
+
+QString TFactoryMapForm::SilagesPath() const
+{
+    const QString found =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("SILAGES.DBF"));
+    return found.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("SILAGES.DBF")) : found;
+}
+
+QString TFactoryMapForm::LavalierPath() const
+{
+    const QString found =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("LAVALIER.DBF"));
+    return found.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF")) : found;
+}
+
+void TFactoryMapForm::ShowObjectMap()
+{
+    if (objectMapBtn_ && objectMapBtn_->isEnabled() && ShowObjectMapHandler)
+        ShowObjectMapHandler();
+}
+
+void TFactoryMapForm::ShowReports()
+{
+    if (viewReportBtn_ && viewReportBtn_->isEnabled() && ShowReportsHandler)
+        ShowReportsHandler();
+}
+
+void TFactoryMapForm::PrintReport()
+{
+    if (printReportBtn_ && printReportBtn_->isEnabled() && PrintReportHandler)
+        PrintReportHandler();
+}
+
+void TFactoryMapForm::AcknowledgeAlarms()
+{
+    if (core_)
+        core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
 }
 
 void TFactoryMapForm::loadPlant()

@@ -4,13 +4,14 @@
 // its orderly stop (closing the tables, the persisted states, the link program).
 
 #include "platform/WindowPresence.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/poll/EventLog.h"
 
 #include "components/scada/ui/AnalogTrend.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -20,11 +21,13 @@
 #include <vector>
 
 class QLabel;
-class QPushButton;
+
 class QScrollArea;
 class QTabBar;
 class QMenu;
 class QAction;
+class QBoxLayout;
+class QHBoxLayout;
 
 namespace ws {
 
@@ -32,6 +35,7 @@ class AlarmSoundPlayer;
 class MapFrames;
 class MapSelection;
 class PollCore;
+class TFactoryMapControls;
 class TIdentifyPanel;
 class TThermoLEDDisplay;
 class TWarningPanel;
@@ -99,6 +103,28 @@ public:
     scada::TAnalogTrend* Trend() const { return trend_; }
     QAction* ShowTrendItem() const { return showTrendItem_; }
     bool Closing() const { return stopped_; }
+    MapSelection* Selection() const { return selection_.get(); }
+    // The dispatcher's actions on the map: buttons, object menu, panels, settings.
+    TFactoryMapControls* Controls() const { return controls_; }
+    QString SilagesPath() const;
+    QString LavalierPath() const;
+
+    // The object map and the report form hook in here. Their buttons and the menu item
+    // "Карта объекта" wait disabled until those forms exist; ShowObjectMap (button, menu
+    // item, double click on an object) and the others do nothing while their button is
+    // disabled.
+    std::function<void()> ShowObjectMapHandler;
+    std::function<void()> ShowReportsHandler;
+    std::function<void()> PrintReportHandler;
+    void ShowObjectMap();
+    void ShowReports();
+    void PrintReport();
+    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
+    QAction* ObjectMapItem() const { return objectMapItem_; }
+    QPushButton* ViewReportBtn() const { return viewReportBtn_; }
+    QPushButton* PrintReportBtn() const { return printReportBtn_; }
+    // The dispatcher on duty acknowledges the alarm signals.
+    void AcknowledgeAlarms();
     bool FirstActivation() const { return firstActivation_; }
 
 protected:
@@ -106,6 +132,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class TFactoryMapControls;
+
     void buildLEDStrip(QWidget* parent);
     void loadPlant();
     void loadCultures();
@@ -144,6 +172,13 @@ private:
     QPointer<QAction> showLEDItem_;
     QPointer<QAction> showTrendItem_;
     QPointer<platform::WindowPresence> presence_;
+    QHBoxLayout* buttonRow_ = nullptr;
+    QBoxLayout* stripColumn_ = nullptr;
+    QPointer<QPushButton> objectMapBtn_;
+    QPointer<QPushButton> viewReportBtn_;
+    QPointer<QPushButton> printReportBtn_;
+    QPointer<QAction> objectMapItem_;
+    TFactoryMapControls* controls_ = nullptr; // a child of the form, deleted first
     bool created_ = false;
     bool closePending_ = false;
     bool firstActivation_ = true;
