@@ -96,10 +96,14 @@ std::vector<QPoint> TSBPoints(int count, const MapPicture& picture,
     return points;
 }
 
-double TSBCircleRadius(const std::vector<QPoint>& points, double k)
+double TSBCircleRadius(const std::vector<QPoint>& points, const MapPicture& picture,
+                       const PlanScale& scale)
 {
-    double radius = TSBCircleUnits * k;
+    double radius = TSBCircleUnits * scale.K;
+    const int half = std::min(scale.HalfWidth, scale.HalfHeight);
     for (size_t i = 0; i < points.size(); ++i) {
+        const QPoint c = points[i] - picture.PlanCenter;
+        radius = std::min(radius, half - std::hypot(c.x(), c.y()));
         for (size_t j = i + 1; j < points.size(); ++j) {
             const QPoint d = points[i] - points[j];
             radius = std::min(radius, std::hypot(d.x(), d.y()) / 2);
@@ -148,7 +152,7 @@ QPoint LevelPanelPos(const MapRect& level0, const MapRect& level, QSize arrow, Q
 
 QPoint TSBArrowPos(QPoint point, QSize arrow)
 {
-    return QPoint(point.x() - 20 - arrow.width(), point.y());
+    return QPoint(point.x() - 20 - arrow.width(), point.y() - arrow.height() / 2);
 }
 
 QPoint TSBPanelPos(QPoint point, QSize panel)

@@ -69,8 +69,10 @@ std::vector<QPoint> TSBPoints(int count, const MapPicture& picture,
                               const std::optional<PlanScale>& scale);
 
 // Radius of a suspension's temperature circle: 3.2 k, but no more than half the distance
-// between neighbouring points, so that the circles of several suspensions stay apart.
-double TSBCircleRadius(const std::vector<QPoint>& points, double k);
+// between neighbouring points and no further out than the outline, so that the circles
+// of several suspensions stay apart and inside the object.
+double TSBCircleRadius(const std::vector<QPoint>& points, const MapPicture& picture,
+                       const PlanScale& scale);
 
 // Half the side of the square about a suspension point that the mouse hits.
 constexpr int TSBHitReach = 16;
@@ -94,7 +96,8 @@ QPoint PlanLeaderEnd(QPoint point, bool hottest);
 QPoint LevelArrowPos(const MapRect& level0, const MapRect& level, QSize arrow);
 QPoint LevelPanelPos(const MapRect& level0, const MapRect& level, QSize arrow, QSize panel,
                      int imageTop);
-// ... and beside a selected suspension: the pointer left of it, the read-out under it.
+// ... and beside a selected suspension: the pointer left of it (centred on its height),
+// the read-out under it.
 QPoint TSBArrowPos(QPoint point, QSize arrow);
 QPoint TSBPanelPos(QPoint point, QSize panel);
 

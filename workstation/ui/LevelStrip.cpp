@@ -26,7 +26,10 @@ TLevelStrip::TLevelStrip(QWidget* parent) : QFrame(parent)
     title_->setObjectName(QStringLiteral("LEDDisplaysTitle"));
     title_->setWordWrap(true);
     title_->setAlignment(Qt::AlignCenter);
-    title_->setGeometry(2, 2, 114, 32);
+    QFont small = title_->font();
+    small.setPointSize(7);
+    title_->setFont(small);
+    title_->setGeometry(2, 1, 114, 36);
 
     scrollBtn_ = new display::TShape3D(this);
     scrollBtn_->setObjectName(QStringLiteral("ScrollLEDBtn"));
@@ -34,7 +37,7 @@ TLevelStrip::TLevelStrip(QWidget* parent) : QFrame(parent)
     scrollBtn_->SetCaption(QStringLiteral("Листать"));
     scrollBtn_->SetBrush({kScrollBtnColor});
     scrollBtn_->SetPen({kScrollBtnPen, 1});
-    scrollBtn_->setGeometry(6, 36, 106, 22);
+    scrollBtn_->setGeometry(6, 38, 106, 22);
     scrollBtn_->setCursor(Qt::PointingHandCursor);
     scrollBtn_->installEventFilter(this);
     scrollBtn_->hide();

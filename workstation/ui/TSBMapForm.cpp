@@ -229,6 +229,9 @@ void TTSBMapForm::buildMeterPanel2()
     meterPanel2_->resize(101, 49);
     meterPanel2Caption_ = new QLabel(meterPanel2_);
     meterPanel2Caption_->setObjectName(QStringLiteral("MeterPanel2Caption"));
+    QFont small = meterPanel2Caption_->font();
+    small.setPointSize(7);
+    meterPanel2Caption_->setFont(small);
     meterPanel2Caption_->setGeometry(2, 1, 97, 14);
     meterPanel2Caption_->setAlignment(Qt::AlignCenter);
     localLED_ = new display::TLEDDisplay(meterPanel2_);

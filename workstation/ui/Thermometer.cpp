@@ -12,7 +12,7 @@ namespace {
 
 // The column: 110 cells of 3 pixels, one per degree; the scale beside it has the same
 // 3 pixels per degree and reaches 2 degrees beyond the column at each end.
-constexpr int kMeterLeft = 50;
+constexpr int kMeterLeft = 54;
 constexpr int kMeterTop = 30;
 constexpr int kScaleTop = kMeterTop - 6;
 constexpr uint32_t kBlue = 0xFF0000;
@@ -32,8 +32,8 @@ TThermometer::TThermometer(QWidget* parent) : QWidget(parent)
     scale_ = new display::TRectScaleMeter(this);
     scale_->setObjectName(QStringLiteral("ThermometerScale"));
     scale_->SetScalePosition(display::spVertLeft);
-    scale_->setGeometry(2, kScaleTop, 40, 346);
-    scale_->SetScaleBounds(0, 2, 36, 3 * (ScaleMax - ScaleMin));
+    scale_->setGeometry(0, kScaleTop, 46, 346);
+    scale_->SetScaleBounds(0, 2, 44, 3 * (ScaleMax - ScaleMin));
     scale_->SetMinValue(ScaleMin);
     scale_->SetMaxValue(ScaleMax);
     scale_->SetShortCutValue(1);

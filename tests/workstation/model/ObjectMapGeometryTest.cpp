@@ -83,11 +83,15 @@ TEST(ObjectMapGeometry, PlanScaleForOddSizes)
         int halfW, halfH;
     };
     const Case cases[] = {
-        {6, 6, true, 292.0 / 6, 146, 146}, {7, 3, true, 292.0 / 7, 146, 62}, // 3 k = 125.14 rounds
-                                                                             // to 125
-        {3, 5, true, 342.0 / 5, 102, 171},                                   // 3 k = 205.2
-        {5, 9, true, 38.0, 95, 171},       {0, 6, false, 0, 0, 0},           {6, 0, false, 0, 0, 0},
-        {-4, 6, false, 0, 0, 0},           {6, -1, false, 0, 0, 0},
+        {6, 6, true, 292.0 / 6, 146, 146},
+        {7, 3, true, 292.0 / 7, 146, 62},  // 3 k = 125.14 rounds
+                                           // to 125
+        {3, 5, true, 342.0 / 5, 102, 171}, // 3 k = 205.2
+        {5, 9, true, 38.0, 95, 171},
+        {0, 6, false, 0, 0, 0},
+        {6, 0, false, 0, 0, 0},
+        {-4, 6, false, 0, 0, 0},
+        {6, -1, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.sizeL).arg(c.sizeW).toStdString());
@@ -115,9 +119,16 @@ TEST(ObjectMapGeometry, SuspensionPointsStandApartAndAreHit)
         EXPECT_EQ(TSBAt(four, four[size_t(i)] + QPoint(16, -16)), i);
     EXPECT_EQ(TSBAt(four, QPoint(538, 93 + 17)), -1);
     EXPECT_EQ(TSBAt(four, kPicture.PlanCenter), -1);
-    // The temperature circles stay apart: half the distance to the neighbour.
-    EXPECT_NEAR(TSBCircleRadius(four, scale->K), std::hypot(88, 88) / 2, 1e-9);
-    EXPECT_DOUBLE_EQ(TSBCircleRadius({kPicture.PlanCenter}, 10.0), 32.0);
+    // The temperature circles stay inside the outline (146 - 88) and apart from each
+    // other (half the distance to the neighbour, 62.2).
+    EXPECT_DOUBLE_EQ(TSBCircleRadius(four, kPicture, *scale), 146.0 - 88.0);
+    const std::optional<PlanScale> wide = PlanScaleOf(1, 1, kPicture); // k = 292
+    const std::vector<QPoint> eight = TSBPoints(8, kPicture, wide);
+    const QPoint d = eight[0] - eight[1];
+    EXPECT_NEAR(TSBCircleRadius(eight, kPicture, *wide), std::hypot(d.x(), d.y()) / 2, 1e-9);
+    // One suspension at the centre: 3.2 map units, within the outline.
+    PlanScale small{10.0, 146, 146};
+    EXPECT_DOUBLE_EQ(TSBCircleRadius({kPicture.PlanCenter}, kPicture, small), 32.0);
     // Without an outline the ring keeps inside the picture.
     const std::vector<QPoint> noOutline = TSBPoints(2, kPicture, std::nullopt);
     EXPECT_EQ(noOutline, (std::vector<QPoint>{{538, 181 - 88}, {538, 181 + 88}}));
@@ -140,7 +151,7 @@ TEST(ObjectMapGeometry, PointerAndLocalReadOutPlaces)
     EXPECT_EQ(LevelArrowPos(rects[0], rects[10], QSize(24, 24)), QPoint(335, (11 + 42 - 24) / 2));
     EXPECT_EQ(LevelPanelPos(rects[0], rects[0], QSize(24, 24), QSize(101, 49), 0),
               QPoint(359, (321 + 352 - 49) / 2));
-    EXPECT_EQ(TSBArrowPos(QPoint(538, 93), QSize(24, 24)), QPoint(494, 93));
+    EXPECT_EQ(TSBArrowPos(QPoint(538, 93), QSize(24, 24)), QPoint(494, 81));
     EXPECT_EQ(TSBPanelPos(QPoint(538, 93), QSize(101, 49)), QPoint(488, 117));
 }
 
