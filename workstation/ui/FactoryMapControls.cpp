@@ -142,12 +142,9 @@ void TFactoryMapControls::buildButtons()
             row->addWidget(button);
         return button;
     };
-    // The object map and the report form: their buttons wait disabled until those forms
-    // exist; the main form's ShowObjectMap and ShowReports are where they hook in.
-    form_.objectMapBtn_ = add(MakeButton(bar, QStringLiteral("ObjectMapBtn"),
-                                         QStringLiteral("Карта объекта"), HelpContext::OtherForms));
-    form_.objectMapBtn_->setEnabled(false);
-    connect(form_.objectMapBtn_, &QPushButton::clicked, &form_, &TFactoryMapForm::ShowObjectMap);
+    // The report form's buttons wait disabled until it exists: the main form's ShowReports
+    // and PrintReport are where it hooks in.
+    SetHelpContext(form_.objectMapBtn_, HelpContext::OtherForms);
     form_.viewReportBtn_ =
         add(MakeButton(bar, QStringLiteral("ViewReportBtn"), QStringLiteral("Журнал температур"),
                        HelpContext::TemperatureLog));
@@ -191,13 +188,12 @@ void TFactoryMapControls::buildMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    // "Карта объекта" first, before the read-out and trend items made with the form.
-    form_.objectMapItem_ = new QAction(QStringLiteral("Карта объекта"), menu);
-    form_.objectMapItem_->setObjectName(QStringLiteral("ObjectMapItem"));
-    form_.objectMapItem_->setEnabled(false);
-    connect(form_.objectMapItem_, &QAction::triggered, &form_, &TFactoryMapForm::ShowObjectMap);
-    const QList<QAction*> existing = menu->actions();
-    menu->insertAction(existing.isEmpty() ? nullptr : existing.front(), form_.objectMapItem_);
+    // "Карта объекта" first, before the read-out and trend items.
+    if (QAction* objectMap = form_.objectMapItem_) {
+        menu->removeAction(objectMap);
+        const QList<QAction*> rest = menu->actions();
+        menu->insertAction(rest.isEmpty() ? nullptr : rest.front(), objectMap);
+    }
     menu->addSeparator();
     silagePropertysItem_ = item(QStringLiteral("SilagePropertysItem"), QStringLiteral("Свойства"),
                                 &TFactoryMapControls::ChangeSilagePropertys);
@@ -253,9 +249,11 @@ void TFactoryMapControls::hookObjects()
                                     int x, int y) {
             toMap(sender, QEvent::MouseButtonRelease, button, x, y);
         };
-        silage->OnDblClick = [this](TSilage*) {
-            if (!dragMode())
-                form_.ShowObjectMap();
+        // The object map opens on a double click, but not in drag mode.
+        auto openMap = silage->OnDblClick;
+        silage->OnDblClick = [this, openMap](TSilage* sender) {
+            if (!dragMode() && openMap)
+                openMap(sender);
         };
     }
 }

@@ -38,6 +38,7 @@ class PollCore;
 class TFactoryMapControls;
 class TIdentifyPanel;
 class TThermoLEDDisplay;
+class TTSBMapForm;
 class TWarningPanel;
 class WorkSession;
 
@@ -102,6 +103,13 @@ public:
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
     QAction* ShowTrendItem() const { return showTrendItem_; }
+    // The object map and the ways to it: the button, the object menu's item and a double
+    // click on an object.
+    TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
+    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
+    QAction* ObjectMapItem() const { return objectMapItem_; }
+    // Shows the object map for the selected object (when it has suspensions).
+    void ShowObjectMap();
     bool Closing() const { return stopped_; }
     MapSelection* Selection() const { return selection_.get(); }
     // The dispatcher's actions on the map: buttons, object menu, panels, settings.
@@ -109,18 +117,12 @@ public:
     QString SilagesPath() const;
     QString LavalierPath() const;
 
-    // The object map and the report form hook in here. Their buttons and the menu item
-    // "Карта объекта" wait disabled until those forms exist; ShowObjectMap (button, menu
-    // item, double click on an object) and the others do nothing while their button is
-    // disabled.
-    std::function<void()> ShowObjectMapHandler;
+    // The report form hooks in here. Its buttons wait disabled until it exists;
+    // ShowReports and PrintReport do nothing while their button is disabled.
     std::function<void()> ShowReportsHandler;
     std::function<void()> PrintReportHandler;
-    void ShowObjectMap();
     void ShowReports();
     void PrintReport();
-    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
-    QAction* ObjectMapItem() const { return objectMapItem_; }
     QPushButton* ViewReportBtn() const { return viewReportBtn_; }
     QPushButton* PrintReportBtn() const { return printReportBtn_; }
     // The dispatcher on duty acknowledges the alarm signals.
@@ -143,6 +145,7 @@ private:
     void startPolling();
     void stop();
     void writeEvent(char tag, const QString& text);
+    void attachObjectMap();
 
     WorkstationSettings settings_;
     QString dataDir_;
@@ -172,12 +175,13 @@ private:
     QPointer<QAction> showLEDItem_;
     QPointer<QAction> showTrendItem_;
     QPointer<platform::WindowPresence> presence_;
+    std::unique_ptr<TTSBMapForm> tsbMapForm_;
+    QPushButton* objectMapBtn_ = nullptr;
+    QPointer<QAction> objectMapItem_;
     QHBoxLayout* buttonRow_ = nullptr;
     QBoxLayout* stripColumn_ = nullptr;
-    QPointer<QPushButton> objectMapBtn_;
     QPointer<QPushButton> viewReportBtn_;
     QPointer<QPushButton> printReportBtn_;
-    QPointer<QAction> objectMapItem_;
     TFactoryMapControls* controls_ = nullptr; // a child of the form, deleted first
     bool created_ = false;
     bool closePending_ = false;
