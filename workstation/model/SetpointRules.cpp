@@ -64,11 +64,4 @@ QString CheckLabelText(const QString& label)
     return Cp1251Problem(label);
 }
 
-QString CheckSensorCorrection(double mt)
-{
-    if (!std::isfinite(mt) || std::fabs(mt) > MaxSensorCorrection)
-        return QStringLiteral("Поправка датчика должна лежать в пределах от -50 до 50 °C.");
-    return {};
-}
-
 } // namespace ws

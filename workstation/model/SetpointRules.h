@@ -1,7 +1,7 @@
 #pragma once
 // Checks of what the dispatcher types into the object panels, before anything is changed:
 // temperature limits within the colour legend's range, rates, culture and class texts,
-// and a sensor's correction. Each check gives the message to show, empty when the value
+//. Each check gives the message to show, empty when the value
 // is good.
 
 #include "workstation/model/ColorLegend.h"
@@ -10,10 +10,9 @@
 
 namespace ws {
 
-constexpr double MaxRate = 100.0;            // degrees per hour, the rate edits' range
-constexpr int CultureNameLength = 13;        // characters of one culture list entry
-constexpr int GrainClassLength = 2;          // characters of a culture's class
-constexpr double MaxSensorCorrection = 50.0; // a correction lies within -50..50 degrees
+constexpr double MaxRate = 100.0;     // degrees per hour, the rate edits' range
+constexpr int CultureNameLength = 13; // characters of one culture list entry
+constexpr int GrainClassLength = 2;   // characters of a culture's class
 
 struct Setpoints
 {
@@ -31,7 +30,5 @@ QString CheckCultureName(const QString& culture);
 QString CheckGrainClass(const QString& grainClass);
 // A label: only characters the tables can hold.
 QString CheckLabelText(const QString& label);
-// A finite correction within -50..50.
-QString CheckSensorCorrection(double mt);
 
 } // namespace ws

@@ -12,10 +12,10 @@
 #include "workstation/poll/AlarmSoundCheck.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
-#include "workstation/poll/SensorChange.h"
-#include "workstation/ui/FactoryMapControls.h"
+#include "workstation/poll/TSBPropertyEdits.h"
 #include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/ui/EventsLogForm.h"
+#include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapPanels.h"
 #include "workstation/ui/MapSelection.h"
@@ -46,6 +46,25 @@ QString AppTitle()
     const QString title = QGuiApplication::applicationDisplayName();
     return title.isEmpty() ? WorkstationTitle : title;
 }
+
+// The questions and messages of the suspension edits as message dialogs.
+class MessageEditDialogs : public TSBEditDialogs
+{
+public:
+    bool ConfirmSwap(const QString& question) override
+    {
+        return utils::MsgDlgCaption(AppTitle(), question, utils::mtConfirmation,
+                                    utils::mbYes | utils::mbNo) == utils::mrYes;
+    }
+    void Inform(const QString& text) override
+    {
+        utils::MsgDlgCaption(AppTitle(), text, utils::mtInformation, utils::mbOK);
+    }
+    void Error(const QString& text) override
+    {
+        utils::MsgDlgCaption(AppTitle(), text, utils::mtError, utils::mbOK);
+    }
+};
 
 } // namespace
 
@@ -298,11 +317,12 @@ void TFactoryMapControls::SensorPropertysOKClick()
     if (!adminGranted(QStringLiteral("Изменить свойства датчика"), QStringLiteral("Введите пароль"),
                       kNotAdminText + QStringLiteral("Свойства датчика изменены не будут.")))
         return;
-    const QString error = ApplySensorChange(
-        *o->GetTSB(0), sensorPanel_->SensorOnline()->isChecked(), sensorPanel_->MT()->value(),
-        &form_.core_->Buses.DataBus1, lavalierPath());
-    if (!error.isEmpty())
-        reportError(error);
+    // The object map's sensor change: written to LAVALIER.DBF first, then the record and
+    // the sensor bus input follow (a failed write changes nothing).
+    MessageEditDialogs dialogs;
+    ApplySensorProperties(*form_.model_, form_.core_ ? &form_.core_->Buses : nullptr,
+                          RefOf(*o->GetTSB(0)), 0, sensorPanel_->SensorOnline()->isChecked(),
+                          sensorPanel_->MT()->value(), lavalierPath(), dialogs);
 }
 
 void TFactoryMapControls::SettingsBtnClick()

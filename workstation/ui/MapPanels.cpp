@@ -2,6 +2,7 @@
 
 #include "workstation/model/CultureList.h"
 #include "workstation/model/ObjectEdits.h"
+#include "workstation/poll/TSBPropertyEdits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,7 +260,7 @@ TSensorPropertysPanel::TSensorPropertysPanel(QWidget* parent)
     mt_->setObjectName(QStringLiteral("MT"));
     mt_->setRange(-MaxSensorCorrection, MaxSensorCorrection);
     mt_->setSingleStep(0.1);
-    mt_->setDecimals(2);
+    mt_->setDecimals(1);
     Fields()->addRow(QStringLiteral("Термоподвеска №:"), tsbNo_);
     Fields()->addRow(QStringLiteral("Устройство №:"), deviceNo_);
     Fields()->addRow(QString(), online_);

@@ -66,8 +66,6 @@ TEST(SetpointRulesTest, GoodValuesAndTextsPass)
     EXPECT_TRUE(CheckSetpoints({-15, 35, 0.25, 0.0}, DefaultLegend()).isEmpty());
     EXPECT_TRUE(CheckCultureName(QStringLiteral("Подсолнечник1")).isEmpty()); // 13
     EXPECT_TRUE(CheckGrainClass(QStringLiteral("Б2")).isEmpty());
-    EXPECT_TRUE(CheckSensorCorrection(-50.0).isEmpty());
-    EXPECT_TRUE(CheckSensorCorrection(1.5).isEmpty());
 }
 
 TEST(SetpointRulesTest, BadTextsAndCorrectionsAreRefused)
@@ -81,9 +79,6 @@ TEST(SetpointRulesTest, BadTextsAndCorrectionsAreRefused)
         {CheckCultureName(QStringLiteral("Овёс✓")), "culture outside code page 1251"},
         {CheckGrainClass(QStringLiteral("123")), "class of 3 characters"},
         {CheckLabelText(QStringLiteral("中")), "label outside code page 1251"},
-        {CheckSensorCorrection(50.01), "correction above 50"},
-        {CheckSensorCorrection(-51.0), "correction below -50"},
-        {CheckSensorCorrection(kNaN), "correction not a number"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(c.message.isEmpty()) << c.what;

@@ -26,6 +26,7 @@
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/Silage.h"
+#include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/WarningPanel.h"
 
 #include <QAction>
@@ -158,8 +159,8 @@ bool IsSilo(const ws::PlantObject& o)
 
 TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
 {
-    // The object map and the report form wait disabled for their forms.
-    for (const char* name : {"ObjectMapBtn", "ViewReportBtn", "PrintReportBtn"})
+    // The report form's buttons wait disabled for it.
+    for (const char* name : {"ViewReportBtn", "PrintReportBtn"})
         EXPECT_FALSE(Find<QPushButton>(name)->isEnabled()) << name;
     for (const char* name :
          {"ViewEventsLogBtn", "SettingsBtn", "ShowTrendBtn", "LEDScrollUp", "LEDScrollDown"})
@@ -174,14 +175,14 @@ TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
                                   "Вставить уставки", "Назначить всем в корпусе"}));
     EXPECT_FALSE(Item("SetSettingsItem")->isEnabled());
     EXPECT_FALSE(Item("TotalSettingsItem")->isEnabled());
-    // A double click on an object does nothing while the object map is not there.
+    // A double click on an object opens its object map.
     ws::TSilage* silo = SelectFirst(IsSilo);
-    int shown = 0;
-    form_->ShowObjectMapHandler = [&shown] { ++shown; };
+    EXPECT_TRUE(Find<QPushButton>("ObjectMapBtn")->isEnabled());
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), silo->mapToGlobal(QPointF(5, 5)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(silo, &dbl);
-    EXPECT_EQ(shown, 0);
+    ASSERT_NE(form_->TSBMapForm(), nullptr);
+    EXPECT_FALSE(form_->TSBMapForm()->isHidden());
 }
 
 TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
