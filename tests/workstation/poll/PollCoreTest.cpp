@@ -3,10 +3,10 @@
 // after each step, and the report rows at the moments they fall due.
 
 #include "workstation/poll/PollCore.h"
-#include "workstation/support/PollFixtures.h"
 #include "platform/DateTime.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantObject.h"
+#include "workstation/poll/EventLog.h"
+#include "workstation/support/PollFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,10 +272,10 @@ TEST_F(PollCoreTest, ReportRowsComeWhenTheyFallDue)
     for (size_t i = 1; i < tlmax.size(); ++i)
         EXPECT_NEAR(tlmax[i].time, at(int(4 * i)), 1.5 / 86400) << i;
 
-    // TDetal: the first tick and then every sixth.
+    // TDetal: the first log-in (the activation), the first tick and then every sixth.
     const std::vector<ReportRow> detal = ReadReport(folder + "/TDetal.rbf", "S000L00");
-    ASSERT_EQ(detal.size(), 3u);
-    const int detalTicks[] = {1, 7, 13};
+    ASSERT_EQ(detal.size(), 4u);
+    const int detalTicks[] = {0, 1, 7, 13};
     for (size_t i = 0; i < detal.size(); ++i)
         EXPECT_NEAR(detal[i].time, at(detalTicks[i]), 1.5 / 86400) << i;
 
