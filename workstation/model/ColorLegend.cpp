@@ -1,7 +1,7 @@
 #include "workstation/model/ColorLegend.h"
 
 #include "utils/Numeric.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 
 #include <QDir>
 #include <QFile>
