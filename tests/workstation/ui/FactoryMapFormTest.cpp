@@ -7,13 +7,13 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
-#include "utils/ui/DialogMode.h"
 #include "utils/ModalResult.h"
+#include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
-#include "workstation/ui/FactoryMapForm.h"
-#include "workstation/poll/PollCore.h"
-#include "workstation/ui/Silage.h"
 #include "workstation/model/WorkSession.h"
+#include "workstation/poll/PollCore.h"
+#include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/Silage.h"
 
 #include <QDialog>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +117,25 @@ TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
     EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+}
+
+TEST_F(FactoryMapFormClose, WithCloseDisabledTheWindowSystemsCloseIsRefused)
+{
+    platform::Registry().Write(QStringLiteral("Settings"), QStringLiteral("CloseDisabled"), 1);
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Settings().CloseDisabled);
+    ASSERT_NE(form.windowHandle(), nullptr);
+    // Alt+F4 or the taskbar: the window system asks the window to close.
+    form.windowHandle()->close();
+    EXPECT_FALSE(form.Closing());
+    EXPECT_TRUE(form.isVisible());
+    // The program's own close (Escape on the identification panel) still ends it.
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(form.Closing());
 }
 
 } // namespace
