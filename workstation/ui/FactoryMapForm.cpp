@@ -444,6 +444,12 @@ void TFactoryMapForm::startLinkProgram()
 {
     if (LinkProgram.isEmpty() || stopped_ || platform::WindowExists(LinkProgramTitle))
         return;
+    // Asked for by a poll: the start with its wait comes after that poll, never inside it
+    // (the poll's alarm lets queued work run).
+    if (core_ && core_->Polling()) {
+        QTimer::singleShot(100, this, &TFactoryMapForm::startLinkProgram);
+        return;
+    }
     utils::NoticeWindow* notice = utils::ShowNotice(
         AppTitle(), QStringLiteral("Запуск программы связи с ЗУК"), utils::IDI_ASTERISK);
     StartLinkProgram(LinkProgram, QDir::currentPath());
