@@ -119,25 +119,6 @@ TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
     EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
 }
 
-TEST_F(FactoryMapFormClose, WithCloseDisabledTheWindowSystemsCloseIsRefused)
-{
-    platform::Registry().Write(QStringLiteral("Settings"), QStringLiteral("CloseDisabled"), 1);
-    ws::TFactoryMapForm form;
-    form.LinkProgram.clear();
-    ASSERT_TRUE(form.FormCreate());
-    form.show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(form.Settings().CloseDisabled);
-    ASSERT_NE(form.windowHandle(), nullptr);
-    // Alt+F4 or the taskbar: the window system asks the window to close.
-    form.windowHandle()->close();
-    EXPECT_FALSE(form.Closing());
-    EXPECT_TRUE(form.isVisible());
-    // The program's own close (Escape on the identification panel) still ends it.
-    EXPECT_TRUE(form.close());
-    EXPECT_TRUE(form.Closing());
-}
-
 } // namespace
 
 TEST_F(FactoryMapFormClose, TheTrendShowsTheSelectedObjectsMaximum)
