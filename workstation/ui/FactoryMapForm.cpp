@@ -386,8 +386,9 @@ void TFactoryMapForm::attachObjectMap()
 
 void TFactoryMapForm::ShowObjectMap()
 {
+    // As the button: an object with suspensions of sensors (not a single sensor).
     PlantObject* object = selection_ ? selection_->SelectedSilage() : nullptr;
-    if (!tsbMapForm_ || !object || object->TSBCount() == 0)
+    if (!tsbMapForm_ || !object || (object->GetKind() != 2 && object->GetKind() != 3))
         return;
     if (tsbMapForm_->Silage() != object)
         tsbMapForm_->SetSilage(object);
