@@ -47,7 +47,8 @@ ReportCopyPair MakeReportCopyNames(const QString& folder, double dateTime)
 std::optional<ReportCopyPair> ParseReportCopyName(const QString& path)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:Tmax|TLmax)(_[0-9A-Fa-f]{8}_\\d\\d-\\d\\d-\\d\\d_\\d\\d-\\d\\d)\\.rbf$"),
+        QStringLiteral(
+            "^(?:Tmax|TLmax)(_[0-9A-Fa-f]{8}_\\d\\d-\\d\\d-\\d\\d_\\d\\d-\\d\\d)\\.rbf$"),
         QRegularExpression::CaseInsensitiveOption);
     const QFileInfo info(path);
     const QRegularExpressionMatch match = pattern.match(info.fileName());

@@ -89,6 +89,7 @@ BuildReport FillSilageReports(PlantModel& model, int build, SilageReports& rows)
         row.TMAX = object->TMAX;
         row.TMIN = object->TMIN;
         row.levelStatus.fill(LevelNoSensor);
+        row.levelTemperatures.fill(NoValue);
         if (const TTSBRecord* tsb = object->TSBCount() > 0 ? object->GetTSB(0) : nullptr) {
             row.status = tsb->State;
             for (int j = 0; j < tsb->Count && j < ReportLevelCount; ++j)

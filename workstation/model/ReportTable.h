@@ -14,7 +14,7 @@ namespace ws {
 
 class PlantModel;
 
-constexpr int TwoColumnLevels = 8;  // the two-column layout holds up to 8 levels
+constexpr int TwoColumnLevels = 8;   // the two-column layout holds up to 8 levels
 constexpr int CultureCellWidth = 15; // CULTURE_L / CULTURE_R
 constexpr int NumberCellWidth = 6;   // NO_L / NO_R
 
@@ -31,10 +31,10 @@ QString CultureCellText(const QString& culture, const QString& grade);
 struct BuildReport
 {
     int Build = 0;
-    int LevelCount = 0;   // the building's largest level count
-    int Count = 0;        // entries used in the rows
-    int LeftOut = 0;      // objects beyond the 512 entries
-    QStringList Numbers;  // Number of entry i
+    int LevelCount = 0;  // the building's largest level count
+    int Count = 0;       // entries used in the rows
+    int LeftOut = 0;     // objects beyond the 512 entries
+    QStringList Numbers; // Number of entry i
 };
 
 // Fills `rows` with the objects of building `build` (slot, state word and level status of

@@ -22,8 +22,8 @@ class PlantModel;
 class EReportError : public std::runtime_error
 {
 public:
-    explicit EReportError(const QString& text)
-        : std::runtime_error(text.toStdString()), text_(text) {}
+    explicit EReportError(const QString& text) : std::runtime_error(text.toStdString()), text_(text)
+    {}
     QString Text() const { return text_; }
 
 private:
@@ -41,8 +41,8 @@ public:
 
 struct ReportMoment
 {
-    double Time = 0;               // the level base's record time used
-    std::optional<int> Ambient;    // rounded ambient temperature, none without one
+    double Time = 0;                 // the level base's record time used
+    std::optional<int> Ambient;      // rounded ambient temperature, none without one
     std::vector<BuildReport> Builds; // the buildings built, in order
 };
 
@@ -55,10 +55,11 @@ QString AmbientText(const std::optional<int>& ambient);
 class ReportTableBuilder
 {
 public:
-    ReportTableBuilder(PlantModel& model, scada::TRBTable& objectTable,
-                       scada::TRBTable& levelTable, bool& reportBuilding, ReportBuildView* view)
+    ReportTableBuilder(PlantModel& model, scada::TRBTable& objectTable, scada::TRBTable& levelTable,
+                       bool& reportBuilding, ReportBuildView* view)
         : model_(model), objectTable_(objectTable), levelTable_(levelTable),
-          reportBuilding_(reportBuilding), view_(view) {}
+          reportBuilding_(reportBuilding), view_(view)
+    {}
 
     // Builds the tables of `builds` (buildings without levels are skipped) into `folder`
     // from the records at or after `dateTime`. `reportBuilding` is set meanwhile and is

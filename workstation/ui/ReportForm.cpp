@@ -119,10 +119,9 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
     silagesList_ = new QTableWidget(this);
     silagesList_->setObjectName(QStringLiteral("SilagesList"));
     silagesList_->setColumnCount(6);
-    silagesList_->setHorizontalHeaderLabels({QStringLiteral("Группа"), QStringLiteral("№"),
-                                             QStringLiteral("Культура"), QStringLiteral("Класс"),
-                                             QStringLiteral("Описание"),
-                                             QStringLiteral("Емкость (т)")});
+    silagesList_->setHorizontalHeaderLabels(
+        {QStringLiteral("Группа"), QStringLiteral("№"), QStringLiteral("Культура"),
+         QStringLiteral("Класс"), QStringLiteral("Описание"), QStringLiteral("Емкость (т)")});
     silagesList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     silagesList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     silagesList_->hide();
@@ -131,10 +130,9 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
     groupList_ = new QTableWidget(this);
     groupList_->setObjectName(QStringLiteral("GroupList"));
     groupList_->setColumnCount(5);
-    groupList_->setHorizontalHeaderLabels({QStringLiteral("№ п/п"),
-                                           QStringLiteral("Описание группы"),
-                                           QStringLiteral("Об. №"), QStringLiteral("Об. №"),
-                                           QStringLiteral("Об. №")});
+    groupList_->setHorizontalHeaderLabels(
+        {QStringLiteral("№ п/п"), QStringLiteral("Описание группы"), QStringLiteral("Об. №"),
+         QStringLiteral("Об. №"), QStringLiteral("Об. №")});
     groupList_->setColumnWidth(1, 220);
     groupList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupList_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -405,8 +403,9 @@ void TReportForm::LevelRadioGroupClick(int level)
     trend2_->SetValueField(LevelParamName(reportSilage_->Slot, level));
     QString title = reportSilage_->HintText();
     if (reportSilage_->GetLevelCount() >= 2)
-        title += (reportSilage_->TSBCount() < 2 ? QStringLiteral(": температура на уровне ")
-                                                : QStringLiteral(": максимальная температура на уровне ")) +
+        title += (reportSilage_->TSBCount() < 2
+                      ? QStringLiteral(": температура на уровне ")
+                      : QStringLiteral(": максимальная температура на уровне ")) +
                  QString::number(level + 1);
     title2_->setText(title);
     RefreshLevelTrend();
@@ -457,7 +456,7 @@ void TReportForm::SelectTimeRange(int index)
 void TReportForm::scrollToNewest()
 {
     for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
-                                              static_cast<display::TReportGraphBase*>(trend2_)}) {
+                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
         if (graph->RecordArgs().empty())
             continue;
         graph->SetScrollArg(graph->RecordArgs().back() - graph->CalibrX() * graph->width());
@@ -494,9 +493,9 @@ void TReportForm::SelectObjectBtnClick()
             continue;
         const int row = silagesList_->rowCount();
         silagesList_->insertRow(row);
-        const QStringList cells{object->Group, object->Number, object->Culture,
-                                object->GrainClass, object->LabelText,
-                                QString::number(double(object->Capacity))};
+        const QStringList cells{object->Group,     object->Number,
+                                object->Culture,   object->GrainClass,
+                                object->LabelText, QString::number(double(object->Capacity))};
         for (int c = 0; c < cells.size(); ++c)
             silagesList_->setItem(row, c, new QTableWidgetItem(cells[c]));
         silagesList_->item(row, 0)->setData(Qt::UserRole, object->Slot);
@@ -535,8 +534,10 @@ void TReportForm::SelectGroupBtnClick()
         groupList_->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
         groupList_->setItem(r, 1, new QTableWidgetItem(group.Description));
         for (int t = 0; t < GroupTrendCount; ++t) {
-            const PlantObject* object = context_.Model ? context_.Model->ObjectAt(group.Slots[t]) : nullptr;
-            groupList_->setItem(r, 2 + t, new QTableWidgetItem(object ? object->Number : QString()));
+            const PlantObject* object =
+                context_.Model ? context_.Model->ObjectAt(group.Slots[t]) : nullptr;
+            groupList_->setItem(r, 2 + t,
+                                new QTableWidgetItem(object ? object->Number : QString()));
         }
     }
     groupList_->setGeometry(20, 60, 640, height() - 120);
@@ -582,7 +583,8 @@ void TReportForm::SaveReportBtnClick()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(QFileInfo(proposed.TmaxPath()).fileName());
-    if (utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) != QDialog::Accepted ||
+    if (utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) !=
+            QDialog::Accepted ||
         dialog.selectedFiles().isEmpty())
         return;
     SaveReportCopy(QFileInfo(dialog.selectedFiles().first()).path(), t);
@@ -593,9 +595,9 @@ bool TReportForm::SaveReportCopy(const QString& folder, double dateTime)
     if (!shownObjects_ || !shownLevels_)
         return false;
     const ReportCopyPair names = MakeReportCopyNames(folder, dateTime);
-    utils::NoticeWindow* notice = utils::ShowNotice(QStringLiteral("ОЖИДАЙТЕ !"),
-                                                    QStringLiteral("Идёт сохранение отчёта ..."),
-                                                    utils::IDI_ASTERISK);
+    utils::NoticeWindow* notice =
+        utils::ShowNotice(QStringLiteral("ОЖИДАЙТЕ !"),
+                          QStringLiteral("Идёт сохранение отчёта ..."), utils::IDI_ASTERISK);
     const QString error =
         CopyReportPair(shownObjects_->FileName(), shownLevels_->FileName(), names);
     utils::HideNotice(notice);
@@ -615,7 +617,8 @@ void TReportForm::OpenReportBtnClick()
     QFileDialog dialog(this, QStringLiteral("Открыть копию"), folder, ReportFileFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) != QDialog::Accepted ||
+    if (utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) !=
+            QDialog::Accepted ||
         dialog.selectedFiles().isEmpty())
         return;
     OpenReportCopy(dialog.selectedFiles().first());
@@ -625,10 +628,11 @@ bool TReportForm::OpenReportCopy(const QString& path)
 {
     const std::optional<ReportCopyPair> pair = ParseReportCopyName(path);
     if (!pair) {
-        Message(QStringLiteral("Файл %1 не является копией отчёта.\nКопия отчёта - это пара файлов "
-                               "Tmax_XXXXXXXX_дд-мм-гг_чч-мм.rbf и TLmax_XXXXXXXX_дд-мм-гг_чч-мм.rbf.")
-                    .arg(QFileInfo(path).fileName()),
-                utils::mtWarning);
+        Message(
+            QStringLiteral("Файл %1 не является копией отчёта.\nКопия отчёта - это пара файлов "
+                           "Tmax_XXXXXXXX_дд-мм-гг_чч-мм.rbf и TLmax_XXXXXXXX_дд-мм-гг_чч-мм.rbf.")
+                .arg(QFileInfo(path).fileName()),
+            utils::mtWarning);
         return false;
     }
     for (const QString& file : {pair->TmaxPath(), pair->TLmaxPath()}) {
@@ -728,8 +732,9 @@ void TReportForm::PrintBtnClick(int mode)
     if (!context_.Model || !shownObjects_ || !shownLevels_)
         return;
     const bool now = timePicker_->property("Tag").toInt() == 0;
-    const double dt = now ? platform::Now() - 1.0 / 24
-                          : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
+    const double dt =
+        now ? platform::Now() - 1.0 / 24
+            : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
     printPanel_->hide();
 
     QPrinter printer(QPrinter::HighResolution);
@@ -748,7 +753,8 @@ void TReportForm::PrintBtnClick(int mode)
 
     bool flag = false;
     bool& building = context_.ReportBuilding ? *context_.ReportBuilding : flag;
-    const QString folder = context_.TempFolder.isEmpty() ? QDir::currentPath() : context_.TempFolder;
+    const QString folder =
+        context_.TempFolder.isEmpty() ? QDir::currentPath() : context_.TempFolder;
     try {
         ReportTableBuilder builder(*context_.Model, *shownObjects_, *shownLevels_, building, this);
         moment_ = builder.Build(dt, chosenBuildings(), folder);
@@ -756,7 +762,8 @@ void TReportForm::PrintBtnClick(int mode)
         Message(e.Text(), utils::mtWarning);
         return;
     } catch (const std::exception& e) {
-        Message(PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what()), utils::mtError);
+        Message(PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what()),
+                utils::mtError);
         return;
     }
     RefreshSilageTrend();

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <stdexcept>
+
 namespace ws {
 
 namespace {
@@ -41,7 +43,9 @@ public:
     void Paint(const platform::DbfTable& table)
     {
         if (!painter_.begin(&printer_))
-            throw platform::DbfError(table.path(), QStringLiteral("печать невозможна"));
+            throw std::runtime_error(
+                QString(QStringLiteral("не удалось начать печать ") + printer_.outputFileName())
+                    .toStdString());
         layoutColumns();
         const double summaryMm = (ReportLegendLines().size() + 4) * kRowMm;
         double y = paintTitle();
@@ -95,8 +99,8 @@ private:
             const double half = widthMm_ / 2;
             const double level = half * qMax(180 / levelCount_, 28) / 352.0;
             for (const QString& side : {QStringLiteral("_L"), QStringLiteral("_R")}) {
-                ColumnSet set{side, side == QLatin1String("_L") ? 0 : half, half * 62 / 352.0,
-                              0, level};
+                ColumnSet set{side, side == QLatin1String("_L") ? 0 : half, half * 62 / 352.0, 0,
+                              level};
                 set.culture = half - 2 - set.number - level * levelCount_;
                 sets_.push_back(set);
             }
@@ -117,7 +121,8 @@ private:
         text(mm(0, 8, widthMm_, 6), titles_.DeptTitle, Qt::AlignHCenter | Qt::AlignVCenter);
         setFont(9);
         text(mm(0, 14, widthMm_, 5), titles_.FactoryTitle, Qt::AlignRight | Qt::AlignVCenter);
-        text(mm(0, 19, widthMm_, 5), QStringLiteral("УТВЕРДИЛ:"), Qt::AlignRight | Qt::AlignVCenter);
+        text(mm(0, 19, widthMm_, 5), QStringLiteral("УТВЕРДИЛ:"),
+             Qt::AlignRight | Qt::AlignVCenter);
         text(mm(0, 24, widthMm_, 5), titles_.Chief + QStringLiteral(" ____________"),
              Qt::AlignRight | Qt::AlignVCenter);
         text(mm(0, 30, widthMm_, 5),
@@ -151,7 +156,8 @@ private:
         setFont(9);
         for (const ColumnSet& set : sets_) {
             double x = set.left;
-            cell(mm(x, y, set.number, kRowMm), table.stringValue(row, table.fieldIndex("NO" + set.side)));
+            cell(mm(x, y, set.number, kRowMm),
+                 table.stringValue(row, table.fieldIndex("NO" + set.side)));
             x += set.number;
             cell(mm(x, y, set.culture, kRowMm),
                  table.stringValue(row, table.fieldIndex("CULTURE" + set.side)));
@@ -198,10 +204,14 @@ QStringList ReportLegendLines()
 {
     return {
         QStringLiteral("Условные обозначения:"),
-        QStringLiteral("  ! - температура превысила допустимое значение     ДН - данные не получены, или не достоверны "),
-        QStringLiteral("  !** - температура >99°С и это выше нормы           X - показания датчика отключены оператором"),
-        QStringLiteral("  НД - неисправность датчика термоподвески          НС - нет связи с подвеской"),
-        QStringLiteral("  КЗ - короткое замыкание датчика термоподвески     ОП - отсутствует подвеска"),
+        QStringLiteral("  ! - температура превысила допустимое значение     ДН - данные не "
+                       "получены, или не достоверны "),
+        QStringLiteral("  !** - температура >99°С и это выше нормы           X - показания датчика "
+                       "отключены оператором"),
+        QStringLiteral(
+            "  НД - неисправность датчика термоподвески          НС - нет связи с подвеской"),
+        QStringLiteral(
+            "  КЗ - короткое замыкание датчика термоподвески     ОП - отсутствует подвеска"),
     };
 }
 
@@ -233,8 +243,8 @@ QColor LevelCellColor(const QString& text, bool colored)
 
 void SetupReportPage(QPrinter& printer, const QMarginsF& marginsMm)
 {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      marginsMm, QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, marginsMm,
+                                      QPageLayout::Millimeter));
 }
 
 void PaintTemperatureReport(QPrinter& printer, const QString& tablePath, int levelCount,
@@ -244,9 +254,9 @@ void PaintTemperatureReport(QPrinter& printer, const QString& tablePath, int lev
     ReportPainter(printer, titles, qBound(1, levelCount, ReportLevelCount), colored).Paint(table);
 }
 
-void PrintTemperatureReportToPdf(const QString& pdfPath, const QString& tablePath,
-                                 int levelCount, const PrintedReportTitles& titles,
-                                 const QMarginsF& marginsMm, bool colored)
+void PrintTemperatureReportToPdf(const QString& pdfPath, const QString& tablePath, int levelCount,
+                                 const PrintedReportTitles& titles, const QMarginsF& marginsMm,
+                                 bool colored)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

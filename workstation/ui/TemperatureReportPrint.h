@@ -43,9 +43,9 @@ void PaintTemperatureReport(QPrinter& printer, const QString& tablePath, int lev
                             const PrintedReportTitles& titles, bool colored);
 
 // Writes the report as a PDF file (A4 portrait, margins in millimetres).
-void PrintTemperatureReportToPdf(const QString& pdfPath, const QString& tablePath,
-                                 int levelCount, const PrintedReportTitles& titles,
-                                 const QMarginsF& marginsMm, bool colored);
+void PrintTemperatureReportToPdf(const QString& pdfPath, const QString& tablePath, int levelCount,
+                                 const PrintedReportTitles& titles, const QMarginsF& marginsMm,
+                                 bool colored);
 // Page setup shared by every output: A4 portrait and the margins in millimetres.
 void SetupReportPage(QPrinter& printer, const QMarginsF& marginsMm);
 

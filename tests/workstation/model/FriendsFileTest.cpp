@@ -26,7 +26,7 @@ QByteArray Record(const QByteArray& description, int a, int b, int c)
 TEST(FriendsFile, RecordsSlotsAndDescriptions)
 {
     QByteArray bytes = Record(platform::ToCp1251(QStringLiteral("Корпус 1")), 3, -1, 1023);
-    bytes += Record(QByteArray(90, 'x'), 1024, 5, -7); // description with no zero byte
+    bytes += Record(QByteArray(90, 'x'), 1024, 5, -7);     // description with no zero byte
     bytes += Record(QByteArray("tail"), 1, 2, 3).left(60); // a partial record
     const std::vector<TSilageGroup> groups = ParseFriends(bytes);
     ASSERT_EQ(groups.size(), 2u);

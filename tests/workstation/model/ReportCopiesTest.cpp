@@ -27,7 +27,8 @@ TEST(ReportCopyNames, BuiltFromTheSaveTime)
 {
     const double t = platform::FromQDateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     const ReportCopyPair pair = MakeReportCopyNames(QStringLiteral("/data/Reports"), t);
-    const QString stamp = QStringLiteral("%1").arg(scada::RBTimeStamp(t), 8, 16, QLatin1Char('0')).toUpper();
+    const QString stamp =
+        QStringLiteral("%1").arg(scada::RBTimeStamp(t), 8, 16, QLatin1Char('0')).toUpper();
     EXPECT_EQ(pair.TmaxPath(), "/data/Reports/Tmax_" + stamp + "_13-12-26_09-30.rbf");
     EXPECT_EQ(pair.TLmaxPath(), "/data/Reports/TLmax_" + stamp + "_13-12-26_09-30.rbf");
     EXPECT_EQ(pair.TimeText(), QStringLiteral("13/12/26 09:30"));
@@ -41,8 +42,10 @@ TEST(ReportCopyNames, ParsedFromTheFileNameOnly)
         const char* path;
         const char* tmax; // empty: refused
     } cases[] = {
-        {"/d/Reports/Tmax_5F3A21C0_07-03-05_14-30.rbf", "/d/Reports/Tmax_5F3A21C0_07-03-05_14-30.rbf"},
-        {"/d/Reports/TLmax_5F3A21C0_07-03-05_14-30.rbf", "/d/Reports/Tmax_5F3A21C0_07-03-05_14-30.rbf"},
+        {"/d/Reports/Tmax_5F3A21C0_07-03-05_14-30.rbf",
+         "/d/Reports/Tmax_5F3A21C0_07-03-05_14-30.rbf"},
+        {"/d/Reports/TLmax_5F3A21C0_07-03-05_14-30.rbf",
+         "/d/Reports/Tmax_5F3A21C0_07-03-05_14-30.rbf"},
         {"/my_plant/old_copies/TLmax_5F3A21C0_07-03-05_14-30.rbf",
          "/my_plant/old_copies/Tmax_5F3A21C0_07-03-05_14-30.rbf"},
         {"/d/Reports/Tmax.rbf", ""},

@@ -15,7 +15,7 @@ TEST(CultureCellText, FitsFifteenCharacters)
         const char* text;
     } cases[] = {
         {"Пшеница", "3", "Пшеница кл.3"},
-        {"Пшеница продовольственная", "3", "Пшеница про кл.3"},
+        {"Пшеница продовольственная", "3", "Пшеница пр кл.3"},
         {"Пшеница продовольственная", "", "Пшеница продово"},
         {"", "2", " кл.2"},
         {"Рожь", "", "Рожь"},
@@ -30,8 +30,8 @@ TEST(CultureCellText, FitsFifteenCharacters)
 
 TEST(QRBuildFields, LayoutByLevelCount)
 {
-    EXPECT_EQ(QRBuildFields(8).size(), 20);  // two halves of NO, CULTURE and 8 levels
-    EXPECT_EQ(QRBuildFields(9).size(), 22);  // one column of 20 levels
+    EXPECT_EQ(QRBuildFields(8).size(), 20); // two halves of NO, CULTURE and 8 levels
+    EXPECT_EQ(QRBuildFields(9).size(), 22); // one column of 20 levels
     EXPECT_EQ(QRBuildFields(1).at(10).name, QStringLiteral("NO_R"));
     EXPECT_EQ(QRBuildFields(9).last().name, QStringLiteral("LEVEL20_L"));
     EXPECT_EQ(QRBuildFileName(3), QStringLiteral("QRBuild3.dbf"));

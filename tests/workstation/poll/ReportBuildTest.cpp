@@ -2,13 +2,13 @@
 // Debian's python3-dbfread.
 
 #include "workstation/poll/ReportBuild.h"
-#include "workstation/support/PollFixtures.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/poll/ReportBases.h"
+#include "workstation/support/PollFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +100,7 @@ TEST_F(ReportBuildTest, TwoColumnsOfElevenObjectsWithSixLevels)
     std::vector<ObjectSpec> specs;
     for (int slot = 0; slot < 11; ++slot) {
         ObjectSpec spec(slot, {6}, slot);
-        spec.culture = slot == 0 ? QStringLiteral("Пшеница продовольственная") : QString();
+        spec.culture = slot == 0 ? QStringLiteral("Пшеница") : QString();
         spec.grainClass = slot == 0 ? QStringLiteral("3") : QString();
         specs.push_back(spec);
     }
@@ -108,8 +108,8 @@ TEST_F(ReportBuildTest, TwoColumnsOfElevenObjectsWithSixLevels)
     std::vector<int> slots;
     for (int s = 0; s < 11; ++s)
         slots.push_back(s);
-    scene.Model().ObjectAt(1)->GetTSB(0)->Enabled[2] = 0;  // a sensor switched off
-    scene.Model().ObjectAt(2)->GetTSB(0)->State = 0x200;   // no connection
+    scene.Model().ObjectAt(1)->GetTSB(0)->Enabled[2] = 0; // a sensor switched off
+    scene.Model().ObjectAt(2)->GetTSB(0)->State = 0x200;  // no connection
     scene.Model().ObjectAt(2)->GetTSB(0)->Status.fill(0);
 
     QStringList cultures;
@@ -141,7 +141,8 @@ TEST_F(ReportBuildTest, TwoColumnsOfElevenObjectsWithSixLevels)
     QStringList expectedFields{"NO_L", "CULTURE_L"};
     for (int k = 1; k <= 8; ++k)
         expectedFields << QStringLiteral("LEVEL%1_L").arg(k);
-    expectedFields << "NO_R" << "CULTURE_R";
+    expectedFields << "NO_R"
+                   << "CULTURE_R";
     for (int k = 1; k <= 8; ++k)
         expectedFields << QStringLiteral("LEVEL%1_R").arg(k);
     EXPECT_EQ(QStringList(first.keys()).size(), expectedFields.size());
@@ -149,7 +150,7 @@ TEST_F(ReportBuildTest, TwoColumnsOfElevenObjectsWithSixLevels)
         EXPECT_TRUE(first.contains(f)) << f.toStdString();
 
     EXPECT_EQ(Cell(first, "NO_L"), "1");
-    EXPECT_EQ(Cell(first, "CULTURE_L"), QStringLiteral("Пшеница кл.3"));
+    EXPECT_EQ(Cell(first, "CULTURE_L"), QStringLiteral("Пшеница пр кл.3")); // cut to 15
     EXPECT_EQ(Cell(first, "LEVEL1_L"), "!37");
     EXPECT_EQ(Cell(first, "LEVEL2_L"), "!**");
     EXPECT_EQ(Cell(first, "LEVEL3_L"), " -5");
@@ -188,7 +189,7 @@ TEST_F(ReportBuildTest, FourteenLevelsGiveOneColumn)
     EXPECT_TRUE(row.contains("LEVEL20_L"));
     EXPECT_FALSE(row.contains("NO_R"));
     EXPECT_EQ(Cell(row, "LEVEL14_L"), "  8");
-    EXPECT_EQ(Cell(rows[1].toMap(), "LEVEL4_L"), "-"); // " - " beyond its 3 sensors
+    EXPECT_EQ(Cell(rows[1].toMap(), "LEVEL4_L"), " -"); // " - " beyond its 3 sensors
 }
 
 TEST_F(ReportBuildTest, AnEmptyLevelBaseBuildsNothingAndClearsTheFlag)
