@@ -37,6 +37,7 @@ class MapSelection;
 class PollCore;
 class TFactoryMapControls;
 class TIdentifyPanel;
+class TReportForm;
 class TThermoLEDDisplay;
 class TTSBMapForm;
 class TWarningPanel;
@@ -108,8 +109,13 @@ public:
     TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
     QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     QAction* ObjectMapItem() const { return objectMapItem_; }
-    // Shows the object map for the selected object (when it has suspensions).
+    // Shows the object map for the selected object (one or several suspensions of
+    // sensors; a single sensor has none).
     void ShowObjectMap();
+    // Shows "Работа с отчётами" for the selected object.
+    void ShowReports();
+    QPushButton* ReportsBtn() const { return reportsBtn_; }
+    TReportForm* ReportForm() const { return reportForm_.get(); }
     bool Closing() const { return stopped_; }
     MapSelection* Selection() const { return selection_.get(); }
     // The dispatcher's actions on the map: buttons, object menu, panels, settings.
@@ -146,6 +152,7 @@ private:
     void stop();
     void writeEvent(char tag, const QString& text);
     void attachObjectMap();
+    void attachReportForm();
 
     WorkstationSettings settings_;
     QString dataDir_;
@@ -177,6 +184,8 @@ private:
     QPointer<platform::WindowPresence> presence_;
     std::unique_ptr<TTSBMapForm> tsbMapForm_;
     QPushButton* objectMapBtn_ = nullptr;
+    QPushButton* reportsBtn_ = nullptr;
+    std::unique_ptr<TReportForm> reportForm_;
     QPointer<QAction> objectMapItem_;
     QHBoxLayout* buttonRow_ = nullptr;
     QBoxLayout* stripColumn_ = nullptr;
