@@ -142,20 +142,8 @@ void TFactoryMapControls::buildButtons()
             row->addWidget(button);
         return button;
     };
-    // The report form's buttons wait disabled until it exists: the main form's ShowReports
-    // and PrintReport are where it hooks in.
     SetHelpContext(form_.objectMapBtn_, HelpContext::OtherForms);
-    form_.viewReportBtn_ =
-        add(MakeButton(bar, QStringLiteral("ViewReportBtn"), QStringLiteral("Журнал температур"),
-                       HelpContext::TemperatureLog));
-    form_.viewReportBtn_->setEnabled(false);
-    connect(form_.viewReportBtn_, &QPushButton::clicked, &form_, &TFactoryMapForm::ShowReports);
-    form_.printReportBtn_ =
-        add(MakeButton(bar, QStringLiteral("PrintReportBtn"), QStringLiteral("Печать отчёта"),
-                       HelpContext::OtherForms));
-    form_.printReportBtn_->setEnabled(false);
-    connect(form_.printReportBtn_, &QPushButton::clicked, &form_, &TFactoryMapForm::PrintReport);
-
+    SetHelpContext(form_.reportsBtn_, HelpContext::OtherForms);
     viewEventsLogBtn_ = add(MakeButton(bar, QStringLiteral("ViewEventsLogBtn"),
                                        QStringLiteral("Журнал событий"), HelpContext::EventsLog));
     connect(viewEventsLogBtn_, &QPushButton::clicked, this,

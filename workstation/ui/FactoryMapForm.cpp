@@ -315,18 +315,6 @@ QString TFactoryMapForm::LavalierPath() const
     return found.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF")) : found;
 }
 
-void TFactoryMapForm::ShowReports()
-{
-    if (viewReportBtn_ && viewReportBtn_->isEnabled() && ShowReportsHandler)
-        ShowReportsHandler();
-}
-
-void TFactoryMapForm::PrintReport()
-{
-    if (printReportBtn_ && printReportBtn_->isEnabled() && PrintReportHandler)
-        PrintReportHandler();
-}
-
 void TFactoryMapForm::AcknowledgeAlarms()
 {
     if (core_)

@@ -123,14 +123,6 @@ public:
     QString SilagesPath() const;
     QString LavalierPath() const;
 
-    // The report form hooks in here. Its buttons wait disabled until it exists;
-    // ShowReports and PrintReport do nothing while their button is disabled.
-    std::function<void()> ShowReportsHandler;
-    std::function<void()> PrintReportHandler;
-    void ShowReports();
-    void PrintReport();
-    QPushButton* ViewReportBtn() const { return viewReportBtn_; }
-    QPushButton* PrintReportBtn() const { return printReportBtn_; }
     // The dispatcher on duty acknowledges the alarm signals.
     void AcknowledgeAlarms();
     bool FirstActivation() const { return firstActivation_; }
@@ -189,8 +181,6 @@ private:
     QPointer<QAction> objectMapItem_;
     QHBoxLayout* buttonRow_ = nullptr;
     QBoxLayout* stripColumn_ = nullptr;
-    QPointer<QPushButton> viewReportBtn_;
-    QPointer<QPushButton> printReportBtn_;
     TFactoryMapControls* controls_ = nullptr; // a child of the form, deleted first
     bool created_ = false;
     bool closePending_ = false;

@@ -159,9 +159,6 @@ bool IsSilo(const ws::PlantObject& o)
 
 TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
 {
-    // The report form's buttons wait disabled for it.
-    for (const char* name : {"ViewReportBtn", "PrintReportBtn"})
-        EXPECT_FALSE(Find<QPushButton>(name)->isEnabled()) << name;
     for (const char* name :
          {"ViewEventsLogBtn", "SettingsBtn", "ShowTrendBtn", "LEDScrollUp", "LEDScrollDown"})
         EXPECT_TRUE(Find<QPushButton>(name)->isEnabled()) << name;
