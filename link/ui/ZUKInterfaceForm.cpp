@@ -3,18 +3,18 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/SpinEdit.h"
+#include "link/engine/SuspensionTable.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/engine/ZukMapFile.h"
 #include "link/ui/DeviceRow.h"
 #include "link/ui/InputNumber.h"
 #include "link/ui/LinkPictures.h"
-#include "link/engine/SuspensionTable.h"
 #include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKMapForm.h"
-#include "link/engine/ZukDataFile.h"
-#include "link/engine/ZukMapFile.h"
 #include "platform/IniFile.h"
 #include "platform/WindowPresence.h"
-#include "utils/ui/DialogMode.h"
 #include "utils/ModalResult.h"
+#include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 
@@ -558,6 +558,10 @@ void TZUKInterfaceForm::RequPeriodItemClick()
 {
     const int seconds = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал опроса ЗУК (сек)"),
                                     poll_.Timer1.interval() / 1000, 1, 300, 10);
+    // A cancelled dialog gives the shown period back: the stored one stays as it is (it may
+    // lie below the floor the timer keeps, and the workstation reads the same key).
+    if (seconds * 1000 == poll_.Timer1.interval())
+        return;
     poll_.Timer1.setInterval(seconds * 1000);
     platform::IniFile(settingsPath())
         .WriteInteger(kGeneral, QStringLiteral("RequPeriod"), seconds * 1000);
