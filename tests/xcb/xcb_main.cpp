@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         qunsetenv("ZUK_NONINTERACTIVE");
     }
     QApplication app(argc, argv);
-    // Messages of plain code reach the user through the message dialog, as in the programs.
+    // Messages of plain code go to the message dialog, as in the programs.
     utils::InstallMessageDialog();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ApplicationLoopReset);
