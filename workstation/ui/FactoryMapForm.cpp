@@ -1,4 +1,5 @@
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/ReportForm.h"
 
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
@@ -101,6 +102,9 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     objectMapBtn_->setObjectName(QStringLiteral("ObjectMapBtn"));
     objectMapBtn_->setEnabled(false);
     top->addWidget(objectMapBtn_);
+    reportsBtn_ = new QPushButton(ReportFormCaption, this);
+    reportsBtn_->setObjectName(QStringLiteral("ReportsBtn"));
+    top->addWidget(reportsBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
     warningPanel_->hide();
@@ -231,6 +235,7 @@ bool TFactoryMapForm::FormCreate()
     trend_->SetDataBus(&core_->Buses.DataBus2);
     selection_->FillLEDStrip(0);
     attachObjectMap();
+    attachReportForm();
 
     session_ = std::make_unique<WorkSession>(SessionFileName);
     session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
@@ -384,10 +389,47 @@ void TFactoryMapForm::attachObjectMap()
     };
 }
 
+void TFactoryMapForm::attachReportForm()
+{
+    ReportFormContext context;
+    context.Model = model_.get();
+    context.Settings = &settings_;
+    context.ObjectTable = &core_->Reports.ReportTable1;
+    context.LevelTable = &core_->Reports.ReportTable2;
+    context.ReportBuilding = &core_->ReportBuilding;
+    context.DataDirectory = dataDir_;
+    context.FriendsFileName = friendsFileName_;
+    reportForm_ = std::make_unique<TReportForm>(context);
+    reportForm_->ShowFactoryMap = [this] {
+        show();
+        raise();
+        activateWindow();
+    };
+    reportForm_->SelectSilage = [this](PlantObject* object) {
+        if (object)
+            selection_->SelectSilage(object);
+    };
+    // The report form follows the plant map's selection beside the object map.
+    auto follow = selection_->FollowSelection;
+    selection_->FollowSelection = [this, follow](PlantObject* object) {
+        if (follow)
+            follow(object);
+        reportForm_->SetReportObject(object);
+    };
+    connect(reportsBtn_, &QPushButton::clicked, this, &TFactoryMapForm::ShowReports);
+}
+
+void TFactoryMapForm::ShowReports()
+{
+    if (reportForm_)
+        reportForm_->ShowReports(selection_ ? selection_->SelectedSilage() : nullptr);
+}
+
 void TFactoryMapForm::ShowObjectMap()
 {
+    // As the button: an object with suspensions of sensors (not a single sensor).
     PlantObject* object = selection_ ? selection_->SelectedSilage() : nullptr;
-    if (!tsbMapForm_ || !object || object->TSBCount() == 0)
+    if (!tsbMapForm_ || !object || (object->GetKind() != 2 && object->GetKind() != 3))
         return;
     if (tsbMapForm_->Silage() != object)
         tsbMapForm_->SetSilage(object);
