@@ -22,6 +22,7 @@
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/MapStacking.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/StartupLogo.h"
@@ -222,6 +223,17 @@ bool TFactoryMapForm::FormCreate()
     });
     core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
     core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
+    if (!LinkProgram.isEmpty()) {
+        core_->Link.Running = [] { return platform::WindowExists(LinkProgramTitle); };
+        // At start-up the start waits here, as the form's creation goes on only after it;
+        // a restart asked for by a poll runs after that poll.
+        core_->Link.Start = [this] {
+            if (created_)
+                QTimer::singleShot(0, this, &TFactoryMapForm::startLinkProgram);
+            else
+                startLinkProgram();
+        };
+    }
 
     loadMap();
     loadCultures();
@@ -252,7 +264,9 @@ bool TFactoryMapForm::FormCreate()
     core_->Session = [this] {
         return WorkSessionInfo{session_->Current().Shift, session_->Current().Crew};
     };
-    core_->UpdateSession = [this] { session_->UpdateSession(1); };
+    core_->UpdateSession = [this] {
+        return session_->UpdateSession(1) == WorkSession::DateCheck::Ok;
+    };
     connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
     identifyPanel_ = new TIdentifyPanel(*session_, this);
     identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
@@ -267,7 +281,7 @@ bool TFactoryMapForm::FormCreate()
         RemoveLogo();
     InvalidateScreen();
 
-    startLinkProgram();
+    core_->Link.StartUp();
     LoadFormPosition(*this, 0, 0, 1024, 740);
     unsetCursor();
     created_ = true;
@@ -292,6 +306,7 @@ void TFactoryMapForm::loadPlant()
     });
     LoadTSBs(*model_, lavalier.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF"))
                                          : lavalier);
+    StackMapObjects(*model_);
     QRect extent;
     for (PlantObject* object : model_->SilageSlots) {
         if (auto* silage = dynamic_cast<TSilage*>(object))
@@ -431,8 +446,9 @@ void TFactoryMapForm::ShowReports()
 
 void TFactoryMapForm::ShowObjectMap()
 {
+    // As the button: an object with suspensions of sensors (not a single sensor).
     PlantObject* object = selection_ ? selection_->SelectedSilage() : nullptr;
-    if (!tsbMapForm_ || !object || object->TSBCount() == 0)
+    if (!tsbMapForm_ || !object || (object->GetKind() != 2 && object->GetKind() != 3))
         return;
     if (tsbMapForm_->Silage() != object)
         tsbMapForm_->SetSilage(object);
@@ -472,8 +488,14 @@ void TFactoryMapForm::loadCultures()
 
 void TFactoryMapForm::startLinkProgram()
 {
-    if (LinkProgram.isEmpty() || platform::WindowExists(LinkProgramTitle))
+    if (LinkProgram.isEmpty() || stopped_ || platform::WindowExists(LinkProgramTitle))
         return;
+    // Asked for by a poll: the start with its wait comes after that poll, never inside it
+    // (the poll's alarm lets queued work run).
+    if (core_ && core_->Polling()) {
+        QTimer::singleShot(100, this, &TFactoryMapForm::startLinkProgram);
+        return;
+    }
     utils::NoticeWindow* notice = utils::ShowNotice(
         AppTitle(), QStringLiteral("Запуск программы связи с ЗУК"), utils::IDI_ASTERISK);
     StartLinkProgram(LinkProgram, QDir::currentPath());
@@ -573,6 +595,12 @@ void TFactoryMapForm::FormDestroy()
 
 void TFactoryMapForm::closeEvent(QCloseEvent* event)
 {
+    // Without a Close command the window system's close (Alt+F4, the taskbar) is refused
+    // too; the program's own ways to end stay.
+    if (settings_.CloseDisabled && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     // A close asked for while the form is being made is done once the program runs.
     if (!created_ && !stopped_) {
         event->ignore();

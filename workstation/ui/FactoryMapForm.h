@@ -105,7 +105,8 @@ public:
     TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
     QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     QAction* ObjectMapItem() const { return objectMapItem_; }
-    // Shows the object map for the selected object (when it has suspensions).
+    // Shows the object map for the selected object (one or several suspensions of
+    // sensors; a single sensor has none).
     void ShowObjectMap();
     // Shows "Работа с отчётами" for the selected object.
     void ShowReports();
