@@ -414,6 +414,10 @@ void TFactoryMapForm::attachReportForm()
     context.ReportBuilding = &core_->ReportBuilding;
     context.DataDirectory = dataDir_;
     context.FriendsFileName = friendsFileName_;
+    context.WriteReportRows = [this] {
+        core_->Buses.DataBus2.Refresh(true);
+        core_->Buses.DataBus3.Refresh(true);
+    };
     reportForm_ = std::make_unique<TReportForm>(context);
     reportForm_->ShowFactoryMap = [this] {
         show();
