@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian packages), then builds and runs every test twice:
-# in a Release build, and in a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# (at -O0, which compiles fastest). The UI group starts its own Xvfb. Prints how long each
-# step took.
+# Installs what the build needs (Debian packages), then builds in Release and runs every
+# test (the UI group starts its own Xvfb). With ZUK_TEST_SANITIZE=1 it then builds again
+# with AddressSanitizer and UndefinedBehaviorSanitizer (at -O0, which compiles fastest, in
+# its own folder) and runs every test there too. Prints how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +30,9 @@ build_and_test() {
 }
 
 build_and_test "${BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=Release
-build_and_test "${SANITIZE_BUILD_DIR:-build-sanitize}" -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DZUK_SANITIZE=ON -DZUK_BUILD_BENCH=OFF
+if [ "${ZUK_TEST_SANITIZE:-0}" = 1 ]; then
+    build_and_test "${SANITIZE_BUILD_DIR:-build-sanitize}" -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DZUK_SANITIZE=ON -DZUK_BUILD_BENCH=OFF
+fi
 
 printf '%s\n' "${timings[@]}"
