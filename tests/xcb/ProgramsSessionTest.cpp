@@ -125,7 +125,7 @@ protected:
     // Right click on the link program's form, then the menu's items by keys.
     bool LinkMenu(const ScreenWindow& link, const QStringList& keys)
     {
-        return ClickAt(link, QPoint(700, 100), 3) && SendKeys(keys);
+        return ClickAt(link, QPoint(700, 100), 3) && WaitForPopup() && SendKeys(keys);
     }
 
     bool EnterAdministration(const ScreenWindow& link)
