@@ -105,28 +105,32 @@ void PollCore::poll(PollKind kind)
             deferredMessage_ = true;
         return;
     }
-    inPoll_ = true;
-    struct Leave
     {
-        bool& flag;
-        ~Leave() { flag = false; }
-    } leave{inPoll_};
-    if (kind == PollKind::Tick)
-        tick();
-    else
-        Buses.RefreshDataBuses();
-    // Deferred ticks keep the report time base; a deferred message is covered by any poll
-    // that follows it.
-    while (pollingStarted_ && (deferredTicks_ > 0 || deferredMessage_)) {
-        if (deferredTicks_ > 0) {
-            --deferredTicks_;
-            deferredMessage_ = false;
+        inPoll_ = true;
+        struct Leave
+        {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{inPoll_};
+        if (kind == PollKind::Tick)
             tick();
-        } else {
-            deferredMessage_ = false;
+        else
             Buses.RefreshDataBuses();
+        // Deferred ticks keep the report time base; a deferred message is covered by any
+        // poll that follows it.
+        while (pollingStarted_ && (deferredTicks_ > 0 || deferredMessage_)) {
+            if (deferredTicks_ > 0) {
+                --deferredTicks_;
+                deferredMessage_ = false;
+                tick();
+            } else {
+                deferredMessage_ = false;
+                Buses.RefreshDataBuses();
+            }
         }
     }
+    if (PollEnded)
+        PollEnded();
 }
 
 void PollCore::tick()

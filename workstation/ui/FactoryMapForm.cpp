@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ws {
 
 namespace {
@@ -239,6 +241,14 @@ bool TFactoryMapForm::FormCreate()
         return WorkSessionInfo{session_->Current().Shift, session_->Current().Crew};
     };
     core_->UpdateSession = [this] { session_->UpdateSession(1); };
+    // Raising an alarm lets pending messages run, so a close can arrive inside a poll: the
+    // stop would close the tables under the running poll. It waits for the poll's end.
+    core_->PollEnded = [this] {
+        if (terminateAfterPoll_ >= 0)
+            Terminate(std::exchange(terminateAfterPoll_, -1));
+        else if (std::exchange(closeAfterPoll_, false))
+            close();
+    };
     connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
     identifyPanel_ = new TIdentifyPanel(*session_, this);
     identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
@@ -473,6 +483,11 @@ void TFactoryMapForm::closeEvent(QCloseEvent* event)
         closePending_ = true;
         return;
     }
+    if (!stopped_ && core_ && core_->Polling()) {
+        event->ignore();
+        closeAfterPoll_ = true;
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -490,6 +505,10 @@ void TFactoryMapForm::ZukDataMessage()
 
 void TFactoryMapForm::Terminate(int exitCode)
 {
+    if (!stopped_ && core_ && core_->Polling()) {
+        terminateAfterPoll_ = exitCode;
+        return;
+    }
     stop();
     FormDestroy();
     QCoreApplication::exit(exitCode);
