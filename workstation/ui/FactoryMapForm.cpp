@@ -147,6 +147,17 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 TFactoryMapForm::~TFactoryMapForm()
 {
     FormDestroy();
+    // The form's windows go first, while the plant model and the buses they refer to
+    // still exist: the map's objects clear their slots in the model and leave the buses'
+    // histories, and the read-outs leave their bus. Otherwise the members would go
+    // before the windows, which QWidget deletes last.
+    if (core_) {
+        core_->Alarms.Changed = nullptr;
+        core_->PollEnded = nullptr;
+    }
+    selection_.reset();
+    frames_.reset();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TFactoryMapForm::buildLEDStrip(QWidget* parent)
