@@ -27,8 +27,8 @@ LinkStartupSettings LoadLinkSettings(const QString& iniPath)
     s.readTimeout = kReadTimeoutRange.clamp(
         ini.ReadInteger(kGeneral, QStringLiteral("ReadTimeout"), kDefaultReadTimeout));
     // No upper limit: only the menu stops at 300 s, and at start only the floor applies.
-    s.requPeriod = std::max(
-        kRequPeriodMin, ini.ReadInteger(kGeneral, QStringLiteral("RequPeriod"), kDefaultRequPeriod));
+    s.requPeriod = std::max(kRequPeriodMin, ini.ReadInteger(kGeneral, QStringLiteral("RequPeriod"),
+                                                            kDefaultRequPeriod));
     s.engine.oldProtocol = ini.ReadBool(kGeneral, QStringLiteral("OldProtocol"), false);
     s.engine.filterCount =
         kFilterCountRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("FilterCount"), 3));

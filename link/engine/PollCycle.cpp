@@ -69,6 +69,8 @@ void PollCycle::forgetLine()
     lineChanged_ = false;
     ctx_.devices.ForgetLearned();
     header_.fill(StateUnchanged);
+    ctx_.readings = CurrentReadings{};
+    ShowLevels();
     QString error;
     if (!dataFilePath_.isEmpty() && !CreateDataFile(dataFilePath_, &error))
         ctx_.view->ShowError(error);

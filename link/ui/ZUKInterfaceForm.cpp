@@ -3,18 +3,18 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/SpinEdit.h"
+#include "link/engine/SuspensionTable.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/engine/ZukMapFile.h"
 #include "link/ui/DeviceRow.h"
 #include "link/ui/InputNumber.h"
 #include "link/ui/LinkPictures.h"
-#include "link/engine/SuspensionTable.h"
 #include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKMapForm.h"
-#include "link/engine/ZukDataFile.h"
-#include "link/engine/ZukMapFile.h"
 #include "platform/IniFile.h"
 #include "platform/WindowPresence.h"
-#include "utils/ui/DialogMode.h"
 #include "utils/ModalResult.h"
+#include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 
@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +38,6 @@
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QHelpEvent>
 #include <QToolTip>
 
 namespace zuk {
@@ -250,17 +250,25 @@ void TZUKInterfaceForm::BuildControls()
     ProgressBar1->setRange(0, 1);
 
     // Named as in the form's design, so that tests and scripts can find them.
-    const std::pair<QWidget*, const char*> names[] = {
-        {Label3, "Label3"},             {MsgPanel, "MsgPanel"},
-        {StatisticPanel, "StatisticPanel"},
-        {CheckBox1, "CheckBox1"},       {CheckBox2, "CheckBox2"},
-        {cbLocalLog, "cbLocalLog"},     {cbRemoteLog, "cbRemoteLog"},
-        {AutoscanBtn, "AutoscanBtn"},   {StepByStepBtn, "StepByStepBtn"},
-        {PrevStepBtn, "PrevStepBtn"},   {NextStepBtn, "NextStepBtn"},
-        {StartBtn, "StartBtn"},         {StopBtn, "StopBtn"},
-        {ToZUKMapFormBtn, "ToZUKMapFormBtn"}, {SetDeviceAddr, "SetDeviceAddr"},
-        {SetAddrBtn, "SetAddrBtn"},     {DeviceAddr, "DeviceAddr"},
-        {ProgressBar1, "ProgressBar1"}, {LEDUpDown, "LEDUpDown"}};
+    const std::pair<QWidget*, const char*> names[] = {{Label3, "Label3"},
+                                                      {MsgPanel, "MsgPanel"},
+                                                      {StatisticPanel, "StatisticPanel"},
+                                                      {CheckBox1, "CheckBox1"},
+                                                      {CheckBox2, "CheckBox2"},
+                                                      {cbLocalLog, "cbLocalLog"},
+                                                      {cbRemoteLog, "cbRemoteLog"},
+                                                      {AutoscanBtn, "AutoscanBtn"},
+                                                      {StepByStepBtn, "StepByStepBtn"},
+                                                      {PrevStepBtn, "PrevStepBtn"},
+                                                      {NextStepBtn, "NextStepBtn"},
+                                                      {StartBtn, "StartBtn"},
+                                                      {StopBtn, "StopBtn"},
+                                                      {ToZUKMapFormBtn, "ToZUKMapFormBtn"},
+                                                      {SetDeviceAddr, "SetDeviceAddr"},
+                                                      {SetAddrBtn, "SetAddrBtn"},
+                                                      {DeviceAddr, "DeviceAddr"},
+                                                      {ProgressBar1, "ProgressBar1"},
+                                                      {LEDUpDown, "LEDUpDown"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
 

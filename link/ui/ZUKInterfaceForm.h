@@ -4,15 +4,15 @@
 // the settings menu. It runs the poll cycle and is the engine's view. The decisions it
 // takes live in plain functions (LinkSettingsFile.h, LinkFormRules.h, DeviceRow.h).
 
-#include "link/serial/Comm32e.h"
-#include "link/serial/CommTransport.h"
 #include "link/engine/LinkContext.h"
-#include "link/ui/LinkFormRules.h"
 #include "link/engine/LinkSettingsFile.h"
 #include "link/engine/LinkView.h"
 #include "link/engine/PollCycle.h"
 #include "link/logs/ZukLocalLog.h"
 #include "link/logs/ZukRemoteLog.h"
+#include "link/serial/Comm32e.h"
+#include "link/serial/CommTransport.h"
+#include "link/ui/LinkFormRules.h"
 
 #include <QIcon>
 #include <QWidget>

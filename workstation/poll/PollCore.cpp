@@ -1,9 +1,9 @@
 #include "workstation/poll/PollCore.h"
 
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/PollPeriod.h"
+#include "workstation/poll/EventLog.h"
 
 #include <QDir>
 #include <algorithm>

@@ -4,9 +4,9 @@
 // its orderly stop (closing the tables, the persisted states, the link program).
 
 #include "platform/WindowPresence.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/poll/EventLog.h"
 
 #include "components/scada/ui/AnalogTrend.h"
 

@@ -1,9 +1,9 @@
 // The poll cycle on the line (simulator off): controllers identified by what they
 // answer, their suspensions read and written to the shared data file.
 
-#include "link/support/FakeControllers.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukDataFile.h"
+#include "link/support/FakeControllers.h"
 #include "platform/DateTime.h"
 
 #include <QFile>

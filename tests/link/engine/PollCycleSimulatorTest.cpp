@@ -1,16 +1,16 @@
 // The poll cycle end to end on the built-in simulator: the shared data file after each
 // cycle, compared field by field with what the old-frame controllers report.
 
-#include "link/support/LinkTestSupport.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukDataFile.h"
+#include "link/support/LinkTestSupport.h"
 #include "platform/DateTime.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
-#include <utility>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace zuk;
 using namespace zuktest;

@@ -442,15 +442,7 @@ TEST_F(ReadingsTest, ThermocoupleInputsFollowTheAlignmentAndTheColdJunction)
          {-56, 20, 126},
          {4, 0, 8}},
         // Only the open part of the suspension rule applies to a thermocouple channel.
-        {"every input below the range",
-         5,
-         0,
-         2,
-         {-6.0, -6.0},
-         0,
-         0,
-         {-56, -56},
-         {4, 4}},
+        {"every input below the range", 5, 0, 2, {-6.0, -6.0}, 0, 0, {-56, -56}, {4, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

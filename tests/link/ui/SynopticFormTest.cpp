@@ -1,8 +1,8 @@
 #include "link/ui/SynopticForm.h"
 #include "components/display/SpinEdit.h"
 #include "components/scada/ui/AnalogLEDDisplay.h"
-#include "link/ui/ZUKInterfaceForm.h"
 #include "link/engine/ZukMapFile.h"
+#include "link/ui/ZUKInterfaceForm.h"
 
 #include <QFile>
 #include <QFileInfo>

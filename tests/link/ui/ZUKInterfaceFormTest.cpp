@@ -4,15 +4,15 @@
 // that does not open, the progress bar and the local log at the end.
 
 #include "link/ui/ZUKInterfaceForm.h"
-#include "link/ui/DeviceRow.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/logs/ZukLocalLog.h"
+#include "link/ui/DeviceRow.h"
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ModalResult.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
-#include "utils/ModalResult.h"
 #include "utils/ui/MsgDlg.h"
 
 #include <QApplication>
@@ -271,8 +271,7 @@ TEST_F(ZUKInterfaceFormTest, WithoutDevicesTheProgressBarIsNotBusy)
 TEST_F(ZUKInterfaceFormTest, TheEndWritesNoClosingLineWhenLoggingWasNeverOn)
 {
     Create();
-    const QString log =
-        QDir(dir_.path()).filePath(ZukLocalLog::FileNameFor(platform::Now()));
+    const QString log = QDir(dir_.path()).filePath(ZukLocalLog::FileNameFor(platform::Now()));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("an earlier session\r\n");

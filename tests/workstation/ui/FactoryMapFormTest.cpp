@@ -7,13 +7,13 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
-#include "utils/ui/DialogMode.h"
 #include "utils/ModalResult.h"
+#include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
-#include "workstation/ui/FactoryMapForm.h"
-#include "workstation/poll/PollCore.h"
-#include "workstation/ui/Silage.h"
 #include "workstation/model/WorkSession.h"
+#include "workstation/poll/PollCore.h"
+#include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/Silage.h"
 
 #include <QDialog>
 #include <QDir>
