@@ -1,7 +1,7 @@
 #include "components/scada/RBDialogs.h"
 
 #include "utils/ModalResult.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 
 #include <QCoreApplication>
 

@@ -34,6 +34,7 @@ class MapSelection;
 class PollCore;
 class TIdentifyPanel;
 class TThermoLEDDisplay;
+class TTSBMapForm;
 class TWarningPanel;
 class WorkSession;
 
@@ -98,6 +99,13 @@ public:
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
     QAction* ShowTrendItem() const { return showTrendItem_; }
+    // The object map and the ways to it: the button, the object menu's item and a double
+    // click on an object.
+    TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
+    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
+    QAction* ObjectMapItem() const { return objectMapItem_; }
+    // Shows the object map for the selected object (when it has suspensions).
+    void ShowObjectMap();
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
@@ -115,6 +123,7 @@ private:
     void startPolling();
     void stop();
     void writeEvent(char tag, const QString& text);
+    void attachObjectMap();
 
     WorkstationSettings settings_;
     QString dataDir_;
@@ -144,6 +153,9 @@ private:
     QPointer<QAction> showLEDItem_;
     QPointer<QAction> showTrendItem_;
     QPointer<platform::WindowPresence> presence_;
+    std::unique_ptr<TTSBMapForm> tsbMapForm_;
+    QPushButton* objectMapBtn_ = nullptr;
+    QPointer<QAction> objectMapItem_;
     bool created_ = false;
     bool closePending_ = false;
     bool closeAfterPoll_ = false; // a close that came during a poll, done when it ends
