@@ -33,6 +33,7 @@ class MapFrames;
 class MapSelection;
 class PollCore;
 class TIdentifyPanel;
+class TReportForm;
 class TThermoLEDDisplay;
 class TTSBMapForm;
 class TWarningPanel;
@@ -104,8 +105,13 @@ public:
     TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
     QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     QAction* ObjectMapItem() const { return objectMapItem_; }
-    // Shows the object map for the selected object (when it has suspensions).
+    // Shows the object map for the selected object (one or several suspensions of
+    // sensors; a single sensor has none).
     void ShowObjectMap();
+    // Shows "Работа с отчётами" for the selected object.
+    void ShowReports();
+    QPushButton* ReportsBtn() const { return reportsBtn_; }
+    TReportForm* ReportForm() const { return reportForm_.get(); }
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
@@ -124,6 +130,7 @@ private:
     void stop();
     void writeEvent(char tag, const QString& text);
     void attachObjectMap();
+    void attachReportForm();
 
     WorkstationSettings settings_;
     QString dataDir_;
@@ -155,6 +162,8 @@ private:
     QPointer<platform::WindowPresence> presence_;
     std::unique_ptr<TTSBMapForm> tsbMapForm_;
     QPushButton* objectMapBtn_ = nullptr;
+    QPushButton* reportsBtn_ = nullptr;
+    std::unique_ptr<TReportForm> reportForm_;
     QPointer<QAction> objectMapItem_;
     bool created_ = false;
     bool closePending_ = false;
