@@ -146,7 +146,6 @@ protected:
 
 TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsCleanly)
 {
-    GTEST_SKIP() << "waits for the fix of the workstation's crash on the link-loss alarms";
     // The link program first, so that its end is ours to see; the workstation finds it
     // running and does not start another.
     QProcess* zuk = Start(QStringLiteral(ZUKDEMO_PATH));
