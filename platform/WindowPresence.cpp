@@ -208,13 +208,23 @@ void WindowPresence::readDatagram(QLocalSocket* socket)
         socket->deleteLater();
         return;
     }
-    // The handler may rename or even destroy this object; the socket dies with it.
-    QPointer<QLocalSocket> alive(socket);
-    deliver(*message);
-    if (!alive)
-        return;
-    socket->write(kAcknowledgement);
-    socket->disconnectFromServer();
+    // The message is handled from the event loop, never inside the socket's own signal:
+    // a handler may let pending messages run for a long time (the workstation does while
+    // it raises alarms), and meanwhile the peer hangs up and the socket is deleted, which
+    // the socket's signal code, still on the stack beneath the handler, cannot survive.
+    QPointer<QLocalSocket> peer(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, peer, m = *message] {
+            deliver(m);
+            // The handler may have renamed or even destroyed this object; the socket dies
+            // with it. A sender still waiting learns that its message was handled.
+            if (peer && peer->state() == QLocalSocket::ConnectedState) {
+                peer->write(kAcknowledgement);
+                peer->disconnectFromServer();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowPresence::deliver(quint32 message)

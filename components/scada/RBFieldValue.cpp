@@ -237,10 +237,8 @@ void RBSetInteger(const RBFieldSlot& f, int64_t value)
         platform::WriteLE<uint16_t>(f.data, uint16_t(value));
         break;
     case rfInteger:
-        if (value < INT32_MIN)
-            CheckOverflow(f, value, -int64_t(INT32_MIN));
-        else
-            CheckOverflow(f, value, INT32_MAX);
+        // The negative side holds one more value than the positive one.
+        CheckOverflow(f, value, value < 0 ? -int64_t(INT32_MIN) : int64_t(INT32_MAX));
         platform::WriteLE<uint32_t>(f.data, uint32_t(value));
         break;
     case rfDouble:

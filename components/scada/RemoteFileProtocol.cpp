@@ -119,8 +119,10 @@ ReplyFrame FrameReply(uint8_t opcode, const QByteArray& received, int askedCount
     if (received.isEmpty())
         return {ReplyFrame::NeedMore};
     const uint8_t first = uint8_t(received[0]);
+    // The failure byte alone says everything the client uses: the error code after it
+    // is optional.
     if (first == (opcode | kRemoteFailureBit))
-        return whenAtLeast(kRemoteHeaderSize);
+        return {ReplyFrame::Complete, int(qMin<qsizetype>(received.size(), kRemoteHeaderSize))};
     if (first != opcode)
         return {ReplyFrame::Invalid};
     if (opcode == rfServerInfo)

@@ -9,7 +9,9 @@
 //   read (2, 3)         5 + n bytes: opcode, int32 n, n data bytes (none when n <= 0)
 //   open, write, seek,
 //   close (1, 4..7)     5 bytes: opcode, int32 result
-//   any failure         5 bytes: opcode | 0x80, int32 error code of the service
+//   any failure         opcode | 0x80, then an int32 error code of the service that
+//                       may be left out (the failure byte alone is a whole reply)
+// Bytes after the frame, up to the largest reply, are padding and are ignored.
 
 #include <QByteArray>
 #include <QString>

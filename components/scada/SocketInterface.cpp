@@ -182,7 +182,9 @@ void TSocketInterface::onReadyRead()
     const ReplyFrame frame = FrameReply(opcode_, received_, askedCount_);
     if (frame.state == ReplyFrame::NeedMore)
         return;
-    if (frame.state == ReplyFrame::Invalid || received_.size() > frame.length) {
+    // A service may pad its replies: bytes after the frame are ignored, as long as the
+    // whole fits the largest reply.
+    if (frame.state == ReplyFrame::Invalid || received_.size() > kRemoteReplySize) {
         fail(eeReceive, -1);
         return;
     }

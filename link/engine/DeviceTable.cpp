@@ -16,6 +16,18 @@ bool DeviceTable::add(uint8_t address, int32_t baseNumber)
     return true;
 }
 
+void DeviceTable::ForgetLearned()
+{
+    for (int i = 0; i < count; ++i) {
+        ZukDevice& d = devices[i];
+        d.model = 0;
+        d.state = StateUnchanged;
+        d.suspensionCount = 0;
+        for (ChannelEntry& ch : d.channels)
+            ch = ChannelEntry{};
+    }
+}
+
 void CurrentReadings::clear()
 {
     whole.fill(-128);

@@ -44,6 +44,10 @@ struct DeviceTable
     // Adds a device in poll order; false when the table is full. Address 0 is kept
     // (it marks an invalid configured address) but never indexed.
     bool add(uint8_t address, int32_t baseNumber);
+    // Forgets what the polls have learned (models, states, suspension tables, filter
+    // counts), keeping the configured addresses and base numbers: every device is then
+    // identified again, as at start.
+    void ForgetLearned();
 };
 
 // Level count and level offset per suspension number, from the suspension table.

@@ -2,6 +2,8 @@
 
 #include "platform/IniFile.h"
 
+#include <algorithm>
+
 namespace zuk {
 
 namespace {
@@ -24,8 +26,9 @@ LinkStartupSettings LoadLinkSettings(const QString& iniPath)
     s.com = com >= kComRange.min && com <= kComRange.max ? com : 0;
     s.readTimeout = kReadTimeoutRange.clamp(
         ini.ReadInteger(kGeneral, QStringLiteral("ReadTimeout"), kDefaultReadTimeout));
-    s.requPeriod = kRequPeriodRange.clamp(
-        ini.ReadInteger(kGeneral, QStringLiteral("RequPeriod"), kDefaultRequPeriod));
+    // No upper limit: only the menu stops at 300 s, and at start only the floor applies.
+    s.requPeriod = std::max(kRequPeriodMin, ini.ReadInteger(kGeneral, QStringLiteral("RequPeriod"),
+                                                            kDefaultRequPeriod));
     s.engine.oldProtocol = ini.ReadBool(kGeneral, QStringLiteral("OldProtocol"), false);
     s.engine.filterCount =
         kFilterCountRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("FilterCount"), 3));
@@ -70,18 +73,11 @@ std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresse
             else
                 d.invalidText = addressText;
         }
-        const QString baseText = ExtractField(baseNumbers, separator, i + 1);
-        d.baseNumber = previousBase;
-        if (!baseText.isEmpty()) {
-            if (const std::optional<int> base = ParseWholeNumber(baseText)) {
-                d.baseNumber = *base;
-            } else {
-                // A device whose suspensions cannot be numbered is not polled at all.
-                d.address = 0;
-                d.invalidText =
-                    addressText + QStringLiteral(" (BaseTSBNo: ") + baseText + QStringLiteral(")");
-            }
-        }
+        // A base number that is not a whole number counts as an empty field: the device
+        // takes the previous one.
+        const std::optional<int> base =
+            ParseWholeNumber(ExtractField(baseNumbers, separator, i + 1));
+        d.baseNumber = base ? *base : previousBase;
         previousBase = d.baseNumber;
         devices.push_back(d);
     }

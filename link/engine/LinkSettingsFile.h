@@ -2,7 +2,7 @@
 // The link program's keys of the settings file (sections General and Devices), read once
 // at start. Every number is brought into the range the settings menu allows, so a
 // hand-edited file can never give the engine zero attempts, a negative time-out or more
-// devices than the table holds.
+// devices than the table holds; only the poll period has no upper limit.
 
 #include "link/engine/DeviceTable.h"
 #include "link/engine/LinkSettings.h"
@@ -25,7 +25,7 @@ struct SettingRange
 };
 constexpr SettingRange kComRange{1, 9};
 constexpr SettingRange kReadTimeoutRange{20, 80};         // ms
-constexpr SettingRange kRequPeriodRange{10000, 300000};   // ms (10..300 s)
+constexpr int kRequPeriodMin = 10000;                     // ms; the file has no maximum
 constexpr SettingRange kFilterCountRange{0, 10};          //
 constexpr SettingRange kWaitTimeoutRange{250, 3600000};   // ms
 constexpr SettingRange kRequestCountRange{3, 1000};       // attempts
@@ -76,9 +76,9 @@ LinkStartupSettings LoadLinkSettings(const QString& iniPath);
 QString ExtractField(const QString& text, const QString& separator, int n);
 
 // The devices of the lists No and BaseTSBNo. An address that is not a whole number in
-// 1..247, or a base number that is not a whole number, refuses the device (address 0,
-// invalidText set); an empty address leaves 0 without complaint. An empty base number
-// takes the previous device's (1 for the first).
+// 1..247 refuses the device (address 0, invalidText set); an empty address leaves 0
+// without complaint. An empty base number, or one that is not a whole number, takes the
+// previous device's (1 for the first).
 std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresses,
                                               const QString& baseNumbers);
 

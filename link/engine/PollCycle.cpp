@@ -22,16 +22,18 @@ void PollCycle::Timer1OnTick()
 {
     if (polling_)
         return;
+    polling_ = true;
     ctx_.view->CycleStarted();
     Timer1.stop();
-    polling_ = true;
     ctx_.view->SetIcon(LinkIcon::Connection);
 
     file_.open(dataFilePath_);
-    for (int i = 0; i < ctx_.devices.count && !stopRequested_; ++i)
+    for (int i = 0; i < ctx_.devices.count && !ending(); ++i)
         pollDevice(i);
     file_.writeHeader(header_);
     file_.close();
+    if (lineChanged_)
+        forgetLine();
     ctx_.view->SynopticRefresh();
     if (notify_)
         notify_();
@@ -51,6 +53,29 @@ void PollCycle::Timer1OnTick()
         ctx_.view->SetIcon(LinkIcon::Application);
 }
 
+void PollCycle::SetSimulator(bool on)
+{
+    if (ctx_.simulator.enabled == on)
+        return;
+    ctx_.simulator.enabled = on;
+    if (polling_)
+        lineChanged_ = true;
+    else
+        forgetLine();
+}
+
+void PollCycle::forgetLine()
+{
+    lineChanged_ = false;
+    ctx_.devices.ForgetLearned();
+    header_.fill(StateUnchanged);
+    ctx_.readings = CurrentReadings{};
+    ShowLevels();
+    QString error;
+    if (!dataFilePath_.isEmpty() && !CreateDataFile(dataFilePath_, &error))
+        ctx_.view->ShowError(error);
+}
+
 void PollCycle::pollDevice(int i)
 {
     ZukDevice& d = ctx_.devices.devices[i];
@@ -66,7 +91,7 @@ void PollCycle::pollDevice(int i)
 
     if (d.suspensionCount != 0) {
         const int channels = ModelChannelCount(d.model);
-        for (int c = 0; c < channels && !stopRequested_; ++c)
+        for (int c = 0; c < channels && !ending(); ++c)
             if (d.channels[c].number != -1)
                 readChannel(i, c);
     }
@@ -94,7 +119,9 @@ void PollCycle::takeDeviceState(int i)
         if (d.model != 0 && d.model <= 16 && d.address < 200)
             return;
         const int model = protocols_.IdentifyDevice(i);
-        if (d.model == 0 && model != 0)
+        // A state-only device has no model to learn (the identification's 1 only says it
+        // answered).
+        if (d.model == 0 && model != 0 && d.address < 200)
             takeFirstModel(i, model);
     }
     if (d.state != 0)

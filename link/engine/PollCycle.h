@@ -48,6 +48,11 @@ public:
     void ShowLevels();
     // Closing: the running cycle ends at the next device or channel and then closes.
     void RequestStop() { stopRequested_ = true; }
+    // The simulator on or off. What was learned on the one side means nothing on the
+    // other: every model, state, suspension table and filter count is forgotten (so each
+    // device is identified again) and the data file's records go back to "no data". A
+    // running cycle ends at the next device or channel, and the forgetting follows it.
+    void SetSimulator(bool on);
 
     bool polling() const { return polling_; }
     bool stopRequested() const { return stopRequested_; }
@@ -61,6 +66,8 @@ public:
     QTimer Timer1;
 
 private:
+    bool ending() const { return stopRequested_ || lineChanged_; }
+    void forgetLine();
     void pollDevice(int i);
     void takeDeviceState(int i);
     void takeFirstModel(int i, int model);
@@ -77,6 +84,7 @@ private:
     HeaderImage header_{};
     bool polling_ = false;
     bool stopRequested_ = false;
+    bool lineChanged_ = false; // the simulator was switched during the running cycle
     bool automatic_ = true;
     bool stopped_ = false;
     int firstLevel_ = 0;

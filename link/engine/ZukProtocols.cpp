@@ -121,9 +121,13 @@ int ZukProtocols::IdentifyDevice(int i)
 
     bool done = true;
     bool slaveIdOk = false;
+    // Nothing answered function 17 nor the state register: it may be an old-frame
+    // controller, which understands neither.
+    bool silentToModbus = false;
     if (model == 0 || (model != 225 && model != 226)) {
         MakeReportIdRequest(f.modbusRequest.data(), d.address);
         slaveIdOk = ex_.RequestDevice(i, OpIdentify);
+        silentToModbus = !slaveIdOk && ex_.lastResult == ResultNoAnswer;
         if (model == 0)
             done = slaveIdOk;
     } else {
@@ -148,7 +152,10 @@ int ZukProtocols::IdentifyDevice(int i)
                 d.state = static_cast<int16_t>(state);
             }
         }
-    } else if (readRegisters(i, d.address, 0x0049, 1, OpState)) {
+    } else if (!readRegisters(i, d.address, 0x0049, 1, OpState)) {
+        silentToModbus = silentToModbus && ex_.lastResult == ResultNoAnswer;
+    } else {
+        silentToModbus = false;
         const uint8_t* a = f.answerBuffer(7);
         switch (RegHi(a, 0)) {
         case 0:
@@ -166,7 +173,7 @@ int ZukProtocols::IdentifyDevice(int i)
         d.state = RegLo(a, 0);
     }
 
-    if (model == 0 && ctx_.settings.oldProtocol) {
+    if (model == 0 && (ctx_.settings.oldProtocol || silentToModbus)) {
         MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
         if (ex_.RequestDevice(i, OpState, 160)) {
             d.state = 0;
@@ -482,9 +489,9 @@ int ZukProtocols::ReadSuspension(int i, int c)
                 wf = SplitTemperature(t);
             r.whole[j] = wf.whole;
             r.fraction[j] = wf.fraction;
-            if (r.whole[j] > 125)
-                r.status[j] = SensorOpen;
         }
+        // Below the range reads -56 and above it 126: neither is a temperature.
+        markRangeStatuses(n);
         applySuspensionRule(ch, n, false, true);
     }
     return n;

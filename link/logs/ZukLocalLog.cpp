@@ -73,6 +73,12 @@ void ZukLocalLog::SwitchOff()
     file_.close();
 }
 
+void ZukLocalLog::Close()
+{
+    if (file_.isOpen())
+        SwitchOff();
+}
+
 void ZukLocalLog::cbLocalLogClick(bool checked)
 {
     platform::Registry().Write(QStringLiteral("Settings"), QStringLiteral("LocalLog"),

@@ -34,6 +34,9 @@ public:
     // Appends the closing line and closes the file. When no file is open, the last
     // file (today's when none was opened) is opened only when it exists.
     void SwitchOff();
+    // At the program's end: the closing line goes only to a log that is open (logging that
+    // was never on leaves every file alone).
+    void Close();
 
     // The "Журнал" check box: stores its state (Settings/LocalLog) and opens the log or
     // switches it off.

@@ -22,6 +22,14 @@ QPoint DeviceBoxOrigin(int i, int count, const QRect& label)
     return {x, y};
 }
 
+QRect DeviceRowRect(int count, const QRect& label)
+{
+    QRect area;
+    for (int i = 0; i < count; ++i)
+        area |= QRect(DeviceBoxOrigin(i, count, label), QSize(kDeviceBoxSize, kDeviceBoxSize));
+    return area;
+}
+
 int DeviceBoxColor(int16_t state)
 {
     if (state < 0)

@@ -23,6 +23,9 @@ constexpr int kDeviceBoxesPerRow = 16; // with more than 19 devices
 // starts a new row at the label's left edge, 30 pixels lower.
 QPoint DeviceBoxOrigin(int i, int count, const QRect& label);
 
+// The area the boxes of `count` devices cover (empty for none).
+QRect DeviceRowRect(int count, const QRect& label);
+
 // Fill colour as a platform colour number: red for a negative state, yellow for a device
 // that is initialising, lime otherwise.
 int DeviceBoxColor(int16_t state);

@@ -281,7 +281,8 @@ void TSynopticForm::TypeBtnClick(int tag)
     if (!rec || channel_ < 1 || channel_ > kMapChannels)
         return;
     rec->types[channel_ - 1] = static_cast<uint8_t>(tag);
-    main_.SaveMap();
+    // An explicit change is kept: the map file is made when there is none yet.
+    main_.SaveMap(true);
     main_.RequestPoll();
 }
 
@@ -291,7 +292,7 @@ void TSynopticForm::GradBtnClick(int tag)
     if (!rec || channel_ < 1 || channel_ > kMapChannels)
         return;
     rec->grads[channel_ - 1] = static_cast<uint8_t>(tag);
-    main_.SaveMap();
+    main_.SaveMap(true);
     main_.RequestPoll();
 }
 

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +38,7 @@
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 
 namespace zuk {
 
@@ -179,7 +181,9 @@ void TZUKInterfaceForm::BuildControls()
 
     CheckBox1 = new QCheckBox(QStringLiteral("Наладка"), this);
     CheckBox1->move(480, 128);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    // Every change of the box's state (a click, or leaving the administrator mode) takes
+    // the same path.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     CheckBox2 = new QCheckBox(QStringLiteral("Имитатор"), this);
     CheckBox2->move(600, 128);
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
@@ -195,18 +199,9 @@ void TZUKInterfaceForm::BuildControls()
     AutoscanBtn->setChecked(true);
     StepByStepBtn = new QRadioButton(QStringLiteral("По шагам"), this);
     StepByStepBtn->move(600, 173);
-    auto autoscan = [this] {
-        const bool automatic = AutoscanBtn->isChecked();
-        SetAddrBtn->setEnabled(!automatic);
-        SetDeviceAddr->setEnabled(!automatic);
-        if (ctx_.devices.count == 0)
-            return;
-        PrevStepBtn->setEnabled(!automatic);
-        NextStepBtn->setEnabled(!automatic);
-        poll_.AutoscanBtnClick(automatic);
-    };
-    connect(AutoscanBtn, &QRadioButton::clicked, this, autoscan);
-    connect(StepByStepBtn, &QRadioButton::clicked, this, autoscan);
+    // The two buttons are exclusive: every change of mode, by a click or by the program,
+    // toggles "Автомат".
+    connect(AutoscanBtn, &QRadioButton::toggled, this, [this] { AutoscanBtnClick(); });
 
     PrevStepBtn = new QPushButton(QStringLiteral("<< Назад"), this);
     PrevStepBtn->setGeometry(480, 197, 115, 23);
@@ -251,7 +246,31 @@ void TZUKInterfaceForm::BuildControls()
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(8, 306, 719, 14);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 0);
+    // Never the endless busy animation: an empty range still has one step.
+    ProgressBar1->setRange(0, 1);
+
+    // Named as in the form's design, so that tests and scripts can find them.
+    const std::pair<QWidget*, const char*> names[] = {{Label3, "Label3"},
+                                                      {MsgPanel, "MsgPanel"},
+                                                      {StatisticPanel, "StatisticPanel"},
+                                                      {CheckBox1, "CheckBox1"},
+                                                      {CheckBox2, "CheckBox2"},
+                                                      {cbLocalLog, "cbLocalLog"},
+                                                      {cbRemoteLog, "cbRemoteLog"},
+                                                      {AutoscanBtn, "AutoscanBtn"},
+                                                      {StepByStepBtn, "StepByStepBtn"},
+                                                      {PrevStepBtn, "PrevStepBtn"},
+                                                      {NextStepBtn, "NextStepBtn"},
+                                                      {StartBtn, "StartBtn"},
+                                                      {StopBtn, "StopBtn"},
+                                                      {ToZUKMapFormBtn, "ToZUKMapFormBtn"},
+                                                      {SetDeviceAddr, "SetDeviceAddr"},
+                                                      {SetAddrBtn, "SetAddrBtn"},
+                                                      {DeviceAddr, "DeviceAddr"},
+                                                      {ProgressBar1, "ProgressBar1"},
+                                                      {LEDUpDown, "LEDUpDown"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QString::fromLatin1(name));
 
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, cbLocalLog, cbRemoteLog,
                                                       AutoscanBtn, StepByStepBtn, PrevStepBtn,
@@ -337,7 +356,7 @@ void TZUKInterfaceForm::FormCreate()
     ZUK.SetReadTimeout(uint32_t(settings_.readTimeout));
     poll_.Timer1.setInterval(settings_.startupPollPeriod());
     ctx_.settings = settings_.engine;
-    ProgressBar1->setRange(0, settings_.deviceCount);
+    ProgressBar1->setRange(0, std::max(1, settings_.deviceCount));
     (settings_.engine.sensorAlign == 0 ? saFirstItem : saLastItem)->setChecked(true);
 
     QDir().mkpath(dataFolder());
@@ -356,8 +375,9 @@ void TZUKInterfaceForm::FormCreate()
                                  utils::mbOK);
 
     LoadZUKMap(ctx_.map, mapFilePath());
+    // The simulator is on from the start: what the cycles learn begins with it.
+    ctx_.simulator.enabled = true;
     CheckBox2->setChecked(true);
-    SetSimulator(true);
 }
 
 void TZUKInterfaceForm::showEvent(QShowEvent* event)
@@ -425,7 +445,7 @@ void TZUKInterfaceForm::EndProgram()
     ending_ = true;
     poll_.Timer1.stop();
     ZUK.StopComm();
-    localLog_.SwitchOff();
+    localLog_.Close();
     remoteLog_.Deactivate();
     if (Tray)
         Tray->hide();
@@ -470,7 +490,8 @@ void TZUKInterfaceForm::AdminItemClick()
     if (admin_) {
         admin_ = false;
         AdminItem->setText(QStringLiteral("Режим администратора"));
-        CheckBox1->setChecked(false);
+        UpdateAddressControls();
+        CheckBox1->setChecked(false); // hides the tuning panels, back to automatic mode
         CheckBox1->setEnabled(false);
         CheckBox2->setChecked(false); // switches the simulator off
         CheckBox2->setEnabled(false);
@@ -515,9 +536,13 @@ void TZUKInterfaceForm::OpenPort()
         return;
     try {
         ZUK.StartComm();
+        portProblem_.clear();
     } catch (const ECommsError& e) {
-        // The exchanges then end with a port error; the user learns why once.
-        ShowError(e.message() + QStringLiteral(" ") + ZUK.PortDevice());
+        // The exchanges then end with a port error: the user learns why once, and the
+        // device row says it for as long as it lasts.
+        portProblem_ = PortProblemText(ZUK.CommPort(), e.message(), e.detail());
+        update();
+        ShowError(portProblem_);
     }
 }
 
@@ -587,13 +612,36 @@ void TZUKInterfaceForm::SensorAlignItemClick(int tag)
 
 void TZUKInterfaceForm::CheckBox1Click()
 {
-    const bool show = !StatisticPanel->isVisible();
+    // The panels and buttons follow the box's state, so they agree with it however it
+    // changed.
+    const bool tuning = CheckBox1->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{StatisticPanel, StatisticLabel, MsgPanel,
                                                       RequestText, RespondText, Label1, Label2})
-        w->setVisible(show);
-    AutoscanBtn->setEnabled(!AutoscanBtn->isEnabled());
-    StepByStepBtn->setEnabled(AutoscanBtn->isEnabled() && poll_.Timer1.isActive());
+        w->setVisible(tuning);
+    AutoscanBtn->setEnabled(tuning);
+    StepByStepBtn->setEnabled(tuning && poll_.Timer1.isActive());
+    // Back in automatic mode (its handler runs when the mode changes).
     AutoscanBtn->setChecked(true);
+}
+
+void TZUKInterfaceForm::AutoscanBtnClick()
+{
+    const bool automatic = AutoscanBtn->isChecked();
+    UpdateAddressControls();
+    if (ctx_.devices.count == 0)
+        return;
+    PrevStepBtn->setEnabled(!automatic);
+    NextStepBtn->setEnabled(!automatic);
+    poll_.AutoscanBtnClick(automatic);
+}
+
+void TZUKInterfaceForm::UpdateAddressControls()
+{
+    // A bus address is written only by the administrator in step mode, and never while a
+    // cycle's exchange waits for its answer.
+    const bool enabled = admin_ && !AutoscanBtn->isChecked() && !poll_.polling();
+    SetAddrBtn->setEnabled(enabled);
+    SetDeviceAddr->setEnabled(enabled);
 }
 
 void TZUKInterfaceForm::CheckBox2Click()
@@ -603,12 +651,15 @@ void TZUKInterfaceForm::CheckBox2Click()
 
 void TZUKInterfaceForm::SetSimulator(bool on)
 {
-    ctx_.simulator.enabled = on;
+    poll_.SetSimulator(on);
     // The line is used only without the simulator.
-    if (on)
+    if (on) {
         ZUK.StopComm();
-    else
+        portProblem_.clear();
+        update();
+    } else {
         OpenPort();
+    }
 }
 
 void TZUKInterfaceForm::miTCPLogHostClick()
@@ -652,7 +703,8 @@ void TZUKInterfaceForm::SetAddrBtnClick()
     if (utils::MsgDlg(question, utils::mtConfirmation, utils::mbYes | utils::mbNo) != utils::mrYes)
         return;
     const int i = deviceAddrTag_;
-    if (i < 0 || i >= ctx_.devices.count)
+    // The question waited for the user: a cycle may have started meanwhile.
+    if (i < 0 || i >= ctx_.devices.count || poll_.polling())
         return;
     const int r = poll_.protocols().SetDeviceAddress(i, newAddress);
     if (r != newAddress) {
@@ -674,10 +726,9 @@ void TZUKInterfaceForm::ToZUKMapFormBtnClick()
     StartBtn->click();
 }
 
-void TZUKInterfaceForm::SaveMap()
+void TZUKInterfaceForm::SaveMap(bool createWhenMissing)
 {
-    // The map file is written only where it exists: the view never creates one.
-    const MapSaveResult r = SaveZUKMap(ctx_.map, mapFilePath(), false);
+    const MapSaveResult r = SaveZUKMap(ctx_.map, mapFilePath(), createWhenMissing);
     if (!r.ok)
         ShowError(r.error);
 }
@@ -707,6 +758,18 @@ bool TZUKInterfaceForm::eventFilter(QObject* watched, QEvent* event)
             FormKeyDown(key->key());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TZUKInterfaceForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !portProblem_.isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (DeviceRowRect(ctx_.devices.count, label3Rect()).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), portProblem_, this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TZUKInterfaceForm::mouseReleaseEvent(QMouseEvent* event)
@@ -806,6 +869,7 @@ void TZUKInterfaceForm::CycleStarted()
     for (QWidget* w :
          std::initializer_list<QWidget*>{StartBtn, StopBtn, ToZUKMapFormBtn, StepByStepBtn})
         w->setEnabled(false);
+    UpdateAddressControls();
 }
 
 void TZUKInterfaceForm::CycleFinished()
@@ -814,6 +878,7 @@ void TZUKInterfaceForm::CycleFinished()
     StopBtn->setEnabled(true);
     ToZUKMapFormBtn->setEnabled(admin_ && QFile::exists(mapFilePath()));
     StepByStepBtn->setEnabled(CheckBox1->isChecked());
+    UpdateAddressControls();
     if (deferredPoll_.takePending())
         QTimer::singleShot(0, this, [this] { RequestPoll(); });
 }

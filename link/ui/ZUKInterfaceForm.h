@@ -4,15 +4,15 @@
 // the settings menu. It runs the poll cycle and is the engine's view. The decisions it
 // takes live in plain functions (LinkSettingsFile.h, LinkFormRules.h, DeviceRow.h).
 
-#include "link/serial/Comm32e.h"
-#include "link/serial/CommTransport.h"
 #include "link/engine/LinkContext.h"
-#include "link/ui/LinkFormRules.h"
 #include "link/engine/LinkSettingsFile.h"
 #include "link/engine/LinkView.h"
 #include "link/engine/PollCycle.h"
 #include "link/logs/ZukLocalLog.h"
 #include "link/logs/ZukRemoteLog.h"
+#include "link/serial/Comm32e.h"
+#include "link/serial/CommTransport.h"
+#include "link/ui/LinkFormRules.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -66,8 +66,8 @@ public:
 
     // A cycle now, or after the running one ends (the synoptic view's buttons).
     void RequestPoll();
-    // Writes the device map in memory to its file.
-    void SaveMap();
+    // Writes the device map in memory to its file; a missing file is made only when asked.
+    void SaveMap(bool createWhenMissing = false);
 
     // Menu and control handlers.
     void RestoreItemClick();
@@ -86,6 +86,7 @@ public:
     void cbRemoteLogClick();
     void CheckBox1Click();
     void CheckBox2Click();
+    void AutoscanBtnClick();
     void SetAddrBtnClick();
     void ToZUKMapFormBtnClick();
     void FormKeyDown(int key);
@@ -104,6 +105,9 @@ public:
     int readTimeout() const { return int(ZUK.ReadTimeout()); }
     TComm32e& port() { return ZUK; }
     bool hiddenToTray() const;
+    // Why the line cannot be used (the port did not open), shown as the device row's hint;
+    // empty while the port is open or the simulator answers.
+    QString portProblem() const { return portProblem_; }
 
     // LinkView.
     void ShowMessage(const QString& text) override;
@@ -131,6 +135,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -138,6 +143,8 @@ private:
     void BuildMenu();
     void SetSettingsItemsEnabled(bool enabled);
     void SetSimulator(bool on);
+    // The address controls follow one rule: step mode, administrator, no cycle running.
+    void UpdateAddressControls();
     void ApplyPortSetting(int port);
     // Opens the port (simulator off) and reports why it cannot be opened.
     void OpenPort();
@@ -155,6 +162,7 @@ private:
     bool activated_ = false;
     bool ending_ = false;
     bool typeViewsEnabled_ = false;
+    QString portProblem_;
     std::array<QIcon, 3> icons_;
 
     // The serial port and the exchange logs.

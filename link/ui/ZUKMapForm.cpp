@@ -23,7 +23,8 @@ TZUKMapForm::TZUKMapForm(ZukMapImage& image, const QString& mapPath, const QStri
     : QDialog(parent), editor_(image, mapPath, dataFolder)
 {
     setWindowTitle(QStringLiteral("Карта подвесок ЗУК-H1"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Owned by whoever opens it (the main form runs it modally from its own stack): it must
+    // never delete itself on closing.
     savedHintPalette_ = QToolTip::palette();
     editor_.SetTypeViewsEnabled(typeViewsEnabled);
 

@@ -1,10 +1,13 @@
 #include "platform/WindowPresence.h"
 
-#include "support/EventWait.h"
 #include "platform/RuntimeFolder.h"
+#include "support/EventWait.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -341,3 +344,49 @@ TEST_F(WindowPresenceTest, RenamingIntoASafeFolderListensAgain)
 }
 
 } // namespace
+
+// The workstation raises alarms inside the handler of a data-ready message, letting
+// pending messages run; meanwhile the link program has hung up and the connection that
+// carried the message is deleted. The program must live on, and hear the next message.
+TEST_F(WindowPresenceTest, TheConnectionMayGoWhileItsMessageIsHandled)
+{
+    WindowPresence presence(kWorkstation);
+    std::vector<quint32> handled;
+    QObject context;
+    QObject::connect(&presence, &WindowPresence::messageReceived, &context, [&](quint32 message) {
+        // Past the poster's hang-up and the connection's idle limit.
+        if (handled.empty())
+            WaitUntil(
+                [] {
+                    QCoreApplication::processEvents();
+                    return false;
+                },
+                2500);
+        handled.push_back(message);
+    });
+    // Posted from another thread, as from another process: the datagram arrives after
+    // the connection was taken, and the poster hangs up at once.
+    QThread poster;
+    poster.start();
+    QObject posterContext;
+    posterContext.moveToThread(&poster);
+    QMetaObject::invokeMethod(&posterContext, [] {
+        QLocalSocket socket;
+        socket.connectToServer(SocketPathForTitle(kWorkstation));
+        if (!socket.waitForConnected(1000))
+            return;
+        QThread::msleep(50);
+        socket.write(Datagram("ZUKM", WM_ZUKDATA));
+        socket.waitForBytesWritten(1000);
+        socket.disconnectFromServer();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !handled.empty(); }, 8000));
+    QMetaObject::invokeMethod(&posterContext, [] { PostWindowMessage(kWorkstation, WM_CLOSE); });
+    ASSERT_TRUE(WaitUntil([&] { return handled.size() == 2; }, 8000));
+    QMetaObject::invokeMethod(
+        &posterContext, [&] { posterContext.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
+    poster.quit();
+    poster.wait();
+    EXPECT_EQ(handled, (std::vector<quint32>{WM_ZUKDATA, WM_CLOSE}));
+}

@@ -225,7 +225,6 @@ TEST_F(LinkForms, TheLogServerDialogClosesEveryWay)
 
 TEST_F(LinkForms, TheSuspensionMapFormClosesEveryWayAndPollingGoesOn)
 {
-    GTEST_SKIP() << "waits for the fix of the map form made on the stack and deleted on close";
     EnterAdminMode();
     for (const CloseWay& way : CloseWays(QStringLiteral("Выход"))) {
         SCOPED_TRACE(way.name);

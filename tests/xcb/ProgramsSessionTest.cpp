@@ -125,7 +125,7 @@ protected:
     // Right click on the link program's form, then the menu's items by keys.
     bool LinkMenu(const ScreenWindow& link, const QStringList& keys)
     {
-        return ClickAt(link, QPoint(700, 100), 3) && SendKeys(keys);
+        return ClickAt(link, QPoint(700, 100), 3) && WaitForPopup() && SendKeys(keys);
     }
 
     bool EnterAdministration(const ScreenWindow& link)
@@ -146,7 +146,6 @@ protected:
 
 TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsCleanly)
 {
-    GTEST_SKIP() << "waits for the fix of the workstation's crash on the link-loss alarms";
     // The link program first, so that its end is ours to see; the workstation finds it
     // running and does not start another.
     QProcess* zuk = Start(QStringLiteral(ZUKDEMO_PATH));

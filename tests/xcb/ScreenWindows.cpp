@@ -38,6 +38,38 @@ QString WindowTitle(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netName, xcb
 
 } // namespace
 
+namespace {
+
+// How many override-redirect windows (menus, tooltips) are mapped now.
+int MappedPopups()
+{
+    int count = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        Reply<xcb_query_tree_reply_t> tree{
+            xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)};
+        if (tree.p) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.p);
+            for (int i = 0; i < xcb_query_tree_children_length(tree.p); ++i) {
+                Reply<xcb_get_window_attributes_reply_t> a{xcb_get_window_attributes_reply(
+                    c, xcb_get_window_attributes(c, children[i]), nullptr)};
+                if (a.p && a.p->override_redirect && a.p->map_state == XCB_MAP_STATE_VIEWABLE)
+                    ++count;
+            }
+        }
+    }
+    xcb_disconnect(c);
+    return count;
+}
+
+} // namespace
+
+bool WaitForPopup(int timeoutMs)
+{
+    return testing_support::WaitUntil([] { return MappedPopups() > 0; }, timeoutMs);
+}
+
 std::vector<ScreenWindow> FindWindows(const QString& title)
 {
     std::vector<ScreenWindow> found;

@@ -24,6 +24,9 @@ std::vector<ScreenWindow> FindWindows(const QString& title);
 // Waits for one; an empty window (id 0) when none came within the time.
 ScreenWindow WaitForWindow(const QString& title, int timeoutMs = 10000);
 
+// Waits until a popup (a menu: a window the window manager never sees) is on the screen.
+bool WaitForPopup(int timeoutMs = 10000);
+
 // Runs xdotool with these arguments; false when it failed.
 bool Xdotool(const QStringList& arguments);
 // A click of `button` (1 left, 3 right) at `pos` inside the window.

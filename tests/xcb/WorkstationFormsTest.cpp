@@ -17,17 +17,20 @@
 #include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/LevelStrip.h"
 #include "workstation/ui/ObjectMapView.h"
+#include "workstation/ui/ReportForm.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/TSBPropertyPanel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -427,3 +430,60 @@ TEST_F(WorkstationForms, TheSensorPanelOpensChangesAndCancels)
 }
 
 } // namespace
+
+TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
+    Click(*form_->ReportsBtn());
+    ws::TReportForm& reports = *form_->ReportForm();
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.isVisible(); }));
+    EXPECT_EQ(reports.ReportSilage(), silage);
+    auto button = [&reports](const char* name) {
+        return reports.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    auto radio = [&reports](const QString& caption) {
+        for (QRadioButton* b : reports.findChildren<QRadioButton*>())
+            if (b->text() == caption)
+                return b;
+        return static_cast<QRadioButton*>(nullptr);
+    };
+    QRadioButton* week = radio(QStringLiteral("Неделя"));
+    QTest::mouseClick(week, Qt::LeftButton, Qt::NoModifier, QPoint(8, week->height() / 2));
+    EXPECT_TRUE(radio(QStringLiteral("Неделя"))->isChecked());
+
+    // A copy: the proposed name is taken with Enter, the message confirmed.
+    ModalDriver save;
+    save.Expect(QStringLiteral("Сохранить отчёт"), {Key(Qt::Key_Return)});
+    save.Expect(ws::WorkstationTitle, {Press(QStringLiteral("ОК"))});
+    save.Run([&] { Click(*button("SaveReportBtn")); });
+    EXPECT_TRUE(save.Done()) << save.Report().toStdString();
+    const QStringList copies =
+        QDir(form_->DataDirectory() + "/Reports").entryList({QStringLiteral("TLmax_*.rbf")});
+    ASSERT_EQ(copies.size(), 1) << QDir(plant_.Folder()).entryList().join(' ').toStdString();
+
+    ModalDriver open;
+    open.Expect(QStringLiteral("Открыть копию"), {Type(copies.first()), Key(Qt::Key_Return)});
+    open.Run([&] { Click(*button("OpenReportBtn")); });
+    EXPECT_TRUE(open.Done()) << open.Report().toStdString();
+    EXPECT_TRUE(reports.windowTitle().contains(QStringLiteral("копия отчёта от")));
+    EXPECT_TRUE(button("ActualReportBtn")->isEnabled());
+    Click(*button("ActualReportBtn"));
+    EXPECT_TRUE(button("SaveReportBtn")->isEnabled());
+
+    // The preview of one building opens and closes with Esc.
+    Click(*button("PrintReportBtn"));
+    ASSERT_TRUE(reports.PrintSettingPanel()->isVisible());
+    reports.SelectBuildBox()->setCurrentIndex(1);
+    ModalDriver preview;
+    preview.Expect(QStringLiteral("Просмотр отчёта"), {Key(Qt::Key_Escape)});
+    preview.Run([&] { Click(*button("PreviewBtn")); });
+    EXPECT_TRUE(preview.Done()) << preview.Report().toStdString();
+    EXPECT_TRUE(QDir(plant_.Folder()).entryList({QStringLiteral("QRBuild*")}).isEmpty());
+
+    Click(*button("FactoryMapBtn"));
+    EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
+    ExpectAlive();
+}

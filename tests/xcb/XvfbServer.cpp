@@ -39,9 +39,12 @@ XvfbServer::XvfbServer()
             _exit(127);
         close(pipeFds[0]);
         const int devNull = open("/dev/null", O_RDWR);
+        // Its notes on the display numbers it passed over are no test's business; a
+        // server that does not start is reported by the caller.
         if (devNull >= 0) {
             dup2(devNull, STDIN_FILENO);
             dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
         }
         const std::string fd = std::to_string(pipeFds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreen, "-nolisten",

@@ -120,28 +120,32 @@ void PollCore::poll(PollKind kind)
             deferredMessage_ = true;
         return;
     }
-    inPoll_ = true;
-    struct Leave
     {
-        bool& flag;
-        ~Leave() { flag = false; }
-    } leave{inPoll_};
-    if (kind == PollKind::Tick)
-        tick();
-    else
-        refreshDataBuses();
-    // Deferred ticks keep the report time base; a deferred message is covered by any poll
-    // that follows it.
-    while (pollingStarted_ && !halted_ && (deferredTicks_ > 0 || deferredMessage_)) {
-        if (deferredTicks_ > 0) {
-            --deferredTicks_;
-            deferredMessage_ = false;
+        inPoll_ = true;
+        struct Leave
+        {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{inPoll_};
+        if (kind == PollKind::Tick)
             tick();
-        } else {
-            deferredMessage_ = false;
+        else
             refreshDataBuses();
+        // Deferred ticks keep the report time base; a deferred message is covered by any
+        // poll that follows it.
+        while (pollingStarted_ && !halted_ && (deferredTicks_ > 0 || deferredMessage_)) {
+            if (deferredTicks_ > 0) {
+                --deferredTicks_;
+                deferredMessage_ = false;
+                tick();
+            } else {
+                deferredMessage_ = false;
+                refreshDataBuses();
+            }
         }
     }
+    if (PollEnded)
+        PollEnded();
 }
 
 void PollCore::refreshDataBuses()

@@ -73,6 +73,9 @@ public:
     std::function<void(PlantObject&)> ObjectEvaluated; // current object's read-outs
     // A report row was written through the bus to this table (trend refresh).
     std::function<void(scada::TDataSet* table)> ReportRowWritten;
+    // A poll (with the ones deferred into it) has ended: what was asked for while it ran
+    // (closing the program) can be done now.
+    std::function<void()> PollEnded;
 
     // Start-up: binds the buses to the plant, creates or checks the report bases in the
     // data folder and names the data file there; the persisted alarm states come from

@@ -42,7 +42,6 @@ TColorLegendForm::TColorLegendForm(TColorLegend& legend, QString datPath, QStrin
                    Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setProperty("helpContext", HelpContext);
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
     chooseColor_ = [this](uint32_t current) { return ChooseWithDialog(this, current); };
     BuildControls();
     FormCreate();
@@ -198,6 +197,9 @@ void TColorLegendForm::NotifyChanged()
 TColorLegendForm* ActivateLegendForm(QWidget* owner, std::function<void()> legendChanged)
 {
     auto* form = new TColorLegendForm(owner);
+    // Made here on the heap, so it may free itself on closing; a form made elsewhere
+    // (on a stack, run modally) must not.
+    form->setAttribute(Qt::WA_DeleteOnClose);
     form->SetLegendChanged(std::move(legendChanged));
     ColorLegendForm = form;
     form->show();

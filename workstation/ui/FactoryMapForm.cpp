@@ -48,6 +48,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ws {
 
 namespace {
@@ -168,6 +170,17 @@ TFactoryMapForm::~TFactoryMapForm()
     FormDestroy();
     delete controls_;
     controls_ = nullptr;
+    // The form's windows go first, while the plant model and the buses they refer to
+    // still exist: the map's objects clear their slots in the model and leave the buses'
+    // histories, and the read-outs leave their bus. Otherwise the members would go
+    // before the windows, which QWidget deletes last.
+    if (core_) {
+        core_->Alarms.Changed = nullptr;
+        core_->PollEnded = nullptr;
+    }
+    selection_.reset();
+    frames_.reset();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TFactoryMapForm::buildLEDStrip(QWidget* parent)
@@ -275,6 +288,14 @@ bool TFactoryMapForm::FormCreate()
     };
     core_->UpdateSession = [this] {
         return session_->UpdateSession(1) == WorkSession::DateCheck::Ok;
+    };
+    // Raising an alarm lets pending messages run, so a close can arrive inside a poll: the
+    // stop would close the tables under the running poll. It waits for the poll's end.
+    core_->PollEnded = [this] {
+        if (terminateAfterPoll_ >= 0)
+            Terminate(std::exchange(terminateAfterPoll_, -1));
+        else if (std::exchange(closeAfterPoll_, false))
+            close();
     };
     connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
     identifyPanel_ = new TIdentifyPanel(*session_, this);
@@ -445,6 +466,10 @@ void TFactoryMapForm::attachReportForm()
     context.ReportBuilding = &core_->ReportBuilding;
     context.DataDirectory = dataDir_;
     context.FriendsFileName = friendsFileName_;
+    context.WriteReportRows = [this] {
+        core_->Buses.DataBus2.Refresh(true);
+        core_->Buses.DataBus3.Refresh(true);
+    };
     reportForm_ = std::make_unique<TReportForm>(context);
     reportForm_->ShowFactoryMap = [this] {
         show();
@@ -634,6 +659,11 @@ void TFactoryMapForm::closeEvent(QCloseEvent* event)
         closePending_ = true;
         return;
     }
+    if (!stopped_ && core_ && core_->Polling()) {
+        event->ignore();
+        closeAfterPoll_ = true;
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -651,6 +681,10 @@ void TFactoryMapForm::ZukDataMessage()
 
 void TFactoryMapForm::Terminate(int exitCode)
 {
+    if (!stopped_ && core_ && core_->Polling()) {
+        terminateAfterPoll_ = exitCode;
+        return;
+    }
     stop();
     FormDestroy();
     QCoreApplication::exit(exitCode);

@@ -184,6 +184,8 @@ private:
     TFactoryMapControls* controls_ = nullptr; // a child of the form, deleted first
     bool created_ = false;
     bool closePending_ = false;
+    bool closeAfterPoll_ = false; // a close that came during a poll, done when it ends
+    int terminateAfterPoll_ = -1; // likewise an end without the question, with its code
     bool firstActivation_ = true;
     bool stopped_ = false;
     bool destroyed_ = false;

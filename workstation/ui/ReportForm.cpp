@@ -13,9 +13,11 @@
 #include "workstation/model/ReportCopies.h"
 #include "workstation/model/TrendRange.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -46,8 +48,8 @@ constexpr int kLevelButtons = 10;
 
 QString Title()
 {
-    return QApplication::applicationName().isEmpty() ? ReportFormCaption
-                                                     : QApplication::applicationName();
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? WorkstationTitle : title;
 }
 
 void Message(const QString& text, int kind)
@@ -186,8 +188,12 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
 QWidget* TReportForm::buildControls()
 {
     auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* levelRow = new QHBoxLayout;
+    auto* row = new QHBoxLayout;
+    rows->addLayout(levelRow);
+    rows->addLayout(row);
     levels_ = new QButtonGroup(box);
     for (int g = 0; g < 2; ++g) {
         auto* group = new QGroupBox(g == 0 ? QStringLiteral("  Уровни  ") : QString(), box);
@@ -199,7 +205,7 @@ QWidget* TReportForm::buildControls()
             levels_->addButton(button, level);
             buttons->addWidget(button);
         }
-        row->addWidget(group);
+        levelRow->addWidget(group);
         (g == 0 ? levelBox1_ : levelBox2_) = group;
     }
     connect(levels_, &QButtonGroup::idClicked, this, [this](int id) { LevelRadioGroupClick(id); });
@@ -217,7 +223,7 @@ QWidget* TReportForm::buildControls()
     }
     ranges_->button(0)->setChecked(true);
     connect(ranges_, &QButtonGroup::idClicked, this, &TReportForm::SelectTimeRange);
-    row->addWidget(rangeBox);
+    row->addWidget(rangeBox, 1);
 
     auto* buttons = new QVBoxLayout;
     auto addButton = [&](const QString& name, const QString& caption, auto handler) {
@@ -732,8 +738,12 @@ void TReportForm::PrintBtnClick(int mode)
     if (!context_.Model || !shownObjects_ || !shownLevels_)
         return;
     const bool now = timePicker_->property("Tag").toInt() == 0;
+    // "Now": the data buses first write a report row each, and the newest rows are read
+    // (nothing lies at or after the present moment).
+    if (now && context_.WriteReportRows)
+        context_.WriteReportRows();
     const double dt =
-        now ? platform::Now() - 1.0 / 24
+        now ? platform::Now()
             : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
     printPanel_->hide();
 

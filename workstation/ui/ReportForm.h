@@ -49,6 +49,8 @@ struct ReportFormContext
     QString DataDirectory;
     QString FriendsFileName;
     QString TempFolder; // where QRBuild<b>.dbf is written (the current folder)
+    // Makes both data buses write a report row of the current values.
+    std::function<void()> WriteReportRows;
 };
 
 class TReportForm : public QWidget, private ReportBuildView

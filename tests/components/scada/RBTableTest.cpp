@@ -155,6 +155,8 @@ TEST_F(RBTableTest, SettersStoreByTypeAndRefuseOverflow)
         {4, [](TRBTable& t) { t.SetIntegerValue(4, 40000); }, "0",
          "Значение 40000 переполняет поле \"F5\""},
         {5, [](TRBTable& t) { t.SetFloatValue(5, -2.5); }, "-3", ""},
+        {5, [](TRBTable& t) { t.SetIntegerValue(5, INT32_MIN); }, "-2147483648", ""},
+        {5, [](TRBTable& t) { t.SetStringValue(5, "-2147483648"); }, "-2147483648", ""},
         {6, [](TRBTable& t) { t.SetStringValue(6, "12.25"); }, "12.25", ""},
         {0, [](TRBTable& t) { t.SetStringValue(0, "0"); }, "0", ""},
         {0, [](TRBTable& t) { t.SetStringValue(0, "да"); }, "1", ""},

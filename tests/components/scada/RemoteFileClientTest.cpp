@@ -265,21 +265,22 @@ TEST_F(RemoteFileTest, RequestFromInsideAnotherWaitFailsAtOnce)
     service.delayMs[2] = 120;
 
     QString inner;
-    qint64 innerMs = -1;
+    bool innerRan = false;
+    bool readAnsweredBeforeInnerReturned = true;
     QTimer::singleShot(20, [&] {
-        QElapsedTimer clock;
-        clock.start();
+        innerRan = true;
         inner = ErrorOf([&] { RBFileSeek(handle, 0, 0, &server); });
-        innerMs = clock.elapsed();
+        // It did not wait its turn: the read it came in on is still unanswered.
+        readAnsweredBeforeInnerReturned = service.answered.contains(2);
     });
     QByteArray back(300, '\0');
     EXPECT_EQ(RBFileRead(handle, back.data(), 300, &server), 300);
     EXPECT_EQ(back, Pattern(300));
 
+    ASSERT_TRUE(innerRan) << "the timer ran during the wait";
     EXPECT_EQ(inner, kSeekError);
-    EXPECT_GE(innerMs, 0) << "the timer ran during the wait";
-    EXPECT_LT(innerMs, 20);
-    EXPECT_EQ(CountOf(service.requests, 6), 0);
+    EXPECT_FALSE(readAnsweredBeforeInnerReturned);
+    EXPECT_EQ(CountOf(service.requests, 6), 0) << "no request went out";
     EXPECT_TRUE(server.Connected());
 }
 
@@ -343,7 +344,8 @@ TEST_F(RemoteFileTest, MalformedRepliesFailTheOperation)
          }},
         {"foreign first byte", 6,
          [](QByteArray r) -> QByteArray { return r.replace(0, 1, "\x42"); }},
-        {"bytes after the reply", 6, [](QByteArray r) -> QByteArray { return r + "tail"; }},
+        {"bytes beyond the largest reply", 6,
+         [](QByteArray r) -> QByteArray { return r + QByteArray(1040, '\0'); }},
     };
     for (const MalformedReply& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,6 +368,39 @@ TEST_F(RemoteFileTest, MalformedRepliesFailTheOperation)
         Pump(10);
         server.SetConnected(false);
     }
+}
+
+TEST_F(RemoteFileTest, PaddedRepliesAreTaken)
+{
+    // A service that sends every reply in a buffer of the largest reply's size.
+    service.alterReply = [](const QByteArray&, const QByteArray& reply) {
+        return reply + QByteArray(1040 - reply.size(), '\xEE');
+    };
+    ConnectServer();
+    EXPECT_EQ(server.DescriptionNumber2(), 7);
+    const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
+    QByteArray back(2500, '\0');
+    EXPECT_EQ(RBFileRead(handle, back.data(), 2500, &server), 2500);
+    EXPECT_EQ(back, Pattern(2500));
+    EXPECT_EQ(RBFileSeek(handle, 7, 0, &server), 7);
+    EXPECT_TRUE(server.Connected());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RemoteFileTest, AOneByteFailureReplyFailsAtOnce)
+{
+    server.SetTimeout(5000);
+    ConnectServer();
+    const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
+    service.alterReply = [](const QByteArray& request, const QByteArray& reply) {
+        return uint8_t(request[0]) == 6 ? QByteArray(1, '\x86') : reply;
+    };
+    EXPECT_EQ(ErrorOf([&] { RBFileSeek(handle, 1, 0, &server); }), kSeekError);
+    // The failure was the service's answer: no time-out, and the connection stays.
+    EXPECT_FALSE(Reports(eeAccept));
+    EXPECT_TRUE(server.Connected());
+    service.alterReply = nullptr;
+    EXPECT_EQ(RBFileSeek(handle, 3, 0, &server), 3);
 }
 
 TEST_F(RemoteFileTest, UnansweredInformationRequestTimesOutTheConnect)

@@ -33,6 +33,8 @@ TEST(RemoteFileProtocol, RepliesAreFramedByOpcodeAndCount)
         {"open, partial", 1, Header(1, 9).left(3), 0, ReplyFrame::NeedMore, 0},
         {"open, whole", 1, Header(1, 9), 0, ReplyFrame::Complete, 5},
         {"failure reply", 1, Header(0x81, 2), 0, ReplyFrame::Complete, 5},
+        {"failure byte alone", 6, QByteArray(1, '\x86'), 0, ReplyFrame::Complete, 1},
+        {"failure reply of a read", 2, Header(0x82, 5), 1024, ReplyFrame::Complete, 5},
         {"foreign opcode", 6, Header(1, 9), 0, ReplyFrame::Invalid, 0},
         {"info, partial", 0, QByteArray(40, '\0'), 0, ReplyFrame::NeedMore, 0},
         {"info, whole", 0, QByteArray(86, '\0'), 0, ReplyFrame::Complete, 86},

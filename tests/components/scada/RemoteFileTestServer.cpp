@@ -181,15 +181,18 @@ void RemoteFileTestServer::send(QTcpSocket* socket, const QByteArray& reply, int
     for (int i = 0; i < count; ++i) {
         const QByteArray piece = reply.mid(i * step, step);
         const bool last = i == count - 1;
-        QTimer::singleShot(start + i * pieceIntervalMs, this, [target, piece, hangUp, last] {
-            if (!target || target->state() != QAbstractSocket::ConnectedState)
-                return;
-            if (hangUp && last) {
-                target->disconnectFromHost();
-                return;
-            }
-            target->write(piece);
-            target->flush();
-        });
+        QTimer::singleShot(start + i * pieceIntervalMs, this,
+                           [this, target, piece, hangUp, last, opcode] {
+                               if (!target || target->state() != QAbstractSocket::ConnectedState)
+                                   return;
+                               if (hangUp && last) {
+                                   target->disconnectFromHost();
+                                   return;
+                               }
+                               target->write(piece);
+                               target->flush();
+                               if (last)
+                                   answered.append(opcode);
+                           });
     }
 }

@@ -40,6 +40,7 @@ public:
     std::function<QByteArray(const QByteArray& request, const QByteArray& reply)> alterReply;
 
     QList<QByteArray> requests; // every request received, whole
+    QList<int> answered;        // the opcode of every reply sent, once it is all out
     int connections = 0;
     void closeClients();
 

@@ -57,11 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"[General]\nCOM=0\nReadTimeout=1\nRequPeriod=0\nFilterCount=-4\n"
                    "WaitTimeout=-1\nRequestCount=0\n[Devices]\nCount=-2\nSensorAlign=-1\n",
                    0, 20, 10000, 0, 250, 3, 0, 0, 90000},
-        // Above them.
+        // Above them (the poll period has no upper limit).
         NumberCase{"[General]\nCOM=12\nReadTimeout=999\nRequPeriod=9999999\nFilterCount=99\n"
                    "WaitTimeout=99999999\nRequestCount=100000\n[Devices]\nCount=300\n"
                    "SensorAlign=7\n",
-                   0, 80, 300000, 10, 3600000, 1000, 56, 1, 300000},
+                   0, 80, 9999999, 10, 3600000, 1000, 56, 1, 9999999},
         // Texts that are not numbers read as the defaults.
         NumberCase{"[General]\nCOM=two\nReadTimeout=x\nRequPeriod=fast\nFilterCount=?\n"
                    "WaitTimeout=1s\nRequestCount=many\n[Devices]\nCount=a few\n",
@@ -132,13 +132,13 @@ TEST(ParseDeviceList, AddressesAndBaseNumbers)
          {0, 8},
          {1, 1},
          {true, false}},
-        {"a base number that is not a number refuses its device",
-         2,
-         "7;8",
-         "1;abc",
-         {7, 0},
-         {1, 1},
-         {false, true}},
+        {"a base number that is not a number counts as an empty field",
+         3,
+         "7;8;9",
+         "5;abc;12",
+         {7, 8, 9},
+         {5, 5, 12},
+         {false, false, false}},
         {"0 and 248 are outside the bus", 2, "0;248", "", {0, 0}, {1, 1}, {true, true}},
         {"fewer fields than devices", 3, "9", "", {9, 0, 0}, {1, 1, 1}, {false, false, false}},
         {"blanks around a number are allowed", 1, " 12 ", " 40", {12}, {40}, {false}},

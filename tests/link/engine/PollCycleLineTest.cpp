@@ -1,9 +1,9 @@
 // The poll cycle on the line (simulator off): controllers identified by what they
 // answer, their suspensions read and written to the shared data file.
 
-#include "link/support/FakeControllers.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukDataFile.h"
+#include "link/support/FakeControllers.h"
 #include "platform/DateTime.h"
 
 #include <QFile>
@@ -69,6 +69,22 @@ protected:
         rec.recount(7);
         ctx.levels.levelCount[30] = 6;
         return c;
+    }
+
+    // An old-frame controller at address 5 (base number 40), silent to Modbus: suspension
+    // 40 (2 levels) on channel 1 and 42 (3 levels) on channel 3.
+    void AddOldFrameController()
+    {
+        ctx.devices.add(5, 40);
+        FakeController& c = bus.add(5);
+        c.silentRegisters = {0x0049};
+        c.oldFrame = true;
+        c.oldTable = {0, 0xFF, 2};
+        c.oldTableStatus = 2;
+        c.oldChannels[1] = {10, 11};
+        c.oldChannels[3] = {12, 13, 14};
+        ctx.levels.levelCount[40] = 2;
+        ctx.levels.levelCount[42] = 3;
     }
 
     DataFileImage Read()
@@ -306,16 +322,7 @@ TEST_F(LineCycle, ASuspensionNumberWithoutASlotIsReadButNeverWritten)
 TEST_F(LineCycle, AnOldFrameControllerIsFoundByTheOldProtocol)
 {
     ctx.settings.oldProtocol = true;
-    ctx.devices.add(5, 40);
-    FakeController& c = bus.add(5);
-    c.silentRegisters = {0x0049};
-    c.oldFrame = true;
-    c.oldTable = {0, 0xFF, 2};
-    c.oldTableStatus = 2;
-    c.oldChannels[1] = {10, 11};
-    c.oldChannels[3] = {12, 13, 14};
-    ctx.levels.levelCount[40] = 2;
-    ctx.levels.levelCount[42] = 3;
+    AddOldFrameController();
 
     cycle.Timer1OnTick();
     EXPECT_EQ(ctx.devices.devices[0].model, 160);
@@ -333,6 +340,17 @@ TEST_F(LineCycle, AnOldFrameControllerIsFoundByTheOldProtocol)
     EXPECT_EQ(DescribeAll(line.written), (QStringList{"old:BE", "old:BE", "old:55/1", "old:55/3"}));
 }
 
+TEST_F(LineCycle, AnOldFrameControllerSilentToModbusIsFoundWithoutTheOldProtocol)
+{
+    ctx.settings.oldProtocol = false;
+    AddOldFrameController();
+    cycle.Timer1OnTick();
+    EXPECT_EQ(ctx.devices.devices[0].model, 160);
+    EXPECT_EQ(DescribeAll(line.written),
+              (QStringList{"17", "3:0049/1", "old:BE", "old:BE", "old:55/1", "old:55/3"}));
+    EXPECT_EQ(Read().records[42].whole[2], 14);
+}
+
 TEST_F(LineCycle, AStateOnlyDeviceIsAskedEveryCycleAndStaysOutOfTheHeader)
 {
     ctx.devices.add(210, 1);
@@ -343,6 +361,8 @@ TEST_F(LineCycle, AStateOnlyDeviceIsAskedEveryCycleAndStaysOutOfTheHeader)
     EXPECT_EQ(ctx.devices.devices[0].state, 0x1003);
     EXPECT_EQ(Read().header[210], -3);
     EXPECT_EQ(view.messages.last(), QStringLiteral("Не готово устройство сбора данных #210.  "));
+    // It has no model to learn, so the device row shows no model tag for it.
+    EXPECT_EQ(ctx.devices.devices[0].model, 0);
 }
 
 TEST_F(LineCycle, ADeviceWithoutAValidAddressIsNeverAsked)

@@ -1,14 +1,16 @@
 // The poll cycle end to end on the built-in simulator: the shared data file after each
 // cycle, compared field by field with what the old-frame controllers report.
 
-#include "link/support/LinkTestSupport.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukDataFile.h"
+#include "link/support/LinkTestSupport.h"
 #include "platform/DateTime.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace zuk;
 using namespace zuktest;
@@ -252,3 +254,69 @@ TEST_F(SimulatorCycle, StepModeWithoutAnySuspensionEndsWithoutAReading)
 }
 
 } // namespace
+
+namespace {
+
+// Switches the simulator off from inside the cycle, at the first channel shown: the way
+// the administrator's menu runs while an exchange waits.
+class SwitchingView : public RecordingView
+{
+public:
+    std::function<void()> atFirstChannel;
+    void ShowLevels(int first, const std::array<double, 5>& values,
+                    const std::array<bool, 5>& lit) override
+    {
+        RecordingView::ShowLevels(first, values, lit);
+        if (atFirstChannel)
+            std::exchange(atFirstChannel, nullptr)();
+    }
+};
+
+} // namespace
+
+TEST_F(SimulatorCycle, SwitchingTheSimulatorForgetsEverythingLearnedOnIt)
+{
+    ctx.devices.add(1, 1);
+    ctx.devices.add(2, 13);
+    for (int n = 1; n <= 24; ++n)
+        ctx.levels.levelCount[n] = 2;
+    cycle.Timer1OnTick();
+    ASSERT_EQ(ctx.devices.devices[0].model, 160);
+    ASSERT_NE(Read().records[1], TSBDataRecord::Initial());
+
+    cycle.SetSimulator(false);
+    EXPECT_FALSE(ctx.simulator.enabled);
+    for (int i = 0; i < 2; ++i) {
+        const ZukDevice& d = ctx.devices.devices[i];
+        EXPECT_EQ(d.model, 0) << "identified again on the line";
+        EXPECT_EQ(d.state, StateUnchanged);
+        EXPECT_EQ(d.channels[0].number, -1);
+        EXPECT_EQ(d.channels[0].filter, 0);
+    }
+    EXPECT_EQ(ctx.devices.devices[1].baseNumber, 13);
+    const DataFileImage img = Read();
+    EXPECT_EQ(img.records[1], TSBDataRecord::Initial()) << "no simulated reading stays";
+    EXPECT_EQ(img.header[1], StateUnchanged);
+    EXPECT_EQ(cycle.header()[1], StateUnchanged);
+}
+
+TEST_F(SimulatorCycle, SwitchingDuringACycleEndsItAndForgetsAfterIt)
+{
+    SwitchingView switching;
+    ctx.view = &switching;
+    ctx.devices.add(1, 1);
+    ctx.devices.add(2, 1);
+    for (int n = 1; n <= 24; ++n)
+        ctx.levels.levelCount[n] = 2;
+    switching.atFirstChannel = [this] { cycle.SetSimulator(false); };
+    cycle.Timer1OnTick();
+
+    EXPECT_FALSE(cycle.polling());
+    EXPECT_EQ(notifications, 1) << "the workstation is told, once the file is reset";
+    EXPECT_EQ(ctx.devices.devices[0].model, 0);
+    EXPECT_EQ(ctx.devices.devices[1].model, 0) << "the second device was not asked";
+    EXPECT_EQ(QFile(path).size(), InitialDataFileImage().size());
+    DataFileImage img = Read();
+    EXPECT_EQ(img.records[1], TSBDataRecord::Initial());
+    EXPECT_EQ(img.header[1], StateUnchanged);
+}

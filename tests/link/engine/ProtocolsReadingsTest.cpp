@@ -431,7 +431,7 @@ TEST_F(ReadingsTest, ThermocoupleInputsFollowTheAlignmentAndTheColdJunction)
          0,
          {20, 20},
          {0, 0}},
-        // Below the range is whole 200 without a status; one open sensor of three.
+        // Below the range is whole 200 (-56), a short; one open sensor of three.
         {"below and above the range",
          5,
          0,
@@ -440,7 +440,9 @@ TEST_F(ReadingsTest, ThermocoupleInputsFollowTheAlignmentAndTheColdJunction)
          0,
          0x0008,
          {-56, 20, 126},
-         {0, 0, 8}},
+         {4, 0, 8}},
+        // Only the open part of the suspension rule applies to a thermocouple channel.
+        {"every input below the range", 5, 0, 2, {-6.0, -6.0}, 0, 0, {-56, -56}, {4, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

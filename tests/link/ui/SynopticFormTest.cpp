@@ -1,9 +1,11 @@
 #include "link/ui/SynopticForm.h"
 #include "components/display/SpinEdit.h"
 #include "components/scada/ui/AnalogLEDDisplay.h"
+#include "link/engine/ZukMapFile.h"
 #include "link/ui/ZUKInterfaceForm.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -76,6 +78,24 @@ TEST_F(SynopticFormTest, TheReadingsOfTheShownChannelComeFromTheDataFile)
 
     synoptic_->ShowBtnClick();
     EXPECT_EQ(synoptic_->TemperatureReadout(0)->Text(), QStringLiteral("°C"));
+}
+
+TEST_F(SynopticFormTest, AnExplicitTypeOrGradationChangeMakesTheMapFile)
+{
+    const QString map = main_->mapFilePath();
+    ASSERT_FALSE(QFile::exists(map));
+    main_->context().devices.devices[0].model = 229;
+    synoptic_->DeviceAddrEdit()->SetValue(3);
+    synoptic_->DeviceAddrChange();
+
+    synoptic_->TypeBtnClick(1);
+    ASSERT_TRUE(QFile::exists(map)) << "kept across a restart";
+    EXPECT_EQ(QFileInfo(map).size(), 59774);
+    synoptic_->GradBtnClick(2);
+    ZukMapImage back;
+    LoadZUKMap(back, map);
+    EXPECT_EQ(back.record(3)->types[0], 1);
+    EXPECT_EQ(back.record(3)->grads[0], 2);
 }
 
 } // namespace

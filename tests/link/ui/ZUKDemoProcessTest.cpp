@@ -198,13 +198,14 @@ TEST_F(ZUKDemoProcess, AFreshFolderAndBadSettingsDoNotStopTheStart)
     const QString messages = QString::fromUtf8(p->readAllStandardError());
     EXPECT_TRUE(messages.contains(QStringLiteral("неверный адрес ЗУК: x")))
         << messages.toStdString();
-    EXPECT_TRUE(messages.contains(QStringLiteral("BaseTSBNo: abc"))) << messages.toStdString();
+    // A base number that is not a number counts as an empty field: no message for it.
+    EXPECT_FALSE(messages.contains(QStringLiteral("BaseTSBNo"))) << messages.toStdString();
 
     zuk::DataFileImage image;
     ASSERT_TRUE(zuk::ReadDataFile(dataFile(), image));
-    // The refused devices are never asked; the good one is.
+    // The refused device is never asked; the others are.
     EXPECT_EQ(image.header[1], zuk::StateUnchanged);
-    EXPECT_EQ(image.header[3], zuk::StateUnchanged);
+    EXPECT_EQ(image.header[3], 0);
 }
 
 } // namespace

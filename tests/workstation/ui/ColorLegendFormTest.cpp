@@ -6,10 +6,14 @@
 #include "utils/DialogTestSupport.h"
 #include "workstation/ui/LegendStrip.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -186,4 +190,29 @@ TEST(LegendStrip, RowsFromTheBottom)
         for (int y = row.top(); y <= row.bottom(); ++y)
             ink = ink || image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(ink);
+}
+
+TEST(ColorLegendFormLife, OnDemandItFreesItselfOnClosingButRunModallyItDoesNot)
+{
+    // Closing saves the legend in the current folder: a folder of this test's own.
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+    QPointer<TColorLegendForm> shown = ActivateLegendForm(nullptr, {});
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(ColorLegendForm, shown.data());
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(ColorLegendForm, nullptr);
+
+    // Made on the stack and run with its real modal loop, closed by the user.
+    {
+        TColorLegendForm form;
+        QTimer::singleShot(50, &form, [&form] { form.close(); });
+        form.exec();
+        EXPECT_FALSE(form.isVisible());
+    }
+    QDir::setCurrent(saved);
 }

@@ -25,6 +25,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class FactoryMapFormClose : public ::testing::Test
@@ -104,6 +106,51 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
     EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
     EXPECT_TRUE(QFile::exists(QDir(work_).filePath("TSBStates.dat")));
+}
+
+TEST_F(FactoryMapFormClose, ACloseDuringAPollIsDoneWhenThePollHasEnded)
+{
+    platform::WindowPresence presence(ws::WorkstationTitle);
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    form.SetPresence(&presence);
+    ASSERT_TRUE(form.FormCreate());
+    ASSERT_TRUE(form.Session()->LogIn(QStringLiteral("Петров"), 2, 15));
+
+    // Every controller of the demo plant has lost its link.
+    QByteArray header(512, '\0');
+    for (int address = 0; address < 256; ++address) {
+        const int16_t word = address >= 1 && address <= 4 ? -1 : -3;
+        header[2 * address] = char(word & 0xFF);
+        header[2 * address + 1] = char((word >> 8) & 0xFF);
+    }
+    QFile data(form.DataFileName());
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(header);
+    data.close();
+
+    // The close arrives while the first alarm lets pending messages run (a WM_CLOSE from
+    // outside, or the window's close and "Да").
+    answer_ = utils::mrYes;
+    int closes = 0;
+    form.Core()->Alarms.ProcessPendingMessages = [&] {
+        if (closes++ == 0)
+            form.close();
+        EXPECT_FALSE(form.Closing()) << "nothing of the stop runs inside the poll";
+    };
+    EXPECT_NO_THROW(form.Core()->DataBusTimerTimer());
+    EXPECT_TRUE(form.Closing()) << "done once the poll has ended";
+
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    ASSERT_FALSE(rows.empty());
+    for (int address = 1; address <= 4; ++address) {
+        const QString loss = QStringLiteral("Нет связи с устройством №%1").arg(address);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const wstest::EventRow& r) { return r.message == loss; }),
+                  1)
+            << loss.toStdString();
+    }
+    EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
 }
 
 TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)

@@ -1,0 +1,284 @@
+// The link program's main form in the test process: the map editor opened through its
+// button and closed each way, the controls that follow the tuning box and the
+// administrator mode, the address button during a cycle, the simulator switch, the port
+// that does not open, the progress bar and the local log at the end.
+
+#include "link/ui/ZUKInterfaceForm.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/logs/ZukLocalLog.h"
+#include "link/ui/DeviceRow.h"
+#include "platform/DateTime.h"
+#include "platform/Registry.h"
+#include "platform/WindowPresence.h"
+#include "utils/ModalResult.h"
+#include "utils/ui/AdminPassword.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ui/MsgDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace zuk;
+
+namespace {
+
+const char* const kPassword = "demo";
+
+class ZUKInterfaceFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        const QString runtime = dir_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::WindowPresence::SetRuntimeFolder(runtime);
+        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
+        // Dialogs: the password dialog gets the password, every other one its default.
+        utils::SetModalDialogHook([this](QDialog& dialog) {
+            if (auto* edit = dialog.findChild<QLineEdit*>()) {
+                edit->setText(QString::fromLatin1(kPassword));
+                return int(utils::mrOk);
+            }
+            if (auto* message = dynamic_cast<utils::TMsgDlgForm*>(&dialog))
+                texts_ << message->NonInteractiveText();
+            return int(utils::mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        utils::SetModalDialogHook({});
+        utils::SetMessageDialogMode(utils::MessageDialogMode::Automatic);
+        platform::Registry::SetStorageFile(QString());
+        platform::WindowPresence::SetRuntimeFolder(QString());
+    }
+
+    // A plant of two controllers whose port is a device file that does not exist.
+    void Create(const QByteArray& devices = "Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n")
+    {
+        QFile ini(dir_.filePath("Norvell.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\r\nPortDevice=" + QFile::encodeName(dir_.filePath("no-port%1")) +
+                  "\r\n[Devices]\r\n" + devices);
+        ini.close();
+        ASSERT_TRUE(utils::InstallAdminPassword(dir_.filePath("Norvell.ini"),
+                                                QString::fromLatin1(kPassword)));
+        form_ = std::make_unique<TZUKInterfaceForm>(dir_.path());
+        form_->FormCreate();
+    }
+
+    template <typename T> T* Child(const char* name)
+    {
+        T* child = form_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QCheckBox* Tuning() { return Child<QCheckBox>("CheckBox1"); }
+    QRadioButton* Automatic() { return Child<QRadioButton>("AutoscanBtn"); }
+    QRadioButton* Steps() { return Child<QRadioButton>("StepByStepBtn"); }
+    QPushButton* SetAddress() { return Child<QPushButton>("SetAddrBtn"); }
+    QWidget* Statistics() { return Child<QWidget>("StatisticPanel"); }
+
+    // Polling, administrator, tuning on, step mode: the address may be written.
+    void EnterStepMode()
+    {
+        form_->poll().StartBtnClick();
+        ASSERT_TRUE(form_->poll().Timer1.isActive());
+        form_->AdminItemClick();
+        ASSERT_TRUE(form_->adminMode());
+        Tuning()->click();
+        ASSERT_TRUE(Tuning()->isChecked());
+        Steps()->click();
+        ASSERT_TRUE(Steps()->isChecked());
+        ASSERT_FALSE(form_->poll().automatic());
+        ASSERT_FALSE(form_->poll().Timer1.isActive());
+        ASSERT_TRUE(SetAddress()->isEnabled());
+    }
+
+    // The state automatic polling needs, and what the user may then touch.
+    void ExpectAutomaticPollingForAUser()
+    {
+        EXPECT_TRUE(Automatic()->isChecked());
+        EXPECT_TRUE(form_->poll().automatic());
+        EXPECT_TRUE(form_->poll().Timer1.isActive()) << "automatic polling goes on";
+        EXPECT_FALSE(Statistics()->isVisibleTo(form_.get()));
+        EXPECT_FALSE(Child<QWidget>("MsgPanel")->isVisibleTo(form_.get()));
+        EXPECT_FALSE(SetAddress()->isEnabled());
+        EXPECT_FALSE(Child<QWidget>("SetDeviceAddr")->isEnabled());
+        EXPECT_FALSE(Child<QWidget>("PrevStepBtn")->isEnabled());
+        EXPECT_FALSE(Child<QWidget>("NextStepBtn")->isEnabled());
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TZUKInterfaceForm> form_;
+    QStringList texts_; // the messages shown
+};
+
+// ---- the map editor --------------------------------------------------------------------
+
+struct CloseWay
+{
+    const char* what;
+    std::function<void(QDialog&)> close;
+};
+
+TEST_F(ZUKInterfaceFormTest, TheMapEditorOpensThroughItsButtonAndClosesEachWay)
+{
+    Create();
+    QFile map(form_->mapFilePath());
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write(QByteArray(59774, '\0'));
+    map.close();
+    // The real modal loop, as on a desktop.
+    utils::SetModalDialogHook({});
+    utils::SetMessageDialogMode(utils::MessageDialogMode::Interactive);
+
+    const CloseWay ways[] = {
+        {"the window's close", [](QDialog& d) { d.close(); }},
+        {"Esc",
+         [](QDialog& d) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &esc);
+         }},
+        {"Выход",
+         [](QDialog& d) {
+             for (QPushButton* b : d.findChildren<QPushButton*>())
+                 if (b->text() == QStringLiteral("Выход"))
+                     b->click();
+         }},
+    };
+    for (const CloseWay& way : ways) {
+        SCOPED_TRACE(way.what);
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->windowTitle() == QStringLiteral("Карта подвесок ЗУК-H1");
+            way.close(*dialog);
+        });
+        form_->ToZUKMapFormBtnClick();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The program lives on and polls again.
+        EXPECT_TRUE(form_->poll().Timer1.isActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// ---- the controls follow one path -------------------------------------------------------
+
+TEST_F(ZUKInterfaceFormTest, TuningOffInStepModeGoesBackToAutomaticPolling)
+{
+    Create();
+    EnterStepMode();
+    Tuning()->click();
+    EXPECT_FALSE(Tuning()->isChecked());
+    ExpectAutomaticPollingForAUser();
+    EXPECT_FALSE(Automatic()->isEnabled());
+}
+
+TEST_F(ZUKInterfaceFormTest, LeavingTheAdministratorModeLeavesNothingOfItBehind)
+{
+    Create();
+    EnterStepMode();
+    form_->AdminItemClick();
+    EXPECT_FALSE(form_->adminMode());
+    EXPECT_FALSE(Tuning()->isChecked());
+    EXPECT_FALSE(Tuning()->isEnabled());
+    ExpectAutomaticPollingForAUser();
+}
+
+TEST_F(ZUKInterfaceFormTest, TheAddressButtonIsOffWhileACycleRuns)
+{
+    Create();
+    EnterStepMode();
+    bool enabledInCycle = true;
+    form_->poll().setNotifier([&] { enabledInCycle = SetAddress()->isEnabled(); });
+    form_->poll().Timer1OnTick();
+    EXPECT_FALSE(enabledInCycle);
+    EXPECT_TRUE(SetAddress()->isEnabled()) << "step mode again once the cycle has ended";
+}
+
+// ---- the simulator and the port --------------------------------------------------------
+
+TEST_F(ZUKInterfaceFormTest, LeavingTheSimulatorForgetsItsModelsAndItsReadings)
+{
+    Create();
+    form_->poll().Timer1OnTick(); // the simulator's first cycle
+    ASSERT_EQ(form_->context().devices.devices[0].model, 160);
+
+    form_->AdminItemClick();
+    form_->AdminItemClick(); // leaving it switches the simulator off
+    EXPECT_FALSE(form_->context().simulator.enabled);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(form_->context().devices.devices[i].model, 0) << i;
+    QFile data(form_->dataFilePath());
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), InitialDataFileImage());
+}
+
+TEST_F(ZUKInterfaceFormTest, APortThatDoesNotOpenIsNamedOnceAndInTheDeviceRow)
+{
+    Create();
+    form_->AdminItemClick();
+    form_->AdminItemClick(); // simulator off: the port is opened
+    ASSERT_EQ(texts_.size(), 1);
+    const QString problem = form_->portProblem();
+    EXPECT_TRUE(texts_[0].contains(problem)) << texts_[0].toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("COM1"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(dir_.filePath("no-port0"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("No such file or directory")))
+        << problem.toStdString();
+
+    form_->poll().Timer1OnTick();
+    EXPECT_EQ(texts_.size(), 1) << "the cycle's failed exchanges say nothing more";
+
+    // The device row's hint names it.
+    const QPoint box = DeviceRowRect(2, Child<QWidget>("Label3")->geometry()).center();
+    QHelpEvent help(QEvent::ToolTip, box, form_->mapToGlobal(box));
+    QApplication::sendEvent(form_.get(), &help);
+    EXPECT_EQ(QToolTip::text(), problem);
+    QToolTip::hideText();
+}
+
+// ---- smaller things ----------------------------------------------------------------------
+
+TEST_F(ZUKInterfaceFormTest, WithoutDevicesTheProgressBarIsNotBusy)
+{
+    Create("Count=0\r\n");
+    auto* bar = Child<QProgressBar>("ProgressBar1");
+    EXPECT_LT(bar->minimum(), bar->maximum()) << "an empty range is Qt's busy animation";
+}
+
+TEST_F(ZUKInterfaceFormTest, TheEndWritesNoClosingLineWhenLoggingWasNeverOn)
+{
+    Create();
+    const QString log = QDir(dir_.path()).filePath(ZukLocalLog::FileNameFor(platform::Now()));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("an earlier session\r\n");
+    file.close();
+    form_->EndProgram();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("an earlier session\r\n"));
+}
+
+} // namespace
