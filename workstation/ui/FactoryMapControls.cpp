@@ -260,7 +260,7 @@ void TFactoryMapControls::buildLegend()
     title->setWordWrap(true);
     layout->addWidget(title);
     auto* box = new LegendPaintBox(panel, [this] { ActivateLegendForm(); });
-    box->setMinimumHeight(16 * 18 + 3);
+    box->setMinimumHeight(16 * 16 + 3); // also fits under the object map's level strip
     layout->addWidget(box, 1);
     if (strip) {
         // Under the read-out strip, in the same column.

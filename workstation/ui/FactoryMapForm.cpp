@@ -20,6 +20,7 @@
 #include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
@@ -91,6 +92,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
+    top->addWidget(MakeLEDClock(this));
     frameTabs_ = new QTabBar(this);
     frameTabs_->setObjectName(QStringLiteral("FrameTabs"));
     frameTabs_->addTab(QStringLiteral("Экран 1"));
@@ -431,6 +433,15 @@ void TFactoryMapForm::attachObjectMap()
         activateWindow();
     };
     tsbMapForm_->CloseRequested = [this] { close(); };
+    // The clock, the legend and the warning panel go with the dispatcher to the object map.
+    tsbMapForm_->Lender = [this] {
+        TTSBMapForm::LentControls lent;
+        lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
+        lent.Legend = findChild<QWidget*>(QStringLiteral("LegendPanel"));
+        lent.Warning = warningPanel_;
+        lent.Window = this;
+        return lent;
+    };
     tsbMapForm_->UpdateButtons();
 
     selection_->ObjectMapBtn = objectMapBtn_;
