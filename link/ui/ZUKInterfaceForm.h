@@ -4,15 +4,15 @@
 // the settings menu. It runs the poll cycle and is the engine's view. The decisions it
 // takes live in plain functions (LinkSettingsFile.h, LinkFormRules.h, DeviceRow.h).
 
-#include "link/serial/Comm32e.h"
-#include "link/serial/CommTransport.h"
 #include "link/engine/LinkContext.h"
-#include "link/ui/LinkFormRules.h"
 #include "link/engine/LinkSettingsFile.h"
 #include "link/engine/LinkView.h"
 #include "link/engine/PollCycle.h"
 #include "link/logs/ZukLocalLog.h"
 #include "link/logs/ZukRemoteLog.h"
+#include "link/serial/Comm32e.h"
+#include "link/serial/CommTransport.h"
+#include "link/ui/LinkFormRules.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -116,6 +116,7 @@ public:
     void ExchangeDone(const ExchangeRecord& record) override;
     void ShowLevels(int firstLevel, const std::array<double, 5>& values,
                     const std::array<bool, 5>& lit) override;
+    void ShowLevelsSource(int address, int channel, int number) override;
     void ShowWarning(const QString& text) override;
     void ShowError(const QString& text) override;
     bool TuningMode() const override;
@@ -194,6 +195,7 @@ private:
     QSpinBox* LEDUpDown = nullptr;
     std::array<display::TLEDDisplay*, 5> LEDDisplays{};
     std::array<QLabel*, 5> LevelLabels{};
+    QLabel* LevelsTitle = nullptr;
     QSystemTrayIcon* Tray = nullptr;
 
     QMenu* PopupMenu1 = nullptr;

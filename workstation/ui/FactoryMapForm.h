@@ -4,12 +4,13 @@
 // its orderly stop (closing the tables, the persisted states, the link program).
 
 #include "platform/WindowPresence.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/poll/EventLog.h"
 
 #include "components/scada/ui/AnalogTrend.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ class AlarmSoundPlayer;
 class MapFrames;
 class MapSelection;
 class PollCore;
+class TFrameTabs;
 class TIdentifyPanel;
 class TThermoLEDDisplay;
 class TWarningPanel;
@@ -45,6 +47,13 @@ inline const QString CloseQuestion = QStringLiteral("Вы действитель
 // "Запуск программы "Зерноскоп"." and "Завершение программы "Зерноскоп".".
 QString StartEventText(const QString& title);
 QString EndEventText(const QString& title);
+// The form's caption while a screen is shown: "Общая план-схема - " + the plant's title,
+// then ": " + the screen's tab caption when it has one.
+QString FrameCaption(const QString& factoryTitle, const QString& tabCaption);
+// The map title's left edge on the form and the height of the band it shares with the
+// frame tabs over the map.
+constexpr int MapTitleLeft = 8;
+constexpr int MapTitleBandHeight = 28;
 // The message for a missing settings file.
 QString NoSettingsFileText();
 
@@ -98,15 +107,24 @@ public:
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
     QAction* ShowTrendItem() const { return showTrendItem_; }
+    TFrameTabs* FrameTabs() const { return frameTabs_; }
+    QLabel* MapTitle() const { return mapTitle_.data(); }
+    const std::vector<QPointer<QLabel>>& LEDPanels() const { return ledPanels_; }
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLEDStrip(QWidget* parent);
+    // A tab chosen: its screen, the strip and selection on it, the caption.
+    void FrameTabsChange(int frame);
+    // The frame tabs and the map title over the map, after any change of the layout.
+    void LayoutMapHeader();
+    void PlaceMapTitle();
     void loadPlant();
     void loadCultures();
     void loadPictograms();
@@ -129,7 +147,8 @@ private:
     std::unique_ptr<MapSelection> selection_;
     TIdentifyPanel* identifyPanel_ = nullptr;
     TWarningPanel* warningPanel_ = nullptr;
-    QTabBar* frameTabs_ = nullptr;
+    TFrameTabs* frameTabs_ = nullptr;
+    QWidget* mapTitleBevel_ = nullptr;
     QPushButton* newReliefBtn_ = nullptr;
     std::vector<QPointer<QLabel>> ledPanels_;
     QStringList cultures_;

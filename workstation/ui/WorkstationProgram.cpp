@@ -1,11 +1,13 @@
 #include "workstation/ui/WorkstationProgram.h"
 
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
+#include "utils/ProgramLocale.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/ProgramGuard.h"
+#include "workstation/poll/LinkProgramStart.h"
 #include "workstation/ui/EventsLogForm.h"
 #include "workstation/ui/FactoryMapForm.h"
-#include "workstation/poll/LinkProgramStart.h"
 #include "workstation/ui/StartupLogo.h"
 
 #include <QApplication>
@@ -38,7 +40,8 @@ int Run(QApplication& app)
         return ExitRefused;
     }
 
-    QGuiApplication::setApplicationDisplayName(WorkstationTitle);
+    utils::SetApplicationTitle(WorkstationTitle);
+    utils::UseProgramLocale();
     // The program ends when the main form has closed, not with its last window.
     app.setQuitOnLastWindowClosed(false);
 
