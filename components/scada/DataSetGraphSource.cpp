@@ -3,7 +3,7 @@
 #include "components/scada/DatabaseError.h"
 #include "platform/DateTime.h"
 #include "utils/ClassName.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 #include "utils/TimeText.h"
 
 namespace scada {

@@ -2,7 +2,7 @@
 
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 
 #include <QCoreApplication>
 

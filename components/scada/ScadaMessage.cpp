@@ -1,8 +1,8 @@
 #include "ScadaMessage.h"
 
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace scada {

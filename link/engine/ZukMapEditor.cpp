@@ -4,7 +4,7 @@
 #include "link/engine/ZukMapFile.h"
 #include "platform/DbfTable.h"
 #include "platform/FileLookup.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 
 #include <QDir>
 #include <QLocale>

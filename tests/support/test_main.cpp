@@ -1,6 +1,9 @@
 // Entry of every test program: a Qt application object exists for the whole run, so
 // timers, nested event loops, local sockets and widgets work inside the tests. Widgets
-// render on the offscreen platform unless another one is asked for.
+// render on the offscreen platform unless another one is asked for. Messages of plain
+// code go to the message dialog, as in the programs.
+#include "utils/ui/MsgDlg.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    utils::InstallMessageDialog();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

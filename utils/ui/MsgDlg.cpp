@@ -38,36 +38,32 @@ QSize NonClientSize(const QStyle* style)
 
 const std::array<MsgDlgButtonInfo, 11>& MsgDlgButtonTable()
 {
-    static const std::array<MsgDlgButtonInfo, 11> table{{
-        {"Да", TBitBtnKind::bkYes, mrYes, 75},
-        {"Нет", TBitBtnKind::bkNo, mrNo, 75},
-        {"ОК", TBitBtnKind::bkOK, mrOk, 75},
-        {"Отменить", TBitBtnKind::bkCancel, mrCancel, 95},
-        {"Отказ", TBitBtnKind::bkAbort, mrAbort, 75},
-        {"Повторить", TBitBtnKind::bkRetry, mrRetry, 95},
-        {"Игнорировать", TBitBtnKind::bkIgnore, mrIgnore, 110},
-        {"Для всех", TBitBtnKind::bkAll, mrAll, 95},
-        {"Нет для всех", TBitBtnKind::bkNo, mrNoToAll, 110},
-        {"Да для всех", TBitBtnKind::bkAll, mrYesToAll, 110},
-        {"Помощь", TBitBtnKind::bkHelp, mrNone, 75},
+    struct Look
+    {
+        TBitBtnKind kind;
+        int width;
+    };
+    static const std::array<Look, 11> looks{{
+        {TBitBtnKind::bkYes, 75},
+        {TBitBtnKind::bkNo, 75},
+        {TBitBtnKind::bkOK, 75},
+        {TBitBtnKind::bkCancel, 95},
+        {TBitBtnKind::bkAbort, 75},
+        {TBitBtnKind::bkRetry, 95},
+        {TBitBtnKind::bkIgnore, 110},
+        {TBitBtnKind::bkAll, 95},
+        {TBitBtnKind::bkNo, 110},
+        {TBitBtnKind::bkAll, 110},
+        {TBitBtnKind::bkHelp, 75},
     }};
+    static const std::array<MsgDlgButtonInfo, 11> table = [] {
+        std::array<MsgDlgButtonInfo, 11> t{};
+        for (int bit = 0; bit < 11; ++bit)
+            t[size_t(bit)] = {MsgDlgButtonCaption(bit), looks[size_t(bit)].kind,
+                              MsgDlgButtonResult(bit), looks[size_t(bit)].width};
+        return t;
+    }();
     return table;
-}
-
-QString MsgDlgKindCaption(int kind)
-{
-    switch (kind) {
-    case mtWarning:
-        return QStringLiteral("Внимание !!!");
-    case mtError:
-        return QStringLiteral("Ошибка !!!");
-    case mtInformation:
-        return QStringLiteral("Информация");
-    case mtConfirmation:
-        return QStringLiteral("Подтвердите");
-    default:
-        return {};
-    }
 }
 
 int MsgDlgKindIcon(int kind)
@@ -84,37 +80,6 @@ int MsgDlgKindIcon(int kind)
     default:
         return 0;
     }
-}
-
-namespace {
-
-int FirstAnsweringBit(TMsgDlgButtons buttons)
-{
-    const auto& table = MsgDlgButtonTable();
-    for (int bit = 0; bit < int(table.size()); ++bit)
-        if ((buttons & (1u << bit)) && table[size_t(bit)].kind != TBitBtnKind::bkHelp)
-            return bit;
-    return -1;
-}
-
-} // namespace
-
-int MsgDlgDefaultResult(TMsgDlgButtons buttons)
-{
-    const int bit = FirstAnsweringBit(buttons);
-    return bit < 0 ? mrCancel : MsgDlgButtonTable()[size_t(bit)].modalResult;
-}
-
-QString MsgDlgNonInteractiveText(const QString& caption, const QString& message,
-                                 TMsgDlgButtons buttons)
-{
-    const int bit = FirstAnsweringBit(buttons);
-    const QString answer = bit < 0 ? QStringLiteral("(окно закрыто)")
-                                   : QString::fromUtf8(MsgDlgButtonTable()[size_t(bit)].caption);
-    QString text = message;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String(" | "));
-    return caption + QLatin1String(": ") + text + QLatin1String(" => ") + answer;
 }
 
 void SetMsgDlgHelpHandler(std::function<void(int)> handler)
@@ -247,8 +212,8 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
     }
 }
 
-int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                  int helpContext)
+int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                   int helpContext)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No widgets in this process: nothing can be shown.
@@ -267,9 +232,9 @@ int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsg
     return RunModalDialog(form, form.DefaultResult(), form.NonInteractiveText());
 }
 
-int MsgDlg(const QString& message, int kind, TMsgDlgButtons buttons, int helpContext)
+void InstallMessageDialog()
 {
-    return MsgDlgCaption(QString(), message, kind, buttons, helpContext);
+    SetMessagePresenter(&ShowMsgDlgForm);
 }
 
 } // namespace utils

@@ -7,8 +7,9 @@
 // answer is DefaultResult(): the result of the button Enter would press, the first one
 // of the row other than "Помощь", or mrCancel when there is none.
 
-#include "utils/ui/BitBtn.h"
 #include "utils/ModalResult.h"
+#include "utils/UserMessage.h"
+#include "utils/ui/BitBtn.h"
 #include "utils/ui/MsgDlgLayout.h"
 
 #include <QDialog>
@@ -22,30 +23,6 @@
 
 namespace utils {
 
-// Message kinds.
-constexpr int mtWarning = 0;
-constexpr int mtError = 1;
-constexpr int mtInformation = 2;
-constexpr int mtConfirmation = 3;
-constexpr int mtCustom = 4;
-
-// Button sets: one bit per button, in the order the buttons appear.
-using TMsgDlgButtons = quint16;
-constexpr TMsgDlgButtons mbYes = 1 << 0;
-constexpr TMsgDlgButtons mbNo = 1 << 1;
-constexpr TMsgDlgButtons mbOK = 1 << 2;
-constexpr TMsgDlgButtons mbCancel = 1 << 3;
-constexpr TMsgDlgButtons mbAbort = 1 << 4;
-constexpr TMsgDlgButtons mbRetry = 1 << 5;
-constexpr TMsgDlgButtons mbIgnore = 1 << 6;
-constexpr TMsgDlgButtons mbAll = 1 << 7;
-constexpr TMsgDlgButtons mbNoToAll = 1 << 8;
-constexpr TMsgDlgButtons mbYesToAll = 1 << 9;
-constexpr TMsgDlgButtons mbHelp = 1 << 10;
-constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
-constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
-constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
-
 struct MsgDlgButtonInfo
 {
     const char* caption; // UTF-8
@@ -56,19 +33,8 @@ struct MsgDlgButtonInfo
 // One entry per bit of the button set.
 const std::array<MsgDlgButtonInfo, 11>& MsgDlgButtonTable();
 
-// The window caption used for a kind when the caller gives none ("" for 4 and above;
-// kind 4 takes the application's title instead).
-QString MsgDlgKindCaption(int kind);
 // The identifier of the kind's system icon (SystemIcons.h), 0 for none.
 int MsgDlgKindIcon(int kind);
-
-// The result of the button Enter presses as the dialog opens: the first of the set
-// other than "Помощь"; mrCancel when there is none.
-int MsgDlgDefaultResult(TMsgDlgButtons buttons);
-// The line written for a message answered non-interactively: caption, message (line
-// breaks shown as " | ") and the caption of the answering button.
-QString MsgDlgNonInteractiveText(const QString& caption, const QString& message,
-                                 TMsgDlgButtons buttons);
 
 // Shows the help topic of a help context ("Помощь" button). By default nothing is shown.
 void SetMsgDlgHelpHandler(std::function<void(int helpContext)> handler);
@@ -113,8 +79,13 @@ private:
     std::vector<TBitBtn*> buttons_;
 };
 
-int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                  int helpContext = 0);
-int MsgDlg(const QString& message, int kind, TMsgDlgButtons buttons, int helpContext = 0);
+// Shows a message in the message dialog (or, in a non-interactive run, passes its text
+// to the sink and answers with the default result).
+int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                   int helpContext = 0);
+
+// Makes the message dialog the presenter of every message of plain code
+// (utils/UserMessage.h): called once by each program with windows as it starts.
+void InstallMessageDialog();
 
 } // namespace utils

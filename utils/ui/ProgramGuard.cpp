@@ -37,7 +37,11 @@ int RunGuarded(const std::function<int()>& body)
     return ExitCodeOnException;
 }
 
-TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every message of the program's plain code goes to the message dialog.
+    InstallMessageDialog();
+}
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
 {

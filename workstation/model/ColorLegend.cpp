@@ -1,6 +1,6 @@
 #include "workstation/model/ColorLegend.h"
 
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 #include "utils/Numeric.h"
 
 #include <QDir>

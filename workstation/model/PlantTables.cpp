@@ -3,7 +3,7 @@
 #include "platform/DbfTable.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/DbfIndex.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 #include "workstation/model/PlantObject.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "utils/DateFormat.h"
-#include "utils/ui/MsgDlg.h"
+#include "utils/UserMessage.h"
 #include "utils/Numeric.h"
 
 #include <cmath>

@@ -1,82 +1,82 @@
 #include "workstation/ui/WarningPanel.h"
 
+#include "components/display/BlinkImage.h"
 #include "components/display/LEDDisplay.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace ws {
 
 namespace {
 
-// The warning sign: a red triangle with an exclamation mark; dark while blinking off.
-class WarningSign : public QWidget
-{
-public:
-    explicit WarningSign(QWidget* parent) : QWidget(parent) { setFixedSize(32, 32); }
-    bool lit = true;
+constexpr int kMargin = 4;
+constexpr int kImageSize = 32;
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = lit ? QColor(Qt::red) : QColor(Qt::darkGray);
-        const QPolygonF triangle{QPointF(16, 2), QPointF(30, 29), QPointF(2, 29)};
-        p.setPen(Qt::black);
-        p.setBrush(fill);
-        p.drawPolygon(triangle);
-        p.setPen(QPen(Qt::white, 3));
-        p.drawLine(QPointF(16, 11), QPointF(16, 20));
-        p.drawPoint(QPointF(16, 25));
-    }
-};
+// The warning sign: a red triangle with an exclamation mark on a transparent ground.
+QImage WarningSign()
+{
+    QImage sign(kImageSize, kImageSize, QImage::Format_ARGB32);
+    sign.fill(Qt::transparent);
+    QPainter p(&sign);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF triangle{QPointF(16, 2), QPointF(30, 29), QPointF(2, 29)};
+    p.setPen(Qt::black);
+    p.setBrush(QColor(Qt::red));
+    p.drawPolygon(triangle);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(QPointF(16, 11), QPointF(16, 20));
+    p.drawPoint(QPointF(16, 25));
+    return sign;
+}
 
 } // namespace
 
 TWarningPanel::TWarningPanel(QWidget* parent)
-    : QWidget(parent), image_(new WarningSign(this)), uac_(new display::TLEDDisplay(this)),
-      blinkTimer_(new QTimer(this))
+    : QWidget(parent), image_(new display::TBlinkImage(this)), uac_(new display::TLEDDisplay(this))
 {
+    // The image places itself (it is an animated image), left of the counter.
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(image_);
+    layout->setContentsMargins(kMargin + kImageSize + kMargin, kMargin, kMargin, kMargin);
     layout->addWidget(uac_);
     uac_->SetNumDigits(3);
     uac_->SetLeadingZeros(false);
     uac_->SetActive(false);
     uac_->setFixedSize(60, 32);
+    image_->setObjectName(QStringLiteral("WarningImage"));
+    image_->SetPicture(WarningSign());
+    image_->SetBounds(kMargin, kMargin, kImageSize, kImageSize);
+    image_->SetPeriod(BlinkPeriod);
+    image_->SetPulseRelation(BlinkPulseRelation);
     image_->installEventFilter(this);
     image_->hide();
-    blinkTimer_->setInterval(BlinkIntervalMs);
-    connect(blinkTimer_, &QTimer::timeout, this, &TWarningPanel::Blink);
     hide();
+}
+
+bool TWarningPanel::ImageLit() const
+{
+    return image_->State() == display::bsImpulse;
 }
 
 void TWarningPanel::ShowView(const AlarmView& view)
 {
     uac_->SetValue(view.Counter);
     uac_->SetActive(view.CounterActive);
-    image_->setVisible(view.ImageVisible);
-    if (view.Blinking && !blinkTimer_->isActive()) {
-        blinkTimer_->start();
-    } else if (!view.Blinking) {
-        blinkTimer_->stop();
-        lit_ = true;
-        static_cast<WarningSign*>(image_)->lit = true;
-        image_->update();
+    if (view.Blinking) {
+        // While it blinks the image shows and hides itself.
+        if (!image_->Active()) {
+            image_->SetState(display::bsImpulse);
+            image_->show();
+            image_->SetActive(true);
+        }
+    } else {
+        image_->SetActive(false);
+        image_->SetState(display::bsImpulse);
+        image_->setVisible(view.ImageVisible);
     }
     setVisible(view.PanelVisible);
-}
-
-void TWarningPanel::Blink()
-{
-    lit_ = !lit_;
-    static_cast<WarningSign*>(image_)->lit = lit_;
-    image_->update();
 }
 
 void TWarningPanel::mousePressEvent(QMouseEvent* event)

@@ -1,13 +1,13 @@
 #pragma once
-// The warning panel of the main form: a blinking warning image and a three-digit LED
-// counter of unacknowledged signals, showing an AlarmIndicator's view. A click on the
-// panel or the image asks for an acknowledgement.
+// The warning panel of the main form: the blinking warning image (a TBlinkImage, once a
+// second, lit half the time) and a three-digit LED counter of unacknowledged signals,
+// showing an AlarmIndicator's view. A click on the panel or the image asks for an
+// acknowledgement.
 
+#include "components/display/BlinkImage.h"
 #include "workstation/poll/AlarmIndicator.h"
 
 #include <QWidget>
-
-class QTimer;
 
 namespace display {
 class TLEDDisplay;
@@ -26,10 +26,13 @@ public:
     void ShowView(const AlarmView& view);
 
     display::TLEDDisplay* UAC() const { return uac_; }
-    QWidget* WarningImage() const { return image_; }
-    bool ImageLit() const { return lit_; }
+    display::TBlinkImage* WarningImage() const { return image_; }
+    bool ImageLit() const;
 
-    static constexpr int BlinkIntervalMs = 500;
+    // The image's blink: Speed 60 blinks a minute (Period 1.0 s), lit for 1 / 2.0 of it.
+    static constexpr double BlinkPeriod = 1.0;
+    static constexpr double BlinkPulseRelation = 2.0;
+    static constexpr int BlinkIntervalMs = 500; // how long it stays lit, and dark
 
 Q_SIGNALS:
     void AcknowledgeRequested();
@@ -39,12 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Blink();
-
-    QWidget* image_;
+    display::TBlinkImage* image_;
     display::TLEDDisplay* uac_;
-    QTimer* blinkTimer_;
-    bool lit_ = true;
 };
 
 } // namespace ws

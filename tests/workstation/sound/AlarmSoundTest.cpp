@@ -7,6 +7,7 @@
 #include "workstation/ui/WarningPanel.h"
 
 #include "components/display/LEDDisplay.h"
+#include "support/EventWait.h"
 #include "utils/SpeakerTone.h"
 
 #include <QAudioDevice>
@@ -115,10 +116,10 @@ TEST(WarningPanel, ShowsTheViewAndAsksForAcknowledgement)
     EXPECT_EQ(panel.UAC()->NumDigits(), 3);
 
     const bool litBefore = panel.ImageLit();
-    QEventLoop loop;
-    QTimer::singleShot(TWarningPanel::BlinkIntervalMs + 100, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_NE(panel.ImageLit(), litBefore); // blinking
+    // Blinking: the image goes dark after about BlinkIntervalMs (waited for generously,
+    // as a loaded machine delays the image's timer).
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return panel.ImageLit() != litBefore; },
+                                           10 * TWarningPanel::BlinkIntervalMs));
 
     int asked = 0;
     QObject::connect(&panel, &TWarningPanel::AcknowledgeRequested, [&] { ++asked; });
