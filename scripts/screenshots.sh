@@ -22,11 +22,19 @@ source "$source_dir/scripts/lib/xsession.sh"
 XInstallTools
 
 work=$(mktemp -d)
-pids=()
+# The programs started here, and the link program the workstation started: every
+# process working in one of the plant folders under $work.
+our_processes()
+{
+    local p
+    for p in /proc/[0-9]*; do
+        case "$(readlink "$p/cwd" 2>/dev/null)" in "$work"/plant*) echo "${p#/proc/}" ;; esac
+    done
+}
 cleanup()
 {
     local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in $(our_processes); do kill "$p" 2>/dev/null || true; done
     XStop
     rm -rf "$work"
 }
@@ -37,12 +45,17 @@ XStart
 cp -r "$source_dir/demo" "$work/plant"
 mkdir -m 700 "$work/runtime"
 export QT_QPA_PLATFORM=xcb ZUK_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-export LANG=C LC_ALL=C ZUK_LOGO_MS=3000
-cd "$work/plant"
+export ZUK_LOGO_MS=3000
+# The programs run with the C locale (they show the decimal comma all the same); the
+# tools that type Cyrillic text need a UTF-8 one.
+export LC_ALL=C.UTF-8
+# Starts program $2 in the folder $1 in the background, with the C locale.
+start_in() { (cd "$1" && exec env LANG=C LC_ALL=C "$2") >"$1.log" 2>&1 & }
+plant=$work/plant
+cd "$work"
 
 # --- the workstation -------------------------------------------------------------------
-"$build_dir/bin/NorvellDemo" >"$work/workstation.log" 2>&1 &
-pids+=($!)
+start_in "$plant" "$build_dir/bin/NorvellDemo"
 logo=$(xdotool search --sync --onlyvisible --class NorvellDemo | head -1)
 XShot "$logo" "$out/01-logo.png"
 
@@ -55,7 +68,7 @@ XFocus "$form"
 xdotool type --delay 50 "Иванов"
 xdotool key Return Return Return
 # The link program's first cycle ends with its data-ready message: the map is coloured.
-for _ in $(seq 120); do [ -s CommonDB/zuk_data.dat ] && break; sleep 0.5; done
+for _ in $(seq 120); do [ -s "$plant/CommonDB/zuk_data.dat" ] && break; sleep 0.5; done
 sleep 8
 
 # Geometry of the form as the workstation lays it out: the strip, then the map box; the
@@ -96,18 +109,21 @@ if link=$(XWaitWindow '^Интерфейс с ЗУК' 10); then
 fi
 
 # --- the link program alone: its synoptic view ---------------------------------------------
-for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-if link=$(XWaitWindow '^Интерфейс с ЗУК' 1); then
-    kill "$(xdotool getwindowpid "$link")" 2>/dev/null || true
-fi
-sleep 2
-"$build_dir/bin/ZUKDemo" >"$work/link.log" 2>&1 &
-pids+=($!)
+# On a second copy of the plant with a runtime folder of its own, so that it does not
+# meet the first pair's link program.
+for p in $(our_processes); do kill "$p" 2>/dev/null || true; done
+cp -r "$source_dir/demo" "$work/plant2"
+mkdir -m 700 "$work/runtime2"
+ZUK_RUNTIME_DIR=$work/runtime2 start_in "$work/plant2" "$build_dir/bin/ZUKDemo"
 if synoptic=$(XWaitWindow '^Показания датчиков термоподвески' 30); then
     sleep 6
     XShot "$synoptic" "$out/10-synoptic.png"
+    # The next channel through the spin edit's up arrow.
+    XClick "$synoptic" 452 11
+    sleep 2
+    XShot "$synoptic" "$out/11-synoptic-channel2.png"
 fi
 if link=$(XWaitWindow '^Интерфейс с ЗУК' 5); then
-    XShot "$link" "$out/11-link-alone.png"
+    XShot "$link" "$out/12-link-alone.png"
 fi
 echo "pictures in $out"

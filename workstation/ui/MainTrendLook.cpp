@@ -79,6 +79,8 @@ void ApplyMainTrendLook(scada::TAnalogTrend& trend)
     trend.SetDrawAlarmColor(kAboveTmaxColor);
     trend.SetDrawWidth(display::dwBold);
     trend.SetApproximate(true);
+    // Temperature marks over the whole height, not only around the values drawn.
+    trend.SetFuncAxisFull(true);
     trend.SetAutoScrollMargin(10);
     trend.SetFuncUnits(QStringLiteral("°C"));
 
