@@ -581,6 +581,10 @@ void TZUKInterfaceForm::RequPeriodItemClick()
 {
     const int seconds = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал опроса ЗУК (сек)"),
                                     poll_.Timer1.interval() / 1000, 1, 300, 10);
+    // A cancelled dialog gives the shown period back: the stored one stays as it is (it may
+    // lie below the floor the timer keeps, and the workstation reads the same key).
+    if (seconds * 1000 == poll_.Timer1.interval())
+        return;
     poll_.Timer1.setInterval(seconds * 1000);
     platform::IniFile(settingsPath())
         .WriteInteger(kGeneral, QStringLiteral("RequPeriod"), seconds * 1000);

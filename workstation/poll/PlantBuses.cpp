@@ -76,6 +76,30 @@ void PlantBuses::ClearBuffers()
     std::fill(TSBMaxima.begin(), TSBMaxima.end(), NoTemperature);
 }
 
+void PlantBuses::FollowTSBNumber(const TTSBRecord& record)
+{
+    const PlantObject* object = model_.ObjectAt(int(record.Slot));
+    if (!object || object->GetTSB(int(record.Index)) != &record ||
+        record.Index >= object->TSBInputs.size())
+        return;
+    const int cell = object->TSBMaximaCell(int(record.Index));
+    if (scada::TAnalogParameter* input = DataBus3.GetAnalogInput(object->TSBInputs[record.Index]))
+        input->Offset = 8 * (cell >= 0 ? cell : NoValueCell);
+}
+
+void PlantBuses::SetSensorCorrection(int input, double correction)
+{
+    scada::TAnalogParameter* p = input > 0 && input < DataBus1.GetAnalogInpsCount()
+                                     ? DataBus1.GetAnalogInput(input)
+                                     : nullptr;
+    if (!p)
+        return;
+    p->Shift = correction;
+    const SensorLimits limits = SensorInputLimits(correction);
+    p->LowLimit = limits.Low;
+    p->HighLimit = limits.High;
+}
+
 void PlantBuses::BuildParameters(const BusSettings& settings)
 {
     const int period = EffectiveRequPeriod(settings.RequPeriod);

@@ -78,6 +78,13 @@ public:
     // Sets every value buffer back to -128.
     void ClearBuffers();
 
+    // A suspension was renumbered: its maximum's input on DataBus3 views the cell of its
+    // new number (the no-value cell when the model does not hold it under the number).
+    void FollowTSBNumber(const TTSBRecord& record);
+    // A sensor's correction changed: the input's shift and its valid range follow. An
+    // index outside the sensor bus changes nothing.
+    void SetSensorCorrection(int input, double correction);
+
 private:
     void buildSensorInputs();
     void buildObjectInputs(int historyDepth);

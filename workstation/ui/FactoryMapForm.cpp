@@ -28,6 +28,7 @@
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/StartupLogo.h"
+#include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 #include "workstation/ui/WarningPanel.h"
 #include "workstation/ui/WindowHelpers.h"
@@ -101,6 +102,10 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
     newReliefBtn_->setEnabled(false);
     top->addWidget(newReliefBtn_);
+    objectMapBtn_ = new QPushButton(QStringLiteral("Карта объекта"), this);
+    objectMapBtn_->setObjectName(QStringLiteral("ObjectMapBtn"));
+    objectMapBtn_->setEnabled(false);
+    top->addWidget(objectMapBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
     warningPanel_->hide();
@@ -156,6 +161,9 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     showTrendItem_ = silageMenu_->addAction(QStringLiteral("Показать график"));
     showTrendItem_->setObjectName(QStringLiteral("ShowTrendItem"));
     showTrendItem_->setCheckable(true);
+    objectMapItem_ = silageMenu_->addAction(QStringLiteral("Карта объекта"));
+    objectMapItem_->setObjectName(QStringLiteral("ObjectMapItem"));
+    objectMapItem_->setEnabled(false);
 
     dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
     dataBusTimer_.setInterval(DefaultRequPeriod);
@@ -226,6 +234,7 @@ bool TFactoryMapForm::FormCreate()
         led->SetDataBus(&core_->Buses.DataBus2);
     trend_->SetDataBus(&core_->Buses.DataBus2);
     selection_->FillLEDStrip(0);
+    attachObjectMap();
 
     session_ = std::make_unique<WorkSession>(SessionFileName);
     session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
@@ -370,6 +379,56 @@ void TFactoryMapForm::resizeEvent(QResizeEvent* event)
     QTimer::singleShot(0, this, &TFactoryMapForm::LayoutMapHeader);
 }
 
+void TFactoryMapForm::attachObjectMap()
+{
+    tsbMapForm_ = std::make_unique<TTSBMapForm>();
+    const QString lavalier =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("LAVALIER.DBF"));
+    tsbMapForm_->SetPlant(
+        model_.get(), &core_->Buses,
+        lavalier.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF")) : lavalier);
+    tsbMapForm_->FormCreate();
+    tsbMapForm_->ShowFactoryMap = [this] {
+        show();
+        raise();
+        activateWindow();
+    };
+    tsbMapForm_->CloseRequested = [this] { close(); };
+    tsbMapForm_->UpdateButtons();
+
+    selection_->ObjectMapBtn = objectMapBtn_;
+    selection_->ObjectMapItem = objectMapItem_;
+    selection_->FollowSelection = [this](PlantObject* object) { tsbMapForm_->SetSilage(object); };
+    connect(objectMapBtn_, &QPushButton::clicked, this, &TFactoryMapForm::ShowObjectMap);
+    connect(objectMapItem_, &QAction::triggered, this, &TFactoryMapForm::ShowObjectMap);
+    for (PlantObject* object : model_->SilageSlots) {
+        if (auto* silage = dynamic_cast<TSilage*>(object)) {
+            silage->OnDblClick = [this](TSilage* sender) {
+                selection_->SelectSilage(sender);
+                ShowObjectMap();
+            };
+        }
+    }
+    // The map follows every evaluation of its object.
+    core_->ObjectEvaluated = [this](PlantObject& object) {
+        if (tsbMapForm_ && tsbMapForm_->Silage() == &object) {
+            tsbMapForm_->UpdateSilageLEDs();
+            if (tsbMapForm_->isVisible())
+                tsbMapForm_->RedrawMap();
+        }
+    };
+}
+
+void TFactoryMapForm::ShowObjectMap()
+{
+    PlantObject* object = selection_ ? selection_->SelectedSilage() : nullptr;
+    if (!tsbMapForm_ || !object || object->TSBCount() == 0)
+        return;
+    if (tsbMapForm_->Silage() != object)
+        tsbMapForm_->SetSilage(object);
+    tsbMapForm_->ShowMap(3);
+}
+
 void TFactoryMapForm::startPolling()
 {
     dataBusTimer_.start();
@@ -499,6 +558,8 @@ void TFactoryMapForm::FormDestroy()
         sound_->StopWave();
     }
     SaveFormPosition(*this);
+    if (tsbMapForm_)
+        tsbMapForm_->FormDestroy();
 }
 
 void TFactoryMapForm::closeEvent(QCloseEvent* event)

@@ -36,6 +36,7 @@ class PollCore;
 class TFrameTabs;
 class TIdentifyPanel;
 class TThermoLEDDisplay;
+class TTSBMapForm;
 class TWarningPanel;
 class WorkSession;
 
@@ -110,6 +111,13 @@ public:
     TFrameTabs* FrameTabs() const { return frameTabs_; }
     QLabel* MapTitle() const { return mapTitle_.data(); }
     const std::vector<QPointer<QLabel>>& LEDPanels() const { return ledPanels_; }
+    // The object map and the ways to it: the button, the object menu's item and a double
+    // click on an object.
+    TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
+    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
+    QAction* ObjectMapItem() const { return objectMapItem_; }
+    // Shows the object map for the selected object (when it has suspensions).
+    void ShowObjectMap();
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
@@ -133,6 +141,7 @@ private:
     void startPolling();
     void stop();
     void writeEvent(char tag, const QString& text);
+    void attachObjectMap();
 
     WorkstationSettings settings_;
     QString dataDir_;
@@ -163,6 +172,9 @@ private:
     QPointer<QAction> showLEDItem_;
     QPointer<QAction> showTrendItem_;
     QPointer<platform::WindowPresence> presence_;
+    std::unique_ptr<TTSBMapForm> tsbMapForm_;
+    QPushButton* objectMapBtn_ = nullptr;
+    QPointer<QAction> objectMapItem_;
     bool created_ = false;
     bool closePending_ = false;
     bool firstActivation_ = true;

@@ -1,0 +1,433 @@
+// The object map offscreen: the picture rendered and probed (a level in its legend
+// colour, the hottest place's leader line, no outline for a zero size), the level strip
+// and its pages, objects without levels, the read-outs' settings, the keys and the
+// mouse, and the property panels with their password, write-back and cancel.
+
+#include "workstation/support/PlantFixtures.h"
+
+#include "components/display/LEDDisplay.h"
+#include "platform/IniFile.h"
+#include "utils/ColorNumber.h"
+#include "utils/ModalResult.h"
+#include "utils/ui/AdminPassword.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/PasswordInput.h"
+#include "workstation/model/ColorLegend.h"
+#include "workstation/model/PlantObject.h"
+#include "workstation/model/PlantTables.h"
+#include "workstation/poll/PlantBuses.h"
+#include "workstation/ui/LevelStrip.h"
+#include "workstation/ui/ObjectMapView.h"
+#include "workstation/ui/ObjectTempDisplay.h"
+#include "workstation/ui/SensorPropertyDialog.h"
+#include "workstation/ui/TSBMapForm.h"
+#include "workstation/ui/TSBPropertyPanel.h"
+#include "workstation/ui/Thermometer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ws;
+using namespace wstest;
+
+constexpr int kRed = 0x0000FF;
+
+class TSBMapFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        saved_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+        QFile ini(dir_.filePath("Norvell.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\r\n");
+        ini.close();
+        // "1": three suspensions of 6 sensors on a 6 x 6 plan; "2": one of 15 sensors;
+        // "3": two suspensions without sensors; "4": no plan size.
+        std::vector<SilageRow> objects(4);
+        for (int i = 0; i < 4; ++i) {
+            objects[size_t(i)].ID = i;
+            objects[size_t(i)].NO = QString::number(i + 1);
+            objects[size_t(i)].SIZEL = 6;
+            objects[size_t(i)].SIZEW = 6;
+        }
+        objects[0].TSBCOUNT = 3;
+        objects[2].TSBCOUNT = 2;
+        objects[3].SIZEL = 0;
+        WriteSilages(dir_.path(), objects);
+        lavalier_ = WriteLavalier(dir_.path(), {{0, 10, 6},
+                                                {1, 11, 6},
+                                                {2, 12, 6},
+                                                {100, 20, 15},
+                                                {200, 30, 0},
+                                                {201, 31, 0},
+                                                {300, 40, 6}});
+        LoadSilages(model_, dir_.filePath("SILAGES.DBF"));
+        LoadTSBs(model_, lavalier_);
+        buses_.BuildParameters(BusSettings{});
+        utils::SetModalDialogHook([this](QDialog& dialog) { return Answer(dialog); });
+        form_ = std::make_unique<TTSBMapForm>();
+        form_->SetPlant(&model_, &buses_, lavalier_);
+        form_->FormCreate();
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        utils::SetModalDialogHook({});
+        QDir::setCurrent(saved_);
+    }
+
+    int Answer(QDialog& dialog)
+    {
+        if (auto* password = dynamic_cast<utils::TPasswordForm*>(&dialog)) {
+            ++passwordsAsked_;
+            password->Edit()->setText(password_);
+            return utils::mrOk;
+        }
+        if (auto* message = dynamic_cast<utils::TMsgDlgForm*>(&dialog))
+            messages_ << message->NonInteractiveText();
+        return utils::mrYes;
+    }
+
+    // Sensor j of suspension i of an object reads `degrees` (-128: no data).
+    void Read(int slot, int i, int j, double degrees)
+    {
+        const int input = model_.ObjectAt(slot)->GetSensorInput(i, j);
+        model_.SensorRaw[size_t(input)] =
+            degrees <= -128 ? SensorNoData : int16_t(std::lround(degrees * 256));
+    }
+    void Evaluate(int slot)
+    {
+        buses_.DataBus1.Refresh(false);
+        model_.ObjectAt(slot)->UpdateReadings();
+        form_->UpdateSilageLEDs();
+    }
+    QImage Picture() const { return form_->Map()->grab().toImage(); }
+    int Pixel(const QImage& image, QPoint p) const
+    {
+        const QColor c = image.pixelColor(p);
+        return c.red() | c.green() << 8 | c.blue() << 16;
+    }
+    void Click(Qt::MouseButton button, QPoint p, bool release = true)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, p, form_->Map()->mapToGlobal(p), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(form_->Map(), &press);
+        if (!release)
+            return;
+        QMouseEvent up(QEvent::MouseButtonRelease, p, form_->Map()->mapToGlobal(p), button,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form_->Map(), &up);
+    }
+    void Key(int key)
+    {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(form_.get(), &release);
+    }
+    int VisibleRows() const
+    {
+        int n = 0;
+        for (const TLevelStrip::Row& row : form_->Strip()->Rows())
+            n += row.Display->isVisibleTo(form_->Strip()) ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir dir_;
+    QString saved_;
+    QString lavalier_;
+    PlantModel model_;
+    PlantBuses buses_{model_};
+    std::unique_ptr<TTSBMapForm> form_;
+    QString password_ = QStringLiteral("demo");
+    int passwordsAsked_ = 0;
+    QStringList messages_;
+};
+
+TEST_F(TSBMapFormTest, LevelIsFilledInItsLegendColour)
+{
+    Read(0, 1, 2, 41.0);
+    Evaluate(0);
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(1);
+    const QImage image = Picture();
+    const MapRect level = form_->LevelRectsShown()[2];
+    const QPoint probe((level.Left + level.Right) / 2, level.Top + 2);
+    EXPECT_EQ(Pixel(image, probe), int(TemperatureColor(41.0)));
+    const MapRect cold = form_->LevelRectsShown()[0];
+    EXPECT_EQ(Pixel(image, QPoint((cold.Left + cold.Right) / 2, cold.Top + 2)),
+              int(TemperatureColor(NoTemperature)));
+    // The red leader runs from the maximum's read-out to the hottest level.
+    const QPoint end = SectionLeaderEnd(level, true);
+    EXPECT_EQ(Pixel(image, end - QPoint(3, 0)), kRed);
+    EXPECT_DOUBLE_EQ(form_->TmaxLEDDisplay()->Value(), 41.0);
+    EXPECT_EQ(form_->Thermometer()->Position(), TThermometer::MeterMin) << "level 0 has no data";
+    form_->SelectLevel(2);
+    EXPECT_EQ(form_->Thermometer()->Position(), 41);
+    EXPECT_DOUBLE_EQ(form_->LocalLEDDisplay()->Value(), 41.0);
+    EXPECT_EQ(form_->LocalLEDDisplay()->ColorLED(), kRed) << "above TMAX 35";
+}
+
+TEST_F(TSBMapFormTest, HottestLeaderEndsAtItsSuspension)
+{
+    Read(0, 0, 0, 10.0);
+    Read(0, 2, 4, 30.0);
+    Read(0, 1, 0, 5.0);
+    Evaluate(0);
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(2);
+    const std::vector<QPoint>& points = form_->TSBPointsShown();
+    ASSERT_EQ(points.size(), 3u);
+    QImage image = Picture();
+    const QPoint hot = PlanLeaderEnd(points[2], true);
+    EXPECT_EQ(Pixel(image, hot - QPoint(2, 0)), kRed);
+    for (int i : {0, 1}) {
+        const QPoint other = PlanLeaderEnd(points[size_t(i)], true);
+        EXPECT_NE(Pixel(image, other - QPoint(2, 0)), kRed) << i;
+    }
+    // No reading any more: no line to the stale place.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 6; ++j)
+            Read(0, i, j, -128);
+    Evaluate(0);
+    image = Picture();
+    EXPECT_NE(Pixel(image, hot - QPoint(2, 0)), kRed);
+    EXPECT_NE(Pixel(image, QPoint(MaxLeaderReach, (hot.y() + 100) / 2)), kRed);
+}
+
+TEST_F(TSBMapFormTest, FifteenLevelsArePagedByTheScrollButton)
+{
+    form_->SetSilage(model_.ObjectAt(1));
+    EXPECT_TRUE(form_->Strip()->ScrollLEDBtn()->isVisibleTo(form_->Strip()));
+    EXPECT_EQ(VisibleRows(), 11);
+    const auto& rows = form_->Strip()->Rows();
+    EXPECT_EQ(rows[0].Number->text(), "1");
+    EXPECT_GT(rows[0].Display->y(), rows[10].Display->y()) << "the lowest level at the bottom";
+    EXPECT_EQ(rows[0].Display->ParameterIndex(), model_.ObjectAt(1)->GetSensorInput(0, 0));
+    form_->ScrollLED();
+    EXPECT_EQ(VisibleRows(), 4);
+    EXPECT_EQ(rows[0].Number->text(), "12");
+    EXPECT_EQ(rows[3].Number->text(), "15");
+    form_->ScrollLED();
+    EXPECT_EQ(VisibleRows(), 11);
+    EXPECT_EQ(rows[0].Number->text(), "1");
+}
+
+TEST_F(TSBMapFormTest, SuspensionsWithoutSensorsHaveNoLevels)
+{
+    form_->SetSilage(model_.ObjectAt(2));
+    form_->ShowMap(3);
+    EXPECT_TRUE(form_->LevelRectsShown().empty());
+    EXPECT_EQ(VisibleRows(), 0);
+    EXPECT_FALSE(form_->Strip()->ScrollLEDBtn()->isVisibleTo(form_->Strip()));
+    form_->ScrollLED();
+    Key(Qt::Key_Up);
+    EXPECT_EQ(VisibleRows(), 0);
+    Picture(); // paints without a level
+    EXPECT_FALSE(form_->MeterPanel2()->isVisibleTo(form_->Map()));
+}
+
+TEST_F(TSBMapFormTest, NoPlanOutlineWithoutASize)
+{
+    form_->SetSilage(model_.ObjectAt(3));
+    form_->ShowMap(2);
+    const QImage image = Picture();
+    const QPoint c = form_->Picture().PlanCenter;
+    const QColor background = image.pixelColor(5, 5);
+    EXPECT_EQ(image.pixelColor(c + QPoint(60, 0)), background);
+    EXPECT_EQ(image.pixelColor(c + QPoint(0, -60)), background);
+}
+
+TEST_F(TSBMapFormTest, DefaultSettingsShowTheMaximumAlone)
+{
+    EXPECT_FALSE(form_->TminLEDDisplay()->isVisibleTo(form_.get()));
+    EXPECT_FALSE(form_->TaveLEDDisplay()->isVisibleTo(form_.get()));
+    EXPECT_EQ(form_->TmaxLEDDisplay()->y(), 155);
+    const platform::IniFile ini(QStringLiteral("Norvell.ini"));
+    EXPECT_FALSE(ini.ReadBool("Components", "TminDisplay", true));
+    EXPECT_FALSE(ini.ReadBool("Components", "TaveDisplay", true));
+    form_->TminItem()->trigger();
+    EXPECT_TRUE(form_->TminLEDDisplay()->isVisibleTo(form_.get()));
+    EXPECT_EQ(form_->TmaxLEDDisplay()->y(), 98);
+    EXPECT_EQ(form_->TminLEDDisplay()->y(), 236);
+    EXPECT_TRUE(platform::IniFile("Norvell.ini").ReadBool("Components", "TminDisplay", false));
+    // An object reading out of the sensors' range shows no data.
+    form_->TmaxLEDDisplay()->SetValue(-128);
+    EXPECT_FALSE(form_->TmaxLEDDisplay()->Active());
+    form_->TmaxLEDDisplay()->SetValue(24.5);
+    EXPECT_TRUE(form_->TmaxLEDDisplay()->Active());
+}
+
+TEST_F(TSBMapFormTest, KeysAndMouseSelect)
+{
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(3);
+    EXPECT_EQ(form_->SelLevel(), 0);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(form_->SelLevel(), 0) << "Down on level 0";
+    Key(Qt::Key_Up);
+    EXPECT_EQ(form_->SelLevel(), 1);
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Up);
+    EXPECT_EQ(form_->SelLevel(), 5) << "Up on the highest level";
+
+    const QPoint second = form_->TSBPointsShown()[1];
+    Click(Qt::LeftButton, second);
+    EXPECT_EQ(form_->SelTSB(), 1);
+    EXPECT_EQ(form_->LocalTag(), 2);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(form_->LocalTag(), 2) << "keys only move a selected level";
+    const MapRect level = form_->LevelRectsShown()[3];
+    Click(Qt::LeftButton, QPoint(level.Left, level.Bottom - 1));
+    EXPECT_EQ(form_->SelLevel(), 3);
+    EXPECT_EQ(form_->LocalTag(), 1);
+    EXPECT_EQ(form_->SelTSB(), 1) << "the strip stays on the chosen suspension";
+}
+
+TEST_F(TSBMapFormTest, SuspensionPanelRenumbersBehindThePassword)
+{
+    ASSERT_TRUE(utils::InstallAdminPassword("Norvell.ini", "demo"));
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(3);
+    Click(Qt::RightButton, form_->TSBPointsShown()[1]);
+    TTSBPropertyPanel* panel = form_->TSBPropertys();
+    ASSERT_TRUE(panel->isVisibleTo(form_.get()));
+    EXPECT_EQ(panel->TSB_No()->text(), "11");
+    EXPECT_TRUE(panel->TSB_Online()->isChecked());
+
+    // The selection moves on while the panel is open: the change stays with suspension 11.
+    Click(Qt::LeftButton, form_->TSBPointsShown()[2]);
+    EXPECT_EQ(form_->SelTSB(), 2);
+    panel->TSB_No()->setText("abc");
+    panel->OkButton()->click();
+    EXPECT_TRUE(panel->isVisibleTo(form_.get())) << "a bad number keeps the panel open";
+    EXPECT_EQ(passwordsAsked_, 0);
+    panel->TSB_No()->setText("1024");
+    panel->OkButton()->click();
+    EXPECT_TRUE(panel->isVisibleTo(form_.get()));
+
+    panel->TSB_No()->setText("77");
+    panel->OkButton()->click();
+    EXPECT_FALSE(panel->isVisibleTo(form_.get()));
+    EXPECT_EQ(passwordsAsked_, 1);
+    EXPECT_EQ(model_.ObjectAt(0)->GetTSB(1)->Number, 77);
+    EXPECT_EQ(model_.ObjectAt(0)->GetTSB(2)->Number, 12);
+    EXPECT_EQ(ReadWithDbfread(lavalier_).value("rows").toList()[1].toMap().value("NO").toInt(), 77);
+}
+
+TEST_F(TSBMapFormTest, SuspensionPanelWithoutChangesOrWithAWrongPasswordWritesNothing)
+{
+    ASSERT_TRUE(utils::InstallAdminPassword("Norvell.ini", "demo"));
+    const QByteArray before = ReadBytes(lavalier_);
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->OpenTSBPanel();
+    form_->TSBPropertys()->OkButton()->click();
+    EXPECT_EQ(passwordsAsked_, 0) << "OK without changes asks nothing";
+
+    form_->OpenTSBPanel();
+    form_->TSBPropertys()->TSB_Online()->setChecked(false);
+    form_->TSBPropertys()->CancelButton()->click();
+    EXPECT_EQ(passwordsAsked_, 0);
+
+    password_ = QStringLiteral("wrong");
+    form_->OpenTSBPanel();
+    form_->TSBPropertys()->TSB_Online()->setChecked(false);
+    form_->TSBPropertys()->OkButton()->click();
+    EXPECT_EQ(passwordsAsked_, 1);
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.last().contains("Указанный пароль не является паролем администратора."));
+    EXPECT_EQ(ReadBytes(lavalier_), before);
+    EXPECT_EQ(model_.ObjectAt(0)->GetTSB(0)->Enabled[0], 1);
+}
+
+TEST_F(TSBMapFormTest, SensorPanelSwitchesOffAndCorrects)
+{
+    ASSERT_TRUE(utils::InstallAdminPassword("Norvell.ini", "demo"));
+    form_->SetSilage(model_.ObjectAt(1));
+    form_->ShowMap(3);
+    QString shownTitle;
+    form_->RunSensorDialog = [&](TSensorPropertyDialog& dialog) {
+        shownTitle = dialog.Title()->text();
+        EXPECT_TRUE(dialog.SensorOnline()->isChecked());
+        dialog.MT()->setText("2,26");
+        dialog.OkButton()->click();
+        return dialog.result();
+    };
+    // Row 3 of the strip shows level 4.
+    QWidget* display = form_->Strip()->Rows()[3].Display;
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), display->mapToGlobal(QPointF(5, 5)),
+                   Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(display, &up);
+    EXPECT_EQ(shownTitle, " Подвеска №2,  Уровень 4");
+    const TTSBRecord* r = model_.ObjectAt(1)->GetTSB(0);
+    EXPECT_DOUBLE_EQ(r->MT[3], 2.3);
+    EXPECT_DOUBLE_EQ(buses_.DataBus1.GetAnalogInput(r->Input[3])->Shift, 2.3);
+    EXPECT_DOUBLE_EQ(
+        ReadWithDbfread(lavalier_).value("rows").toList()[3].toMap().value("MT4").toDouble(), 2.3);
+
+    // Cancelled: no password, nothing changes.
+    form_->RunSensorDialog = [](TSensorPropertyDialog& dialog) {
+        dialog.SensorOnline()->setChecked(false);
+        dialog.CancelButton()->click();
+        return dialog.result();
+    };
+    form_->OpenSensorPanel(3, display);
+    EXPECT_EQ(passwordsAsked_, 1);
+    EXPECT_EQ(r->Enabled[3], 1);
+
+    // A correction out of range is refused in the panel itself.
+    form_->RunSensorDialog = [](TSensorPropertyDialog& dialog) {
+        dialog.MT()->setText("60");
+        dialog.OkButton()->click();
+        EXPECT_EQ(dialog.result(), 0) << "still open";
+        dialog.MT()->setText("-0,5");
+        dialog.SensorOnline()->setChecked(false);
+        dialog.OkButton()->click();
+        return dialog.result();
+    };
+    form_->OpenSensorPanel(3, display);
+    EXPECT_EQ(r->Enabled[3], 0);
+    EXPECT_DOUBLE_EQ(r->MT[3], 2.3) << "a switched-off sensor keeps its correction";
+    EXPECT_FALSE(
+        ReadWithDbfread(lavalier_).value("rows").toList()[3].toMap().value("SENSOR4").toBool());
+}
+
+TEST_F(TSBMapFormTest, NoStoredPasswordRefusesEveryChange)
+{
+    const QByteArray before = ReadBytes(lavalier_);
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->OpenTSBPanel();
+    form_->TSBPropertys()->TSB_Online()->setChecked(false);
+    form_->TSBPropertys()->OkButton()->click();
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.last().contains(
+        utils::AdminPasswordNotInstalledText().section(QLatin1Char('\n'), 0, 0)))
+        << messages_.last().toStdString();
+    EXPECT_EQ(ReadBytes(lavalier_), before);
+}
+
+TEST_F(TSBMapFormTest, NoObjectShowsNothing)
+{
+    form_->SetSilage(nullptr);
+    EXPECT_EQ(form_->MapTitle()->text(), "Объект не выбран");
+    EXPECT_EQ(form_->Thermometer()->StartColor2(), -15);
+    EXPECT_EQ(form_->Thermometer()->StartColor3(), 35);
+    EXPECT_FALSE(form_->LocalLEDDisplay()->Active());
+    form_->OpenTSBPanel();
+    EXPECT_FALSE(form_->TSBPropertys()->isVisibleTo(form_.get()));
+    Picture();
+}
+
+} // namespace

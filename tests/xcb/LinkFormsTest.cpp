@@ -1,0 +1,280 @@
+// Every form and dialog of the link program ZUKDemo on a real X server: opened through its
+// real button or menu item, run by its own exec(), closed each way a user can, and the
+// program lives on. The form works on a copy of the demo plant whose serial line device
+// is not a terminal, so that switching the simulator off always tells why the port did
+// not open.
+
+#include "xcb/DemoPlantCopy.h"
+#include "xcb/ModalDriver.h"
+#include "xcb/UserInput.h"
+
+#include "link/ui/SynopticForm.h"
+#include "link/ui/ZUKInterfaceForm.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "support/EventWait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace xcbtest;
+using testing_support::WaitUntil;
+
+namespace {
+
+// The captions of the programs' own dialogs ("ОК" in Cyrillic letters).
+const QString kOk = QStringLiteral("ОК");
+const QString kCancel = QStringLiteral("Отменить");
+const QString kPasswordTitle = QStringLiteral("Администратор");
+const QString kLinkTitle = QStringLiteral("Интерфейс с ЗУК");
+
+class LinkForms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plant_.Make()) << plant_.Error().toStdString();
+        platform::Registry::SetStorageFile(plant_.TempPath("registry.ini"));
+        ASSERT_TRUE(platform::IniFile(plant_.Path("Norvell.ini"))
+                        .WriteString(QStringLiteral("General"), QStringLiteral("PortDevice"),
+                                     QStringLiteral("/dev/null")));
+        form_ = std::make_unique<zuk::TZUKInterfaceForm>(plant_.Folder());
+        synoptic_ = std::make_unique<zuk::TSynopticForm>(*form_);
+        form_->SetSynopticForm(synoptic_.get());
+        form_->FormCreate();
+        ASSERT_TRUE(ShowAndWaitExposed(*form_));
+        // The first activation shows the synoptic view and runs a cycle.
+        ASSERT_TRUE(WaitUntil([this] { return synoptic_->isVisible(); }));
+        ASSERT_TRUE(WaitUntil([this] { return !form_->poll().polling(); }));
+    }
+
+    void TearDown() override
+    {
+        synoptic_.reset();
+        form_.reset();
+        platform::Registry::SetStorageFile(QString());
+    }
+
+    // Opens the form's menu with a right click on a free spot and chooses an item.
+    void ChooseItem(const QString& item)
+    {
+        const QPoint spot(700, 100);
+        ASSERT_EQ(form_->childAt(spot), nullptr);
+        QMenu* menu = OpenContextMenu(*form_, spot);
+        ASSERT_NE(menu, nullptr) << "no menu on a right click";
+        ASSERT_TRUE(ChooseMenuItem(*menu, item)) << "no enabled item " << item.toStdString();
+    }
+
+    // The form's button with this caption once it is shown and enabled (null if it never is).
+    QAbstractButton* Button(const QString& caption)
+    {
+        QAbstractButton* button = nullptr;
+        WaitUntil([&] {
+            button = FindButton(*form_, caption);
+            return button != nullptr;
+        });
+        return button;
+    }
+
+    void EnterAdminMode()
+    {
+        ModalDriver driver;
+        driver.Expect(kPasswordTitle, {Type(QStringLiteral("demo")), Press(kOk)});
+        driver.Run([this] { ChooseItem(QStringLiteral("Режим администратора")); });
+        ASSERT_TRUE(driver.Done()) << driver.Report().toStdString();
+        ASSERT_TRUE(form_->adminMode());
+    }
+
+    // The program lives on: its form is shown and, unless it is in step mode, a cycle
+    // still runs to its end.
+    void ExpectAlive(bool cycle = true)
+    {
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (!cycle)
+            return;
+        form_->RequestPoll();
+        EXPECT_TRUE(WaitUntil([this] { return !form_->poll().polling(); }, 10000));
+    }
+
+    int IniInteger(const QString& key)
+    {
+        return platform::IniFile(plant_.Path("Norvell.ini"))
+            .ReadInteger(QStringLiteral("General"), key, -1);
+    }
+
+    DemoPlantCopy plant_;
+    std::unique_ptr<zuk::TZUKInterfaceForm> form_;
+    std::unique_ptr<zuk::TSynopticForm> synoptic_;
+};
+
+TEST_F(LinkForms, ThePasswordDialogClosesEveryWayAndOnlyTheRightPasswordGrantsAdministration)
+{
+    for (const CloseWay& way : CloseWays(kCancel)) {
+        SCOPED_TRACE(way.name);
+        ModalDriver driver;
+        driver.Expect(kPasswordTitle, {Type(QStringLiteral("demo")), way.action});
+        driver.Run([this] { ChooseItem(QStringLiteral("Режим администратора")); });
+        EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+        EXPECT_FALSE(form_->adminMode());
+        ExpectAlive();
+    }
+
+    // A wrong password is refused without a word.
+    ModalDriver wrong;
+    wrong.Expect(kPasswordTitle, {Type(QStringLiteral("wrong")), Press(kOk)});
+    wrong.Run([this] { ChooseItem(QStringLiteral("Режим администратора")); });
+    EXPECT_TRUE(wrong.Done()) << wrong.Report().toStdString();
+    EXPECT_FALSE(form_->adminMode());
+
+    // The demo password with Enter.
+    ModalDriver right;
+    right.Expect(kPasswordTitle, {Type(QStringLiteral("demo")), Key(Qt::Key_Return)});
+    right.Run([this] { ChooseItem(QStringLiteral("Режим администратора")); });
+    EXPECT_TRUE(right.Done()) << right.Report().toStdString();
+    EXPECT_TRUE(form_->adminMode());
+    ExpectAlive();
+}
+
+TEST_F(LinkForms, LeavingAdministrationSwitchesTheSimulatorOffAndSaysWhyThePortIsShut)
+{
+    EnterAdminMode();
+    // The port's error message has only "ОК": Esc leaves it open, the window's close
+    // closes it.
+    ModalDriver driver;
+    driver.Expect(kLinkTitle, {Key(Qt::Key_Escape)}, true).Expect(kLinkTitle, {CloseWindow()});
+    driver.Run([this] { ChooseItem(QStringLiteral("Режим пользователя")); });
+    EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    EXPECT_FALSE(form_->adminMode());
+    EXPECT_FALSE(form_->context().simulator.enabled);
+    ExpectAlive();
+}
+
+struct NumberItem
+{
+    const char* item;
+    const char* key; // in [General] of the settings file; null: kept elsewhere
+    int typed;
+    int stored;
+};
+
+TEST_F(LinkForms, EveryNumberDialogOfTheSettingsMenuStoresOnlyOnOk)
+{
+    EnterAdminMode();
+    const NumberItem items[] = {
+        {"Интервал \"тишины\"", "ReadTimeout", 55, 55},
+        {"Таймаут ожидания ответа", "WaitTimeout", 400, 400},
+        {"Количество повторов посылки", "RequestCount", 7, 7},
+        {"Интервал опроса ЗУК", "RequPeriod", 45, 45000},
+        {"Фильтрация состояния", "FilterCount", 4, 4},
+        {"TCP журнал: Port", nullptr, 5021, 5021},
+    };
+    for (const NumberItem& n : items) {
+        SCOPED_TRACE(n.item);
+        const QString item = QString::fromUtf8(n.item);
+        const QString key = n.key ? QString::fromUtf8(n.key) : QString();
+        const int before = key.isEmpty() ? -1 : IniInteger(key);
+        for (const CloseWay& way : CloseWays(kCancel)) {
+            SCOPED_TRACE(way.name);
+            ModalDriver driver;
+            driver.Expect(kLinkTitle, {Retype(QString::number(n.typed)), way.action});
+            driver.Run([&] { ChooseItem(item); });
+            EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+            if (!key.isEmpty()) {
+                EXPECT_EQ(IniInteger(key), before);
+            }
+            ExpectAlive();
+        }
+        ModalDriver ok;
+        ok.Expect(kLinkTitle, {Retype(QString::number(n.typed)), Press(QStringLiteral("OK"))});
+        ok.Run([&] { ChooseItem(item); });
+        EXPECT_TRUE(ok.Done()) << ok.Report().toStdString();
+        if (!key.isEmpty()) {
+            EXPECT_EQ(IniInteger(key), n.stored);
+        } else {
+            EXPECT_EQ(platform::Registry().ReadInteger(QStringLiteral("RemoteLog"),
+                                                       QStringLiteral("Port"), -1),
+                      n.stored);
+        }
+        ExpectAlive();
+    }
+}
+
+TEST_F(LinkForms, TheLogServerDialogClosesEveryWay)
+{
+    EnterAdminMode();
+    const QString item = QStringLiteral("TCP журнал: Host");
+    for (const CloseWay& way : CloseWays(QStringLiteral("Cancel"))) {
+        SCOPED_TRACE(way.name);
+        ModalDriver driver;
+        driver.Expect(kLinkTitle, {Retype(QStringLiteral("ignored.example")), way.action});
+        driver.Run([&] { ChooseItem(item); });
+        EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+        ExpectAlive();
+    }
+    ModalDriver ok;
+    ok.Expect(kLinkTitle, {Retype(QStringLiteral("127.0.0.1")), Press(QStringLiteral("OK"))});
+    ok.Run([&] { ChooseItem(item); });
+    EXPECT_TRUE(ok.Done()) << ok.Report().toStdString();
+    ExpectAlive();
+}
+
+TEST_F(LinkForms, TheSuspensionMapFormClosesEveryWayAndPollingGoesOn)
+{
+    GTEST_SKIP() << "waits for the fix of the map form made on the stack and deleted on close";
+    EnterAdminMode();
+    for (const CloseWay& way : CloseWays(QStringLiteral("Выход"))) {
+        SCOPED_TRACE(way.name);
+        QAbstractButton* button = Button(QStringLiteral("Подвески ЗУК-H1"));
+        ASSERT_NE(button, nullptr);
+        ModalDriver driver;
+        driver.Expect(QStringLiteral("Карта подвесок ЗУК-H1"), {way.action});
+        driver.Run([&] { Click(*button); });
+        EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+        // "Пуск" was pressed again on the way out: the poll timer runs.
+        EXPECT_TRUE(form_->poll().Timer1.isActive());
+        ExpectAlive();
+    }
+}
+
+TEST_F(LinkForms, TheAddressChangeAsksFirstAndANoChangesNothing)
+{
+    EnterAdminMode();
+    QAbstractButton* tuningBox = Button(QStringLiteral("Наладка"));
+    ASSERT_NE(tuningBox, nullptr);
+    Click(*tuningBox);
+    QAbstractButton* steps = Button(QStringLiteral("По шагам"));
+    ASSERT_NE(steps, nullptr);
+    Click(*steps);
+    const auto before = form_->context().devices.devices;
+    for (const CloseWay& way : CloseWays(QStringLiteral("Нет"))) {
+        SCOPED_TRACE(way.name);
+        QAbstractButton* set = Button(QStringLiteral("Установить"));
+        ASSERT_NE(set, nullptr);
+        ModalDriver driver;
+        driver.Expect(QString(), {way.action});
+        driver.Run([&] { Click(*set); });
+        EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+        for (int i = 0; i < form_->context().devices.count; ++i)
+            EXPECT_EQ(form_->context().devices.devices[i].address, before[i].address);
+        ExpectAlive(false);
+    }
+}
+
+TEST_F(LinkForms, ClosingTheSynopticViewEndsTheStandaloneProgramInOrder)
+{
+    RequestWindowClose(*synoptic_);
+    EXPECT_TRUE(WaitUntil([this] { return !synoptic_->isVisible() && !form_->isVisible(); }));
+}
+
+TEST_F(LinkForms, ClosingTheMainFormEndsTheStandaloneProgramInOrder)
+{
+    RequestWindowClose(*form_);
+    EXPECT_TRUE(WaitUntil([this] { return !synoptic_->isVisible() && !form_->isVisible(); }));
+}
+
+} // namespace

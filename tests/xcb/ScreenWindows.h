@@ -1,0 +1,37 @@
+#pragma once
+// The windows of other processes on the test's X server, found by their titles, and a
+// user's mouse and keyboard on them through Debian's xdotool (real X input events, as a
+// person at the screen makes them).
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace xcbtest {
+
+struct ScreenWindow
+{
+    unsigned long id = 0;
+    QString title;
+    QRect geometry; // on the screen
+};
+
+// The mapped top-level windows whose title is `title` (the platform may have added
+// " — <program name>").
+std::vector<ScreenWindow> FindWindows(const QString& title);
+// Waits for one; an empty window (id 0) when none came within the time.
+ScreenWindow WaitForWindow(const QString& title, int timeoutMs = 10000);
+
+// Runs xdotool with these arguments; false when it failed.
+bool Xdotool(const QStringList& arguments);
+// A click of `button` (1 left, 3 right) at `pos` inside the window.
+bool ClickAt(const ScreenWindow& window, QPoint pos, int button = 1);
+// Gives the window the keyboard, then sends keys ("Return", "Down") or types text.
+bool SendKeys(const ScreenWindow& window, const QStringList& keys);
+// Keys to whatever has the keyboard now (an open menu, which holds it).
+bool SendKeys(const QStringList& keys);
+bool TypeInto(const ScreenWindow& window, const QString& text);
+
+} // namespace xcbtest

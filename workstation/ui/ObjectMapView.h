@@ -1,0 +1,42 @@
+#pragma once
+// The picture area of the object map ("Map"): paints the scene the form describes and
+// the pointer to the selected level or suspension, and hands its mouse events to the
+// form. It repaints only through update().
+
+#include "workstation/ui/ObjectMapPainting.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace ws {
+
+class TObjectMapView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TObjectMapView(QWidget* parent = nullptr);
+
+    std::function<ObjectMapScene()> Scene;
+    std::function<void(Qt::MouseButton button, QPoint p)> OnMouseDown;
+    std::function<void(Qt::MouseButton button, QPoint p)> OnMouseUp;
+    std::function<void(QPoint p)> OnMouseMove;
+
+    // The pointer ("HandArrow"): its top-left corner, pointing left at a level or right
+    // at a suspension; none hides it.
+    static constexpr QSize ArrowSize{24, 24};
+    void SetArrow(std::optional<QPoint> topLeft, bool pointsLeft);
+    std::optional<QPoint> Arrow() const { return arrow_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QPoint> arrow_;
+    bool arrowPointsLeft_ = true;
+};
+
+} // namespace ws
