@@ -1,5 +1,7 @@
 #include "DataBus.h"
 
+#include "utils/ScopeGuard.h"
+
 #include "ScadaMessage.h"
 #include "platform/DateTime.h"
 #include "utils/Numeric.h"
@@ -215,14 +217,12 @@ void TDataBus::SetActive(bool active)
         }
     }
     if (reportLinked()) {
-        try {
-            writeActivationRow();
-        } catch (...) {
-            // A bus whose report table refuses the row does not stay half-active.
+        // A bus whose report table refuses the row does not stay half-active.
+        utils::OnFailure deactivate([this] {
             active_ = false;
             updateTimer();
-            throw;
-        }
+        });
+        writeActivationRow();
     }
     OnTick(this);
 }

@@ -4,6 +4,8 @@
 
 #include "DataBus.h"
 
+#include "utils/ScopeGuard.h"
+
 #include "DataSet.h"
 #include "TRBTable.h"
 #include "platform/DateTime.h"
@@ -57,14 +59,14 @@ void TDataBus::SetReportTable(TDataSet* table)
     if (rbTable)
         rbTable->Filtered = false;
     int capacity = 0;
-    try {
+    {
+        utils::OnFailure restore([&] {
+            if (rbTable)
+                rbTable->Filtered = wasFiltered;
+            restoreTable(*table, wasActive);
+        });
         table->Open();
         capacity = table->RecordCount();
-    } catch (...) {
-        if (rbTable)
-            rbTable->Filtered = wasFiltered;
-        restoreTable(*table, wasActive);
-        throw;
     }
     if (rbTable)
         rbTable->Filtered = wasFiltered;
@@ -87,14 +89,10 @@ void TDataBus::writeActivationRow()
 {
     TDataSet& table = *reportTable_;
     const bool wasActive = table.Active();
-    try {
-        table.Open();
-        AddReportRecord(platform::Now());
-        table.Post();
-    } catch (...) {
-        restoreTable(table, wasActive);
-        throw;
-    }
+    utils::OnFailure restore([&] { restoreTable(table, wasActive); });
+    table.Open();
+    AddReportRecord(platform::Now());
+    table.Post();
 }
 
 void TDataBus::writeReportRows(double dateTime)
@@ -103,15 +101,13 @@ void TDataBus::writeReportRows(double dateTime)
         return;
     TRBTable& table = *static_cast<TRBTable*>(reportTable_);
     const bool wasActive = table.Active();
-    try {
+    {
+        utils::OnFailure restore([&] { restoreTable(table, wasActive); });
         table.Open();
         if (reportRecordType_ == rtMultiParamsRecord)
             writeMultiParamsRow(table, dateTime);
         else
             writeSingleParamRows(table, dateTime);
-    } catch (...) {
-        restoreTable(table, wasActive);
-        throw;
     }
     table.SetActive(wasActive);
 }

@@ -1,5 +1,7 @@
 #include "components/scada/DataSet.h"
 
+#include "utils/ScopeGuard.h"
+
 #include "components/scada/DatabaseError.h"
 
 namespace scada {
@@ -77,17 +79,15 @@ void TDataSet::Open()
         return;
     Fire(BeforeOpen);
     InternalOpen();
-    try {
-        active_.assign(size_t(RecordBufferSize()), 0);
-        CreateFields();
-        state_ = dsBrowse;
-        First();
-    } catch (...) {
+    utils::OnFailure undo([this] {
         state_ = dsInactive;
         InternalClose();
         DestroyFields();
-        throw;
-    }
+    });
+    active_.assign(size_t(RecordBufferSize()), 0);
+    CreateFields();
+    state_ = dsBrowse;
+    First();
     Fire(AfterOpen);
     Q_EMIT DataSetReset();
 }

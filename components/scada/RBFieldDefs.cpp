@@ -1,5 +1,7 @@
 #include "components/scada/RBFieldDefs.h"
 
+#include "platform/LittleEndian.h"
+
 #include "components/scada/DatabaseError.h"
 #include "components/scada/FileServer.h"
 #include "components/scada/RBDialogs.h"
@@ -20,7 +22,7 @@ void TRBFieldDefs::AddField(const QString& name, TRBFieldType type, uint16_t len
     const QByteArray bytes = platform::ToCp1251(name.left(kRBFieldNameMax));
     std::memcpy(d + 4, bytes.constData(), size_t(bytes.size()));
     d[15] = uint8_t(type);
-    PutLE16(d + 16, type == rfString ? length : LengthOnType(type));
+    platform::WriteLE<uint16_t>(d + 16, type == rfString ? length : LengthOnType(type));
     relayout();
 }
 
@@ -60,7 +62,7 @@ uint16_t TRBFieldDefs::GetFieldLength(int i) const
         RBShowError(rangeText());
         return 0;
     }
-    return GetLE16(def(i) + 16);
+    return platform::ReadLE<uint16_t>(def(i) + 16);
 }
 
 uint32_t TRBFieldDefs::GetFieldOffs(int i) const
@@ -69,7 +71,7 @@ uint32_t TRBFieldDefs::GetFieldOffs(int i) const
         RBShowError(rangeText());
         return 0;
     }
-    return GetLE32(def(i));
+    return platform::ReadLE<uint32_t>(def(i));
 }
 
 void TRBFieldDefs::checkChangeable(int i) const
@@ -96,7 +98,7 @@ void TRBFieldDefs::SetFieldType(int i, TRBFieldType type)
     uint8_t* d = def(i);
     d[15] = uint8_t(type);
     if (type != rfString)
-        PutLE16(d + 16, LengthOnType(type));
+        platform::WriteLE<uint16_t>(d + 16, LengthOnType(type));
     relayout();
 }
 
@@ -107,7 +109,7 @@ void TRBFieldDefs::SetFieldLength(int i, uint16_t length)
     if (d[15] != rfString)
         throw EDatabaseError(QStringLiteral("Нельзя изменять длину поля типа ") +
                              QString::number(d[15]));
-    PutLE16(d + 16, length);
+    platform::WriteLE<uint16_t>(d + 16, length);
     relayout();
 }
 
@@ -128,8 +130,8 @@ void TRBFieldDefs::relayout()
     // Fields lie end to end from the record prefix.
     uint32_t offset = kRBRecordPrefix;
     for (int i = 0; i < Count(); ++i) {
-        PutLE32(def(i), offset);
-        offset += GetLE16(def(i) + 16);
+        platform::WriteLE<uint32_t>(def(i), offset);
+        offset += platform::ReadLE<uint16_t>(def(i) + 16);
     }
     lengthSum_ = int(offset) - kRBRecordPrefix;
 }
@@ -139,7 +141,7 @@ void TRBFieldDefs::SetImage(const QByteArray& image)
     image_ = image;
     lengthSum_ = 0;
     for (int i = 0; i < Count(); ++i)
-        lengthSum_ += GetLE16(def(i) + 16);
+        lengthSum_ += platform::ReadLE<uint16_t>(def(i) + 16);
 }
 
 void TRBFieldDefs::LoadFromFile(int handle, int count, TFileServer* server)

@@ -1,5 +1,7 @@
 #include "components/scada/RBFieldValue.h"
 
+#include "platform/LittleEndian.h"
+
 #include "components/scada/DatabaseError.h"
 #include "platform/Cp1251.h"
 #include "utils/Numeric.h"
@@ -21,11 +23,11 @@ int64_t Signed(const RBFieldSlot& f)
     case rfShortInt:
         return int8_t(p[0]);
     case rfWord:
-        return GetLE16(p);
+        return platform::ReadLE<uint16_t>(p);
     case rfSmallInt:
-        return int16_t(GetLE16(p));
+        return int16_t(platform::ReadLE<uint16_t>(p));
     case rfInteger:
-        return int32_t(GetLE32(p));
+        return int32_t(platform::ReadLE<uint32_t>(p));
     default:
         return 0;
     }
@@ -201,10 +203,10 @@ void RBSetBool(const RBFieldSlot& f, bool value)
         break;
     case rfWord:
     case rfSmallInt:
-        PutLE16(f.data, value ? 1 : 0);
+        platform::WriteLE<uint16_t>(f.data, value ? 1 : 0);
         break;
     case rfInteger:
-        PutLE32(f.data, value ? 1 : 0);
+        platform::WriteLE<uint32_t>(f.data, value ? 1 : 0);
         break;
     default:
         f.data[0] = value ? 1 : 0;
@@ -228,18 +230,18 @@ void RBSetInteger(const RBFieldSlot& f, int64_t value)
         break;
     case rfWord:
         CheckOverflow(f, value, 65535);
-        PutLE16(f.data, uint16_t(value));
+        platform::WriteLE<uint16_t>(f.data, uint16_t(value));
         break;
     case rfSmallInt:
         CheckOverflow(f, value, 32767);
-        PutLE16(f.data, uint16_t(value));
+        platform::WriteLE<uint16_t>(f.data, uint16_t(value));
         break;
     case rfInteger:
         if (value < INT32_MIN)
             CheckOverflow(f, value, -int64_t(INT32_MIN));
         else
             CheckOverflow(f, value, INT32_MAX);
-        PutLE32(f.data, uint32_t(value));
+        platform::WriteLE<uint32_t>(f.data, uint32_t(value));
         break;
     case rfDouble:
         PutDouble(f, double(value));

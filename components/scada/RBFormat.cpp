@@ -1,5 +1,7 @@
 #include "components/scada/RBFormat.h"
 
+#include "platform/LittleEndian.h"
+
 #include "components/scada/DatabaseError.h"
 #include "components/scada/RBDialogs.h"
 #include "components/scada/RBFieldDefs.h"
@@ -41,34 +43,34 @@ QByteArray TRBHeader::encode() const
 {
     QByteArray bytes(kRBHeaderSize, '\0');
     auto* p = reinterpret_cast<uint8_t*>(bytes.data());
-    PutLE16(p + 0, Signature);
+    platform::WriteLE<uint16_t>(p + 0, Signature);
     p[2] = Version;
     p[3] = Reserved;
-    PutLE32(p + 4, CreateTime);
-    PutLE32(p + 8, LastUpdate);
-    PutLE32(p + 12, FieldCount);
-    PutLE32(p + 16, RecordSize);
-    PutLE32(p + 20, MaxRecordCount);
-    PutLE32(p + 24, RecordCount);
-    PutLE32(p + 28, Period);
-    PutLE32(p + 44, NewestOffset);
+    platform::WriteLE<uint32_t>(p + 4, CreateTime);
+    platform::WriteLE<uint32_t>(p + 8, LastUpdate);
+    platform::WriteLE<uint32_t>(p + 12, FieldCount);
+    platform::WriteLE<uint32_t>(p + 16, RecordSize);
+    platform::WriteLE<uint32_t>(p + 20, MaxRecordCount);
+    platform::WriteLE<uint32_t>(p + 24, RecordCount);
+    platform::WriteLE<uint32_t>(p + 28, Period);
+    platform::WriteLE<uint32_t>(p + 44, NewestOffset);
     return bytes;
 }
 
 TRBHeader TRBHeader::decode(const uint8_t* p)
 {
     TRBHeader h;
-    h.Signature = GetLE16(p + 0);
+    h.Signature = platform::ReadLE<uint16_t>(p + 0);
     h.Version = p[2];
     h.Reserved = p[3];
-    h.CreateTime = GetLE32(p + 4);
-    h.LastUpdate = GetLE32(p + 8);
-    h.FieldCount = GetLE32(p + 12);
-    h.RecordSize = GetLE32(p + 16);
-    h.MaxRecordCount = GetLE32(p + 20);
-    h.RecordCount = GetLE32(p + 24);
-    h.Period = GetLE32(p + 28);
-    h.NewestOffset = GetLE32(p + 44);
+    h.CreateTime = platform::ReadLE<uint32_t>(p + 4);
+    h.LastUpdate = platform::ReadLE<uint32_t>(p + 8);
+    h.FieldCount = platform::ReadLE<uint32_t>(p + 12);
+    h.RecordSize = platform::ReadLE<uint32_t>(p + 16);
+    h.MaxRecordCount = platform::ReadLE<uint32_t>(p + 20);
+    h.RecordCount = platform::ReadLE<uint32_t>(p + 24);
+    h.Period = platform::ReadLE<uint32_t>(p + 28);
+    h.NewestOffset = platform::ReadLE<uint32_t>(p + 44);
     return h;
 }
 
@@ -84,8 +86,8 @@ bool IsSoundRBFile(const TRBHeader& h, const QByteArray& descriptors, int64_t fi
     const auto* d = reinterpret_cast<const uint8_t*>(descriptors.constData());
     for (uint32_t i = 0; i < h.FieldCount; ++i, d += kRBFieldDefSize) {
         const int type = d[15];
-        const uint16_t length = GetLE16(d + 16);
-        if (!IsKnownFieldType(type) || GetLE32(d) != offset || length == 0)
+        const uint16_t length = platform::ReadLE<uint16_t>(d + 16);
+        if (!IsKnownFieldType(type) || platform::ReadLE<uint32_t>(d) != offset || length == 0)
             return false;
         if (type != rfString && length != LengthOnType(type))
             return false;

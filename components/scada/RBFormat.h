@@ -87,24 +87,4 @@ QString RBCompleteFileName(const QString& fileName);
 bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int maxRecordCount,
                   int period);
 
-// Little-endian helpers for the byte images.
-inline uint16_t GetLE16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-inline uint32_t GetLE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline void PutLE16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void PutLE32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 } // namespace scada

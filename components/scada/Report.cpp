@@ -1,5 +1,7 @@
 #include "components/scada/Report.h"
 
+#include "utils/ScopeGuard.h"
+
 #include <QDate>
 #include <algorithm>
 
@@ -72,7 +74,11 @@ void TReport::SetCapacity(int capacity)
     if (capacity < capacity_) {
         const bool wasActive = Active();
         Open();
-        try {
+        {
+            utils::OnFailure closeAgain([&] {
+                if (!wasActive)
+                    Close();
+            });
             const QList<int> order = RowsInIndexOrder();
             const int surplus = int(order.size()) - capacity;
             if (surplus > 0) {
@@ -82,10 +88,6 @@ void TReport::SetCapacity(int capacity)
                 for (int row : doomed)
                     table_->deleteRow(row);
             }
-        } catch (...) {
-            if (!wasActive)
-                Close();
-            throw;
         }
         if (!wasActive)
             Close();

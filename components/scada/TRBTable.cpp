@@ -1,5 +1,9 @@
 #include "components/scada/TRBTable.h"
 
+#include "utils/ScopeGuard.h"
+
+#include "platform/LittleEndian.h"
+
 #include "components/scada/DatabaseError.h"
 #include "components/scada/FileServer.h"
 #include "components/scada/RBFieldValue.h"
@@ -17,24 +21,24 @@ namespace {
 // The record buffer: the record, then its slot offset and its record number.
 uint32_t BufferOffset(const TRecordBuffer& b, uint32_t recordSize)
 {
-    return GetLE32(b.data() + recordSize);
+    return platform::ReadLE<uint32_t>(b.data() + recordSize);
 }
 
 uint32_t BufferRecNo(const TRecordBuffer& b, uint32_t recordSize)
 {
-    return GetLE32(b.data() + recordSize + 4);
+    return platform::ReadLE<uint32_t>(b.data() + recordSize + 4);
 }
 
 void SetBufferCursor(TRecordBuffer& b, uint32_t recordSize, int64_t offset, int64_t recNo)
 {
-    PutLE32(b.data() + recordSize, uint32_t(offset));
-    PutLE32(b.data() + recordSize + 4, uint32_t(recNo));
+    platform::WriteLE<uint32_t>(b.data() + recordSize, uint32_t(offset));
+    platform::WriteLE<uint32_t>(b.data() + recordSize + 4, uint32_t(recNo));
 }
 
 TBookmark BookmarkOf(int64_t offset)
 {
     TBookmark mark(4, '\0');
-    PutLE32(reinterpret_cast<uint8_t*>(mark.data()), uint32_t(offset));
+    platform::WriteLE<uint32_t>(reinterpret_cast<uint8_t*>(mark.data()), uint32_t(offset));
     return mark;
 }
 
@@ -140,28 +144,27 @@ void TRBTable::InternalOpen()
     if (fileName_.isEmpty())
         Raise(QStringLiteral("Не установлено имя файла базы отчёта"));
     handle_ = RBFileOpen(fileName_, kRBOpenReadWriteShared, fileServer_);
-    try {
-        TRBHeader header;
-        QByteArray descriptors;
-        if (!readSoundHeader(header, &descriptors))
-            raiseNotRBFile();
-        header_ = header;
-        fieldDefs_.SetImage(descriptors);
-        // Per-field layout kept at hand for the value accessors.
-        fieldSlots_.clear();
-        fieldOffsets_.clear();
-        for (int i = 0; i < fieldDefs_.Count(); ++i) {
-            fieldOffsets_.push_back(fieldDefs_.GetFieldOffs(i));
-            fieldSlots_.push_back(RBFieldSlot{nullptr, fieldDefs_.GetFieldType(i),
-                                              fieldDefs_.GetFieldLength(i),
-                                              fieldDefs_.GetFieldName(i)});
-        }
-    } catch (...) {
+    utils::OnFailure closeAgain([this] {
         RBFileClose(handle_, fileServer_);
         handle_ = -1;
         header_ = TRBHeader();
-        throw;
+    });
+    TRBHeader header;
+    QByteArray descriptors;
+    if (!readSoundHeader(header, &descriptors))
+        raiseNotRBFile();
+    header_ = header;
+    fieldDefs_.SetImage(descriptors);
+    // Per-field layout kept at hand for the value accessors.
+    fieldSlots_.clear();
+    fieldOffsets_.clear();
+    for (int i = 0; i < fieldDefs_.Count(); ++i) {
+        fieldOffsets_.push_back(fieldDefs_.GetFieldOffs(i));
+        fieldSlots_.push_back(RBFieldSlot{nullptr, fieldDefs_.GetFieldType(i),
+                                          fieldDefs_.GetFieldLength(i),
+                                          fieldDefs_.GetFieldName(i)});
     }
+
     dataStart_ = header_.dataStart();
     dataEnd_ = header_.dataEnd();
     computeOldest();
@@ -331,7 +334,8 @@ void TRBTable::InternalGotoBookmark(const TBookmark& bookmark)
 {
     if (bookmark.size() != 4)
         Raise(QStringLiteral("Неверная закладка записи базы отчёта"));
-    const int64_t offset = GetLE32(reinterpret_cast<const uint8_t*>(bookmark.constData()));
+    const int64_t offset =
+        platform::ReadLE<uint32_t>(reinterpret_cast<const uint8_t*>(bookmark.constData()));
     recordCountSync();
     if (offset < dataStart_ || offset >= dataEnd_ || (offset - dataStart_) % header_.RecordSize)
         Raise(QStringLiteral("Неверная закладка записи базы отчёта"));
@@ -421,7 +425,7 @@ void TRBTable::InternalPost()
     TRBHeader header = header_;
     header.NewestOffset = uint32_t(currentOffset_);
     const uint32_t stamp = RBTimeStampNow();
-    PutLE32(buffer.data(), stamp);
+    platform::WriteLE<uint32_t>(buffer.data(), stamp);
     header.LastUpdate = stamp;
 
     // The record goes first: a reader never finds the header pointing at a slot that
@@ -520,14 +524,11 @@ bool TRBTable::FindNext(double dateTime)
     const uint32_t sought = RBTimeStamp(dateTime);
     fireScroll(BeforeScroll, saFindNext, dateTime);
     bool found = false;
-    scrollSuspended_ = true;
-    try {
+    {
+        scrollSuspended_ = true;
+        utils::ScopeGuard resume([this] { scrollSuspended_ = false; });
         found = Filtered && FilterProc ? findByCursor(sought) : findByStamps(sought);
-    } catch (...) {
-        scrollSuspended_ = false;
-        throw;
     }
-    scrollSuspended_ = false;
     fireScroll(AfterScroll, saFindNext, dateTime);
     return found;
 }
@@ -570,7 +571,7 @@ bool TRBTable::findByStamps(uint32_t sought)
 
 uint32_t TRBTable::RecordStamp() const
 {
-    return GetLE32(readRecord());
+    return platform::ReadLE<uint32_t>(readRecord());
 }
 
 void TRBTable::loadStamps()
@@ -584,7 +585,7 @@ void TRBTable::loadStamps()
         uint8_t bytes[4];
         seekTo(dataStart_ + s * header_.RecordSize);
         readExact(bytes, 4);
-        stamps_[size_t(s)] = GetLE32(bytes);
+        stamps_[size_t(s)] = platform::ReadLE<uint32_t>(bytes);
     }
     stampsHeader_ = header_.encode();
     stampsValid_ = true;
@@ -707,7 +708,7 @@ double TRBTable::GetRecordTime()
 {
     if (State() != dsBrowse && !examined_)
         Raise(QStringLiteral("Время записи можно получить только в состоянии dsBrowse"));
-    return RBStampToDateTime(GetLE32(readRecord()));
+    return RBStampToDateTime(platform::ReadLE<uint32_t>(readRecord()));
 }
 
 // ---- dataset field access --------------------------------------------------------------
@@ -717,7 +718,7 @@ QVariant TRBTable::GetFieldData(const TField* field)
     if (!Active() || (!HasActiveRecord() && !examined_))
         return {};
     if (field->FieldNo() == 0)
-        return RBStampToDateTime(GetLE32(readRecord()));
+        return RBStampToDateTime(platform::ReadLE<uint32_t>(readRecord()));
     const int i = field->FieldNo() - 1;
     switch (field->DataType()) {
     case ftString:
@@ -767,7 +768,8 @@ bool TRBTable::ReadRecordValues(const TBookmark& bookmark, std::vector<QVariant>
 {
     if (!Active() || bookmark.size() != 4)
         return false;
-    const int64_t offset = GetLE32(reinterpret_cast<const uint8_t*>(bookmark.constData()));
+    const int64_t offset =
+        platform::ReadLE<uint32_t>(reinterpret_cast<const uint8_t*>(bookmark.constData()));
     if (offset < dataStart_ || offset >= dataEnd_)
         return false;
     TRecordBuffer buffer;

@@ -1,41 +1,13 @@
 #include "link/engine/ZukDataFile.h"
 
+#include "platform/LittleEndian.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
 
 namespace zuk {
 namespace {
-
-void PutInt16(uint8_t* p, int16_t v)
-{
-    const auto u = static_cast<uint16_t>(v);
-    p[0] = static_cast<uint8_t>(u & 0xFF);
-    p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-int16_t GetInt16(const uint8_t* p)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-void PutDouble(uint8_t* p, double v)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-double GetDouble(const uint8_t* p)
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= uint64_t(p[i]) << (8 * i);
-    double v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 // Offsets inside a record.
 enum : int
@@ -71,10 +43,10 @@ void TSBDataRecord::toBytes(uint8_t* out) const
     out[OffModel] = model;
     out[OffChannel] = channel;
     out[OffType] = type;
-    PutInt16(out + OffNumber, number);
-    PutDouble(out + OffTime, time);
+    platform::WriteLE<int16_t>(out + OffNumber, number);
+    platform::WriteLE<double>(out + OffTime, time);
     out[OffCount] = count;
-    PutInt16(out + OffState, state);
+    platform::WriteLE<int16_t>(out + OffState, state);
     for (int j = 0; j < kMaxSensors; ++j) {
         out[OffStatus + j] = status[j];
         out[OffWhole + j] = static_cast<uint8_t>(whole[j]);
@@ -89,10 +61,10 @@ TSBDataRecord TSBDataRecord::FromBytes(const uint8_t* in)
     r.model = in[OffModel];
     r.channel = in[OffChannel];
     r.type = in[OffType];
-    r.number = GetInt16(in + OffNumber);
-    r.time = GetDouble(in + OffTime);
+    r.number = platform::ReadLE<int16_t>(in + OffNumber);
+    r.time = platform::ReadLE<double>(in + OffTime);
     r.count = in[OffCount];
-    r.state = GetInt16(in + OffState);
+    r.state = platform::ReadLE<int16_t>(in + OffState);
     for (int j = 0; j < kMaxSensors; ++j) {
         r.status[j] = in[OffStatus + j];
         r.whole[j] = static_cast<int8_t>(in[OffWhole + j]);
@@ -106,7 +78,7 @@ QByteArray InitialDataFileImage()
     QByteArray image(kDataFileSize, '\0');
     auto* p = reinterpret_cast<uint8_t*>(image.data());
     for (int a = 0; a < kHeaderWords; ++a)
-        PutInt16(p + 2 * a, StateUnchanged);
+        platform::WriteLE<int16_t>(p + 2 * a, StateUnchanged);
     const TSBDataRecord initial = TSBDataRecord::Initial();
     for (int n = 0; n < kSlotCount; ++n)
         initial.toBytes(p + SlotOffset(n));
@@ -163,7 +135,7 @@ bool DataFileWriter::writeHeader(const HeaderImage& header)
         return false;
     uint8_t bytes[kHeaderSize];
     for (int a = 0; a < kHeaderWords; ++a)
-        PutInt16(bytes + 2 * a, header[a]);
+        platform::WriteLE<int16_t>(bytes + 2 * a, header[a]);
     return file_.write(reinterpret_cast<const char*>(bytes), kHeaderSize) == kHeaderSize &&
            file_.flush();
 }
@@ -193,7 +165,7 @@ bool ReadDataFile(const QString& path, DataFileImage& image, QString* error)
     }
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
     for (int a = 0; a < kHeaderWords; ++a)
-        image.header[a] = GetInt16(p + 2 * a);
+        image.header[a] = platform::ReadLE<int16_t>(p + 2 * a);
     for (int n = 0; n < kSlotCount; ++n)
         image.records[n] = TSBDataRecord::FromBytes(p + SlotOffset(n));
     return true;

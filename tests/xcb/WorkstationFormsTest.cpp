@@ -13,9 +13,14 @@
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
+#include "workstation/poll/PollCore.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/LevelStrip.h"
+#include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/Silage.h"
+#include "workstation/ui/TSBMapForm.h"
+#include "workstation/ui/TSBPropertyPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,6 +87,14 @@ protected:
         EXPECT_TRUE(form_->DataBusTimer().isActive());
         EXPECT_TRUE(form_->EventsLog()->IsOpen());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // Selects the object on the plant map and opens its object map.
+    void selectAndShow(ws::TSilage& silage)
+    {
+        QTest::mouseClick(&silage, Qt::LeftButton, Qt::NoModifier, silage.rect().center());
+        Click(*form_->ObjectMapBtn());
+        ASSERT_TRUE(WaitUntil([this] { return form_->TSBMapForm()->isVisible(); }));
     }
 
     DemoPlantCopy plant_;
@@ -174,6 +188,148 @@ TEST_F(WorkstationForms, TheObjectMenuShowsTheTrendAndTheReadout)
     ASSERT_NE(menu, nullptr);
     PressKey(*menu, Qt::Key_Escape);
     EXPECT_TRUE(WaitUntil([menu] { return !menu->isVisible(); }));
+    ExpectAlive();
+}
+
+// ---- the object map ------------------------------------------------------------------
+
+// A shown object with several suspensions.
+ws::TSilage* ObjectWithSuspensions(ws::TFactoryMapForm& form)
+{
+    for (ws::PlantObject* object : form.Model()->SilageSlots) {
+        auto* silage = dynamic_cast<ws::TSilage*>(object);
+        if (silage && silage->isVisible() && silage->TSBCount() > 1)
+            return silage;
+    }
+    return nullptr;
+}
+
+void BackToThePlantMap(ws::TFactoryMapForm& form)
+{
+    ws::TTSBMapForm& map = *form.TSBMapForm();
+    Click(*map.Button(QStringLiteral("FactoryMapBtn")));
+    EXPECT_TRUE(WaitUntil([&map] { return !map.isVisible(); }));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(WorkstationForms, TheObjectMapOpensByDoubleClickMenuItemAndButton)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    ws::TTSBMapForm& map = *form_->TSBMapForm();
+
+    QTest::mouseDClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
+    ASSERT_TRUE(WaitUntil([&map] { return map.isVisible(); }));
+    EXPECT_EQ(map.Silage(), silage);
+    EXPECT_EQ(map.ShowMode(), 3);
+    BackToThePlantMap(*form_);
+
+    QMenu* menu = OpenContextMenu(*silage, silage->rect().center());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ChooseMenuItem(*menu, QStringLiteral("Карта объекта")));
+    ASSERT_TRUE(WaitUntil([&map] { return map.isVisible(); }));
+    BackToThePlantMap(*form_);
+
+    ASSERT_TRUE(form_->ObjectMapBtn()->isEnabled());
+    Click(*form_->ObjectMapBtn());
+    ASSERT_TRUE(WaitUntil([&map] { return map.isVisible(); }));
+
+    // Its close box asks whether to leave the program; "Нет" keeps both.
+    ModalDriver driver;
+    driver.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    driver.Run([&map] { RequestWindowClose(map); });
+    EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    EXPECT_TRUE(map.isVisible());
+    ExpectAlive();
+}
+
+TEST_F(WorkstationForms, TheSuspensionPanelOpensChangesAndCancels)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    selectAndShow(*silage);
+    ws::TTSBMapForm& map = *form_->TSBMapForm();
+    ws::TTSBPropertyPanel& panel = *map.TSBPropertys();
+    const QPoint second = map.TSBPointsShown()[1];
+    auto open = [&] {
+        QTest::mouseClick(map.Map(), Qt::RightButton, Qt::NoModifier, second);
+        return WaitUntil([&panel] { return panel.isVisible(); });
+    };
+
+    // "Отмена" and "X" close it without asking anything.
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(panel.CancelButton()),
+                                    static_cast<QAbstractButton*>(panel.CloseButton())}) {
+        ASSERT_TRUE(open());
+        EXPECT_EQ(map.SelTSB(), 1);
+        panel.TSB_Online()->setChecked(false);
+        Click(*button);
+        EXPECT_TRUE(WaitUntil([&panel] { return !panel.isVisible(); }));
+    }
+    ws::TTSBRecord* record = silage->GetTSB(1);
+    EXPECT_EQ(record->Enabled[0], 1);
+
+    // A wrong password is told and changes nothing.
+    ASSERT_TRUE(open());
+    Click(*panel.TSB_Online());
+    ModalDriver wrong;
+    wrong.Expect(QStringLiteral("Изменены свойства подвески"),
+                 {Type(QStringLiteral("bad")), Press(QStringLiteral("ОК"))});
+    wrong.Expect(ws::WorkstationTitle, {Press(QStringLiteral("ОК"))});
+    wrong.Run([&panel] { Click(*panel.OkButton()); });
+    EXPECT_TRUE(wrong.Done()) << wrong.Report().toStdString();
+    EXPECT_EQ(record->Enabled[0], 1);
+
+    // The administrator switches the suspension off.
+    ASSERT_TRUE(open());
+    Click(*panel.TSB_Online());
+    ModalDriver right;
+    right.Expect(QStringLiteral("Изменены свойства подвески"),
+                 {Type(QStringLiteral("demo")), Press(QStringLiteral("ОК"))});
+    right.Run([&panel] { Click(*panel.OkButton()); });
+    EXPECT_TRUE(right.Done()) << right.Report().toStdString();
+    EXPECT_FALSE(panel.isVisible());
+    for (int j = 0; j < record->Count; ++j)
+        EXPECT_EQ(record->Enabled[size_t(j)], 0) << j;
+    ExpectAlive();
+}
+
+TEST_F(WorkstationForms, TheSensorPanelOpensChangesAndCancels)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    selectAndShow(*silage);
+    ws::TTSBMapForm& map = *form_->TSBMapForm();
+    QWidget* row = map.Strip()->Rows()[2].Display;
+    ASSERT_TRUE(row->isVisible());
+    auto open = [row] { QTest::mouseClick(row, Qt::RightButton); };
+
+    for (const CloseWay& way : CloseWays(QStringLiteral("Отмена"))) {
+        SCOPED_TRACE(way.name);
+        ModalDriver driver;
+        driver.Expect(QStringLiteral("Свойства датчика"), {way.action});
+        driver.Run(open);
+        EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    }
+    const ws::TTSBRecord* record = silage->GetTSB(0);
+    EXPECT_DOUBLE_EQ(record->MT[2], 0.0);
+
+    auto typeCorrection = [](QWidget& dialog) {
+        auto* mt = dialog.findChild<QLineEdit*>(QStringLiteral("MT"));
+        mt->setFocus();
+        mt->selectAll();
+    };
+    ModalDriver driver;
+    driver.Expect(QStringLiteral("Свойства датчика"),
+                  {typeCorrection, Type(QStringLiteral("1,5")), Press(QStringLiteral("OK"))});
+    driver.Expect(QStringLiteral("Изменить свойства датчика"),
+                  {Type(QStringLiteral("demo")), Press(QStringLiteral("ОК"))});
+    driver.Run(open);
+    EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    EXPECT_DOUBLE_EQ(record->MT[2], 1.5);
+    EXPECT_DOUBLE_EQ(form_->Core()->Buses.DataBus1.GetAnalogInput(record->Input[2])->Shift, 1.5);
     ExpectAlive();
 }
 

@@ -2,6 +2,7 @@
 // a private Xvfb on a free display and the xcb platform, so modal dialogs really run their
 // exec() and windows are really mapped, closed and focused. Listing the tests needs no
 // server.
+#include "utils/ui/MsgDlg.h"
 #include "xcb/XvfbServer.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
         qunsetenv("ZUK_NONINTERACTIVE");
     }
     QApplication app(argc, argv);
+    // Messages of plain code go to the message dialog, as in the programs.
+    utils::InstallMessageDialog();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ApplicationLoopReset);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #include "workstation/model/SessionFile.h"
 
+#include "platform/LittleEndian.h"
+
 #include "platform/DateTime.h"
 
 #include <QFile>
@@ -11,16 +13,6 @@
 namespace ws {
 
 namespace {
-
-void PutInt32(char* at, int32_t value)
-{
-    qToLittleEndian<int32_t>(value, at);
-}
-
-int32_t GetInt32(const char* at)
-{
-    return qFromLittleEndian<int32_t>(at);
-}
 
 bool IsValidDateTime(double value)
 {
@@ -41,12 +33,12 @@ QByteArray EncodeSessionRecord(const TSessionRecord& record)
 {
     QByteArray bytes(SessionRecordSize, '\0');
     char* p = bytes.data();
-    PutInt32(p + 0, record.Shift);
-    PutInt32(p + 4, record.Crew);
+    platform::WriteLE<int32_t>(p + 0, record.Shift);
+    platform::WriteLE<int32_t>(p + 4, record.Crew);
     uint64_t bits;
     std::memcpy(&bits, &record.LastWork, sizeof bits);
     qToLittleEndian<quint64>(bits, p + 8);
-    PutInt32(p + 16, record.Running);
+    platform::WriteLE<int32_t>(p + 16, record.Running);
     return bytes;
 }
 
@@ -56,11 +48,11 @@ std::optional<TSessionRecord> DecodeSessionRecord(const QByteArray& bytes)
         return std::nullopt;
     const char* p = bytes.constData();
     TSessionRecord record;
-    record.Shift = GetInt32(p + 0);
-    record.Crew = GetInt32(p + 4);
+    record.Shift = platform::ReadLE<int32_t>(p + 0);
+    record.Crew = platform::ReadLE<int32_t>(p + 4);
     const uint64_t bits = qFromLittleEndian<quint64>(p + 8);
     std::memcpy(&record.LastWork, &bits, sizeof bits);
-    record.Running = GetInt32(p + 16);
+    record.Running = platform::ReadLE<int32_t>(p + 16);
     if (record.Shift < 0 || record.Shift > 4 || record.Crew < 0 || record.Crew > 99)
         return std::nullopt;
     if (record.Running != 0 && record.Running != 1)

@@ -2,6 +2,8 @@
 
 #include "workstation/poll/EventLog.h"
 
+#include "utils/ScopeGuard.h"
+
 #include "components/scada/DatabaseError.h"
 #include "components/scada/RBFieldDefs.h"
 #include "components/scada/TRBTable.h"
@@ -184,7 +186,9 @@ void EventLog::WriteEvent(char tag, const QString& message, double value, const 
     // One reading of the clock, so date and time never straddle midnight apart.
     const double now = platform::Now();
     t.Edit();
-    try {
+    {
+        // Leave the table browsing, so the next event starts a fresh row.
+        utils::OnFailure cancel([&t] { t.Cancel(); });
         t.SetStringValue(0, utils::FormatDateTime(QStringLiteral("dd.mm.yy"), now));
         t.SetStringValue(1, utils::FormatTimeText(QStringLiteral("hh:nn:ss"), now));
         t.SetStringValue(2, QString(QLatin1Char(tag)));
@@ -194,13 +198,6 @@ void EventLog::WriteEvent(char tag, const QString& message, double value, const 
             t.SetFloatValue(4, value);
         t.SetStringValue(5, comment.left(EventTextLength));
         t.Post();
-    } catch (...) {
-        // Leave the table browsing, so the next event starts a fresh row.
-        try {
-            t.Cancel();
-        } catch (...) {
-        }
-        throw;
     }
     t.Last();
 }

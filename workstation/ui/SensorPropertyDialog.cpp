@@ -39,6 +39,8 @@ TSensorPropertyDialog::TSensorPropertyDialog(QWidget* parent) : QDialog(parent)
     mt_ = new display::TSpinEdit(this);
     mt_->setObjectName(QStringLiteral("MT"));
     mt_->SetIncrement(0.1);
+    // The workstation writes decimals with a comma, as the dispatcher types them.
+    mt_->SetDecimalSeparator(QLatin1Char(','));
     mt_->SetMinValue(-MaxSensorCorrection);
     mt_->SetMaxValue(MaxSensorCorrection);
     mtRow->addWidget(mt_);

@@ -1,7 +1,9 @@
 // The .rbf layout as created, field-list rules and the time stamps.
 
 #include "components/scada/RBFormat.h"
+
 #include "RBTestSupport.h"
+#include "platform/LittleEndian.h"
 
 #include <QTimeZone>
 
@@ -14,14 +16,14 @@ using platform::EncodeTime;
 QByteArray le32(uint32_t v)
 {
     QByteArray b(4, '\0');
-    PutLE32(reinterpret_cast<uint8_t*>(b.data()), v);
+    platform::WriteLE<uint32_t>(reinterpret_cast<uint8_t*>(b.data()), v);
     return b;
 }
 
 QByteArray le16(uint16_t v)
 {
     QByteArray b(2, '\0');
-    PutLE16(reinterpret_cast<uint8_t*>(b.data()), v);
+    platform::WriteLE<uint16_t>(reinterpret_cast<uint8_t*>(b.data()), v);
     return b;
 }
 

@@ -2,6 +2,8 @@
 
 #include "RBTestSupport.h"
 
+#include "platform/LittleEndian.h"
+
 namespace scada::test {
 namespace {
 
@@ -11,7 +13,7 @@ class RBHeaderCheckTest : public RBTest
 
 void put32(QByteArray& b, int at, uint32_t v)
 {
-    PutLE32(reinterpret_cast<uint8_t*>(b.data()) + at, v);
+    platform::WriteLE<uint32_t>(reinterpret_cast<uint8_t*>(b.data()) + at, v);
 }
 
 TEST_F(RBHeaderCheckTest, DamagedHeadersAreNotReportBases)

@@ -2,6 +2,8 @@
 
 #include "RBTestSupport.h"
 
+#include "platform/LittleEndian.h"
+
 #include <QFileInfo>
 
 namespace scada::test {
@@ -85,7 +87,8 @@ TEST_F(RBRestructureTest, EmptyBaseGetsNewestOffsetZero)
     t.Restructure();
     const QByteArray bytes = bytesOf(path(QStringLiteral("empty.rbf")));
     ASSERT_EQ(bytes.size(), 48 + 3 * 32 + 4 * 20);
-    EXPECT_EQ(GetLE32(reinterpret_cast<const uint8_t*>(bytes.constData()) + 44), 0u);
+    EXPECT_EQ(platform::ReadLE<uint32_t>(reinterpret_cast<const uint8_t*>(bytes.constData()) + 44),
+              0u);
 }
 
 TEST_F(RBRestructureTest, DamagedBaseIsLeftInPlace)

@@ -1,7 +1,9 @@
 // Appending into the ring, browsing from the oldest record, values and their errors.
 
 #include "RBTestSupport.h"
+
 #include "components/scada/FileServer.h"
+#include "platform/LittleEndian.h"
 
 namespace scada::test {
 namespace {
@@ -23,8 +25,9 @@ protected:
         std::vector<int> counts;
         const int recordSize = 6 + 8 + 4;
         for (int s = 0; s < capacity; ++s)
-            counts.push_back(int(GetLE32(reinterpret_cast<const uint8_t*>(bytes.constData()) + 48 +
-                                         64 + s * recordSize + 14)));
+            counts.push_back(
+                int(platform::ReadLE<uint32_t>(reinterpret_cast<const uint8_t*>(bytes.constData()) +
+                                               48 + 64 + s * recordSize + 14)));
         return counts;
     }
 };
