@@ -3,7 +3,7 @@
 # Sourced by test.sh and run-demo.sh.
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-multimedia-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libmodbus-dev
-          python3-dbfread libsqlite3-dev fonts-dejavu-core fonts-liberation
+          python3-dbfread poppler-utils libsqlite3-dev fonts-dejavu-core fonts-liberation
           xvfb xdotool libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do

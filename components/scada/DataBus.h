@@ -25,6 +25,7 @@ namespace scada {
 
 class TDataSet;
 class TRBTable;
+class TReport;
 
 enum TRecordType
 {
@@ -32,11 +33,13 @@ enum TRecordType
     rtMultiParamsRecord = 1
 };
 
-// Report table kinds, decided when a table is linked: 2 for a report-base table, 0 for
-// any other dataset (whose rows the bus does not write).
+// Report table kinds, decided when a table is linked: 1 for a dBASE report table
+// (TReport, linked through SetReport), 2 for a report-base table, 0 for any other dataset
+// (whose rows the bus does not write).
 enum TReportTableKind
 {
     rkNone = 0,
+    rkTable = 1,
     rkRBTable = 2
 };
 
@@ -114,6 +117,12 @@ public:
     // records the table holds. A table that fails to open raises and is not linked.
     void SetReportTable(TDataSet* table);
     TReportTableKind ReportTableKind() const { return reportKind_; }
+    // A dBASE report table instead (kind 1), under the same rules as SetReportTable; it
+    // replaces a linked dataset and the other way round. Each report row is stamped in
+    // the fields DATE and TIME ("hh:nn:ss.d") and kept in that order; it is a new row
+    // while the report holds fewer rows than its Capacity, else its oldest row reused.
+    void SetReport(TReport* report);
+    TReport* Report() const;
 
     // An out-of-range input enters its history as GraphNoValue, report rows as null.
     bool HistoryAuthentic = true;
@@ -142,6 +151,9 @@ private:
     void writeMultiParamsRow(TRBTable& table, double dateTime);
     void writeSingleParamRows(TRBTable& table, double dateTime);
     void writeActivationRow();
+    void writeReportTableActivationRow();
+    void writeReportTableRows(double dateTime);
+    int reportTableRow(double dateTime);
 
     std::vector<std::unique_ptr<TAnalogParameter>> analogInputs_;
     std::vector<std::unique_ptr<TAnalogParameter>> analogOutputs_;
@@ -163,6 +175,7 @@ private:
     TDataSet* reportTable_ = nullptr;
     QPointer<QObject> reportGuard_;
     TReportTableKind reportKind_ = rkNone;
+    TReport* report_ = nullptr; // kind 1, guarded by reportGuard_ as well
 };
 
 } // namespace scada

@@ -7,6 +7,7 @@
 #include "utils/ScopeGuard.h"
 
 #include "DataSet.h"
+#include "ReportFieldNames.h"
 #include "TRBTable.h"
 #include "platform/DateTime.h"
 
@@ -28,18 +29,6 @@ void restoreTable(TDataSet& table, bool wasActive) noexcept
     }
 }
 
-QString analogFieldName(const TAnalogParameter& input, int i)
-{
-    return input.Name.isEmpty() ? QStringLiteral("A") + QString::number(i) : input.Name;
-}
-
-QString discreteFieldName(const TDiscreteParameter& input, int i)
-{
-    return input.Name.isEmpty() ? QStringLiteral("D") + QString::number(i) : input.Name;
-}
-
-const QString kExcluded = QStringLiteral("!");
-
 } // namespace
 
 void TDataBus::SetReportTable(TDataSet* table)
@@ -48,6 +37,7 @@ void TDataBus::SetReportTable(TDataSet* table)
         return;
     if (!table) {
         reportTable_ = nullptr;
+        report_ = nullptr;
         reportGuard_ = nullptr;
         reportKind_ = rkNone;
         return;
@@ -73,20 +63,27 @@ void TDataBus::SetReportTable(TDataSet* table)
     table->SetActive(wasActive);
 
     reportTable_ = table;
+    report_ = nullptr;
     reportGuard_ = table;
     reportKind_ = rbTable ? rkRBTable : rkNone;
     reportCapacity_ = capacity;
 }
 
-void TDataBus::AddReportRecord(double)
+void TDataBus::AddReportRecord(double dateTime)
 {
     // A report-base table stamps each record itself when it is posted.
     if (reportKind_ == rkRBTable && ReportTable())
         reportTable_->Edit();
+    else if (reportKind_ == rkTable && Report())
+        reportTableRow(dateTime);
 }
 
 void TDataBus::writeActivationRow()
 {
+    if (reportKind_ == rkTable) {
+        writeReportTableActivationRow();
+        return;
+    }
     TDataSet& table = *reportTable_;
     const bool wasActive = table.Active();
     utils::OnFailure restore([&] { restoreTable(table, wasActive); });
@@ -97,6 +94,10 @@ void TDataBus::writeActivationRow()
 
 void TDataBus::writeReportRows(double dateTime)
 {
+    if (reportKind_ == rkTable) {
+        writeReportTableRows(dateTime);
+        return;
+    }
     if (reportKind_ != rkRBTable)
         return;
     TRBTable& table = *static_cast<TRBTable*>(reportTable_);
@@ -118,7 +119,7 @@ void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
     AddReportRecord(dateTime);
     for (int i = 0; i < GetAnalogInpsCount(); ++i) {
         TAnalogParameter& input = *analogInputs_[size_t(i)];
-        const int field = fields.GetFieldNo(analogFieldName(input, i));
+        const int field = fields.GetFieldNo(ReportFieldName(input, i));
         if (field < 0)
             continue;
         const double value = input.GetValue();
@@ -128,7 +129,7 @@ void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
     }
     for (int i = 0; i < GetDiscreteInpsCount(); ++i) {
         const TDiscreteParameter& input = *discreteInputs_[size_t(i)];
-        const int field = fields.GetFieldNo(discreteFieldName(input, i));
+        const int field = fields.GetFieldNo(ReportFieldName(input, i));
         if (field >= 0)
             table.SetBoolValue(field, input.GetValue());
     }
@@ -144,7 +145,7 @@ void TDataBus::writeSingleParamRows(TRBTable& table, double dateTime)
     if (nameField < 0 || valueField < 0)
         return;
     for (const auto& input : analogInputs_) {
-        if (input->Name == kExcluded)
+        if (ExcludedFromReport(input->Name))
             continue;
         AddReportRecord(dateTime);
         table.SetStringValue(nameField, input->Name.left(10));
@@ -154,7 +155,7 @@ void TDataBus::writeSingleParamRows(TRBTable& table, double dateTime)
         table.Post();
     }
     for (const auto& input : discreteInputs_) {
-        if (input->Name == kExcluded)
+        if (ExcludedFromReport(input->Name))
             continue;
         AddReportRecord(dateTime);
         table.SetStringValue(nameField, input->Name.left(10));

@@ -4,19 +4,26 @@
 // table's order. That order is the report's own (IndexFieldNames, compared field by
 // field, then file order): an index file (.mdx) beside the table is never read or
 // written.
+//
+// A data bus writes its report rows into it (TDataBus::SetReport): rows are added until
+// Capacity is reached, then the oldest row is reused for each new one.
 
 #include "components/scada/DataBus.h"
 #include "platform/DbfTable.h"
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
 namespace scada {
 
-class TReport
+class TReport : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kDefaultCapacity = 100000;
+
+    explicit TReport(QObject* owner = nullptr) : QObject(owner) {}
 
     // The table's file; its name is looked up ignoring case.
     QString TableName;

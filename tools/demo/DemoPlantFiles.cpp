@@ -223,9 +223,11 @@ void WriteColorLegend(const QString& folder)
     const QString dat = folder + u'/' + ws::ColorLegendFileName;
     WriteBytes(def, ws::EncodeColorLegend(ws::InstallationColorLegend()));
     QFile::remove(dat);
-    // The legend in use is made as the workstation makes it at its first start.
+    // The legend in use: the workstation's default legend (the installation colours on
+    // the default bounds), as its editor saves it.
     ws::TColorLegend legend;
-    Require(ws::LoadColorLegend(legend, dat, def), QStringLiteral("cannot write ") + dat);
+    ws::LoadColorLegend(legend, dat, def);
+    Require(ws::SaveColorLegend(legend, dat), QStringLiteral("cannot write ") + dat);
 }
 
 // --- pictures ------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "workstation/model/ColorLegend.h"
 
-#include "utils/UserMessage.h"
 #include "utils/Numeric.h"
+#include "utils/UserMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,45 +18,23 @@ namespace {
 
 constexpr int BandSize = 8;
 
-enum class ReadResult
-{
-    Missing,
-    Damaged,
-    Read
-};
-
-// Reads a whole legend from an existing file; `why` tells what was wrong with it.
-ReadResult ReadLegendFile(const QString& path, TColorLegend& legend, QString& why)
+// Reads the bytes of a legend file over `legend`: a shorter file replaces only the
+// bytes present, a longer one its first 128 bytes. False when the file does not exist or
+// cannot be read; the legend is then unchanged.
+bool ReadLegendBytes(const QString& path, TColorLegend& legend)
 {
     if (!QFileInfo(path).isFile())
-        return ReadResult::Missing;
+        return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("файл не читается");
-        return ReadResult::Damaged;
-    }
-    // One byte more than a legend shows a file that is too long.
-    const QByteArray bytes = file.read(ColorLegendSize + 1);
-    const std::optional<TColorLegend> decoded = DecodeColorLegend(bytes);
-    if (!decoded) {
-        why = QStringLiteral("размер %1 байт вместо %2")
-                  .arg(bytes.size() > ColorLegendSize ? file.size() : bytes.size())
-                  .arg(ColorLegendSize);
-        return ReadResult::Damaged;
-    }
-    if (!IsPlausibleColorLegend(*decoded)) {
-        why = QStringLiteral("границы или цвета шкалы искажены");
-        return ReadResult::Damaged;
-    }
-    legend = *decoded;
-    return ReadResult::Read;
-}
-
-void ReportDamaged(const QString& path, const QString& why, const QString& consequence)
-{
-    utils::MsgDlg(QStringLiteral("Файл цветовой шкалы %1 не может быть использован (%2).\n%3")
-                      .arg(QFileInfo(path).fileName(), why, consequence),
-                  utils::mtWarning, utils::mbOK);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(ColorLegendSize);
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    QByteArray image = EncodeColorLegend(legend);
+    image.replace(0, bytes.size(), bytes);
+    legend = *DecodeColorLegend(image);
+    return true;
 }
 
 bool WriteLegendFile(const QString& path, const TColorLegend& legend)
@@ -143,35 +121,26 @@ TColorLegend InstallationColorLegend()
 
 bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& defPath)
 {
-    QString why;
-    const ReadResult result = ReadLegendFile(path, legend, why);
-    if (result == ReadResult::Read) {
+    if (ReadLegendBytes(path, legend)) {
         legend.Bands[0].Lower = LegendBottomLower;
         return true;
     }
-    if (result == ReadResult::Damaged)
-        ReportDamaged(path, why, QStringLiteral("Установлена шкала по умолчанию."));
-
-    // The default legend: installation colours (or the colours in memory when the
-    // installation legend cannot be read) on the default bounds.
-    TColorLegend installed;
-    QString defWhy;
-    if (QFileInfo(defPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
-        if (ReadLegendFile(defPath, installed, defWhy) == ReadResult::Read) {
-            for (int i = 0; i < ColorBandCount; ++i)
-                legend.Bands[i].Color = installed.Bands[i].Color;
-        } else if (!defWhy.isEmpty()) {
-            ReportDamaged(defPath, defWhy, QStringLiteral("Цвета шкалы оставлены прежними."));
-        }
+    // The default legend: the installation colours (or the colours in memory when the
+    // installation legend cannot be read) on the default bounds. Nothing is written: the
+    // legend reaches a file only when the user changes it.
+    if (QFileInfo::exists(path))
+        utils::MsgDlg(QStringLiteral("Файл цветовой шкалы %1 не читается.\n"
+                                     "Установлена шкала по умолчанию.")
+                          .arg(QFileInfo(path).fileName()),
+                      utils::mtWarning, utils::mbOK);
+    TColorLegend installed = legend;
+    if (QFileInfo(defPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath() &&
+        ReadLegendBytes(defPath, installed)) {
+        for (int i = 0; i < ColorBandCount; ++i)
+            legend.Bands[i].Color = installed.Bands[i].Color;
     }
     SetDefaultLegendBounds(legend);
-    // A damaged installation legend is left for the installer to replace; a damaged
-    // legend in use is replaced by the default.
-    const bool isDefFile =
-        QFileInfo(defPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
-    if (result == ReadResult::Damaged && isDefFile)
-        return false;
-    return WriteLegendFile(path, legend);
+    return false;
 }
 
 bool LoadColorLegend(const QString& path)
@@ -182,8 +151,6 @@ bool LoadColorLegend(const QString& path)
 
 bool SaveColorLegend(const TColorLegend& legend, const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
     return WriteLegendFile(path, legend);
 }
 

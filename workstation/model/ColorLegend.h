@@ -46,9 +46,9 @@ QByteArray EncodeColorLegend(const TColorLegend& legend);
 // Empty when the bytes are not exactly one legend.
 std::optional<TColorLegend> DecodeColorLegend(const QByteArray& bytes);
 
-// Whether a legend read from a file can be used: bounds rising from band to band,
-// neighbours sharing their boundary, colours plain 0x00BBGGRR numbers. Band 0's lower
-// bound is not looked at (every load replaces it).
+// Whether a legend is consistent, as the editor keeps it: bounds rising from band to
+// band, neighbours sharing their boundary, colours plain 0x00BBGGRR numbers. Band 0's
+// lower bound is not looked at (every load replaces it).
 bool IsPlausibleColorLegend(const TColorLegend& legend);
 
 // The default bounds: band 0 {-10,-5}, band i {5i-10, 5i-5}, band 15 {65,80}. Colours
@@ -60,20 +60,19 @@ void SetDefaultLegendBounds(TColorLegend& legend);
 TColorLegend InstallationColorLegend();
 
 // Fills `legend` from the file at `path` and sets band 0's lower bound to -30 (in memory
-// only). When the file does not exist, the default legend is built (colours read from
-// `defPath`, bounds from SetDefaultLegendBounds) and written to `path`. A file that is
-// not a whole legend (wrong size, unreadable, implausible bounds) is not used: the user
-// is told through the message dialog and the default legend is built and written in its
-// place. When `defPath` cannot be used the colours keep their values in memory (a
-// missing installation legend is silent, a damaged one is reported).
-// Returns false when the file could not be read or written.
+// only); a file shorter than a legend replaces only the bytes it has, a longer one its
+// first 128 bytes, and the values are used as they stand. When the file does not exist
+// (or cannot be read, which the user is told through the message dialog) the default
+// legend is built: the colours of `defPath` (kept as they are in memory when that cannot
+// be read) on the bounds of SetDefaultLegendBounds. Loading never writes a file: the
+// legend is written only when the user has changed it. True when `path` was read.
 bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& defPath);
 // The program's legend from a file of the current directory, the installation legend
 // read from "ColorLegend.def" of the same directory as `path`.
 bool LoadColorLegend(const QString& path);
 
-// Writes the legend over the existing file at `path` (through a temporary file and a
-// rename); a missing file is not created and nothing is written (false).
+// Writes the legend to the file at `path`, made anew when missing (through a temporary
+// file and a rename); false on a write error.
 bool SaveColorLegend(const TColorLegend& legend, const QString& path);
 bool SaveColorLegend(const QString& path); // the program's legend
 

@@ -3,9 +3,13 @@
 // a hand-edited settings file can hold, is replaced by the default 15 000 ms wherever
 // something is divided by it.
 
+#include <cstdint>
+
 namespace ws {
 
 constexpr int DefaultRequPeriod = 15000;
+constexpr int DefaultReportIntervalMinutes = 60;
+constexpr int MaxReportIntervalMinutes = 366 * 24 * 60; // a year, leap or not
 
 // The period itself, or the default when it is 0 or less.
 int EffectiveRequPeriod(int requPeriod);
@@ -16,5 +20,12 @@ int HistoryDepth(int requPeriod);
 // Points a history needs beyond which an object's rate is recomputed: half an hour of
 // polls (1 800 000 div period).
 int RateHistoryThreshold(int requPeriod);
+
+// A report interval (TmaxInterval, TlmaxInterval, minutes) as it is used: 0 or less, or
+// beyond a year, gives the default of 60 minutes.
+int BoundedReportInterval(int minutes);
+// The time between two report rows in ms (64-bit: a year of minutes does not fit 32 bits):
+// the bounded interval, a whole multiple of the poll period and at least one period.
+int64_t ReportIntervalMs(int minutes, int requPeriod);
 
 } // namespace ws

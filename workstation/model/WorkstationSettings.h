@@ -20,7 +20,7 @@ struct WorkstationSettings
     static constexpr int FrameCount = 16;
     static constexpr int BuildCount = 32;
     static constexpr int DefaultEventsCapacity = 500;
-    static constexpr int DefaultReportIntervalMinutes = 60;
+    static constexpr int DefaultReportIntervalMinutes = ws::DefaultReportIntervalMinutes;
     static constexpr int DefaultReportCapacity = 8784;
     static constexpr int TrendCount = 3;
 
@@ -76,8 +76,11 @@ struct WorkstationSettings
     // Points kept per data-bus history: eight hours of polls.
     int HistoryDepth() const { return ws::HistoryDepth(RequPeriod); }
     // Report intervals of DataBus2 and DataBus3 in ms.
-    int TmaxIntervalMs() const { return TmaxInterval * 60'000; }
-    int TlmaxIntervalMs() const { return TlmaxInterval * 60'000; }
+    int64_t TmaxIntervalMs() const { return int64_t(BoundedReportInterval(TmaxInterval)) * 60'000; }
+    int64_t TlmaxIntervalMs() const
+    {
+        return int64_t(BoundedReportInterval(TlmaxInterval)) * 60'000;
+    }
 
     // Pixels per map unit of a map frame; the default for a frame without a setting.
     double MapScaleOfFrame(int frame) const

@@ -48,9 +48,12 @@ WorkstationSettings ReadWorkstationSettings(const platform::IniFile& ini)
                                     s.EventsCapacity);
 
     const QString reports = QStringLiteral("Reports");
-    s.TmaxInterval = ini.ReadInteger(reports, QStringLiteral("TmaxInterval"), s.TmaxInterval);
+    // 0 or less, or beyond a year, would write a row on every tick: the default instead.
+    s.TmaxInterval = BoundedReportInterval(
+        ini.ReadInteger(reports, QStringLiteral("TmaxInterval"), s.TmaxInterval));
     s.TmaxCapacity = ReadPositive(ini, reports, QStringLiteral("TmaxCapacity"), s.TmaxCapacity);
-    s.TlmaxInterval = ini.ReadInteger(reports, QStringLiteral("TlmaxInterval"), s.TlmaxInterval);
+    s.TlmaxInterval = BoundedReportInterval(
+        ini.ReadInteger(reports, QStringLiteral("TlmaxInterval"), s.TlmaxInterval));
     s.TlmaxCapacity = ReadPositive(ini, reports, QStringLiteral("TlmaxCapacity"), s.TlmaxCapacity);
     for (int n = 1; n <= WorkstationSettings::TrendCount; ++n) {
         const int colour = ini.ReadInteger(reports, Numbered("Trend", n) + QStringLiteral("Color"),

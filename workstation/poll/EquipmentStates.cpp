@@ -1,9 +1,9 @@
 #include "workstation/poll/EquipmentStates.h"
 
-#include "workstation/poll/AlarmIndicator.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/EventTexts.h"
 #include "workstation/model/PlantObject.h"
+#include "workstation/poll/AlarmIndicator.h"
+#include "workstation/poll/EventLog.h"
 
 #include <algorithm>
 
@@ -60,6 +60,12 @@ QString Text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+// Sensor j's status from the data file; a sensor the file does not give is no sensor.
+uint8_t StatusOf(const uint8_t* statuses, int statusCount, int j)
+{
+    return statuses && j < statusCount ? statuses[j] : SensorStatusNone;
+}
+
 } // namespace
 
 EquipmentStates::EquipmentStates(PlantModel& model, AlarmIndicator& alarms)
@@ -106,9 +112,13 @@ void EquipmentStates::CheckDeviceStates(const std::array<int16_t, DeviceAddressC
 
 void EquipmentStates::LoseLink(int d, int16_t w)
 {
-    // The faults latched before the loss end here, with their events and the release of
-    // their condition; they are raised anew when the link returns and they persist.
-    CheckFaults(d, 0);
+    // Nobody saw the latched faults end: they are forgotten without an event, and their
+    // condition is counted down once. Faults that persist are raised anew, as new ones,
+    // when the link returns.
+    if (DeviceAlarmRaised[size_t(d)]) {
+        alarms_.ReleaseAlarm();
+        DeviceAlarmRaised[size_t(d)] = 0;
+    }
     DeviceLatched[size_t(d)] = DeviceLinkLost;
     DeviceUnacked[size_t(d)] = DeviceLinkLost;
     if (Settings.InterfaceAlarm) {
@@ -259,8 +269,10 @@ void EquipmentStates::CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t 
         r.State |= bit;
         r.UnackedState |= bit;
         for (int j = 0; j < count; ++j) {
-            const uint8_t now = statuses && j < statusCount ? statuses[j] : SensorStatusNone;
+            const uint8_t now = StatusOf(statuses, statusCount, j);
             uint8_t& latched = r.Status[size_t(j)];
+            if (now == SensorStatusNone)
+                continue; // no such sensor now: its latched condition stays as it is
             if (now == status && latched != status) {
                 // A sensor holds one condition at a time: the one it leaves ends first.
                 if (latched != SensorStatusOk)
@@ -276,10 +288,18 @@ void EquipmentStates::CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t 
             }
         }
     } else if (r.State & bit) {
-        r.State &= uint16_t(~bit);
-        for (int j = 0; j < count; ++j)
-            if (r.Status[size_t(j)] == status)
+        bool kept = false;
+        for (int j = 0; j < count; ++j) {
+            if (r.Status[size_t(j)] != status)
+                continue;
+            if (StatusOf(statuses, statusCount, j) == SensorStatusNone)
+                kept = true; // no such sensor now: the condition neither ends nor changes
+            else
                 EndSensorCondition(r, j);
+        }
+        // The bit stays while a sensor holds the status, so that it can end later.
+        if (!kept)
+            r.State &= uint16_t(~bit);
     }
 }
 

@@ -7,9 +7,12 @@
 
 #include "workstation/model/PlantModel.h"
 
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace ws {
 
@@ -79,7 +82,10 @@ public:
     void ClearUnackedMarks();
 
     // The files in dir (the current directory in the program). A missing file loads
-    // nothing; a file of the wrong size or content is ignored with a warning event.
+    // nothing. A file is read as far as it goes (the words present, the whole records),
+    // every value bounded to what the checks latch. A file that cannot be read at all is
+    // set aside under another name with a warning event naming it; where it cannot be
+    // moved it is kept, and the close does not write over it.
     // Writing goes through a temporary file and a rename; false on a write error.
     void ReadDeviceStates(const QString& dir);
     bool WriteDeviceStates(const QString& dir) const;
@@ -94,8 +100,12 @@ private:
                               const uint8_t* statuses, int statusCount);
     void EndSensorCondition(TTSBRecord& r, int sensor);
 
+    std::optional<QByteArray> ReadStatesFile(const QString& path, qint64 maxSize);
+
     PlantModel& model_;
     AlarmIndicator& alarms_;
+    // Names of unreadable files that could not be set aside: never written over.
+    QSet<QString> keep_;
 };
 
 } // namespace ws

@@ -1,11 +1,17 @@
 // DeviceStates.dat and TSBStates.dat: the latched equipment states and the marks of what
 // the dispatcher has not acknowledged, little-endian, field by field.
+//
+// A file is taken as far as it goes (the words present, the whole records), and every
+// value is bounded to what the checks can latch, so a short or partly garbled file loses
+// no link loss it still holds. Only a file that cannot be read at all is set aside under
+// another name, never overwritten, with a warning event naming it.
 
 #include "workstation/poll/EquipmentStates.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <optional>
@@ -25,25 +31,18 @@ void PutU16(QByteArray& data, uint16_t v)
     data.append(char(v >> 8));
 }
 
-bool IsLatchableStatus(uint8_t s)
+// A controller word as the checks latch it: a link loss, or fault bits only.
+uint16_t BoundedDeviceWord(uint16_t w)
 {
-    return s == SensorStatusOk || s == SensorStatusShort || s == SensorStatusOpen ||
-           s == SensorStatusFaulty;
+    return w == DeviceLinkLost ? w : uint16_t(w & DeviceFaultMask);
 }
 
-// A controller word as the checks latch it: a link loss or fault bits only.
-bool IsLatchableDeviceWord(uint16_t w)
+// A sensor status as the checks latch it; anything else is no condition.
+uint8_t BoundedStatus(uint8_t s)
 {
-    return w == DeviceLinkLost || (w & ~DeviceFaultMask) == 0;
-}
-
-// The whole file, or nothing when it does not exist or cannot be read.
-std::optional<QByteArray> ReadWhole(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return s == SensorStatusShort || s == SensorStatusOpen || s == SensorStatusFaulty
+               ? s
+               : SensorStatusOk;
 }
 
 bool WriteWhole(const QString& path, const QByteArray& data)
@@ -58,32 +57,61 @@ bool WriteWhole(const QString& path, const QByteArray& data)
     return file.commit();
 }
 
-QString DamagedFileMessage(const QString& name)
+// A free name beside `path` for a file set aside: "DeviceStates.~dat", then
+// "DeviceStates.~dat1", "DeviceStates.~dat2", ...
+QString SetAsideName(const QString& path)
 {
-    return QStringLiteral("Повреждён файл ") + name +
-           QStringLiteral(", состояния оборудования не восстановлены");
+    const QFileInfo info(path);
+    const QString base =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".~") + info.suffix());
+    QString name = base;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = base + QString::number(n);
+    return name;
 }
 
 } // namespace
 
+std::optional<QByteArray> EquipmentStates::ReadStatesFile(const QString& path, qint64 maxSize)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt; // nothing saved: everything starts clean
+    QFile file(path);
+    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = file.read(maxSize);
+        if (file.error() == QFileDevice::NoError)
+            return data;
+    }
+    // Unreadable: kept under another name, so that the close does not replace it.
+    const QString name = info.fileName();
+    const QString aside = SetAsideName(path);
+    const QString lost = QStringLiteral("Состояния оборудования не восстановлены");
+    if (QDir().rename(path, aside)) {
+        Event('S',
+              QStringLiteral("Файл %1 не читается, сохранён как %2")
+                  .arg(name, QFileInfo(aside).fileName()),
+              lost);
+    } else {
+        keep_.insert(name);
+        Event('S', QStringLiteral("Файл %1 не читается и оставлен без изменений").arg(name), lost);
+    }
+    return std::nullopt;
+}
+
 void EquipmentStates::ReadDeviceStates(const QString& dir)
 {
-    const std::optional<QByteArray> data = ReadWhole(QDir(dir).filePath(DeviceStatesFileName));
+    const std::optional<QByteArray> data =
+        ReadStatesFile(QDir(dir).filePath(DeviceStatesFileName), DeviceStatesFileSize);
     if (!data)
         return;
-    bool valid = data->size() == DeviceStatesFileSize;
-    for (qsizetype d = 0; valid && d < DeviceAddressCount; ++d) {
-        valid = IsLatchableDeviceWord(GetU16(*data, 2 * d)) &&
-                IsLatchableDeviceWord(GetU16(*data, 512 + 2 * d)) &&
-                uint8_t((*data)[1024 + d]) <= 1 && uint8_t((*data)[1280 + d]) <= 1;
-    }
-    if (!valid) {
-        Event('S', DamagedFileMessage(DeviceStatesFileName), QString());
-        return;
-    }
+    // The words present; a shorter file leaves the rest zero.
+    const qsizetype size = data->size();
     for (qsizetype d = 0; d < DeviceAddressCount; ++d) {
-        DeviceLatched[size_t(d)] = GetU16(*data, 2 * d);
-        DeviceUnacked[size_t(d)] = GetU16(*data, 512 + 2 * d);
+        if (2 * d + 2 <= size)
+            DeviceLatched[size_t(d)] = BoundedDeviceWord(GetU16(*data, 2 * d));
+        if (512 + 2 * d + 2 <= size)
+            DeviceUnacked[size_t(d)] = BoundedDeviceWord(GetU16(*data, 512 + 2 * d));
     }
     // The file's raised flags tell what the last run had counted; in this run nothing is
     // counted yet. RestoreDeviceAlarms (or the checks) set them as they count again.
@@ -93,6 +121,8 @@ void EquipmentStates::ReadDeviceStates(const QString& dir)
 
 bool EquipmentStates::WriteDeviceStates(const QString& dir) const
 {
+    if (keep_.contains(DeviceStatesFileName))
+        return false;
     QByteArray data;
     data.reserve(DeviceStatesFileSize);
     for (uint16_t w : DeviceLatched)
@@ -108,22 +138,13 @@ bool EquipmentStates::WriteDeviceStates(const QString& dir) const
 
 void EquipmentStates::ReadTSBStates(const QString& dir)
 {
-    const std::optional<QByteArray> data = ReadWhole(QDir(dir).filePath(TSBStatesFileName));
+    const QString path = QDir(dir).filePath(TSBStatesFileName);
+    const std::optional<QByteArray> data =
+        ReadStatesFile(path, qint64(TSBSlotCount) * TSBStatesRecordSize * 4);
     if (!data)
         return;
+    // The whole records; a partial last one is dropped.
     const qsizetype records = data->size() / TSBStatesRecordSize;
-    bool valid = data->size() % TSBStatesRecordSize == 0;
-    for (qsizetype i = 0; valid && i < records; ++i) {
-        const qsizetype at = i * TSBStatesRecordSize;
-        valid = (GetU16(*data, at + 2) & ~TSBStateMask) == 0 &&
-                (GetU16(*data, at + 4) & ~TSBStateMask) == 0;
-        for (qsizetype j = 0; valid && j < 2 * MaxSensorsPerTSB; ++j)
-            valid = IsLatchableStatus(uint8_t((*data)[at + 6 + j]));
-    }
-    if (!valid) {
-        Event('S', DamagedFileMessage(TSBStatesFileName), QString());
-        return;
-    }
     for (qsizetype i = 0; i < records; ++i) {
         const qsizetype at = i * TSBStatesRecordSize;
         const int number = int16_t(GetU16(*data, at));
@@ -132,14 +153,15 @@ void EquipmentStates::ReadTSBStates(const QString& dir)
         TTSBRecord* r = model_.TSBSlots[size_t(number)];
         if (!r || !model_.HoldsRecord(r))
             continue; // a suspension the plant no longer has
-        r->State = GetU16(*data, at + 2);
-        r->UnackedState = GetU16(*data, at + 4);
+        r->State = GetU16(*data, at + 2) & TSBStateMask;
+        r->UnackedState = GetU16(*data, at + 4) & TSBStateMask;
         const int count = std::min<int>(r->Count, MaxSensorsPerTSB);
         for (int j = 0; j < MaxSensorsPerTSB; ++j) {
             // Sensors beyond the present count are never checked: nothing stays latched.
             const bool present = j < count;
-            r->Status[size_t(j)] = present ? uint8_t((*data)[at + 6 + j]) : 0;
-            r->UnackedStatus[size_t(j)] = present ? uint8_t((*data)[at + 26 + j]) : 0;
+            r->Status[size_t(j)] = present ? BoundedStatus(uint8_t((*data)[at + 6 + j])) : 0;
+            r->UnackedStatus[size_t(j)] =
+                present ? BoundedStatus(uint8_t((*data)[at + 26 + j])) : 0;
         }
         // A sensor's latched status is released through its suspension's state bit, so
         // the bit must be set wherever a sensor holds the status.
@@ -155,6 +177,8 @@ void EquipmentStates::ReadTSBStates(const QString& dir)
 
 bool EquipmentStates::WriteTSBStates(const QString& dir) const
 {
+    if (keep_.contains(TSBStatesFileName))
+        return false;
     QByteArray data;
     for (int n = 0; n < TSBSlotCount; ++n) {
         const TTSBRecord* r = model_.TSBSlots[size_t(n)];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace ws {
@@ -108,9 +109,15 @@ void PlantBuses::BuildParameters(const BusSettings& settings)
 
     for (scada::TDataBus* bus : {&DataBus1, &DataBus2, &DataBus3})
         bus->SetInterval(period);
-    DataBus2.SetReportInterval(settings.TmaxInterval * 60000);
+    // The buses are driven by the poll core, which times the rows in 64 bits; the bus
+    // keeps the interval only as far as its 32 bits reach.
+    const auto busInterval = [period](int minutes) {
+        return int(std::min<int64_t>(ReportIntervalMs(minutes, period),
+                                     std::numeric_limits<int>::max() / period * period));
+    };
+    DataBus2.SetReportInterval(busInterval(settings.TmaxInterval));
     DataBus2.SetReportCapacity(settings.TmaxCapacity);
-    DataBus3.SetReportInterval(settings.TlmaxInterval * 60000);
+    DataBus3.SetReportInterval(busInterval(settings.TlmaxInterval));
     DataBus3.SetReportCapacity(settings.TlmaxCapacity);
 }
 

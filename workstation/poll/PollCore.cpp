@@ -1,9 +1,9 @@
 #include "workstation/poll/PollCore.h"
 
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/PollPeriod.h"
+#include "workstation/poll/EventLog.h"
 
 #include <QDir>
 #include <algorithm>
@@ -18,6 +18,8 @@ PollCore::PollCore(PlantModel& model, EventLog* log, const BusSettings& settings
     Alarms.ClearEquipmentMarks = [this] { Equipment.ClearUnackedMarks(); };
     Equipment.Log = log;
     levelReportTarget_ = &Reports.ReportTable2;
+    tmaxInterval_ = ReportIntervalMs(settings_.TmaxInterval, settings_.RequPeriod);
+    tlmaxInterval_ = ReportIntervalMs(settings_.TlmaxInterval, settings_.RequPeriod);
 
     Buses.DataBus1.BeforeUpdate = [this](scada::TDataBus*, bool&) { readDataFile(); };
     Buses.DataBus1.AfterUpdate = [this](scada::TDataBus*, bool&) { evaluateObjects(); };
@@ -51,6 +53,10 @@ void PollCore::Start(const QString& dataFolder, const QString& statesFolder)
     DataFileName = QDir(dataFolder).filePath(ws::DataFileName);
     Equipment.ReadDeviceStates(statesFolder);
     Equipment.ReadTSBStates(statesFolder);
+    // Until a data file has been read the controllers stand as they were latched, so a
+    // first poll without a file sees no change (and no link returns that nobody saw).
+    for (size_t d = 0; d < header_.size(); ++d)
+        header_[d] = int16_t(Equipment.DeviceLatched[d]);
     Buses.BuildParameters(settings_);
     Reports.Prepare(dataFolder, Buses, settings_);
 }
@@ -66,13 +72,22 @@ void PollCore::StartPolling()
         bus->SetActive(true);
         bus->SetActive(false); // driven by Refresh from now on
     }
+    if (settings_.DetalReport) {
+        // The detail base gets its first row at the log-in too.
+        levelReportTarget_ = &Reports.DetalReportTable;
+        Buses.DataBus3.SetReportTable(&Reports.DetalReportTable);
+        Buses.DataBus3.SetActive(true);
+        Buses.DataBus3.SetActive(false);
+        Buses.DataBus3.SetReportTable(&Reports.ReportTable2);
+        levelReportTarget_ = &Reports.ReportTable2;
+    }
     inPoll_ = false;
     pollingStarted_ = true;
 }
 
 void PollCore::Stop(const QString& statesFolder)
 {
-    if (pollingStarted_ && !inPoll_) {
+    if (pollingStarted_ && !inPoll_ && !halted_) {
         inPoll_ = true;
         Buses.DataBus2.Refresh(true);
         Buses.DataBus3.Refresh(true);
@@ -95,7 +110,7 @@ void PollCore::ZukDataMessage()
 
 void PollCore::poll(PollKind kind)
 {
-    if (!pollingStarted_)
+    if (!pollingStarted_ || halted_)
         return;
     if (inPoll_) {
         // Delivered inside a running poll: it runs when that poll has ended.
@@ -114,37 +129,49 @@ void PollCore::poll(PollKind kind)
     if (kind == PollKind::Tick)
         tick();
     else
-        Buses.RefreshDataBuses();
+        refreshDataBuses();
     // Deferred ticks keep the report time base; a deferred message is covered by any poll
     // that follows it.
-    while (pollingStarted_ && (deferredTicks_ > 0 || deferredMessage_)) {
+    while (pollingStarted_ && !halted_ && (deferredTicks_ > 0 || deferredMessage_)) {
         if (deferredTicks_ > 0) {
             --deferredTicks_;
             deferredMessage_ = false;
             tick();
         } else {
             deferredMessage_ = false;
-            Buses.RefreshDataBuses();
+            refreshDataBuses();
         }
     }
+}
+
+void PollCore::refreshDataBuses()
+{
+    // As PlantBuses::RefreshDataBuses, but nothing more once the date was found set back.
+    Buses.DataBus1.Refresh(false);
+    if (halted_)
+        return;
+    Buses.DataBus2.Refresh(false);
+    Buses.DataBus3.Refresh(false);
 }
 
 void PollCore::tick()
 {
     const int interval = EffectiveRequPeriod(settings_.RequPeriod);
     Buses.DataBus1.Refresh(false);
+    if (halted_)
+        return; // the date was set back: no report row of this poll
     tmaxElapsed_ += interval;
     tlmaxElapsed_ += interval;
     detalElapsed_ = std::min(detalElapsed_, DetalPeriod) + interval;
 
-    if (tmaxElapsed_ >= Buses.DataBus2.ReportInterval()) {
+    if (tmaxElapsed_ >= tmaxInterval_) {
         Buses.DataBus2.Refresh(true);
         tmaxElapsed_ = 0;
     } else {
         Buses.DataBus2.Refresh(false);
     }
 
-    const bool levelDue = tlmaxElapsed_ >= Buses.DataBus3.ReportInterval();
+    const bool levelDue = tlmaxElapsed_ >= tlmaxInterval_;
     const bool detalDue = settings_.DetalReport && detalElapsed_ >= DetalPeriod;
     if (!levelDue && !detalDue) {
         Buses.DataBus3.Refresh(false);
@@ -167,14 +194,25 @@ void PollCore::tick()
 void PollCore::readDataFile()
 {
     std::fill(model_.SensorRaw.begin(), model_.SensorRaw.end(), SensorNoData);
+    const bool linkGone = Link.Check() == LinkWatch::Status::Gone;
     const bool read = reader_.Read(DataFileName);
     // Words the file does not hold keep the previous poll's values.
     for (int d = 0; d < reader_.HeaderWordCount(); ++d) {
         const int16_t w = reader_.HeaderWord(d);
+        if (w != StateUnchanged)
+            knownControllers_.set(size_t(d));
         header_[size_t(d)] = w == StateUnchanged ? int16_t(Equipment.DeviceLatched[size_t(d)]) : w;
     }
+    if (linkGone) {
+        // Nobody polls the controllers: each one the link program published, or one with
+        // a latched state, has lost its link; the file's readings are stale.
+        for (size_t d = 0; d < header_.size(); ++d) {
+            if (knownControllers_.test(d) || Equipment.DeviceLatched[d] != 0)
+                header_[d] = StateNoAnswer;
+        }
+    }
     Equipment.CheckDeviceStates(header_);
-    if (!read)
+    if (!read || linkGone)
         return;
     for (int i = 0; i < reader_.RecordCount(); ++i)
         applyRecord(reader_.Record(i));
@@ -220,8 +258,10 @@ void PollCore::evaluateObjects()
         if (PlantObject* o = model_.SilageSlots[size_t(k)])
             evaluate(*o);
     }
-    if (UpdateSession)
-        UpdateSession();
+    if (UpdateSession && !UpdateSession()) {
+        halted_ = true; // the date was set back: the program stops
+        return;
+    }
     if (dataBus1Updates_ < MaxDataBus1Updates)
         ++dataBus1Updates_;
 }
@@ -261,6 +301,10 @@ void PollCore::beforeReportUpdate(scada::TDataBus* bus, bool& updateReport)
 {
     const bool objects = bus == &Buses.DataBus2;
     bool& pending = objects ? tmaxRowPending_ : tlmaxRowPending_;
+    if (halted_) {
+        updateReport = false;
+        return;
+    }
     if (updateReport || dataBus1Updates_ == 5)
         pending = true;
     if (!pending || ReportBuilding) {

@@ -15,12 +15,14 @@
 
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EquipmentStates.h"
+#include "workstation/poll/LinkWatch.h"
 #include "workstation/poll/PlantBuses.h"
 #include "workstation/poll/ReportBases.h"
 #include "workstation/poll/SharedDataFile.h"
 #include "workstation/poll/TemperatureAlarms.h"
 
 #include <QString>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 
@@ -54,6 +56,9 @@ public:
     EquipmentStates Equipment;
     PlantBuses Buses;
     ReportBases Reports;
+    // The link program: while it is gone every controller it published counts as having
+    // lost its link, and no reading is taken from the data file it left behind.
+    LinkWatch Link;
 
     // Path of zuk_data.dat.
     QString DataFileName;
@@ -61,8 +66,10 @@ public:
     bool ReportBuilding = false;
 
     // Hooks for the shell (all optional).
-    std::function<WorkSessionInfo()> Session;          // ZMINA, BRIGADA of report rows
-    std::function<void()> UpdateSession;               // after every evaluation
+    std::function<WorkSessionInfo()> Session; // ZMINA, BRIGADA of report rows
+    // After every evaluation; false when the date was found set back: the poll stops
+    // there, and no poll and no report row follows (not even at the stop).
+    std::function<bool()> UpdateSession;
     std::function<void(PlantObject&)> ObjectEvaluated; // current object's read-outs
     // A report row was written through the bus to this table (trend refresh).
     std::function<void(scada::TDataSet* table)> ReportRowWritten;
@@ -75,7 +82,8 @@ public:
     // (DataBus1 first) and polling begins.
     void StartPolling();
     bool PollingStarted() const { return pollingStarted_; }
-    // Closing: a last row through DataBus2 and DataBus3, and the alarm states saved.
+    // Closing: a last row through DataBus2 and DataBus3 (not after a date set back), and
+    // the alarm states saved.
     void Stop(const QString& statesFolder);
 
     // The poll timer's tick (its interval is the poll period).
@@ -84,12 +92,14 @@ public:
     void ZukDataMessage();
 
     // State, for the shell and tests.
-    int TmaxElapsed() const { return tmaxElapsed_; }
-    int TlmaxElapsed() const { return tlmaxElapsed_; }
+    int64_t TmaxElapsed() const { return tmaxElapsed_; }
+    int64_t TlmaxElapsed() const { return tlmaxElapsed_; }
     int DetalElapsed() const { return detalElapsed_; }
     uint32_t DataBus1Updates() const { return dataBus1Updates_; }
     const DataFileHeader& Header() const { return header_; }
     bool Polling() const { return inPoll_; }
+    // The date was found set back during a poll: polling has ended for good.
+    bool Halted() const { return halted_; }
     const TemperatureAlarms& Temperatures() const { return temperatures_; }
 
 private:
@@ -100,6 +110,7 @@ private:
     };
     void poll(PollKind kind);
     void tick();
+    void refreshDataBuses();
     void readDataFile();
     void applyRecord(const TTSBDataRecord& record);
     void evaluateObjects();
@@ -112,8 +123,10 @@ private:
     SharedDataFileReader reader_;
     TemperatureAlarms temperatures_;
     DataFileHeader header_{};
-    int tmaxElapsed_ = 0;
-    int tlmaxElapsed_ = 0;
+    int64_t tmaxElapsed_ = 0;
+    int64_t tlmaxElapsed_ = 0;
+    int64_t tmaxInterval_ = 0;  // ms between object rows
+    int64_t tlmaxInterval_ = 0; // ms between level rows
     int detalElapsed_ = DetalPeriod;
     uint32_t dataBus1Updates_ = 0;
     bool tmaxRowPending_ = false;
@@ -121,6 +134,9 @@ private:
     scada::TRBTable* levelReportTarget_ = nullptr;
     bool pollingStarted_ = false;
     bool inPoll_ = false;
+    bool halted_ = false;
+    // Bus addresses the link program has published a state for.
+    std::bitset<DeviceAddressCount> knownControllers_;
     int deferredTicks_ = 0;
     bool deferredMessage_ = false;
 };

@@ -46,6 +46,7 @@ TColorLegendForm::TColorLegendForm(TColorLegend& legend, QString datPath, QStrin
     chooseColor_ = [this](uint32_t current) { return ChooseWithDialog(this, current); };
     BuildControls();
     FormCreate();
+    saved_ = legend_;
 }
 
 TColorLegendForm::TColorLegendForm(QWidget* parent)
@@ -154,6 +155,7 @@ void TColorLegendForm::SpinEditChange(int boundary)
 void TColorLegendForm::RestoreBtnClick()
 {
     LoadColorLegend(legend_, datPath_, defPath_);
+    saved_ = legend_; // the legend as last saved: nothing left to save
     NotifyChanged();
     FormCreate();
 }
@@ -167,7 +169,9 @@ void TColorLegendForm::DefaultBtnClick()
 
 void TColorLegendForm::closeEvent(QCloseEvent* event)
 {
-    SaveColorLegend(legend_, datPath_);
+    // Only a legend the user has changed is written.
+    if (legend_ != saved_)
+        SaveColorLegend(legend_, datPath_);
     if (ColorLegendForm == this)
         ColorLegendForm = nullptr;
     QDialog::closeEvent(event);

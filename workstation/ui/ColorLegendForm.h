@@ -2,7 +2,7 @@
 // The colour legend's editor: a swatch per band (a click picks its colour), an edit per
 // boundary between neighbouring bands, and the buttons "Отменить" (reload the saved
 // legend), "Исходная" (load the installation legend) and "Закрыть". Every change takes
-// effect in the legend at once; closing saves it.
+// effect in the legend at once; closing saves it when it has changed.
 
 #include "workstation/model/ColorLegend.h"
 
@@ -60,6 +60,7 @@ private:
     void NotifyChanged();
 
     TColorLegend& legend_;
+    TColorLegend saved_; // as the file holds it (opened, or "Отменить"): closing saves changes
     QString datPath_;
     QString defPath_;
     std::array<QFrame*, ColorBandCount> shapes_{};

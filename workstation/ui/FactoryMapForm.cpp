@@ -1,4 +1,5 @@
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/ReportForm.h"
 
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
@@ -25,6 +26,7 @@
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/MapStacking.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/StartupLogo.h"
@@ -106,6 +108,9 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     objectMapBtn_->setObjectName(QStringLiteral("ObjectMapBtn"));
     objectMapBtn_->setEnabled(false);
     top->addWidget(objectMapBtn_);
+    reportsBtn_ = new QPushButton(ReportFormCaption, this);
+    reportsBtn_->setObjectName(QStringLiteral("ReportsBtn"));
+    top->addWidget(reportsBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
     warningPanel_->hide();
@@ -222,6 +227,17 @@ bool TFactoryMapForm::FormCreate()
     });
     core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
     core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
+    if (!LinkProgram.isEmpty()) {
+        core_->Link.Running = [] { return platform::WindowExists(LinkProgramTitle); };
+        // At start-up the start waits here, as the form's creation goes on only after it;
+        // a restart asked for by a poll runs after that poll.
+        core_->Link.Start = [this] {
+            if (created_)
+                QTimer::singleShot(0, this, &TFactoryMapForm::startLinkProgram);
+            else
+                startLinkProgram();
+        };
+    }
 
     loadMap();
     loadCultures();
@@ -235,6 +251,7 @@ bool TFactoryMapForm::FormCreate()
     trend_->SetDataBus(&core_->Buses.DataBus2);
     selection_->FillLEDStrip(0);
     attachObjectMap();
+    attachReportForm();
 
     session_ = std::make_unique<WorkSession>(SessionFileName);
     session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
@@ -251,7 +268,9 @@ bool TFactoryMapForm::FormCreate()
     core_->Session = [this] {
         return WorkSessionInfo{session_->Current().Shift, session_->Current().Crew};
     };
-    core_->UpdateSession = [this] { session_->UpdateSession(1); };
+    core_->UpdateSession = [this] {
+        return session_->UpdateSession(1) == WorkSession::DateCheck::Ok;
+    };
     connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
     identifyPanel_ = new TIdentifyPanel(*session_, this);
     identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
@@ -266,7 +285,7 @@ bool TFactoryMapForm::FormCreate()
         RemoveLogo();
     InvalidateScreen();
 
-    startLinkProgram();
+    core_->Link.StartUp();
     LoadFormPosition(*this, 0, 0, 1024, 740);
     unsetCursor();
     created_ = true;
@@ -291,6 +310,7 @@ void TFactoryMapForm::loadPlant()
     });
     LoadTSBs(*model_, lavalier.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF"))
                                          : lavalier);
+    StackMapObjects(*model_);
 }
 
 void TFactoryMapForm::loadMap()
@@ -419,10 +439,47 @@ void TFactoryMapForm::attachObjectMap()
     };
 }
 
+void TFactoryMapForm::attachReportForm()
+{
+    ReportFormContext context;
+    context.Model = model_.get();
+    context.Settings = &settings_;
+    context.ObjectTable = &core_->Reports.ReportTable1;
+    context.LevelTable = &core_->Reports.ReportTable2;
+    context.ReportBuilding = &core_->ReportBuilding;
+    context.DataDirectory = dataDir_;
+    context.FriendsFileName = friendsFileName_;
+    reportForm_ = std::make_unique<TReportForm>(context);
+    reportForm_->ShowFactoryMap = [this] {
+        show();
+        raise();
+        activateWindow();
+    };
+    reportForm_->SelectSilage = [this](PlantObject* object) {
+        if (object)
+            selection_->SelectSilage(object);
+    };
+    // The report form follows the plant map's selection beside the object map.
+    auto follow = selection_->FollowSelection;
+    selection_->FollowSelection = [this, follow](PlantObject* object) {
+        if (follow)
+            follow(object);
+        reportForm_->SetReportObject(object);
+    };
+    connect(reportsBtn_, &QPushButton::clicked, this, &TFactoryMapForm::ShowReports);
+}
+
+void TFactoryMapForm::ShowReports()
+{
+    if (reportForm_)
+        reportForm_->ShowReports(selection_ ? selection_->SelectedSilage() : nullptr);
+}
+
 void TFactoryMapForm::ShowObjectMap()
 {
+    // As the button: an object with suspensions of sensors (not a single sensor).
     PlantObject* object = selection_ ? selection_->SelectedSilage() : nullptr;
-    if (!tsbMapForm_ || !object || object->TSBCount() == 0)
+    if (!tsbMapForm_ || !object || (object->GetKind() != 2 && object->GetKind() != 3))
         return;
     if (tsbMapForm_->Silage() != object)
         tsbMapForm_->SetSilage(object);
@@ -462,8 +519,14 @@ void TFactoryMapForm::loadCultures()
 
 void TFactoryMapForm::startLinkProgram()
 {
-    if (LinkProgram.isEmpty() || platform::WindowExists(LinkProgramTitle))
+    if (LinkProgram.isEmpty() || stopped_ || platform::WindowExists(LinkProgramTitle))
         return;
+    // Asked for by a poll: the start with its wait comes after that poll, never inside it
+    // (the poll's alarm lets queued work run).
+    if (core_ && core_->Polling()) {
+        QTimer::singleShot(100, this, &TFactoryMapForm::startLinkProgram);
+        return;
+    }
     utils::NoticeWindow* notice = utils::ShowNotice(
         AppTitle(), QStringLiteral("Запуск программы связи с ЗУК"), utils::IDI_ASTERISK);
     StartLinkProgram(LinkProgram, QDir::currentPath());
@@ -564,6 +627,12 @@ void TFactoryMapForm::FormDestroy()
 
 void TFactoryMapForm::closeEvent(QCloseEvent* event)
 {
+    // Without a Close command the window system's close (Alt+F4, the taskbar) is refused
+    // too; the program's own ways to end stay.
+    if (settings_.CloseDisabled && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     // A close asked for while the form is being made is done once the program runs.
     if (!created_ && !stopped_) {
         event->ignore();

@@ -35,6 +35,7 @@ class MapSelection;
 class PollCore;
 class TFrameTabs;
 class TIdentifyPanel;
+class TReportForm;
 class TThermoLEDDisplay;
 class TTSBMapForm;
 class TWarningPanel;
@@ -116,8 +117,13 @@ public:
     TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
     QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     QAction* ObjectMapItem() const { return objectMapItem_; }
-    // Shows the object map for the selected object (when it has suspensions).
+    // Shows the object map for the selected object (one or several suspensions of
+    // sensors; a single sensor has none).
     void ShowObjectMap();
+    // Shows "Работа с отчётами" for the selected object.
+    void ShowReports();
+    QPushButton* ReportsBtn() const { return reportsBtn_; }
+    TReportForm* ReportForm() const { return reportForm_.get(); }
     bool Closing() const { return stopped_; }
     bool FirstActivation() const { return firstActivation_; }
 
@@ -142,6 +148,7 @@ private:
     void stop();
     void writeEvent(char tag, const QString& text);
     void attachObjectMap();
+    void attachReportForm();
 
     WorkstationSettings settings_;
     QString dataDir_;
@@ -174,6 +181,8 @@ private:
     QPointer<platform::WindowPresence> presence_;
     std::unique_ptr<TTSBMapForm> tsbMapForm_;
     QPushButton* objectMapBtn_ = nullptr;
+    QPushButton* reportsBtn_ = nullptr;
+    std::unique_ptr<TReportForm> reportForm_;
     QPointer<QAction> objectMapItem_;
     bool created_ = false;
     bool closePending_ = false;

@@ -6,6 +6,7 @@
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/ProgramGuard.h"
 #include "workstation/poll/LinkProgramStart.h"
+#include "workstation/sound/ToneOutputSetup.h"
 #include "workstation/ui/EventsLogForm.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/StartupLogo.h"
@@ -45,6 +46,9 @@ int Run(QApplication& app)
     // The program ends when the main form has closed, not with its last window.
     app.setQuitOnLastWindowClosed(false);
 
+    // The alarm beeper's tones sound through the audio output for the whole run; made
+    // before the form, whose beeper it outlives.
+    InstalledToneOutput tones;
     // Made (not shown) before the logo, so that a close asked for meanwhile is kept.
     StartupLogo logo;
     TFactoryMapForm form;

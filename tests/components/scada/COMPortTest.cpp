@@ -296,11 +296,13 @@ TEST_F(COMPortTest, BreakCancelsThePendingReadBeforeDroppingIt)
     EXPECT_EQ(received, 0);
     EXPECT_EQ(QByteArray(buffer, 8), "........");
 
-    // The port is still open: a new read takes what waits on the line, and more.
+    // The port is still open: a new read takes what waits on the line, and more (the
+    // cancelled read may or may not have taken "1234" off the line before it stopped).
     port.Receive();
     line.Write("ABCD");
     ASSERT_TRUE(WaitUntil([&] { return received > 0; }));
-    EXPECT_EQ(QByteArray(buffer, 8), "5678ABCD");
+    const QByteArray got(buffer, 8);
+    EXPECT_TRUE(got == "5678ABCD" || got == "12345678") << got.toStdString();
 }
 
 TEST_F(COMPortTest, CompletionRoutineReportsInsteadOfPolling)

@@ -3,7 +3,9 @@
 #include "workstation/model/ColorLegend.h"
 #include "utils/DialogTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,23 +92,25 @@ TEST(ColorLegendBytes, LayoutIsLittleEndianBandByBand)
     EXPECT_FALSE(DecodeColorLegend(bytes + '\0'));
 }
 
-TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColours)
+TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndWritesNothing)
 {
     TColorLegend installed = NumberedLegend();
     installed.Bands[3].Color = 0xABCDEF;
     WriteAll(def(), EncodeColorLegend(installed));
 
     TColorLegend legend;
-    ASSERT_TRUE(LoadColorLegend(legend, dat(), def()));
+    EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
     TColorLegend expected = installed;
     SetDefaultLegendBounds(expected);
     EXPECT_EQ(legend, expected);
     EXPECT_EQ(legend.Bands[0], (TColorBand{-10, -5, 0x100}));
     EXPECT_EQ(legend.Bands[15], (TColorBand{65, 80, 0x10F}));
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
+    EXPECT_FALSE(QFile::exists(dat())) << "written only when the user changes the legend";
+    EXPECT_EQ(ReadAll(def()), EncodeColorLegend(installed));
     EXPECT_TRUE(messages.texts.isEmpty());
 
-    // The next start reads the file and lowers band 0 to -30 in memory only.
+    // Once saved, the next start reads the file and lowers band 0 to -30 in memory only.
+    ASSERT_TRUE(SaveColorLegend(legend, dat()));
     TColorLegend next;
     ASSERT_TRUE(LoadColorLegend(next, dat(), def()));
     EXPECT_EQ(next.Bands[0].Lower, -30);
@@ -118,63 +122,72 @@ TEST_F(LegendFiles, MissingInstallationLegendKeepsColoursSilently)
 {
     TColorLegend legend = NumberedLegend();
     legend.Bands[2].Color = 0x123456;
-    ASSERT_TRUE(LoadColorLegend(legend, dat(), def()));
+    EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
     EXPECT_EQ(legend.Bands[2], (TColorBand{0, 5, 0x123456}));
-    EXPECT_TRUE(QFile::exists(dat()));
+    EXPECT_FALSE(QFile::exists(dat()));
     EXPECT_FALSE(QFile::exists(def()));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
-TEST_F(LegendFiles, DefaultButtonWithoutInstallationFileWritesOne)
+TEST_F(LegendFiles, DefaultButtonWithoutInstallationFileWritesNothing)
 {
-    TColorLegend legend = NumberedLegend();
-    ASSERT_TRUE(LoadColorLegend(legend, def(), def()));
-    TColorLegend expected = NumberedLegend();
-    EXPECT_EQ(legend, expected);
-    EXPECT_EQ(ReadAll(def()), EncodeColorLegend(expected));
-}
-
-TEST_F(LegendFiles, DamagedLegendIsNotUsed)
-{
-    const TColorLegend installed = InstallationColorLegend();
-    TColorLegend garbled = NumberedLegend();
-    garbled.Bands[5].Lower = 40; // no longer the Upper of band 4
-    const QByteArray damaged[] = {
-        EncodeColorLegend(NumberedLegend()).left(100), // short
-        EncodeColorLegend(NumberedLegend()) + "xx",    // too long
-        QByteArray(),                                  // empty
-        EncodeColorLegend(garbled),                    // wrong bounds
-    };
-    for (const QByteArray& bytes : damaged) {
-        WriteAll(def(), EncodeColorLegend(installed));
-        WriteAll(dat(), bytes);
-        messages.texts.clear();
-        TColorLegend legend = NumberedLegend();
-        LoadColorLegend(legend, dat(), def());
-        EXPECT_EQ(legend, installed) << bytes.size();
-        ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("ColorLegend.dat")));
-        // The damaged file has been replaced by the default legend.
-        EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(installed));
-    }
-}
-
-TEST_F(LegendFiles, DamagedInstallationLegendIsReportedAndLeftAlone)
-{
-    const QByteArray shortFile = EncodeColorLegend(InstallationColorLegend()).left(64);
-    WriteAll(def(), shortFile);
     TColorLegend legend = NumberedLegend();
     legend.Bands[0].Lower = -30;
     EXPECT_FALSE(LoadColorLegend(legend, def(), def()));
     EXPECT_EQ(legend, NumberedLegend()); // default bounds, colours kept
-    EXPECT_EQ(ReadAll(def()), shortFile);
-    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_FALSE(QFile::exists(def()));
 }
 
-TEST_F(LegendFiles, SaveReplacesTheWholeExistingFileOnly)
+TEST_F(LegendFiles, AShortLongOrImplausibleLegendIsReadAsItStandsAndKept)
 {
-    EXPECT_FALSE(SaveColorLegend(NumberedLegend(), dat()));
-    EXPECT_FALSE(QFile::exists(dat()));
+    TColorLegend garbled = NumberedLegend();
+    garbled.Bands[5].Lower = 40; // no longer the Upper of band 4
+    garbled.Bands[6].Color = 0xFF000000u;
+    const QByteArray file = EncodeColorLegend(NumberedLegend());
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QByteArray taken; // the legend's bytes after the load, before band 0 goes to -30
+    };
+    const QByteArray before = EncodeColorLegend(InstallationColorLegend());
+    const Case cases[] = {
+        {"short: only the bytes present", file.left(100), file.left(100) + before.mid(100)},
+        {"long: its first 128 bytes", file + "xx", file},
+        {"empty: nothing replaced", QByteArray(), before},
+        {"implausible: used as it stands", EncodeColorLegend(garbled), EncodeColorLegend(garbled)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(dat(), c.bytes);
+        messages.texts.clear();
+        TColorLegend legend = InstallationColorLegend();
+        EXPECT_TRUE(LoadColorLegend(legend, dat(), def()));
+        TColorLegend expected = *DecodeColorLegend(c.taken);
+        expected.Bands[0].Lower = -30;
+        EXPECT_EQ(legend, expected);
+        EXPECT_TRUE(messages.texts.isEmpty());
+        EXPECT_EQ(ReadAll(dat()), c.bytes) << "the user's file is never replaced by a load";
+        EXPECT_FALSE(QFile::exists(def()));
+    }
+}
+
+TEST_F(LegendFiles, AnUnreadableLegendGivesTheDefaultAndIsLeftAlone)
+{
+    WriteAll(def(), EncodeColorLegend(NumberedLegend()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ColorLegend.dat"));
+    TColorLegend legend;
+    EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
+    EXPECT_EQ(legend, NumberedLegend());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("ColorLegend.dat")));
+    EXPECT_TRUE(QFileInfo(dat()).isDir());
+}
+
+TEST_F(LegendFiles, SaveWritesTheWholeLegendMakingTheFileWhenMissing)
+{
+    ASSERT_TRUE(SaveColorLegend(NumberedLegend(), dat()));
+    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(NumberedLegend()));
 
     WriteAll(dat(), QByteArray(200, '\x7f'));
     TColorLegend legend = NumberedLegend();
@@ -185,6 +198,7 @@ TEST_F(LegendFiles, SaveReplacesTheWholeExistingFileOnly)
     TColorLegend back;
     ASSERT_TRUE(LoadColorLegend(back, dat(), def()));
     EXPECT_EQ(back, legend);
+    EXPECT_FALSE(SaveColorLegend(legend, dir.filePath("missing/ColorLegend.dat")));
 }
 
 TEST(ColorLegendEdit, BoundaryRule)

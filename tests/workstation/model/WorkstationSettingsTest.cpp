@@ -146,6 +146,35 @@ TEST(WorkstationSettingsFile, PeriodsAndCapacitiesOfZeroOrLessTakeTheirDefaults)
     }
 }
 
+TEST(WorkstationSettingsFile, ReportIntervalsOfZeroOrLessOrBeyondAYearTakeTheDefault)
+{
+    struct Case
+    {
+        const char* value;
+        int minutes;
+        int64_t ms;
+    } cases[] = {{"0", 60, 3'600'000},
+                 {"-30", 60, 3'600'000},
+                 {"35792", 35792, 2'147'520'000},
+                 {"527040", 527040, 31'622'400'000},
+                 {"527041", 60, 3'600'000},
+                 {"30", 30, 1'800'000}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Norvell.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray v(c.value);
+        f.write("[Reports]\r\nTmaxInterval=" + v + "\r\nTlmaxInterval=" + v + "\r\n");
+        f.close();
+        const WorkstationSettings s = ws::ReadWorkstationSettings(platform::IniFile(path));
+        EXPECT_EQ(s.TmaxInterval, c.minutes) << c.value;
+        EXPECT_EQ(s.TlmaxInterval, c.minutes) << c.value;
+        EXPECT_EQ(s.TmaxIntervalMs(), c.ms) << c.value;
+        EXPECT_EQ(s.TlmaxIntervalMs(), c.ms) << c.value;
+    }
+}
+
 TEST(WorkstationSettingsFile, RegistryValues)
 {
     QTemporaryDir dir;

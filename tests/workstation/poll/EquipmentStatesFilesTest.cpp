@@ -1,13 +1,14 @@
 // DeviceStates.dat and TSBStates.dat: the latched states survive a restart (save, new
-// objects, load, restore), and damaged files are ignored with a warning.
+// objects, load, restore); short or garbled files are read as far as they go, and an
+// unreadable one is set aside, never overwritten.
 
 #include "workstation/poll/EquipmentStates.h"
 
-#include "workstation/support/EventRows.h"
 #include "platform/DateTime.h"
+#include "workstation/model/PlantObject.h"
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EventLog.h"
-#include "workstation/model/PlantObject.h"
+#include "workstation/support/EventRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,58 +163,98 @@ TEST_F(EquipmentStatesFilesTest, RecordsOfSuspensionsNoLongerThereAreSkipped)
     EXPECT_TRUE(wstest::ReadEventRows(run.log.FileName()).empty());
 }
 
-TEST_F(EquipmentStatesFilesTest, DamagedFilesAreIgnoredWithAWarning)
+TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded)
 {
-    QByteArray lostLink(DeviceStatesFileSize, '\0');
-    lostLink[10] = char(0xFF);
-    lostLink[11] = char(0xFF);
-    QByteArray badWord = lostLink;
-    badWord[12] = 0x04; // a bit the checks never latch
-    QByteArray badFlag = lostLink;
-    badFlag[1024 + 5] = 7;
+    // Controller 5's link lost (latched and unacknowledged), controller 6 with a supply
+    // fault; suspension 12 with sensor 2 open.
+    QByteArray device(DeviceStatesFileSize, '\0');
+    for (int at : {10, 512 + 10}) {
+        device[at] = char(0xFF);
+        device[at + 1] = char(0xFF);
+    }
+    device[12] = 0x10;
     QByteArray tsb(TSBStatesRecordSize, '\0');
     tsb[0] = 12;
     tsb[2] = 0x08;
     tsb[6 + 1] = 8;
-    QByteArray noSuchSensor = tsb;
-    noSuchSensor[6 + 1] = char(0xFE);
-    QByteArray badState = tsb;
-    badState[3] = char(0x80);
 
     struct Case
     {
         const char* name;
-        QString file;
-        QByteArray data;
+        QByteArray device;
+        QByteArray tsb;
+        uint16_t latched5, unacked5, latched6;
+        uint16_t state;
+        uint8_t status1, status2;
     };
+    QByteArray garbledDevice = device;
+    garbledDevice[13] = 0x04;    // controller 6: a bit the checks never latch
+    garbledDevice[1024 + 5] = 7; // a raised flag neither 0 nor 1
+    QByteArray garbledTsb = tsb;
+    garbledTsb[3] = char(0x80);     // a state bit never latched
+    garbledTsb[6 + 2] = char(0xFE); // a status never latched
     const Case cases[] = {
-        {"device states short", DeviceStatesFileName, lostLink.left(1000)},
-        {"device states long", DeviceStatesFileName, lostLink + QByteArray(2, '\0')},
-        {"device word with an unlatched bit", DeviceStatesFileName, badWord},
-        {"raised flag not 0 or 1", DeviceStatesFileName, badFlag},
-        {"suspension states cut", TSBStatesFileName, tsb + tsb.left(20)},
-        {"status 0xFE", TSBStatesFileName, noSuchSensor},
-        {"state with an unknown bit", TSBStatesFileName, badState},
+        {"whole", device, tsb, 0xFFFF, 0xFFFF, 0x10, 0x0008, 8, 0},
+        // Only the latched words and a part of the unacknowledged ones.
+        {"device states short", device.left(520), tsb, 0xFFFF, 0, 0x10, 0x0008, 8, 0},
+        {"device states long", device + QByteArray(9, 'x'), tsb, 0xFFFF, 0xFFFF, 0x10, 0x0008, 8,
+         0},
+        {"suspension states with a partial last record", device, tsb + tsb.left(20), 0xFFFF, 0xFFFF,
+         0x10, 0x0008, 8, 0},
+        {"values out of bounds", garbledDevice, garbledTsb, 0xFFFF, 0xFFFF, 0x10, 0x0008, 8, 0},
+        {"empty files", QByteArray(), QByteArray(), 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        QFile f(QDir(folder.path()).filePath(c.file));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.data);
-        f.close();
+        for (const auto& [name, data] :
+             {std::pair{DeviceStatesFileName, c.device}, std::pair{TSBStatesFileName, c.tsb}}) {
+            QFile f(QDir(folder.path()).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(data);
+        }
         Workstation run(folder.path());
         run.states.ReadDeviceStates(folder.path());
         run.states.ReadTSBStates(folder.path());
-        EXPECT_EQ(run.states.DeviceLatched[5], 0);
-        EXPECT_EQ(run.Record().State, 0);
-        EXPECT_EQ(run.Record().Status[1], 0);
-        EXPECT_EQ(
-            wstest::ReadEventRows(run.log.FileName()),
-            (std::vector<wstest::EventRow>{
-                {"S", "Повреждён файл " + c.file + ", состояния оборудования не восстановлены",
-                 std::nullopt, ""}}));
+        EXPECT_EQ(run.states.DeviceLatched[5], c.latched5);
+        EXPECT_EQ(run.states.DeviceUnacked[5], c.unacked5);
+        EXPECT_EQ(run.states.DeviceLatched[6], c.latched6);
+        EXPECT_EQ(run.states.LinkAlarmRaised[5], 0) << "nothing is counted before the log-in";
+        EXPECT_EQ(run.Record().State, c.state);
+        EXPECT_EQ(run.Record().Status[1], c.status1);
+        EXPECT_EQ(run.Record().Status[2], c.status2);
+        EXPECT_TRUE(wstest::ReadEventRows(run.log.FileName()).empty()) << "no warning";
+        // Nothing is lost at the close: what was read is written back whole.
+        ASSERT_TRUE(run.states.WriteDeviceStates(folder.path()));
+        Workstation next(folder.path());
+        next.states.ReadDeviceStates(folder.path());
+        EXPECT_EQ(next.states.DeviceLatched[5], c.latched5);
     }
+}
+
+TEST_F(EquipmentStatesFilesTest, AnUnreadableFileIsSetAsideAndNeverOverwritten)
+{
+    // A folder where a file should be: it cannot be read at all.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(DeviceStatesFileName));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("TSBStates.dat/inside"));
+    WriteFile("TSBStates.~dat", "an older one set aside");
+    Workstation run(dir.path());
+    run.states.ReadDeviceStates(dir.path());
+    run.states.ReadTSBStates(dir.path());
+    EXPECT_EQ(run.states.DeviceLatched[5], 0);
+    EXPECT_TRUE(QFileInfo(dir.filePath("DeviceStates.~dat")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath("TSBStates.~dat1/inside")).isDir());
+    EXPECT_EQ(wstest::ReadEventRows(run.log.FileName()),
+              (std::vector<wstest::EventRow>{
+                  {"S", "Файл DeviceStates.dat не читается, сохранён как DeviceStates.~dat",
+                   std::nullopt, "Состояния оборудования не восстановлены"},
+                  {"S", "Файл TSBStates.dat не читается, сохранён как TSBStates.~dat1",
+                   std::nullopt, "Состояния оборудования не восстановлены"}}));
+    // The close writes new files in their place.
+    run.Words({{5, -1}});
+    ASSERT_TRUE(run.states.WriteDeviceStates(dir.path()));
+    ASSERT_TRUE(run.states.WriteTSBStates(dir.path()));
+    EXPECT_EQ(QFileInfo(dir.filePath(DeviceStatesFileName)).size(), DeviceStatesFileSize);
 }
 
 TEST_F(EquipmentStatesFilesTest, WritingReplacesTheFileWhole)

@@ -3,11 +3,11 @@
 
 #include "workstation/poll/EquipmentStates.h"
 
-#include "workstation/support/EventRows.h"
 #include "platform/DateTime.h"
+#include "workstation/model/PlantObject.h"
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EventLog.h"
-#include "workstation/model/PlantObject.h"
+#include "workstation/support/EventRows.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -151,7 +151,7 @@ TEST_F(EquipmentStatesTest, LinkLossAndRecovery)
     EXPECT_FALSE(p.alarms.View().PanelVisible);
 }
 
-TEST_F(EquipmentStatesTest, ALinkLossReleasesTheLatchedFaultsWithTheirEvents)
+TEST_F(EquipmentStatesTest, ALinkLossForgetsTheLatchedFaultsWithoutEvents)
 {
     Plant p(dir.path());
     RunControllerSteps(
@@ -162,13 +162,10 @@ TEST_F(EquipmentStatesTest, ALinkLossReleasesTheLatchedFaultsWithTheirEvents)
                  A("Занижено напряжение питания на устройстве №5")},
                 1,
                 2},
-               {"link lost",
-                -1,
-                {I("Восстановлена работоспособность ПЗУ на устройстве №5"),
-                 I("Нормализовано напряжение питания на устройстве №5"),
-                 A("Нет связи с устройством №5")},
-                1,
-                3},
+               // Nobody saw the faults end: only the link loss is written; the faults'
+               // condition is counted down once, the link's counted.
+               {"link lost", -1, {A("Нет связи с устройством №5")}, 1, 3},
+               {"still lost", -1, {}, 1, 3},
                {"back with one fault",
                 0x0010,
                 {I("Восстановлена связь с устройством №5"),
@@ -323,14 +320,21 @@ TEST_F(EquipmentStatesTest, AFaultChangingToAnotherEndsTheFirst)
 TEST_F(EquipmentStatesTest, NoSuchSensorIsNotAFault)
 {
     Plant p(dir.path());
-    // 0xFE has the bits of open, faulty and short; it is none of them.
-    RunSensorSteps(p,
-                   {
-                       {"no such sensor", 0x004C, Sensor(3, 0xFE), {}, 0},
-                       {"open", 0x0008, Sensor(3, 8), {A(kOpen4, kTSB)}, 1},
-                       {"no such sensor again", 0x004C, Sensor(3, 0xFE), {I(kOpen4Ended, kTSB)}, 0},
-                   });
+    // 0xFE has the bits of open, faulty and short; it is none of them, and it neither
+    // raises nor ends a condition.
+    RunSensorSteps(p, {
+                          {"no such sensor", 0x004C, Sensor(3, 0xFE), {}, 0},
+                          {"open", 0x0008, Sensor(3, 8), {A(kOpen4, kTSB)}, 1},
+                          {"no such sensor again", 0x004C, Sensor(3, 0xFE), {}, 1},
+                          {"open again", 0x0008, Sensor(3, 8), {}, 1},
+                          {"no such sensor, open bit clear", 0, Sensor(3, 0xFE), {}, 1},
+                          {"open once more", 0x0008, Sensor(3, 8), {}, 1},
+                      });
+    EXPECT_EQ(p.Record().Status[3], 8);
+    EXPECT_EQ(p.Record().State & 0x0008, 0x0008) << "kept, so the condition can end";
+    RunSensorSteps(p, {{"repaired", 0, {}, {I(kOpen4Ended, kTSB)}, 0}});
     EXPECT_EQ(p.Record().Status[3], 0);
+    EXPECT_EQ(p.Record().State, 0);
 }
 
 TEST_F(EquipmentStatesTest, SuspensionConditions)

@@ -3,10 +3,10 @@
 // after each step, and the report rows at the moments they fall due.
 
 #include "workstation/poll/PollCore.h"
-#include "workstation/support/PollFixtures.h"
 #include "platform/DateTime.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/model/PlantObject.h"
+#include "workstation/poll/EventLog.h"
+#include "workstation/support/PollFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,10 +272,10 @@ TEST_F(PollCoreTest, ReportRowsComeWhenTheyFallDue)
     for (size_t i = 1; i < tlmax.size(); ++i)
         EXPECT_NEAR(tlmax[i].time, at(int(4 * i)), 1.5 / 86400) << i;
 
-    // TDetal: the first tick and then every sixth.
+    // TDetal: the first log-in (the activation), the first tick and then every sixth.
     const std::vector<ReportRow> detal = ReadReport(folder + "/TDetal.rbf", "S000L00");
-    ASSERT_EQ(detal.size(), 3u);
-    const int detalTicks[] = {1, 7, 13};
+    ASSERT_EQ(detal.size(), 4u);
+    const int detalTicks[] = {0, 1, 7, 13};
     for (size_t i = 0; i < detal.size(); ++i)
         EXPECT_NEAR(detal[i].time, at(detalTicks[i]), 1.5 / 86400) << i;
 
@@ -448,4 +448,126 @@ TEST_F(PollCoreTest, TemperatureCountingStaysBalanced)
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].message, "Силос №1 - Температура снизилась до нормы.");
     EXPECT_EQ(events.back().message, "Силос №1 - Температура повысилась до нормы.");
+}
+
+TEST_F(PollCoreTest, ReportIntervalsBeyondAYearOrNotPositiveTakeTheDefault)
+{
+    // 40 000 minutes overflow 32 bits in ms; 0 would be a row every tick.
+    settings.TmaxInterval = 40000;
+    settings.TlmaxInterval = 0;
+    StartCore(scene.Model());
+    for (int tick = 1; tick <= 12; ++tick)
+        Tick();
+    // The activation row and the row at DataBus1's fifth update only.
+    EXPECT_EQ(ReadReport(scene.Folder() + "/Tmax.rbf", "S000").size(), 2u);
+    EXPECT_EQ(ReadReport(scene.Folder() + "/TLmax.rbf", "S000L00").size(), 2u);
+    EXPECT_EQ(core->TmaxElapsed(), 12 * 15000);
+
+    struct Case
+    {
+        int minutes;
+        int64_t ms;
+    } cases[] = {{30, 1'800'000},        {0, 3'600'000},           {-5, 3'600'000},
+                 {40000, 2'400'000'000}, {527040, 31'622'400'000}, {527041, 3'600'000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportIntervalMs(c.minutes, 15000), c.ms) << c.minutes;
+    EXPECT_EQ(ReportIntervalMs(1, 45000), 45000) << "at least one poll";
+    EXPECT_EQ(ReportIntervalMs(2, 45000), 135000) << "a whole number of polls";
+}
+
+TEST_F(PollCoreTest, ADateSetBackFoundInAPollStopsItWithoutItsReportRows)
+{
+    StartCore(scene.Model());
+    bool dateSetBack = false;
+    core->UpdateSession = [&] { return !dateSetBack; };
+    for (int tick = 1; tick <= 7; ++tick)
+        Tick();
+    const QString tmax = scene.Folder() + "/Tmax.rbf";
+    const QString tlmax = scene.Folder() + "/TLmax.rbf";
+    ASSERT_EQ(ReadReport(tmax, "S000").size(), 2u);
+    ASSERT_EQ(ReadReport(tlmax, "S000L00").size(), 2u);
+    const uint32_t updates = core->DataBus1Updates();
+    // The 8th tick has both rows due; the date check of its evaluation fails.
+    dateSetBack = true;
+    Tick();
+    EXPECT_TRUE(core->Halted());
+    EXPECT_EQ(core->DataBus1Updates(), updates) << "the rest of the poll is not run";
+    Tick();
+    core->ZukDataMessage();
+    EXPECT_EQ(core->DataBus1Updates(), updates) << "nothing polls any more";
+    core->Stop(scene.Folder());
+    EXPECT_EQ(ReadReport(tmax, "S000").size(), 2u) << "no row of the poll, none at the stop";
+    EXPECT_EQ(ReadReport(tlmax, "S000L00").size(), 2u);
+    EXPECT_TRUE(QFile::exists(scene.Folder() + "/DeviceStates.dat"));
+}
+
+TEST_F(PollCoreTest, WithTheLinkProgramGoneEveryControllerLosesItsLink)
+{
+    bool running = true;
+    int starts = 0;
+    qint64 now = 0;
+    StartCore(scene.Model());
+    data.header[9] = 0x0010; // a second controller, with a supply fault
+    core->Link.Running = [&] { return running; };
+    core->Link.Start = [&] { ++starts; };
+    core->Link.NowMs = [&] { return now; };
+    core->Link.StartUp();
+    Tick();
+    NewEvents();
+    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0 + 1 / 256.0);
+
+    // The link program dies; its file stays with the last readings.
+    running = false;
+    now = 15000;
+    Tick();
+    const QString date = "01.02.24";
+    EXPECT_EQ(NewEvents(),
+              (std::vector<EventRow>{
+                  {date, Time(), "A", "Нет связи с устройством №5", std::nullopt, ""},
+                  {date, Time(), "A", "Нет связи с устройством №9", std::nullopt, ""}}));
+    EXPECT_EQ(core->Alarms.ConditionCount(), 2);
+    EXPECT_EQ(core->Alarms.UnackedAlarms(EquipmentAlarm), 3);
+    EXPECT_EQ(core->Buses.SilageMaxima[0], NoTemperature) << "grey: no reading is taken";
+    EXPECT_EQ(starts, 1) << "started again";
+    now = 30000;
+    Tick();
+    EXPECT_TRUE(NewEvents().empty());
+    EXPECT_EQ(starts, 1) << "at most once a minute";
+
+    // The link program is back and publishes afresh.
+    running = true;
+    Tick();
+    const std::vector<EventRow> back = NewEvents();
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].message, "Восстановлена связь с устройством №5");
+    EXPECT_EQ(back[1].message, "Восстановлена связь с устройством №9");
+    EXPECT_EQ(back[2].message, "Занижено напряжение питания на устройстве №9");
+    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0 + 1 / 256.0);
+}
+
+TEST_F(PollCoreTest, AFirstPollWithoutADataFileSeesNoLinkReturn)
+{
+    {
+        StartCore(scene.Model());
+        data.header[5] = -1;
+        data.Find(12)->state = -1;
+        Tick();
+        core->Stop(scene.Folder());
+        core.reset();
+        log.reset();
+    }
+    seen = 0;
+    std::unique_ptr<PlantModel> model = scene.LoadModel();
+    log = std::make_unique<EventLog>();
+    log->Open(scene.Folder());
+    NewEvents();
+    core = std::make_unique<PollCore>(*model, log.get(), settings);
+    core->Start(scene.Folder(), scene.Folder());
+    ASSERT_TRUE(QFile::remove(scene.DataFilePath()));
+    core->StartPolling();
+    clock.advanceMs(15000);
+    core->DataBusTimerTimer();
+    EXPECT_TRUE(NewEvents().empty()) << "the link stays lost: nobody saw it return";
+    EXPECT_EQ(core->Equipment.DeviceLatched[5], DeviceLinkLost);
+    EXPECT_EQ(core->Alarms.ConditionCount(), 1);
 }

@@ -32,6 +32,8 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(EncodeColorLegend(installed));
         file.close();
+        // The legend in use as installed.
+        EXPECT_TRUE(QFile::copy(def(), dat()));
         EXPECT_TRUE(LoadColorLegend(legend, dat(), def()));
         saved = ReadAll(dat());
         form = new TColorLegendForm(legend, dat(), def());
@@ -97,19 +99,49 @@ TEST_F(LegendEditor, ColourChoiceAndCancel)
     EXPECT_EQ(legend.Bands[5].Color, installed.Bands[5].Color);
 }
 
-TEST_F(LegendEditor, RestoreUndoesAndCloseSaves)
+TEST_F(LegendEditor, RestoreUndoesAndCloseSavesOnlyAChange)
 {
     typeBoundary(3, QStringLiteral("8"));
     form->RestoreBtn()->click();
     EXPECT_EQ(legend.Bands[3].Lower, 5);
     EXPECT_EQ(legend.Bands[0].Lower, -30);
     EXPECT_EQ(form->SpinEdit(3)->text(), QStringLiteral("5"));
-
+    // Nothing is left changed: the file stays as it was.
     form->FormCloseBtn()->click();
+    form = nullptr; // deleted on close
+    EXPECT_EQ(ReadAll(dat()), saved);
+
+    // A change is saved at the close (band 0's -30 with it).
+    form = new TColorLegendForm(legend, dat(), def());
+    typeBoundary(3, QStringLiteral("8"));
+    form->FormCloseBtn()->click();
+    form = nullptr;
     TColorLegend expected = installed;
     expected.Bands[0].Lower = -30;
+    expected.Bands[2].Upper = 8;
+    expected.Bands[3].Lower = 8;
     EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
-    form = nullptr; // deleted on close
+}
+
+TEST_F(LegendEditor, WithoutALegendFileOnlyAChangeWritesOne)
+{
+    ASSERT_TRUE(QFile::remove(dat()));
+    TColorLegend fresh;
+    EXPECT_FALSE(LoadColorLegend(fresh, dat(), def())) << "the default legend, not read";
+    delete form;
+    form = new TColorLegendForm(fresh, dat(), def());
+    form->FormCloseBtn()->click();
+    form = nullptr;
+    EXPECT_FALSE(QFile::exists(dat()));
+
+    form = new TColorLegendForm(fresh, dat(), def());
+    form->SetColorChooser([](uint32_t) { return std::optional<uint32_t>(0x00FF00); });
+    form->ShapeMouseDown(4);
+    form->FormCloseBtn()->click();
+    form = nullptr;
+    TColorLegend expected = installed;
+    expected.Bands[4].Color = 0x00FF00;
+    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
 }
 
 TEST_F(LegendEditor, DefaultButtonLoadsInstallationLegend)

@@ -1,0 +1,113 @@
+// A data bus writing its report rows into a dBASE report table (TReport), read back by
+// an independent dBASE reader.
+
+#include "DataBusFixture.h"
+#include "components/scada/Report.h"
+#include "platform/DbfTestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace scada {
+namespace {
+
+class DataBusTableReport : public DataBusFixture
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath("TREPORT.DBF");
+        platform::DbfTable::Create(path, {{"DATE", 'D', 8, 0},
+                                          {"TIME", 'C', 10, 0},
+                                          {"A0", 'N', 8, 2},
+                                          {"SILO", 'N', 8, 2},
+                                          {"D0", 'L', 1, 0}});
+        addSensor(0);
+        addSensor(1, "SILO");
+        auto* door = new TDiscreteParameter(paInput);
+        door->SetBuffer(bits.data(), qsizetype(bits.size()));
+        bus.AddDiscreteParameter(door);
+        report.TableName = path;
+        bus.SetMakeHistorys(false);
+    }
+
+    // Every row as dbfread sees it, in file order: [DATE, TIME, A0, SILO, D0].
+    QJsonArray Rows() { return dbftest::readWithDbfread(path).value(u"records").toArray(); }
+
+    QTemporaryDir dir;
+    QString path;
+    TReport report;
+};
+
+TEST_F(DataBusTableReport, RowsCarryTheirTimeAndTheInputsByName)
+{
+    bus.SetReport(&report);
+    EXPECT_EQ(bus.ReportTableKind(), rkTable);
+    EXPECT_EQ(bus.Report(), &report);
+    EXPECT_EQ(bus.ReportTable(), nullptr);
+    EXPECT_EQ(bus.ReportCapacity(), 0);
+
+    bus.SetActive(true); // a row with its time only
+    bus.SetActive(false);
+    setDegrees(0, 21.5);
+    setDegrees(1, 30.25);
+    bits[0] = 1;
+    clock.advanceMs(1500);
+    bus.Refresh(true);
+    setDegrees(0, 200); // out of range: no value
+    clock.advanceMs(60000);
+    bus.Refresh(true);
+
+    const QJsonArray rows = Rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), "20230315");
+    EXPECT_EQ(rows[0].toArray()[1].toString(), "12:00:00.0");
+    EXPECT_TRUE(rows[0].toArray()[2].isNull());
+    EXPECT_EQ(rows[1].toArray()[1].toString(), "12:00:01.5");
+    EXPECT_DOUBLE_EQ(rows[1].toArray()[2].toDouble(), 21.5);
+    EXPECT_DOUBLE_EQ(rows[1].toArray()[3].toDouble(), 30.25);
+    EXPECT_TRUE(rows[1].toArray()[4].toBool());
+    EXPECT_EQ(rows[2].toArray()[1].toString(), "12:01:01.5");
+    EXPECT_TRUE(rows[2].toArray()[2].isNull());
+    EXPECT_DOUBLE_EQ(rows[2].toArray()[3].toDouble(), 30.25);
+}
+
+TEST_F(DataBusTableReport, FullReportReusesItsOldestRow)
+{
+    report.SetCapacity(3);
+    bus.SetReport(&report);
+    for (int i = 0; i < 5; ++i) {
+        setDegrees(0, 10 + i);
+        clock.advanceMs(60000);
+        bus.Refresh(true);
+    }
+    EXPECT_FALSE(report.Active()); // left closed as it was
+    const QJsonArray rows = Rows();
+    ASSERT_EQ(rows.size(), 3);
+    QList<double> values;
+    for (const QJsonValue& row : rows)
+        values.append(row.toArray()[2].toDouble());
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, QList<double>({12, 13, 14}));
+    EXPECT_EQ(dbftest::readWithDbfread(path).value(u"deleted").toInt(), 0);
+}
+
+TEST_F(DataBusTableReport, ReportAndDatasetReplaceEachOther)
+{
+    bus.SetReport(&report);
+    bus.SetReport(nullptr);
+    EXPECT_EQ(bus.ReportTableKind(), rkNone);
+    EXPECT_EQ(bus.Report(), nullptr);
+    bus.SetReport(&report);
+    {
+        TReport gone;
+        gone.TableName = path;
+        bus.SetReport(&gone);
+        EXPECT_EQ(bus.Report(), &gone);
+    }
+    EXPECT_EQ(bus.Report(), nullptr); // the report went away: nothing is written to it
+    bus.Refresh(true);
+    EXPECT_EQ(Rows().size(), 0);
+}
+
+} // namespace
+} // namespace scada

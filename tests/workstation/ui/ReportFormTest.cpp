@@ -1,0 +1,262 @@
+// The report form over real report bases, its copies, and the printed report written to
+// PDF and read back with pdftotext.
+
+#include "workstation/ui/ReportForm.h"
+#include "components/display/ReportGraph.h"
+#include "components/scada/TRBTable.h"
+#include "platform/DateTime.h"
+#include "utils/ui/DialogMode.h"
+#include "workstation/model/ParamNames.h"
+#include "workstation/model/PlantObject.h"
+#include "workstation/model/ReportCopies.h"
+#include "workstation/model/WorkstationSettings.h"
+#include "workstation/poll/ReportBases.h"
+#include "workstation/support/PollFixtures.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace ws;
+using wstest::ObjectSpec;
+using wstest::PlantScene;
+
+namespace {
+
+QString PdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::vector<ObjectSpec> Objects()
+{
+    ObjectSpec a(0, {6}, 0);
+    a.number = QStringLiteral("101");
+    ObjectSpec b(1, {14}, 1);
+    b.number = QStringLiteral("102");
+    ObjectSpec c(2, {}, 0); // no suspension
+    ObjectSpec air(5, {1}, 2);
+    return {a, b, c, air};
+}
+
+class ReportFormTest : public ::testing::Test
+{
+protected:
+    ReportFormTest() : scene(Objects())
+    {
+        platform::SetDefaultClock(&clock);
+        utils::SetMessageDialogMode(utils::MessageDialogMode::NonInteractive);
+        utils::SetNonInteractiveSink([this](const QString& text) { messages << text; });
+        scene.Model().AmbientSlot = 5;
+        settings.BuildTitle[0] = QStringLiteral("Силкорпус №1");
+        settings.FactoryTitle = QStringLiteral("ООО Тестовый элеватор");
+        objects.SetFileName(QDir(scene.Folder()).filePath("Tmax"));
+        levels.SetFileName(QDir(scene.Folder()).filePath("TLmax"));
+        for (int slot : {0, 1, 5})
+            objects.RBFieldDefs().AddField(SilageParamName(slot), scada::rfDouble, 0);
+        for (int slot : {0, 1, 5})
+            objects.RBFieldDefs().AddField(CultureFieldName(slot), scada::rfString,
+                                           CultureFieldLength);
+        for (int level = 0; level < 14; ++level)
+            for (int slot : {0, 1, 5})
+                levels.RBFieldDefs().AddField(LevelParamName(slot, level), scada::rfDouble, 0);
+        EXPECT_TRUE(objects.CreateTable(100, 0));
+        EXPECT_TRUE(levels.CreateTable(100, 0));
+        objects.Open();
+        levels.Open();
+        QDir(scene.Folder()).mkdir(QStringLiteral("tmp"));
+        ReportFormContext context;
+        context.Model = &scene.Model();
+        context.Settings = &settings;
+        context.ObjectTable = &objects;
+        context.LevelTable = &levels;
+        context.ReportBuilding = &building;
+        context.DataDirectory = scene.Folder();
+        context.FriendsFileName = QDir(scene.Folder()).filePath("Friends.dat");
+        context.TempFolder = QDir(scene.Folder()).filePath("tmp");
+        form = std::make_unique<TReportForm>(context);
+    }
+    ~ReportFormTest() override
+    {
+        form.reset();
+        utils::SetNonInteractiveSink({});
+        utils::SetMessageDialogMode(utils::MessageDialogMode::Automatic);
+        platform::SetDefaultClock(nullptr);
+    }
+
+    // One hourly row in both bases.
+    void AppendHour(double value)
+    {
+        objects.Edit();
+        objects.FieldByName(SilageParamName(0))->SetValue(value);
+        objects.FieldByName(CultureFieldName(0))->SetValue(QStringLiteral("Пшеница        3"));
+        objects.Post();
+        levels.Edit();
+        levels.FieldByName(LevelParamName(0, 0))->SetValue(value);
+        levels.FieldByName(LevelParamName(0, 1))->SetValue(37.4);
+        levels.FieldByName(LevelParamName(1, 13))->SetValue(-5.2);
+        levels.FieldByName(LevelParamName(5, 0))->SetValue(12.0);
+        levels.Post();
+        clock.advanceMs(3600'000);
+    }
+
+    // Prints with "Печать" into a PDF file; returns its text.
+    QString PrintToPdf(int build)
+    {
+        const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("report.pdf"));
+        QFile::remove(pdf);
+        form->ChoosePrinter = [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        form->PrintReportBtnClick();
+        form->SelectBuildBox()->setCurrentIndex(form->SelectBuildBox()->findData(build));
+        form->PrintBtnClick(2);
+        return QFile::exists(pdf) ? PdfText(pdf) : QString();
+    }
+
+    platform::ManualClock clock{
+        platform::FromQDateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 30)))};
+    PlantScene scene;
+    WorkstationSettings settings;
+    scada::TRBTable objects;
+    scada::TRBTable levels;
+    bool building = false;
+    QStringList messages;
+    std::unique_ptr<TReportForm> form;
+};
+
+} // namespace
+
+TEST_F(ReportFormTest, LevelButtonsFollowTheObject)
+{
+    form->ShowReports(scene.Model().ObjectAt(1)); // 14 levels
+    EXPECT_TRUE(form->Levels()->button(13)->isEnabled());
+    EXPECT_FALSE(form->Levels()->button(14)->isEnabled());
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S001L00"));
+    form->SelectLevel(12);
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S001L12"));
+    EXPECT_TRUE(form->Title2()->text().endsWith(QStringLiteral("на уровне 13")));
+
+    form->SetReportObject(scene.Model().ObjectAt(2)); // without suspensions
+    EXPECT_EQ(form->ReportSilage(), nullptr);
+    EXPECT_TRUE(form->Title1()->text().isEmpty());
+    EXPECT_FALSE(form->Levels()->button(0)->isEnabled() &&
+                 form->Levels()->button(0)->isVisibleTo(form.get()) &&
+                 form->Levels()->button(0)->parentWidget()->isEnabled());
+    EXPECT_EQ(form->Trend1()->GetValueField(0), QString());
+}
+
+TEST_F(ReportFormTest, AGroupShowsItsObjectsTrends)
+{
+    TSilageGroup group{QStringLiteral("Пара"), {1, -1, 0}};
+    form->ShowReports(nullptr);
+    form->SetReportObject(scene.Model().ObjectAt(1), &group);
+    EXPECT_EQ(form->Title1()->text(), QStringLiteral("Пара"));
+    EXPECT_EQ(form->Trend1()->GetValueField(0), QStringLiteral("S001"));
+    EXPECT_EQ(form->Trend1()->GetValueField(1), QString());
+    EXPECT_EQ(form->Trend1()->GetValueField(2), QStringLiteral("S000"));
+    EXPECT_FALSE(form->SelectGroupBtn()->isEnabled()); // no Friends.dat
+}
+
+TEST_F(ReportFormTest, TimeRangesReadTheBase)
+{
+    for (int h = 0; h < 48; ++h)
+        AppendHour(10 + h % 5);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    for (int range = 0; range < 4; ++range) {
+        form->SelectTimeRange(range);
+        EXPECT_EQ(form->Trend1()->PointCount(), 48) << range;
+        EXPECT_EQ(form->Trend2()->PointCount(), 48) << range;
+    }
+}
+
+TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
+{
+    AppendHour(20);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    const QString folder = QDir(scene.Folder()).filePath(ReportsFolderName);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(form->SaveReportCopy(folder, clock.now()));
+    const ReportCopyPair pair = MakeReportCopyNames(folder, clock.now());
+    EXPECT_TRUE(messages.last().contains(pair.TLmaxPath())) << messages.join("|").toStdString();
+    AppendHour(21); // the live base moves on, the copy does not
+
+    ASSERT_TRUE(form->OpenReportCopy(pair.TLmaxPath()));
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("копия отчёта от 13/12/26 10:30")));
+    EXPECT_FALSE(form->SaveReportBtn()->isEnabled());
+    EXPECT_EQ(form->Trend1()->PointCount(), 1);
+
+    // A foreign file and a lone half change nothing.
+    QFile::copy(pair.TmaxPath(), QDir(folder).filePath("Other.rbf"));
+    EXPECT_FALSE(form->OpenReportCopy(QDir(folder).filePath("Other.rbf")));
+    const ReportCopyPair lone = MakeReportCopyNames(folder, clock.now() + 1);
+    QFile::copy(pair.TmaxPath(), lone.TmaxPath());
+    EXPECT_FALSE(form->OpenReportCopy(lone.TmaxPath()));
+    EXPECT_TRUE(messages.last().contains(lone.TLmaxPath()));
+    EXPECT_EQ(form->Trend1()->PointCount(), 1);
+
+    form->ActualReportBtnClick();
+    EXPECT_TRUE(form->SaveReportBtn()->isEnabled());
+    EXPECT_FALSE(form->ActualReportBtn()->isEnabled());
+    EXPECT_EQ(form->Trend1()->PointCount(), 2);
+}
+
+TEST_F(ReportFormTest, ThePrintedReportInPdf)
+{
+    AppendHour(36.6);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    const QString text = PrintToPdf(1);
+    EXPECT_FALSE(building);
+    for (const QString& part :
+         {QStringLiteral("КАРТА ТЕМПЕРАТУРНОГО РЕЖИМА"), QStringLiteral("Силкорпус №1"),
+          QStringLiteral("ООО Тестовый элеватор"), QStringLiteral("13.12.2026"),
+          QStringLiteral("09:30"), QStringLiteral("+12°C"), QStringLiteral("101"),
+          QStringLiteral("102"), QStringLiteral("!37"), QStringLiteral("-5"),
+          QStringLiteral("Пшеница кл.3"), QStringLiteral("Д14"), QStringLiteral("ОП"),
+          QStringLiteral("Условные обозначения:"), QStringLiteral("Инженер-технолог"),
+          QStringLiteral("Начальник ПТЛ")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    // The temporary table is gone once printed.
+    EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath("tmp/QRBuild1.dbf")));
+}
+
+TEST_F(ReportFormTest, AnEmptyBasePrintsNothing)
+{
+    form->ShowReports(scene.Model().ObjectAt(0));
+    EXPECT_EQ(PrintToPdf(1), QString());
+    EXPECT_TRUE(messages.last().contains(EmptyReportBaseText));
+    EXPECT_FALSE(building);
+}
+
+TEST_F(ReportFormTest, APrintFailureKeepsTheFirstLineAndTheCause)
+{
+    AppendHour(20);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    form->ChoosePrinter = [this](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(scene.Folder()).filePath("no/such/folder/r.pdf"));
+        return true;
+    };
+    form->PrintReportBtnClick();
+    form->PrintBtnClick(2);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(PrintFailureText)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("r.pdf"))) << messages.last().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath("tmp/QRBuild1.dbf")));
+    EXPECT_FALSE(building);
+}

@@ -1,0 +1,51 @@
+#include "workstation/model/TrendRange.h"
+
+#include <algorithm>
+
+namespace ws {
+
+TrendRangeAxis RangeAxis(TimeRange range)
+{
+    switch (range) {
+    case TimeRange::Shift:
+        return {ArgFormat::Time, ArgUnit::Minutes, 0.6, 30};
+    case TimeRange::Day:
+        return {ArgFormat::Time, ArgUnit::Hours, 0.025, 1};
+    case TimeRange::Week:
+        return {ArgFormat::DateTime, ArgUnit::Days, 0.008, 0.5};
+    case TimeRange::Month:
+        return {ArgFormat::Date, ArgUnit::Days, 0.035, 1};
+    }
+    return {ArgFormat::Time, ArgUnit::Minutes, 0.6, 30};
+}
+
+TimeRange RangeOfIndex(int index)
+{
+    return index >= 0 && index <= 3 ? TimeRange(index) : TimeRange::Shift;
+}
+
+double RangeSpanDays(TimeRange range, int plotWidth)
+{
+    const TrendRangeAxis axis = RangeAxis(range);
+    const double units = axis.Calibration * std::max(plotWidth, 0);
+    switch (axis.Unit) {
+    case ArgUnit::Minutes:
+        return units / 1440.0;
+    case ArgUnit::Hours:
+        return units / 24.0;
+    case ArgUnit::Days:
+        break;
+    }
+    return units;
+}
+
+std::size_t FirstShownPoint(const std::vector<double>& args, TimeRange range, int plotWidth)
+{
+    if (args.empty())
+        return 0;
+    // A small tolerance keeps a point that lies exactly on the left edge.
+    const double left = args.back() - RangeSpanDays(range, plotWidth) - 1e-9;
+    return std::size_t(std::lower_bound(args.begin(), args.end(), left) - args.begin());
+}
+
+} // namespace ws

@@ -1,0 +1,810 @@
+#include "workstation/ui/ReportForm.h"
+
+#include "components/display/ReportGraph.h"
+#include "platform/DateTime.h"
+#include "platform/DbfTable.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/Notice.h"
+#include "utils/ui/SystemIcons.h"
+#include "workstation/model/ParamNames.h"
+#include "workstation/model/PlantModel.h"
+#include "workstation/model/PlantObject.h"
+#include "workstation/model/ReportCopies.h"
+#include "workstation/model/TrendRange.h"
+#include "workstation/model/WorkstationSettings.h"
+#include "workstation/ui/MapSelection.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace ws {
+
+namespace {
+
+const QString AllBuildings = QStringLiteral("ВО ВСЕХ");
+const QString ReportFileFilter = QStringLiteral("Файлы отчётов (*.rbf)");
+constexpr int kLevelButtons = 10;
+
+QString Title()
+{
+    return QApplication::applicationName().isEmpty() ? ReportFormCaption
+                                                     : QApplication::applicationName();
+}
+
+void Message(const QString& text, int kind)
+{
+    utils::MsgDlgCaption(Title(), text, kind, utils::mbOK);
+}
+
+display::TExtFloatFormat FormatOf(ArgFormat format)
+{
+    switch (format) {
+    case ArgFormat::Time:
+        return display::efTime;
+    case ArgFormat::DateTime:
+        return display::efDateTime;
+    case ArgFormat::Date:
+        return display::efDate;
+    }
+    return display::efTime;
+}
+
+display::TTimeUnit UnitOf(ArgUnit unit)
+{
+    switch (unit) {
+    case ArgUnit::Minutes:
+        return display::tuMIN;
+    case ArgUnit::Hours:
+        return display::tuHOUR;
+    case ArgUnit::Days:
+        return display::tuDAY;
+    }
+    return display::tuMIN;
+}
+
+void ApplyAxis(display::TReportGraphBase& graph, const TrendRangeAxis& axis)
+{
+    graph.SetTimeUnit(UnitOf(axis.Unit));
+    graph.SetCalibrX(axis.Calibration);
+    graph.ArgAxis()->SetStep(axis.Step);
+    graph.ArgAxis()->FontScale()->SetFloatFormat(FormatOf(axis.Format));
+}
+
+QString RbfBaseName(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".rbf"), Qt::CaseInsensitive) ? path.chopped(4) : path;
+}
+
+} // namespace
+
+TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context)
+{
+    setObjectName(QStringLiteral("ReportForm"));
+    setWindowTitle(ReportFormCaption);
+    setMinimumSize(1024, 740);
+    resize(1024, 740);
+    shownObjects_ = context_.ObjectTable;
+    shownLevels_ = context_.LevelTable;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QWidget(this);
+    auto* bottom = new QWidget(this);
+    buildTrends(top, bottom);
+    layout->addWidget(top, 1);
+    layout->addWidget(buildControls());
+    layout->addWidget(bottom, 1);
+    printPanel_ = buildPrintPanel();
+    printPanel_->hide();
+
+    silagesList_ = new QTableWidget(this);
+    silagesList_->setObjectName(QStringLiteral("SilagesList"));
+    silagesList_->setColumnCount(6);
+    silagesList_->setHorizontalHeaderLabels(
+        {QStringLiteral("Группа"), QStringLiteral("№"), QStringLiteral("Культура"),
+         QStringLiteral("Класс"), QStringLiteral("Описание"), QStringLiteral("Емкость (т)")});
+    silagesList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    silagesList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    silagesList_->hide();
+    connect(silagesList_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { SilagesListDblClick(row); });
+    groupList_ = new QTableWidget(this);
+    groupList_->setObjectName(QStringLiteral("GroupList"));
+    groupList_->setColumnCount(5);
+    groupList_->setHorizontalHeaderLabels(
+        {QStringLiteral("№ п/п"), QStringLiteral("Описание группы"), QStringLiteral("Об. №"),
+         QStringLiteral("Об. №"), QStringLiteral("Об. №")});
+    groupList_->setColumnWidth(1, 220);
+    groupList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    groupList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    groupList_->hide();
+    connect(groupList_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { GroupListDblClick(row); });
+
+    groupBtn_->setEnabled(QFile::exists(context_.FriendsFileName));
+    setTables(context_.ObjectTable, context_.LevelTable);
+    SetReportObject(nullptr);
+}
+
+TReportForm::~TReportForm()
+{
+    trend1_->SetActive(false);
+    trend2_->SetActive(false);
+}
+
+void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
+{
+    auto* upper = new QVBoxLayout(top);
+    upper->setContentsMargins(0, 0, 0, 0);
+    title1_ = new QLabel(top);
+    title1_->setObjectName(QStringLiteral("TrendTitle1"));
+    title1_->setAlignment(Qt::AlignCenter);
+    trend1_ = new display::TReportMultiGraph(top);
+    trend1_->setObjectName(QStringLiteral("ReportTrend1"));
+    upper->addWidget(title1_);
+    upper->addWidget(trend1_, 1);
+    auto* lower = new QVBoxLayout(bottom);
+    lower->setContentsMargins(0, 0, 0, 0);
+    title2_ = new QLabel(bottom);
+    title2_->setObjectName(QStringLiteral("TrendTitle2"));
+    title2_->setAlignment(Qt::AlignCenter);
+    trend2_ = new display::TReportGraph(bottom);
+    trend2_->setObjectName(QStringLiteral("ReportTrend2"));
+    lower->addWidget(title2_);
+    lower->addWidget(trend2_, 1);
+
+    const WorkstationSettings defaults;
+    const WorkstationSettings& settings = context_.Settings ? *context_.Settings : defaults;
+    for (int i = 0; i < WorkstationSettings::TrendCount; ++i)
+        trend1_->SetTrendColor(i, int(settings.TrendColor[i]));
+    trend2_->SetDrawColor(int(settings.TrendColor[0]));
+    // The lower trend scrolls the upper one along.
+    trend2_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
+        trend1_->SetScrollArg(arg);
+    };
+}
+
+QWidget* TReportForm::buildControls()
+{
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    levels_ = new QButtonGroup(box);
+    for (int g = 0; g < 2; ++g) {
+        auto* group = new QGroupBox(g == 0 ? QStringLiteral("  Уровни  ") : QString(), box);
+        group->setObjectName(QStringLiteral("LevelRadioGroup%1").arg(g + 1));
+        auto* buttons = new QHBoxLayout(group);
+        for (int k = 0; k < kLevelButtons; ++k) {
+            const int level = g * kLevelButtons + k;
+            auto* button = new QRadioButton(QString::number(level + 1), group);
+            levels_->addButton(button, level);
+            buttons->addWidget(button);
+        }
+        row->addWidget(group);
+        (g == 0 ? levelBox1_ : levelBox2_) = group;
+    }
+    connect(levels_, &QButtonGroup::idClicked, this, [this](int id) { LevelRadioGroupClick(id); });
+
+    auto* rangeBox = new QGroupBox(QStringLiteral("Промежуток времени, отображаемый в кадре"), box);
+    rangeBox->setObjectName(QStringLiteral("TimeRangeRadioGroup"));
+    auto* rangeRow = new QHBoxLayout(rangeBox);
+    ranges_ = new QButtonGroup(rangeBox);
+    const QStringList names{QStringLiteral("Смена"), QStringLiteral("Сутки"),
+                            QStringLiteral("Неделя"), QStringLiteral("Месяц")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* button = new QRadioButton(names[i], rangeBox);
+        ranges_->addButton(button, i);
+        rangeRow->addWidget(button);
+    }
+    ranges_->button(0)->setChecked(true);
+    connect(ranges_, &QButtonGroup::idClicked, this, &TReportForm::SelectTimeRange);
+    row->addWidget(rangeBox);
+
+    auto* buttons = new QVBoxLayout;
+    auto addButton = [&](const QString& name, const QString& caption, auto handler) {
+        auto* button = new QPushButton(caption, box);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, handler);
+        buttons->addWidget(button);
+        return button;
+    };
+    addButton(QStringLiteral("FactoryMapBtn"), QStringLiteral("Общая план-схема"), [this] {
+        hide();
+        if (ShowFactoryMap)
+            ShowFactoryMap();
+    });
+    addButton(QStringLiteral("SelectObjectBtn"), QStringLiteral("Выбор объекта"),
+              &TReportForm::SelectObjectBtnClick);
+    groupBtn_ = addButton(QStringLiteral("SelectGroupBtn"), QStringLiteral("Выбор группы"),
+                          &TReportForm::SelectGroupBtnClick);
+    addButton(QStringLiteral("PrintReportBtn"), QStringLiteral("Журнал температур"),
+              &TReportForm::PrintReportBtnClick);
+    row->addLayout(buttons);
+
+    auto* copies = new QVBoxLayout;
+    buttons = copies;
+    saveBtn_ = addButton(QStringLiteral("SaveReportBtn"), QStringLiteral("Сохранить"),
+                         &TReportForm::SaveReportBtnClick);
+    saveBtn_->setToolTip(QStringLiteral("Сохранить отчёт"));
+    openBtn_ = addButton(QStringLiteral("OpenReportBtn"), QStringLiteral("Открыть"),
+                         &TReportForm::OpenReportBtnClick);
+    openBtn_->setToolTip(QStringLiteral("Открыть копию"));
+    actualBtn_ = addButton(QStringLiteral("ActualReportBtn"), QStringLiteral("Текущий"),
+                           &TReportForm::ActualReportBtnClick);
+    actualBtn_->setToolTip(QStringLiteral("Текущий отчёт"));
+    actualBtn_->setEnabled(false);
+    row->addLayout(copies);
+    return box;
+}
+
+QWidget* TReportForm::buildPrintPanel()
+{
+    auto* panel = new QGroupBox(QStringLiteral("Параметры печати"), this);
+    panel->setObjectName(QStringLiteral("PrintSettingPanel"));
+    panel->setAutoFillBackground(true);
+    auto* grid = new QVBoxLayout(panel);
+    datePicker_ = new QDateEdit(panel);
+    datePicker_->setObjectName(QStringLiteral("ReportDatePicker"));
+    datePicker_->setCalendarPopup(true);
+    datePicker_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    timePicker_ = new QTimeEdit(panel);
+    timePicker_->setObjectName(QStringLiteral("ReportTimePicker"));
+    timePicker_->setDisplayFormat(QStringLiteral("HH:mm"));
+    buildBox_ = new QComboBox(panel);
+    buildBox_->setObjectName(QStringLiteral("SelectBuildBox"));
+    grid->addWidget(new QLabel(QStringLiteral("дата:"), panel));
+    grid->addWidget(datePicker_);
+    grid->addWidget(new QLabel(QStringLiteral("время:"), panel));
+    grid->addWidget(timePicker_);
+    grid->addWidget(new QLabel(QStringLiteral("Для какого строения (силкорпуса):"), panel));
+    grid->addWidget(buildBox_);
+    auto* row = new QHBoxLayout;
+    auto* preview = new QPushButton(QStringLiteral("Просмотр"), panel);
+    preview->setObjectName(QStringLiteral("PreviewBtn"));
+    auto* print = new QPushButton(QStringLiteral("Печать"), panel);
+    print->setObjectName(QStringLiteral("PrintBtn"));
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), panel);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    row->addWidget(preview);
+    row->addWidget(print);
+    row->addWidget(cancel);
+    grid->addLayout(row);
+    connect(preview, &QPushButton::clicked, this, [this] { PrintBtnClick(1); });
+    connect(print, &QPushButton::clicked, this, [this] { PrintBtnClick(2); });
+    connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
+    // A time chosen by hand means that record; "now" (tag 0) the current values.
+    connect(timePicker_, &QTimeEdit::userTimeChanged, this,
+            [this] { timePicker_->setProperty("Tag", 1); });
+    connect(datePicker_, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
+        if (date > QDate::currentDate())
+            datePicker_->setDate(QDate::currentDate());
+        timePicker_->setProperty("Tag", 1);
+    });
+
+    buildBox_->addItem(AllBuildings, 0);
+    if (context_.Model && context_.Settings) {
+        for (int b = 1; b <= WorkstationSettings::BuildCount; ++b) {
+            SilageReports rows;
+            if (FillSilageReports(*context_.Model, b, rows).LevelCount == 0)
+                continue;
+            const QString title = context_.Settings->BuildTitle[b - 1];
+            buildBox_->addItem(title.isEmpty() ? QStringLiteral("Строение %1").arg(b) : title, b);
+        }
+    }
+    panel->adjustSize();
+    return panel;
+}
+
+void TReportForm::setTables(scada::TRBTable* objects, scada::TRBTable* levels)
+{
+    trend1_->SetActive(false);
+    trend2_->SetActive(false);
+    shownObjects_ = objects;
+    shownLevels_ = levels;
+    source1_.SetDataSet(objects);
+    source2_.SetDataSet(levels);
+    trend1_->SetReport(objects ? &source1_ : nullptr);
+    trend2_->SetReport(levels ? &source2_ : nullptr);
+    applyRange(range_);
+}
+
+void TReportForm::ShowReports(PlantObject* object)
+{
+    show();
+    raise();
+    activateWindow();
+    shown_ = true;
+    if (object != reportSilage_ || !object)
+        SetReportObject(object);
+    RefreshSilageTrend();
+    RefreshLevelTrend();
+}
+
+void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group)
+{
+    trend1_->SetActive(false);
+    trend2_->SetActive(false);
+    reportSilage_ = object && object->TSBCount() > 0 ? object : nullptr;
+    group_ = group ? std::optional<TSilageGroup>(*group) : std::nullopt;
+    for (int t = 0; t < display::TReportMultiGraph::TrendCount; ++t)
+        trend1_->SetValueField(t, QString());
+    if (!reportSilage_ && !group_) {
+        trend2_->SetValueField(QString());
+        title1_->clear();
+        title2_->clear();
+        levelBox1_->setEnabled(false);
+        levelBox2_->setEnabled(false);
+        levels_->setExclusive(false);
+        for (QAbstractButton* b : levels_->buttons())
+            b->setChecked(false);
+        levels_->setExclusive(true);
+        return;
+    }
+    if (group_) {
+        title1_->setText(group_->Description);
+        for (int t = 0; t < GroupTrendCount; ++t)
+            if (group_->Slots[t] >= 0)
+                trend1_->SetValueField(t, SilageParamName(group_->Slots[t]));
+    } else {
+        QString title = reportSilage_->HintText();
+        if (reportSilage_->GetLevelCount() > 1)
+            title += QStringLiteral(": максимальная температура");
+        title1_->setText(title);
+        trend1_->SetValueField(0, SilageParamName(reportSilage_->Slot));
+    }
+    RefreshSilageTrend();
+    EnableLevelButtons();
+    SelectLevel(0);
+}
+
+void TReportForm::EnableLevelButtons()
+{
+    const int n = reportSilage_ ? reportSilage_->GetLevelCount() : 0;
+    levelBox1_->setEnabled(n >= 2);
+    levelBox2_->setEnabled(n >= 11);
+    for (int level = 0; level < 2 * kLevelButtons; ++level)
+        levels_->button(level)->setEnabled(level < n);
+}
+
+void TReportForm::SelectLevel(int level)
+{
+    if (QAbstractButton* button = levels_->button(level))
+        button->setChecked(true);
+    LevelRadioGroupClick(level);
+}
+
+void TReportForm::LevelRadioGroupClick(int level)
+{
+    if (!reportSilage_) {
+        trend2_->SetValueField(QString());
+        title2_->clear();
+        return;
+    }
+    trend2_->SetActive(false);
+    trend2_->SetValueField(LevelParamName(reportSilage_->Slot, level));
+    QString title = reportSilage_->HintText();
+    if (reportSilage_->GetLevelCount() >= 2)
+        title += (reportSilage_->TSBCount() < 2
+                      ? QStringLiteral(": температура на уровне ")
+                      : QStringLiteral(": максимальная температура на уровне ")) +
+                 QString::number(level + 1);
+    title2_->setText(title);
+    RefreshLevelTrend();
+}
+
+void TReportForm::RefreshSilageTrend()
+{
+    if (!isVisible() || !shown_ || !reportSilage_ || !shownObjects_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trend1_->SetActive(true);
+    trend1_->Refresh();
+    SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
+    QApplication::restoreOverrideCursor();
+}
+
+void TReportForm::RefreshLevelTrend()
+{
+    if (!isVisible() || !shown_ || !reportSilage_ || !shownLevels_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trend2_->SetActive(true);
+    trend2_->Refresh();
+    SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
+    QApplication::restoreOverrideCursor();
+}
+
+void TReportForm::applyRange(int index)
+{
+    range_ = index;
+    const TrendRangeAxis axis = RangeAxis(RangeOfIndex(index));
+    ApplyAxis(*trend1_, axis);
+    ApplyAxis(*trend2_, axis);
+}
+
+void TReportForm::SelectTimeRange(int index)
+{
+    if (QAbstractButton* button = ranges_->button(index))
+        button->setChecked(true);
+    trend1_->SetActive(false);
+    trend2_->SetActive(false);
+    applyRange(index);
+    RefreshSilageTrend();
+    RefreshLevelTrend();
+    scrollToNewest();
+}
+
+void TReportForm::scrollToNewest()
+{
+    for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
+                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
+        if (graph->RecordArgs().empty())
+            continue;
+        graph->SetScrollArg(graph->RecordArgs().back() - graph->CalibrX() * graph->width());
+    }
+}
+
+void TReportForm::hideEvent(QHideEvent* event)
+{
+    shown_ = false;
+    trend1_->SetActive(false);
+    trend2_->SetActive(false);
+    QWidget::hideEvent(event);
+}
+
+void TReportForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (silagesList_->isVisible() || groupList_->isVisible())) {
+        hideLists();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- object and group selection -------------------------------------------------------
+
+void TReportForm::SelectObjectBtnClick()
+{
+    if (!context_.Model)
+        return;
+    silagesList_->setRowCount(0);
+    int current = -1;
+    for (PlantObject* object : context_.Model->SilageSlots) {
+        if (!object)
+            continue;
+        const int row = silagesList_->rowCount();
+        silagesList_->insertRow(row);
+        const QStringList cells{object->Group,     object->Number,
+                                object->Culture,   object->GrainClass,
+                                object->LabelText, QString::number(double(object->Capacity))};
+        for (int c = 0; c < cells.size(); ++c)
+            silagesList_->setItem(row, c, new QTableWidgetItem(cells[c]));
+        silagesList_->item(row, 0)->setData(Qt::UserRole, object->Slot);
+        if (object == reportSilage_)
+            current = row;
+    }
+    silagesList_->setGeometry(20, 60, 640, height() - 120);
+    if (current >= 0)
+        silagesList_->selectRow(current);
+    groupList_->hide();
+    silagesList_->show();
+    silagesList_->raise();
+    silagesList_->setFocus();
+}
+
+void TReportForm::SilagesListDblClick(int row)
+{
+    QTableWidgetItem* item = silagesList_->item(row, 0);
+    if (!item)
+        return;
+    PlantObject* object = context_.Model->ObjectAt(item->data(Qt::UserRole).toInt());
+    silagesList_->hide();
+    if (SelectSilage)
+        SelectSilage(object);
+    else
+        SetReportObject(object);
+    RefreshLevelTrend();
+}
+
+void TReportForm::SelectGroupBtnClick()
+{
+    reportGroups_ = ReadFriendsFile(context_.FriendsFileName);
+    groupList_->setRowCount(int(reportGroups_.size()));
+    for (int r = 0; r < int(reportGroups_.size()); ++r) {
+        const TSilageGroup& group = reportGroups_[r];
+        groupList_->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+        groupList_->setItem(r, 1, new QTableWidgetItem(group.Description));
+        for (int t = 0; t < GroupTrendCount; ++t) {
+            const PlantObject* object =
+                context_.Model ? context_.Model->ObjectAt(group.Slots[t]) : nullptr;
+            groupList_->setItem(r, 2 + t,
+                                new QTableWidgetItem(object ? object->Number : QString()));
+        }
+    }
+    groupList_->setGeometry(20, 60, 640, height() - 120);
+    silagesList_->hide();
+    groupList_->show();
+    groupList_->raise();
+    groupList_->setFocus();
+}
+
+void TReportForm::GroupListDblClick(int row)
+{
+    if (row < 0 || row >= int(reportGroups_.size()))
+        return;
+    const TSilageGroup group = reportGroups_[row];
+    PlantObject* first = context_.Model ? context_.Model->ObjectAt(FirstGroupSlot(group)) : nullptr;
+    hideLists();
+    if (!first) {
+        Message(QStringLiteral("В группе \"%1\" нет ни одного объекта.").arg(group.Description),
+                utils::mtWarning);
+        return;
+    }
+    SetReportObject(first, &group);
+    RefreshLevelTrend();
+}
+
+void TReportForm::hideLists()
+{
+    silagesList_->hide();
+    groupList_->hide();
+    reportGroups_.clear();
+    update();
+}
+
+// --- report copies --------------------------------------------------------------------
+
+void TReportForm::SaveReportBtnClick()
+{
+    const double t = platform::Now();
+    const QString folder = QDir(context_.DataDirectory).filePath(ReportsFolderName);
+    QDir().mkpath(folder);
+    const ReportCopyPair proposed = MakeReportCopyNames(folder, t);
+    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт"), folder, ReportFileFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QFileInfo(proposed.TmaxPath()).fileName());
+    if (utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) !=
+            QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty())
+        return;
+    SaveReportCopy(QFileInfo(dialog.selectedFiles().first()).path(), t);
+}
+
+bool TReportForm::SaveReportCopy(const QString& folder, double dateTime)
+{
+    if (!shownObjects_ || !shownLevels_)
+        return false;
+    const ReportCopyPair names = MakeReportCopyNames(folder, dateTime);
+    utils::NoticeWindow* notice =
+        utils::ShowNotice(QStringLiteral("ОЖИДАЙТЕ !"),
+                          QStringLiteral("Идёт сохранение отчёта ..."), utils::IDI_ASTERISK);
+    const QString error =
+        CopyReportPair(shownObjects_->FileName(), shownLevels_->FileName(), names);
+    utils::HideNotice(notice);
+    if (!error.isEmpty()) {
+        Message(error, utils::mtError);
+        return false;
+    }
+    Message(QStringLiteral("Созданы файлы отчётов:\n") + names.TmaxPath() + QStringLiteral(";\n") +
+                names.TLmaxPath(),
+            utils::mtInformation);
+    return true;
+}
+
+void TReportForm::OpenReportBtnClick()
+{
+    const QString folder = QDir(context_.DataDirectory).filePath(ReportsFolderName);
+    QFileDialog dialog(this, QStringLiteral("Открыть копию"), folder, ReportFileFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) !=
+            QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty())
+        return;
+    OpenReportCopy(dialog.selectedFiles().first());
+}
+
+bool TReportForm::OpenReportCopy(const QString& path)
+{
+    const std::optional<ReportCopyPair> pair = ParseReportCopyName(path);
+    if (!pair) {
+        Message(
+            QStringLiteral("Файл %1 не является копией отчёта.\nКопия отчёта - это пара файлов "
+                           "Tmax_XXXXXXXX_дд-мм-гг_чч-мм.rbf и TLmax_XXXXXXXX_дд-мм-гг_чч-мм.rbf.")
+                .arg(QFileInfo(path).fileName()),
+            utils::mtWarning);
+        return false;
+    }
+    for (const QString& file : {pair->TmaxPath(), pair->TLmaxPath()}) {
+        if (!QFileInfo(file).isFile()) {
+            Message(QStringLiteral("Нет файла копии отчёта:\n") + file, utils::mtWarning);
+            return false;
+        }
+    }
+    trend1_->SetActive(false);
+    trend2_->SetActive(false);
+    copyTable1_.Close();
+    copyTable2_.Close();
+    copyTable1_.SetFileName(RbfBaseName(pair->TmaxPath()));
+    copyTable2_.SetFileName(RbfBaseName(pair->TLmaxPath()));
+    setTables(&copyTable1_, &copyTable2_);
+    saveBtn_->setEnabled(false);
+    actualBtn_->setEnabled(true);
+    setWindowTitle(ReportFormCaption + QStringLiteral(" (копия отчёта от ") + pair->TimeText() +
+                   QStringLiteral(")"));
+    RefreshSilageTrend();
+    RefreshLevelTrend();
+    return true;
+}
+
+void TReportForm::ActualReportBtnClick()
+{
+    setWindowTitle(ReportFormCaption + QStringLiteral(" (текущий отчёт)"));
+    setTables(context_.ObjectTable, context_.LevelTable);
+    copyTable1_.Close();
+    copyTable2_.Close();
+    RefreshSilageTrend();
+    RefreshLevelTrend();
+    saveBtn_->setEnabled(true);
+    actualBtn_->setEnabled(false);
+}
+
+// --- the printed report ---------------------------------------------------------------
+
+void TReportForm::PrintReportBtnClick()
+{
+    const QDateTime now = platform::ToQDateTime(platform::Now());
+    datePicker_->setDate(now.date());
+    timePicker_->setTime(now.time());
+    timePicker_->setProperty("Tag", 0);
+    buildBox_->setCurrentIndex(0);
+    printPanel_->adjustSize();
+    printPanel_->move((width() - printPanel_->width()) / 2, (height() - printPanel_->height()) / 2);
+    printPanel_->show();
+    printPanel_->raise();
+}
+
+std::vector<int> TReportForm::chosenBuildings() const
+{
+    const int chosen = buildBox_->currentData().toInt();
+    if (chosen > 0)
+        return {chosen};
+    std::vector<int> all;
+    for (int i = 1; i < buildBox_->count(); ++i)
+        all.push_back(buildBox_->itemData(i).toInt());
+    return all;
+}
+
+PrintedReportTitles TReportForm::titlesOf(int build) const
+{
+    PrintedReportTitles titles;
+    titles.Build = build;
+    if (context_.Settings && build >= 1 && build <= WorkstationSettings::BuildCount) {
+        const WorkstationSettings& s = *context_.Settings;
+        titles.DeptTitle = s.DeptTitle[build - 1];
+        titles.BuildTitle = s.BuildTitle[build - 1];
+        titles.Chief = s.Chief[build - 1];
+        titles.FirstColHeader = s.FirstColHeader[build - 1];
+        titles.FactoryTitle = s.FactoryTitle;
+    }
+    const QDateTime t = platform::ToQDateTime(moment_.Time);
+    titles.Date = t.toString(QStringLiteral("dd.MM.yyyy"));
+    titles.Time = t.toString(QStringLiteral("HH:mm"));
+    titles.Ambient = AmbientText(moment_.Ambient);
+    return titles;
+}
+
+void TReportForm::ShowBuildNotice()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    notice_ = utils::ShowNotice(QStringLiteral("ОЖИДАЙТЕ !"),
+                                QStringLiteral("Идёт формирование отчёта"), utils::IDI_ASTERISK);
+}
+
+void TReportForm::HideBuildNotice()
+{
+    utils::HideNotice(qobject_cast<utils::NoticeWindow*>(notice_.data()));
+    QApplication::restoreOverrideCursor();
+}
+
+void TReportForm::PrintBtnClick(int mode)
+{
+    if (!context_.Model || !shownObjects_ || !shownLevels_)
+        return;
+    const bool now = timePicker_->property("Tag").toInt() == 0;
+    const double dt =
+        now ? platform::Now() - 1.0 / 24
+            : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
+    printPanel_->hide();
+
+    QPrinter printer(QPrinter::HighResolution);
+    const WorkstationSettings defaults;
+    const WorkstationSettings& s = context_.Settings ? *context_.Settings : defaults;
+    SetupReportPage(printer, QMarginsF(s.LeftMargin, s.TopMargin, s.RightMargin, s.BottomMargin));
+    if (mode == 2) {
+        const bool chosen = ChoosePrinter ? ChoosePrinter(printer) : [&] {
+            QPrintDialog dialog(&printer, this);
+            return utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) ==
+                   QDialog::Accepted;
+        }();
+        if (!chosen)
+            return;
+    }
+
+    bool flag = false;
+    bool& building = context_.ReportBuilding ? *context_.ReportBuilding : flag;
+    const QString folder =
+        context_.TempFolder.isEmpty() ? QDir::currentPath() : context_.TempFolder;
+    try {
+        ReportTableBuilder builder(*context_.Model, *shownObjects_, *shownLevels_, building, this);
+        moment_ = builder.Build(dt, chosenBuildings(), folder);
+    } catch (const EReportError& e) {
+        Message(e.Text(), utils::mtWarning);
+        return;
+    } catch (const std::exception& e) {
+        Message(PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what()),
+                utils::mtError);
+        return;
+    }
+    RefreshSilageTrend();
+    RefreshLevelTrend();
+
+    for (const BuildReport& report : moment_.Builds) {
+        if (report.LeftOut > 0)
+            Message(QStringLiteral("В строении %1 больше %2 объектов: %3 из них не вошли в отчёт.")
+                        .arg(report.Build)
+                        .arg(SilageReportCount)
+                        .arg(report.LeftOut),
+                    utils::mtWarning);
+        const QString table = QDir(folder).filePath(QRBuildFileName(report.Build));
+        try {
+            if (mode == 2) {
+                printBuilding(printer, report.Build, table, s.ColoredPrint);
+            } else {
+                QPrintPreviewDialog preview(&printer, this);
+                preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
+                connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+                        [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });
+                utils::RunModalDialog(preview, QDialog::Rejected, preview.windowTitle());
+            }
+        } catch (const std::exception& e) {
+            QFile::remove(table);
+            Message(PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what()),
+                    utils::mtError);
+            return;
+        }
+        QFile::remove(table);
+    }
+}
+
+void TReportForm::printBuilding(QPrinter& printer, int build, const QString& tablePath,
+                                bool colored)
+{
+    int levelCount = 0;
+    for (const BuildReport& report : moment_.Builds)
+        if (report.Build == build)
+            levelCount = report.LevelCount;
+    PaintTemperatureReport(printer, tablePath, levelCount, titlesOf(build), colored);
+}
+
+} // namespace ws

@@ -1,0 +1,166 @@
+#pragma once
+// "Работа с отчётами": the trends of the report bases for an object or a group of up to
+// three objects (hourly object maxima above, one level below), the time range shown,
+// saved copies of both bases, and the print settings of the temperature journal.
+
+#include "components/scada/DataSetGraphSource.h"
+#include "components/scada/TRBTable.h"
+#include "workstation/model/FriendsFile.h"
+#include "workstation/poll/ReportBuild.h"
+#include "workstation/ui/TemperatureReportPrint.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTableWidget;
+class QTimeEdit;
+
+namespace display {
+class TReportGraph;
+class TReportMultiGraph;
+} // namespace display
+
+namespace ws {
+
+class PlantModel;
+class PlantObject;
+struct WorkstationSettings;
+
+inline const QString ReportFormCaption = QStringLiteral("Работа с отчётами");
+inline const QString PrintFailureText = QStringLiteral("Недостаточно места для временного файла");
+
+// What the form works on; the main form provides it.
+struct ReportFormContext
+{
+    PlantModel* Model = nullptr;
+    const WorkstationSettings* Settings = nullptr;
+    scada::TRBTable* ObjectTable = nullptr; // Tmax.rbf
+    scada::TRBTable* LevelTable = nullptr;  // TLmax.rbf
+    bool* ReportBuilding = nullptr;         // the poll core's flag
+    QString DataDirectory;
+    QString FriendsFileName;
+    QString TempFolder; // where QRBuild<b>.dbf is written (the current folder)
+};
+
+class TReportForm : public QWidget, private ReportBuildView
+{
+    Q_OBJECT
+public:
+    explicit TReportForm(const ReportFormContext& context, QWidget* parent = nullptr);
+    ~TReportForm() override;
+
+    // Shows the form for `object` (may be none).
+    void ShowReports(PlantObject* object);
+    // Chooses what the trends show: an object, or a group (with its first object).
+    void SetReportObject(PlantObject* object, const TSilageGroup* group = nullptr);
+    void RefreshSilageTrend();
+    void RefreshLevelTrend();
+    void EnableLevelButtons();
+    void SelectLevel(int level); // 0-based
+    void SelectTimeRange(int index);
+
+    // Copies of both bases: saved at `dateTime` into `folder` (the message shows the
+    // names, or the failure); opened from either file of a pair; the live bases again.
+    bool SaveReportCopy(const QString& folder, double dateTime);
+    bool OpenReportCopy(const QString& path);
+    void ActualReportBtnClick();
+
+    // The print settings panel and the run: mode 1 preview, 2 print.
+    void PrintReportBtnClick();
+    void PrintBtnClick(int mode);
+
+    // Chooses the printer for "Печать"; false cancels. The default shows the print dialog.
+    std::function<bool(QPrinter& printer)> ChoosePrinter;
+    // Switches the screens (plant map, object map); set by the main form.
+    std::function<void()> ShowFactoryMap;
+    // The plant map's selection; set by the main form (else SetReportObject is called).
+    std::function<void(PlantObject* object)> SelectSilage;
+
+    PlantObject* ReportSilage() const { return reportSilage_; }
+    display::TReportMultiGraph* Trend1() const { return trend1_; }
+    display::TReportGraph* Trend2() const { return trend2_; }
+    QLabel* Title1() const { return title1_; }
+    QLabel* Title2() const { return title2_; }
+    QButtonGroup* Levels() const { return levels_; }
+    QWidget* PrintSettingPanel() const { return printPanel_; }
+    QDateEdit* ReportDatePicker() const { return datePicker_; }
+    QTimeEdit* ReportTimePicker() const { return timePicker_; }
+    QComboBox* SelectBuildBox() const { return buildBox_; }
+    QPushButton* SaveReportBtn() const { return saveBtn_; }
+    QPushButton* ActualReportBtn() const { return actualBtn_; }
+    QPushButton* SelectGroupBtn() const { return groupBtn_; }
+    QTableWidget* GroupList() const { return groupList_; }
+    QTableWidget* SilagesList() const { return silagesList_; }
+    // The last built report (for tests and the preview).
+    const ReportMoment& LastMoment() const { return moment_; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildTrends(QWidget* top, QWidget* bottom);
+    QWidget* buildControls();
+    QWidget* buildPrintPanel();
+    void ShowBuildNotice() override;
+    void HideBuildNotice() override;
+    void LevelRadioGroupClick(int level);
+    void applyRange(int index);
+    void scrollToNewest();
+    void SaveReportBtnClick();
+    void OpenReportBtnClick();
+    void SelectObjectBtnClick();
+    void SilagesListDblClick(int row);
+    void SelectGroupBtnClick();
+    void GroupListDblClick(int row);
+    void hideLists();
+    void printBuilding(QPrinter& printer, int build, const QString& tablePath, bool colored);
+    PrintedReportTitles titlesOf(int build) const;
+    std::vector<int> chosenBuildings() const;
+    void setTables(scada::TRBTable* objects, scada::TRBTable* levels);
+
+    ReportFormContext context_;
+    scada::TDataSetGraphSource source1_;
+    scada::TDataSetGraphSource source2_;
+    scada::TRBTable copyTable1_; // an opened copy of Tmax
+    scada::TRBTable copyTable2_; // and of TLmax
+    scada::TRBTable* shownObjects_ = nullptr;
+    scada::TRBTable* shownLevels_ = nullptr;
+    PlantObject* reportSilage_ = nullptr;
+    std::optional<TSilageGroup> group_;
+    std::vector<TSilageGroup> reportGroups_;
+    bool shown_ = false;
+    int range_ = 0;
+    ReportMoment moment_;
+    QPointer<QWidget> notice_;
+
+    display::TReportMultiGraph* trend1_ = nullptr;
+    display::TReportGraph* trend2_ = nullptr;
+    QLabel* title1_ = nullptr;
+    QLabel* title2_ = nullptr;
+    QButtonGroup* levels_ = nullptr;
+    QGroupBox* levelBox1_ = nullptr;
+    QGroupBox* levelBox2_ = nullptr;
+    QButtonGroup* ranges_ = nullptr;
+    QWidget* printPanel_ = nullptr;
+    QDateEdit* datePicker_ = nullptr;
+    QTimeEdit* timePicker_ = nullptr;
+    QComboBox* buildBox_ = nullptr;
+    QPushButton* saveBtn_ = nullptr;
+    QPushButton* openBtn_ = nullptr;
+    QPushButton* actualBtn_ = nullptr;
+    QPushButton* groupBtn_ = nullptr;
+    QTableWidget* silagesList_ = nullptr;
+    QTableWidget* groupList_ = nullptr;
+};
+
+} // namespace ws
