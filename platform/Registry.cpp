@@ -92,11 +92,14 @@ QString Registry::ReadString(const QString& subKey, const QString& name, const Q
     return v.isValid() ? v.toString() : def;
 }
 
-void Registry::Write(const QString& subKey, const QString& name, const QVariant& value)
+bool Registry::Write(const QString& subKey, const QString& name, const QVariant& value)
 {
+    if (!settings_->isWritable())
+        return false;
     const bool isBool = value.typeId() == QMetaType::Bool;
     settings_->setValue(KeyPath(subKey, name), isBool ? QVariant(value.toBool() ? 1 : 0) : value);
     settings_->sync(); // the other program reads the store, not our cache
+    return settings_->status() == QSettings::NoError;
 }
 
 bool Registry::ValueExists(const QString& subKey, const QString& name) const

@@ -33,8 +33,9 @@ public:
     bool ReadBool(const QString& subKey, const QString& name, bool def) const;
     QString ReadString(const QString& subKey, const QString& name, const QString& def) const;
 
-    // Writes at once to the store; a bool is stored as the integer 1 or 0.
-    void Write(const QString& subKey, const QString& name, const QVariant& value);
+    // Writes at once to the store; a bool is stored as the integer 1 or 0. False when the
+    // store refused the write (no right to write it).
+    bool Write(const QString& subKey, const QString& name, const QVariant& value);
     bool ValueExists(const QString& subKey, const QString& name) const;
 
 private:

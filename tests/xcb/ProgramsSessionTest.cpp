@@ -196,7 +196,10 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
     ASSERT_EQ(ws->state(), QProcess::Running)
         << "exit " << ws->exitCode() << " " << ws->readAllStandardError().toStdString();
 
-    // The dispatcher acknowledges with a click on the warning panel (top right).
+    // The dispatcher clicks the warning panel (top right): the first click opens the events
+    // log, the next one acknowledges.
+    ASSERT_TRUE(ClickAt(map, QPoint(map.geometry.width() - 20, 12)));
+    testing_support::RunEventsFor(1500);
     ASSERT_TRUE(ClickAt(map, QPoint(map.geometry.width() - 20, 12)));
     ASSERT_TRUE(WaitForEvents(
         [](const auto& rows) {

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -191,6 +192,99 @@ TEST_F(WorkstationForms, TheObjectMenuShowsTheTrendAndTheReadout)
     ASSERT_NE(menu, nullptr);
     PressKey(*menu, Qt::Key_Escape);
     EXPECT_TRUE(WaitUntil([menu] { return !menu->isVisible(); }));
+    ExpectAlive();
+}
+
+TEST_F(WorkstationForms, TheSettingsPanelOpensOnlyWithTheAdministratorPassword)
+{
+    LogIn(QStringLiteral("Петров"));
+    auto* settings = form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"));
+    auto* panel = form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const QString passwordTitle = QStringLiteral("Вызов панели установок");
+
+    // A wrong password, and a cancelled dialog each way: the refusal, no panel.
+    ModalDriver wrong;
+    wrong.Expect(passwordTitle, {Type(QStringLiteral("wrong")), Press(QStringLiteral("ОК"))});
+    wrong.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
+    wrong.Run([&] { Click(*settings); });
+    EXPECT_TRUE(wrong.Done()) << wrong.Report().toStdString();
+    for (const CloseWay& way : CloseWays(QStringLiteral("Отменить"))) {
+        SCOPED_TRACE(way.name);
+        ModalDriver cancelled;
+        cancelled.Expect(passwordTitle, {way.action});
+        cancelled.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
+        cancelled.Run([&] { Click(*settings); });
+        EXPECT_TRUE(cancelled.Done()) << cancelled.Report().toStdString();
+    }
+    EXPECT_FALSE(panel->isVisible());
+
+    // The right one opens it; a change and "X" asks "Сохранить изменения ?", "Нет" keeps
+    // the settings as they were.
+    ModalDriver right;
+    right.Expect(passwordTitle, {Type(QStringLiteral("demo")), Key(Qt::Key_Return)});
+    right.Run([&] { Click(*settings); });
+    EXPECT_TRUE(right.Done()) << right.Report().toStdString();
+    ASSERT_TRUE(WaitUntil([panel] { return panel->isVisible(); }));
+    auto* speaker = panel->findChild<QWidget*>(QStringLiteral("Speaker_TA"));
+    ASSERT_NE(speaker, nullptr);
+    Click(*speaker);
+    ModalDriver save;
+    save.Expect(QString(), {Press(QStringLiteral("Нет"))});
+    save.Run([&] { Click(*panel->findChild<QWidget*>(QStringLiteral("SettingsPanelClose"))); });
+    EXPECT_TRUE(save.Done()) << save.Report().toStdString();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(form_->Settings().Speaker_TA);
+    ExpectAlive();
+}
+
+TEST_F(WorkstationForms, TheSetpointsPanelRefusesBadValuesFromTheObjectMenu)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = nullptr;
+    for (ws::PlantObject* object : form_->Model()->SilageSlots) {
+        auto* candidate = dynamic_cast<ws::TSilage*>(object);
+        if (!silage && candidate && candidate->isVisible() && candidate->TSBCount() > 0)
+            silage = candidate;
+    }
+    ASSERT_NE(silage, nullptr);
+    const int tmax = silage->TMAX;
+    QMenu* menu = OpenContextMenu(*silage, silage->rect().center());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ChooseMenuItem(*menu, QStringLiteral("Уставки")));
+    auto* panel = form_->findChild<QWidget*>(QStringLiteral("SilageSettings"));
+    ASSERT_TRUE(WaitUntil([panel] { return panel->isVisible(); }));
+    auto* tmin = panel->findChild<QSpinBox*>(QStringLiteral("Tmin"));
+    tmin->setValue(tmax + 5);
+    ModalDriver refusal;
+    refusal.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
+    refusal.Run([&] { Click(*panel->findChild<QWidget*>(QStringLiteral("SilageSettingsOK"))); });
+    EXPECT_TRUE(refusal.Done()) << refusal.Report().toStdString();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(silage->TMAX, tmax);
+    Click(*panel->findChild<QWidget*>(QStringLiteral("SilageSettingsClose")));
+    EXPECT_TRUE(WaitUntil([panel] { return !panel->isVisible(); }));
+    ExpectAlive();
+}
+
+TEST_F(WorkstationForms, TheEventsLogOpensFromItsButtonAndTheWarning)
+{
+    LogIn(QStringLiteral("Петров"));
+    auto* button = form_->findChild<QPushButton*>(QStringLiteral("ViewEventsLogBtn"));
+    ASSERT_NE(button, nullptr);
+    Click(*button);
+    QWidget* log = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("EventsLogForm") && w->isVisible())
+                log = w;
+        }
+        return log != nullptr;
+    }));
+    EXPECT_FALSE(button->isEnabled());
+    RequestWindowClose(*log);
+    EXPECT_TRUE(WaitUntil([&] { return !log->isVisible() && button->isEnabled(); }));
     ExpectAlive();
 }
 

@@ -92,11 +92,9 @@ void ReportMissingRow(const QString& text)
     utils::MsgDlgCaption(utils::ApplicationTitle(), text, utils::mtError, utils::mbOK);
 }
 
-// Edits one row of a table on a copy beside it and puts the copy in place with one
-// rename. `edit` gets the copy and the row; a throw from it leaves the table as it was.
-// False when no row has `keyField` = `key`.
-bool EditRowSafely(const QString& path, const QString& keyField, const QVariant& key,
-                   const std::function<void(platform::DbfTable&, int)>& edit)
+// Edits a table on a copy beside it and puts the copy in place with one rename. `edit`
+// gets the copy; when it returns false, or throws, the table stays as it was.
+bool EditTableSafely(const QString& path, const std::function<bool(platform::DbfTable&)>& edit)
 {
     const QString target = platform::DbfTable::Open(path).path();
     const QFileInfo info(target);
@@ -111,10 +109,8 @@ bool EditRowSafely(const QString& path, const QString& keyField, const QVariant&
     copy.close();
 
     platform::DbfTable table = platform::DbfTable::Open(copy.fileName());
-    const int row = table.locate(keyField, key);
-    if (row < 0)
+    if (!edit(table))
         return false;
-    edit(table, row);
 
     QFile header(copy.fileName());
     const char cleared = 0;
@@ -130,6 +126,32 @@ bool EditRowSafely(const QString& path, const QString& keyField, const QVariant&
         throw platform::DbfError(target, QString::fromStdString(error.message()));
     copy.setAutoRemove(false); // it is the table now
     return true;
+}
+
+// Edits one row, found by `keyField` = `key`; false when there is no such row.
+bool EditRowSafely(const QString& path, const QString& keyField, const QVariant& key,
+                   const std::function<void(platform::DbfTable&, int)>& edit)
+{
+    return EditTableSafely(path, [&](platform::DbfTable& table) {
+        const int row = table.locate(keyField, key);
+        if (row < 0)
+            return false;
+        edit(table, row);
+        return true;
+    });
+}
+
+void WriteEditableFields(platform::DbfTable& t, int row, const PlantObject& o)
+{
+    t.setValue(row, QStringLiteral("GROUP"), o.Group);
+    t.setValue(row, QStringLiteral("CULTURE"), o.Culture);
+    t.setValue(row, QStringLiteral("CLASS"), o.GrainClass);
+    t.setValue(row, QStringLiteral("LABEL"), o.LabelText);
+    t.setValue(row, QStringLiteral("CAPACITY"), qint64(o.Capacity));
+    t.setValue(row, QStringLiteral("TMIN"), o.TMIN);
+    t.setValue(row, QStringLiteral("TMAX"), o.TMAX);
+    t.setValue(row, QStringLiteral("TDEC"), o.TDEC);
+    t.setValue(row, QStringLiteral("TINC"), o.TINC);
 }
 
 } // namespace
@@ -230,22 +252,46 @@ QList<PlantObject*> MapStackingOrder(const PlantModel& model)
 
 bool SaveSilage(const PlantObject& o, const QString& silagesPath)
 {
-    const bool written = EditRowSafely(
-        silagesPath, QStringLiteral("ID"), o.Slot, [&o](platform::DbfTable& t, int row) {
-            t.setValue(row, QStringLiteral("GROUP"), o.Group);
-            t.setValue(row, QStringLiteral("CULTURE"), o.Culture);
-            t.setValue(row, QStringLiteral("CLASS"), o.GrainClass);
-            t.setValue(row, QStringLiteral("LABEL"), o.LabelText);
-            t.setValue(row, QStringLiteral("CAPACITY"), qint64(o.Capacity));
-            t.setValue(row, QStringLiteral("TMIN"), o.TMIN);
-            t.setValue(row, QStringLiteral("TMAX"), o.TMAX);
-            t.setValue(row, QStringLiteral("TDEC"), o.TDEC);
-            t.setValue(row, QStringLiteral("TINC"), o.TINC);
-        });
+    const bool written =
+        EditRowSafely(silagesPath, QStringLiteral("ID"), o.Slot,
+                      [&o](platform::DbfTable& t, int row) { WriteEditableFields(t, row, o); });
     if (!written)
         ReportMissingRow(QStringLiteral("Ошибка записи в файл описания силосов.\n"
                                         "В файле не найдено описание силоса."));
     return written;
+}
+
+bool SaveSilages(const QList<const PlantObject*>& objects, const QString& silagesPath)
+{
+    return EditTableSafely(silagesPath, [&objects](platform::DbfTable& t) {
+        for (const PlantObject* o : objects) {
+            const int row = t.locate(QStringLiteral("ID"), o->Slot);
+            if (row < 0)
+                return false;
+            WriteEditableFields(t, row, *o);
+        }
+        return true;
+    });
+}
+
+int SaveBuildSetpoints(int build, int tmin, int tmax, double tinc, double tdec,
+                       const QString& silagesPath)
+{
+    int rows = 0;
+    EditTableSafely(silagesPath, [&](platform::DbfTable& t) {
+        const int buildField = t.fieldIndex(QStringLiteral("BUILD"));
+        for (int row = 0; row < t.rowCount(); ++row) {
+            if (t.intValue(row, buildField, -1) != build)
+                continue;
+            t.setValue(row, QStringLiteral("TMIN"), tmin);
+            t.setValue(row, QStringLiteral("TMAX"), tmax);
+            t.setValue(row, QStringLiteral("TDEC"), tdec);
+            t.setValue(row, QStringLiteral("TINC"), tinc);
+            ++rows;
+        }
+        return true;
+    });
+    return rows;
 }
 
 bool SaveTSB(const TTSBRecord& r, const QString& lavalierPath)

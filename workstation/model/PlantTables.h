@@ -54,6 +54,16 @@ QList<PlantObject*> MapStackingOrder(const PlantModel& model);
 // whether the row was written.
 bool SaveSilage(const PlantObject& object, const QString& silagesPath);
 
+// Writes the editable fields of several objects in one edit of the table. When a row is
+// missing nothing is written and the result is false (no message). Throws
+// platform::DbfError when the table cannot be read or written; it is then unchanged.
+bool SaveSilages(const QList<const PlantObject*>& objects, const QString& silagesPath);
+
+// Writes TMIN, TMAX, TDEC and TINC to every row whose BUILD is `build`, in one edit of the
+// table; returns the number of rows. Throws platform::DbfError as SaveSilages does.
+int SaveBuildSetpoints(int build, int tmin, int tmax, double tinc, double tdec,
+                       const QString& silagesPath);
+
 // Writes a suspension's number and sensor settings to its row; as SaveSilage.
 bool SaveTSB(const TTSBRecord& record, const QString& lavalierPath);
 

@@ -19,6 +19,7 @@
 #include "workstation/poll/LinkProgramStart.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/sound/AlarmSoundPlayer.h"
+#include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/LEDStripPanel.h"
@@ -102,6 +103,8 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
+    buttonRow_ = new QHBoxLayout;
+    top->addLayout(buttonRow_);
     newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
     newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
     newReliefBtn_->setEnabled(false);
@@ -136,7 +139,12 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
     strip->setFixedWidth(LEDStripWidth);
-    layout->addWidget(strip);
+    // The read-out strip with its scroll buttons, the colour legend under it.
+    strip->setFixedHeight(LEDCount * LEDStripPanelStep + 34);
+    auto* stripColumn = new QVBoxLayout;
+    stripColumn->addWidget(strip);
+    layout->addLayout(stripColumn);
+    stripColumn_ = stripColumn;
     mapScroll_ = new QScrollArea(this);
     mapScroll_->setObjectName(QStringLiteral("MapScroll"));
     map_ = new QWidget;
@@ -179,6 +187,8 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 TFactoryMapForm::~TFactoryMapForm()
 {
     FormDestroy();
+    delete controls_;
+    controls_ = nullptr;
     // The form's windows go first, while the plant model and the buses they refer to
     // still exist: the map's objects clear their slots in the model and leave the buses'
     // histories, and the read-outs leave their bus. Otherwise the members would go
@@ -235,9 +245,8 @@ bool TFactoryMapForm::FormCreate()
     core_->Alarms.Sound = {settings_.Speaker_HA, settings_.Speaker_TA, settings_.HardAlarm,
                            settings_.ThermoAlarm};
     core_->Alarms.Changed = [this] { warningPanel_->ShowView(core_->Alarms.View()); };
-    connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this, [this] {
-        core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
-    });
+    connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this,
+            &TFactoryMapForm::AcknowledgeAlarms);
     core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
     core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
     if (!LinkProgram.isEmpty()) {
@@ -306,6 +315,8 @@ bool TFactoryMapForm::FormCreate()
         RemoveLogo();
     InvalidateScreen();
 
+    controls_ = new TFactoryMapControls(*this);
+
     core_->Link.StartUp();
     LoadFormPosition(*this, 0, 0, 1024, 740);
     unsetCursor();
@@ -313,6 +324,26 @@ bool TFactoryMapForm::FormCreate()
     if (closePending_)
         QTimer::singleShot(0, this, &QWidget::close);
     return true;
+}
+
+QString TFactoryMapForm::SilagesPath() const
+{
+    const QString found =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("SILAGES.DBF"));
+    return found.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("SILAGES.DBF")) : found;
+}
+
+QString TFactoryMapForm::LavalierPath() const
+{
+    const QString found =
+        platform::FindFileCaseInsensitive(dataDir_, QStringLiteral("LAVALIER.DBF"));
+    return found.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF")) : found;
+}
+
+void TFactoryMapForm::AcknowledgeAlarms()
+{
+    if (core_)
+        core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
 }
 
 void TFactoryMapForm::loadPlant()

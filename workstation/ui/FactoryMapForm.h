@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -21,11 +22,13 @@
 #include <vector>
 
 class QLabel;
-class QPushButton;
+
 class QScrollArea;
 class QTabBar;
 class QMenu;
 class QAction;
+class QBoxLayout;
+class QHBoxLayout;
 
 namespace ws {
 
@@ -33,6 +36,7 @@ class AlarmSoundPlayer;
 class MapFrames;
 class MapSelection;
 class PollCore;
+class TFactoryMapControls;
 class TFrameTabs;
 class TIdentifyPanel;
 class TReportForm;
@@ -125,6 +129,14 @@ public:
     QPushButton* ReportsBtn() const { return reportsBtn_; }
     TReportForm* ReportForm() const { return reportForm_.get(); }
     bool Closing() const { return stopped_; }
+    MapSelection* Selection() const { return selection_.get(); }
+    // The dispatcher's actions on the map: buttons, object menu, panels, settings.
+    TFactoryMapControls* Controls() const { return controls_; }
+    QString SilagesPath() const;
+    QString LavalierPath() const;
+
+    // The dispatcher on duty acknowledges the alarm signals.
+    void AcknowledgeAlarms();
     bool FirstActivation() const { return firstActivation_; }
 
 protected:
@@ -133,6 +145,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class TFactoryMapControls;
+
     void buildLEDStrip(QWidget* parent);
     // A tab chosen: its screen, the strip and selection on it, the caption.
     void FrameTabsChange(int frame);
@@ -184,6 +198,9 @@ private:
     QPushButton* reportsBtn_ = nullptr;
     std::unique_ptr<TReportForm> reportForm_;
     QPointer<QAction> objectMapItem_;
+    QHBoxLayout* buttonRow_ = nullptr;
+    QBoxLayout* stripColumn_ = nullptr;
+    TFactoryMapControls* controls_ = nullptr; // a child of the form, deleted first
     bool created_ = false;
     bool closePending_ = false;
     bool closeAfterPoll_ = false; // a close that came during a poll, done when it ends

@@ -1,0 +1,58 @@
+// The read-out strip's colours and scrolling; help contexts up the parents.
+
+#include "workstation/model/HelpContexts.h"
+#include "workstation/model/LEDStripRules.h"
+#include "workstation/model/PlantObject.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ws;
+
+namespace {
+
+TEST(LEDStripRulesTest, ColourFollowsTheLimits)
+{
+    WorkstationSettings settings;
+    PlantModel model(settings);
+    PlantObject o(model);
+    o.TMIN = -15;
+    o.TMAX = 35;
+    const struct
+    {
+        double max;
+        uint32_t colour;
+    } cases[] = {{36.0, LEDAboveTMAXColor},  {35.0, LEDNormalColor},   {20.0, LEDNormalColor},
+                 {-16.0, LEDBelowTMINColor}, {-128.0, LEDNormalColor}, {-127.6, LEDNormalColor}};
+    for (const auto& c : cases) {
+        o.MaxTemp = c.max;
+        EXPECT_EQ(LEDDisplayColor(o), c.colour) << c.max;
+    }
+}
+
+TEST(LEDStripRulesTest, ScrollStarts)
+{
+    EXPECT_EQ(LEDScrollUpStart(7), 0);
+    EXPECT_EQ(LEDScrollUpStart(-1), 0);
+    EXPECT_EQ(LEDScrollUpStart(25), 15);
+    EXPECT_EQ(LEDScrollDownStart(1023), 0);
+    EXPECT_EQ(LEDScrollDownStart(-1), 0);
+    EXPECT_EQ(LEDScrollDownStart(40), 41);
+}
+
+TEST(HelpContextsTest, TheNearestContextUpThroughTheParents)
+{
+    QObject form;
+    QObject panel(&form);
+    QObject edit(&panel);
+    EXPECT_EQ(FindHelpContext(&edit), 0);
+    SetHelpContext(&form, HelpContext::Form);
+    EXPECT_EQ(FindHelpContext(&edit), HelpContext::Form);
+    SetHelpContext(&panel, HelpContext::SetpointsPanel);
+    EXPECT_EQ(FindHelpContext(&edit), 165);
+    EXPECT_EQ(FindHelpContext(nullptr), 0);
+    EXPECT_TRUE(HelpTopicPath("/x/help", 165).endsWith("help/165.html"));
+}
+
+} // namespace

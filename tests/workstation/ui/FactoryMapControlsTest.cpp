@@ -1,0 +1,428 @@
+// The dispatcher's actions on the main form, through its real widgets on a copy of the
+// demo plant: the buttons and the object menu, the setpoint and property panels with the
+// culture list, copying setpoints to a whole building (read back by python3-dbfread), the
+// warning click, the settings panel and the sensor change behind the password, the
+// strip's scrolling, the legend and the trend.
+
+#include "support/EventWait.h"
+#include "workstation/support/EventRows.h"
+#include "workstation/support/PlantFixtures.h"
+
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/WindowPresence.h"
+#include "utils/ModalResult.h"
+#include "utils/ui/AdminPassword.h"
+#include "utils/ui/DialogMode.h"
+#include "utils/ui/MsgDlg.h"
+#include "utils/ui/PasswordInput.h"
+#include "workstation/model/PlantObject.h"
+#include "workstation/model/WorkSession.h"
+#include "workstation/poll/EventLog.h"
+#include "workstation/poll/PollCore.h"
+#include "workstation/ui/ColorLegendForm.h"
+#include "workstation/ui/EventsLogForm.h"
+#include "workstation/ui/FactoryMapControls.h"
+#include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/MapSelection.h"
+#include "workstation/ui/Silage.h"
+#include "workstation/ui/TSBMapForm.h"
+#include "workstation/ui/WarningPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FactoryMapControlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        const QString runtime = dir_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::WindowPresence::SetRuntimeFolder(runtime);
+        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
+        work_ = dir_.filePath("plant");
+        QProcess make;
+        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
+        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_EQ(make.exitCode(), 0);
+        saved_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(work_));
+        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        // Every dialog: the password dialog gets `password_` typed and OK pressed; a
+        // message is counted and answered with `answer_`.
+        utils::SetModalDialogHook([this](QDialog& dialog) {
+            if (auto* password = qobject_cast<utils::TPasswordForm*>(&dialog)) {
+                ++passwords_;
+                password->Edit()->setText(password_);
+                return password_.isNull() ? int(utils::mrCancel) : int(utils::mrOk);
+            }
+            ++questions_;
+            return answer_;
+        });
+        form_ = std::make_unique<ws::TFactoryMapForm>();
+        form_->LinkProgram.clear();
+        ASSERT_TRUE(form_->FormCreate());
+        form_->resize(1400, 900);
+        controls_ = form_->Controls();
+        ASSERT_NE(controls_, nullptr);
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        utils::SetModalDialogHook({});
+        QDir::setCurrent(saved_);
+        QGuiApplication::setApplicationDisplayName(QString());
+        platform::Registry::SetStorageFile(QString());
+        platform::WindowPresence::SetRuntimeFolder(QString());
+    }
+
+    template <typename T> T* Find(const char* name)
+    {
+        T* found = form_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QAction* Item(const char* name) { return Find<QAction>(name); }
+
+    // The first object with suspensions of the given kind, selected by a click on it.
+    ws::TSilage* SelectFirst(const std::function<bool(const ws::PlantObject&)>& fits)
+    {
+        for (ws::PlantObject* object : form_->Model()->SilageSlots) {
+            auto* silage = dynamic_cast<ws::TSilage*>(object);
+            if (silage && fits(*silage)) {
+                Click(silage);
+                return silage;
+            }
+        }
+        ADD_FAILURE() << "no such object";
+        return nullptr;
+    }
+    static void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint centre(w->width() / 2, w->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, w->mapToGlobal(centre), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, w->mapToGlobal(centre), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    QVariantList SilageRows()
+    {
+        return wstest::ReadWithDbfread(QDir(work_).filePath("CommonDB/SILAGES.DBF"))
+            .value("rows")
+            .toList();
+    }
+    QVariantMap SilageRow(int id)
+    {
+        for (const QVariant& row : SilageRows()) {
+            if (row.toMap().value("ID").toInt() == id)
+                return row.toMap();
+        }
+        return {};
+    }
+
+    QTemporaryDir dir_;
+    QString work_;
+    QString saved_;
+    std::unique_ptr<ws::TFactoryMapForm> form_;
+    ws::TFactoryMapControls* controls_ = nullptr;
+    QString password_;
+    int passwords_ = 0;
+    int questions_ = 0;
+    int answer_ = utils::mrNo;
+};
+
+bool IsSilo(const ws::PlantObject& o)
+{
+    return o.TSBCount() > 0 && o.GetKind() >= 2;
+}
+
+TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
+{
+    for (const char* name :
+         {"ViewEventsLogBtn", "SettingsBtn", "ShowTrendBtn", "LEDScrollUp", "LEDScrollDown"})
+        EXPECT_TRUE(Find<QPushButton>(name)->isEnabled()) << name;
+    QStringList texts;
+    for (QAction* a : Find<QMenu>("SilageMenu")->actions()) {
+        if (!a->isSeparator())
+            texts << a->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"Карта объекта", "Показать температуру", "Показать график",
+                                  "Свойства", "Датчик", "Уставки", "Копировать уставки",
+                                  "Вставить уставки", "Назначить всем в корпусе"}));
+    EXPECT_FALSE(Item("SetSettingsItem")->isEnabled());
+    EXPECT_FALSE(Item("TotalSettingsItem")->isEnabled());
+    // A double click on an object opens its object map.
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    EXPECT_TRUE(Find<QPushButton>("ObjectMapBtn")->isEnabled());
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), silo->mapToGlobal(QPointF(5, 5)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(silo, &dbl);
+    ASSERT_NE(form_->TSBMapForm(), nullptr);
+    EXPECT_FALSE(form_->TSBMapForm()->isHidden());
+}
+
+TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    Item("SilageSettingsItem")->trigger();
+    QWidget* panel = Find<QWidget>("SilageSettings");
+    ASSERT_FALSE(panel->isHidden());
+    EXPECT_EQ(Find<QSpinBox>("Tmax")->value(), silo->TMAX);
+    const QByteArray before = wstest::ReadBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF"));
+
+    Find<QSpinBox>("Tmin")->setValue(40);
+    Find<QSpinBox>("Tmax")->setValue(30);
+    Find<QPushButton>("SilageSettingsOK")->click();
+    EXPECT_EQ(questions_, 1); // the refusal
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(wstest::ReadBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF")), before);
+
+    Find<QSpinBox>("Tmin")->setValue(-5);
+    Find<QSpinBox>("Tmax")->setValue(28);
+    Find<QDoubleSpinBox>("Tinc")->setValue(0.4);
+    Find<QPushButton>("SilageSettingsOK")->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(silo->TMAX, 28);
+    const QVariantMap row = SilageRow(silo->Slot);
+    EXPECT_EQ(row.value("TMIN").toInt(), -5);
+    EXPECT_EQ(row.value("TMAX").toInt(), 28);
+    EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 0.4);
+}
+
+TEST_F(FactoryMapControlsTest, ASelectionChangeClosesTheObjectPanels)
+{
+    ws::TSilage* first = SelectFirst(IsSilo);
+    const int tmax = first->TMAX;
+    Item("SilageSettingsItem")->trigger();
+    Find<QSpinBox>("Tmax")->setValue(tmax - 1);
+    ASSERT_FALSE(Find<QWidget>("SilageSettings")->isHidden());
+    SelectFirst([first](const ws::PlantObject& o) { return IsSilo(o) && &o != first; });
+    EXPECT_TRUE(Find<QWidget>("SilageSettings")->isHidden());
+    Find<QPushButton>("SilageSettingsOK")->click(); // hidden: no effect on either object
+    EXPECT_EQ(first->TMAX, tmax);
+}
+
+TEST_F(FactoryMapControlsTest, CopiedSetpointsGoToTheWholeBuilding)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    silo->SetLimits(-7, 33, 0.6, 0.3);
+    Item("CopySettingsItem")->trigger();
+    EXPECT_TRUE(Item("SetSettingsItem")->isEnabled());
+    ASSERT_TRUE(Item("TotalSettingsItem")->isEnabled());
+    Item("TotalSettingsItem")->trigger();
+    EXPECT_EQ(questions_, 0);
+    int rows = 0;
+    for (const QVariant& v : SilageRows()) {
+        const QVariantMap row = v.toMap();
+        if (row.value("BUILD").toInt() != silo->Build)
+            continue;
+        ++rows;
+        EXPECT_EQ(row.value("TMIN").toInt(), -7);
+        EXPECT_EQ(row.value("TMAX").toInt(), 33);
+        EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 0.6);
+        EXPECT_DOUBLE_EQ(row.value("TDEC").toDouble(), 0.3);
+        EXPECT_EQ(form_->Model()->SilageSlots[row.value("ID").toInt()]->TMAX, 33);
+    }
+    EXPECT_GT(rows, 1);
+}
+
+TEST_F(FactoryMapControlsTest, PropertiesAddAndDeleteCultures)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    Item("SilagePropertysItem")->trigger();
+    ASSERT_FALSE(Find<QWidget>("SilagePropertys")->isHidden());
+    QComboBox* culture = Find<QComboBox>("CultureBox");
+    culture->setEditText(QStringLiteral("  Чечевица  "));
+    Find<QComboBox>("CultureClassBox")->setEditText(QStringLiteral("2"));
+    Find<QPushButton>("SilagePropertysOK")->click();
+    EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
+    EXPECT_EQ(SilageRow(silo->Slot).value("CULTURE").toString(), QStringLiteral("Чечевица"));
+    EXPECT_TRUE(controls_->Cultures().Items().contains(QStringLiteral("Чечевица")));
+    QFile file("Cultures.dat");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\xd7\xe5\xf7\xe5\xe2\xe8\xf6\xe0")); // cp1251
+    file.close();
+
+    // "-Рожь" with "Рожь" selected, answered yes: gone from the list and the file.
+    Item("SilagePropertysItem")->trigger();
+    culture->setCurrentIndex(culture->findText(QStringLiteral("Рожь")));
+    answer_ = utils::mrYes;
+    culture->setEditText(QStringLiteral("-Рожь"));
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(controls_->Cultures().Items().contains(QStringLiteral("Рожь")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\xd0\xee\xe6\xfc"));
+    file.close();
+    // A culture too long is refused and the panel stays open.
+    culture->setEditText(QStringLiteral("Кукурузапшено"));
+    culture->lineEdit()->setText(QStringLiteral("Кукурузапшеноо"));
+    Find<QPushButton>("SilagePropertysOK")->click();
+    EXPECT_EQ(questions_, 2);
+    EXPECT_FALSE(Find<QWidget>("SilagePropertys")->isHidden());
+    Find<QPushButton>("SilagePropertysCancel")->click();
+    EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
+}
+
+TEST_F(FactoryMapControlsTest, WarningClickOpensTheLogThenAcknowledges)
+{
+    ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 2, 15));
+    form_->Core()->Alarms.ProcessPendingMessages = nullptr;
+    form_->Core()->Alarms.RaiseAlarm(ws::TemperatureAlarm, true, true);
+    auto* warning = Find<ws::TWarningPanel>("WarningPanel");
+    Click(warning->WarningImage());
+    ASSERT_NE(controls_->EventsLogForm(), nullptr);
+    EXPECT_TRUE(controls_->EventsLogForm()->isVisible());
+    EXPECT_FALSE(Find<QPushButton>("ViewEventsLogBtn")->isEnabled());
+    EXPECT_EQ(form_->Core()->Alarms.View().Counter, 1);
+
+    Click(warning->WarningImage());
+    EXPECT_EQ(form_->Core()->Alarms.View().Counter, 0);
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    EXPECT_EQ(rows.back().message,
+              QStringLiteral("Диспетчер Петров подтвердил принятие аварийного сигнала."));
+    controls_->EventsLogForm()->close();
+    EXPECT_TRUE(Find<QPushButton>("ViewEventsLogBtn")->isEnabled());
+}
+
+TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
+{
+    ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 2, 15));
+    QWidget* panel = Find<QWidget>("SettingsPanel");
+    const struct
+    {
+        QString typed;
+        const char* what;
+    } refusals[] = {
+        {QString(), "cancelled"}, {QStringLiteral(""), "empty"}, {QStringLiteral("Demo"), "wrong"}};
+    for (const auto& r : refusals) {
+        password_ = r.typed;
+        const int before = questions_;
+        Find<QPushButton>("SettingsBtn")->click();
+        EXPECT_EQ(questions_, before + 1) << r.what;
+        EXPECT_TRUE(panel->isHidden()) << r.what;
+    }
+
+    password_ = QStringLiteral("demo");
+    Find<QPushButton>("SettingsBtn")->click();
+    ASSERT_FALSE(panel->isHidden());
+    Find<QCheckBox>("InterfaceAlarmOff")->click();
+    Find<QCheckBox>("cbCloseDisabled")->click();
+    Find<QSpinBox>("PageLeftMargin")->setValue(20);
+    Find<QSpinBox>("PageRightMargin")->setValue(10); // the left one becomes 17
+    EXPECT_EQ(Find<QSpinBox>("PageLeftMargin")->value(), 17);
+    Find<QPushButton>("SettingsOK")->click();
+    EXPECT_TRUE(panel->isHidden());
+
+    const platform::IniFile ini("Norvell.ini");
+    EXPECT_FALSE(ini.ReadBool("Alarms", "InterfaceAlarm", true));
+    EXPECT_EQ(ini.ReadInteger("ReportForm", "LeftMargin", 0), 17);
+    EXPECT_EQ(ini.ReadInteger("ReportForm", "RightMargin", 0), 10);
+    EXPECT_EQ(platform::Registry().ReadInteger("Settings", "CloseDisabled", 0), 1);
+    EXPECT_FALSE(form_->Core()->Equipment.Settings.InterfaceAlarm);
+    EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
+    EXPECT_EQ(rows.back().message,
+              QStringLiteral("Диспетчер Петров отключил АПС интерфейса с ЗУК."));
+
+    // "X" after a change, answered no: the panel shows the stored values again.
+    const QByteArray before = wstest::ReadBytes("Norvell.ini");
+    Find<QPushButton>("SettingsBtn")->click();
+    Find<QCheckBox>("Speaker_TA")->click();
+    answer_ = utils::mrNo;
+    Find<QPushButton>("SettingsPanelClose")->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(Find<QCheckBox>("Speaker_TA")->isChecked());
+    EXPECT_EQ(wstest::ReadBytes("Norvell.ini"), before);
+}
+
+TEST_F(FactoryMapControlsTest, NoInstalledPasswordRefusesEveryAdministratorFunction)
+{
+    platform::IniFile("Norvell.ini").DeleteKey("Security", "AdminPassword");
+    password_ = QStringLiteral("demo");
+    Find<QPushButton>("SettingsBtn")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_TRUE(Find<QWidget>("SettingsPanel")->isHidden());
+}
+
+TEST_F(FactoryMapControlsTest, SensorChangeWithThePassword)
+{
+    ws::TSilage* sensor = SelectFirst([](const ws::PlantObject& o) { return o.GetKind() == 1; });
+    ASSERT_TRUE(Item("SensorPropertysItem")->isVisible());
+    Item("SensorPropertysItem")->trigger();
+    ASSERT_FALSE(Find<QWidget>("SensorPropertys")->isHidden());
+    Find<QCheckBox>("SensorOnline")->setChecked(true);
+    Find<QDoubleSpinBox>("MT")->setValue(1.5);
+
+    password_ = QStringLiteral("wrong");
+    Find<QPushButton>("SensorPropertysOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 0.0);
+
+    Item("SensorPropertysItem")->trigger();
+    Find<QDoubleSpinBox>("MT")->setValue(1.5);
+    password_ = QStringLiteral("demo");
+    Find<QPushButton>("SensorPropertysOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 1.5);
+    const QVariantList rows = wstest::ReadWithDbfread(QDir(work_).filePath("CommonDB/LAVALIER.DBF"))
+                                  .value("rows")
+                                  .toList();
+    const int id = sensor->Slot * 100;
+    bool found = false;
+    for (const QVariant& v : rows) {
+        if (v.toMap().value("ID").toInt() == id) {
+            found = true;
+            EXPECT_DOUBLE_EQ(v.toMap().value("MT1").toDouble(), 1.5);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(FactoryMapControlsTest, StripScrollsLegendOpensTrendHidesItself)
+{
+    ws::MapSelection* selection = form_->Selection();
+    const int first = selection->StripSlot(0);
+    Find<QPushButton>("LEDScrollDown")->click();
+    EXPECT_GT(selection->StripSlot(0), first);
+    Find<QPushButton>("LEDScrollUp")->click();
+    EXPECT_EQ(selection->StripSlot(0), first);
+
+    Click(Find<QWidget>("LegendPaintBox"));
+    ASSERT_NE(ws::ColorLegendForm, nullptr);
+    EXPECT_TRUE(ws::ColorLegendForm->isVisible());
+    ws::ColorLegendForm->close();
+
+    SelectFirst(IsSilo);
+    Find<QPushButton>("ShowTrendBtn")->click();
+    EXPECT_FALSE(form_->Trend()->isHidden());
+    EXPECT_TRUE(form_->ShowTrendItem()->isChecked());
+    EXPECT_TRUE(controls_->TrendTimer().isActive());
+    EXPECT_EQ(controls_->TrendTimer().interval(), 30 * 60 * 1000);
+    // Left alone, it goes.
+    controls_->TrendTimer().start(1);
+    EXPECT_TRUE(testing_support::WaitUntil([this] { return form_->Trend()->isHidden(); }));
+    EXPECT_FALSE(form_->ShowTrendItem()->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "workstation/model/SetpointRules.h"
+
+#include "platform/Cp1251.h"
+
+#include <cmath>
+
+namespace ws {
+
+namespace {
+
+QString RateProblem(double rate, const QString& name)
+{
+    if (!std::isfinite(rate) || rate < 0.0 || rate > MaxRate)
+        return QStringLiteral("Допустимая скорость ") + name +
+               QStringLiteral(" должна лежать в пределах от 0 до 100 °C/час.");
+    return {};
+}
+
+// Texts go into the tables in code page 1251: a character it lacks would turn into "?".
+QString Cp1251Problem(const QString& text)
+{
+    if (platform::FromCp1251(platform::ToCp1251(text)) != text)
+        return QStringLiteral("Текст \"") + text +
+               QStringLiteral("\" содержит символы, которые нельзя сохранить.");
+    return {};
+}
+
+} // namespace
+
+QString CheckSetpoints(const Setpoints& s, const TColorLegend& legend)
+{
+    const int low = legend.Bands.front().Lower;
+    const int high = legend.Bands.back().Upper;
+    if (s.TMIN < low || s.TMAX > high)
+        return QStringLiteral("Температурные уставки должны лежать в пределах цветовой шкалы: "
+                              "от %1 до %2 °C.")
+            .arg(low)
+            .arg(high);
+    if (s.TMIN >= s.TMAX)
+        return QStringLiteral("Нижняя уставка температуры должна быть меньше верхней.");
+    if (QString problem = RateProblem(s.TINC, QStringLiteral("роста")); !problem.isEmpty())
+        return problem;
+    return RateProblem(s.TDEC, QStringLiteral("падения"));
+}
+
+QString CheckCultureName(const QString& culture)
+{
+    if (culture.trimmed().size() > CultureNameLength)
+        return QStringLiteral("Название культуры не может быть длиннее %1 символов.")
+            .arg(CultureNameLength);
+    return Cp1251Problem(culture);
+}
+
+QString CheckGrainClass(const QString& grainClass)
+{
+    if (grainClass.trimmed().size() > GrainClassLength)
+        return QStringLiteral("Класс культуры не может быть длиннее %1 символов.")
+            .arg(GrainClassLength);
+    return Cp1251Problem(grainClass);
+}
+
+QString CheckLabelText(const QString& label)
+{
+    return Cp1251Problem(label);
+}
+
+} // namespace ws

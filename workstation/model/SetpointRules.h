@@ -1,0 +1,34 @@
+#pragma once
+// Checks of what the dispatcher types into the object panels, before anything is changed:
+// temperature limits within the colour legend's range, rates, culture and class texts,
+//. Each check gives the message to show, empty when the value
+// is good.
+
+#include "workstation/model/ColorLegend.h"
+
+#include <QString>
+
+namespace ws {
+
+constexpr double MaxRate = 100.0;     // degrees per hour, the rate edits' range
+constexpr int CultureNameLength = 13; // characters of one culture list entry
+constexpr int GrainClassLength = 2;   // characters of a culture's class
+
+struct Setpoints
+{
+    int TMIN = 0;
+    int TMAX = 0;
+    double TINC = 0.0;
+    double TDEC = 0.0;
+    bool operator==(const Setpoints&) const = default;
+};
+
+// TMIN < TMAX, both within the legend's lower bound of band 0 and upper bound of band
+// 15; TINC and TDEC finite and within 0..100 (0: that rate is not checked).
+QString CheckSetpoints(const Setpoints& s, const TColorLegend& legend);
+QString CheckCultureName(const QString& culture);
+QString CheckGrainClass(const QString& grainClass);
+// A label: only characters the tables can hold.
+QString CheckLabelText(const QString& label);
+
+} // namespace ws

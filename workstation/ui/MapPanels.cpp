@@ -1,0 +1,278 @@
+#include "workstation/ui/MapPanels.h"
+
+#include "workstation/model/CultureList.h"
+#include "workstation/model/ObjectEdits.h"
+#include "workstation/poll/TSBPropertyEdits.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace ws {
+
+namespace {
+
+QLineEdit* ShownOnly(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setEnabled(false);
+    return edit;
+}
+
+QSpinBox* SpinBox(QWidget* parent, const QString& name, int low, int high)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(low, high);
+    return box;
+}
+
+QDoubleSpinBox* RateBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(0.0, MaxRate);
+    box->setSingleStep(0.05);
+    box->setDecimals(2);
+    return box;
+}
+
+} // namespace
+
+TMapPanel::TMapPanel(const QString& name, const QString& title, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 6);
+    auto* bar = new QHBoxLayout;
+    title_ = new QLabel(title, this);
+    title_->setObjectName(name + QStringLiteral("Title"));
+    title_->setAutoFillBackground(true);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titlePalette);
+    title_->setMinimumHeight(20);
+    title_->setCursor(Qt::SizeAllCursor);
+    title_->installEventFilter(this);
+    bar->addWidget(title_, 1);
+    close_ = new QPushButton(QStringLiteral("X"), this);
+    close_->setObjectName(name + QStringLiteral("Close"));
+    close_->setFixedSize(20, 20);
+    bar->addWidget(close_);
+    outer->addLayout(bar);
+    fields_ = new QFormLayout;
+    fields_->setContentsMargins(8, 4, 8, 4);
+    outer->addLayout(fields_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(name + QStringLiteral("OK"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_->setObjectName(name + QStringLiteral("Cancel"));
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &TMapPanel::Accepted);
+    connect(cancel_, &QPushButton::clicked, this, [this] { Q_EMIT Cancelled(false); });
+    connect(close_, &QPushButton::clicked, this, [this] { Q_EMIT Cancelled(true); });
+    hide();
+}
+
+void TMapPanel::SetTitle(const QString& text)
+{
+    title_->setText(text);
+}
+
+void TMapPanel::ShowPanel()
+{
+    adjustSize();
+    raise();
+    show();
+}
+
+bool TMapPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != title_)
+        return QFrame::eventFilter(watched, event);
+    // PanelTitleMouseDown / PanelTitleMouseMove: the panel follows the cursor.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) {
+            panelDragPoint_ = mouse->globalPosition().toPoint();
+            dragging_ = true;
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (dragging_ && (mouse->buttons() & Qt::LeftButton)) {
+            const QPoint now = mouse->globalPosition().toPoint();
+            move(pos() + now - panelDragPoint_);
+            panelDragPoint_ = now;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        dragging_ = false;
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+TSilagePropertysPanel::TSilagePropertysPanel(QWidget* parent)
+    : TMapPanel(QStringLiteral("SilagePropertys"), QStringLiteral("  Свойства"), parent)
+{
+    number_ = ShownOnly(this);
+    number_->setObjectName(QStringLiteral("SilageNo"));
+    group_ = ShownOnly(this);
+    group_->setObjectName(QStringLiteral("GroupName"));
+    cultureBox_ = new QComboBox(this);
+    cultureBox_->setObjectName(QStringLiteral("CultureBox"));
+    cultureBox_->setEditable(true);
+    cultureBox_->setInsertPolicy(QComboBox::NoInsert);
+    cultureBox_->lineEdit()->setMaxLength(CultureNameLength + 1); // room for the "-" of a delete
+    classBox_ = new QComboBox(this);
+    classBox_->setObjectName(QStringLiteral("CultureClassBox"));
+    classBox_->setEditable(true);
+    classBox_->setInsertPolicy(QComboBox::NoInsert);
+    classBox_->addItems(CultureList::GrainClasses());
+    classBox_->lineEdit()->setMaxLength(GrainClassLength);
+    label_ = new QLineEdit(this);
+    label_->setObjectName(QStringLiteral("SilageLabel"));
+    form_ = new QComboBox(this);
+    form_->setObjectName(QStringLiteral("SilageForm"));
+    form_->addItems({QStringLiteral("Общая"), QStringLiteral("Прямоугольная"),
+                     QStringLiteral("Круглая"), QStringLiteral("H - труба"),
+                     QStringLiteral("V - труба"), QStringLiteral("Звезда")});
+    form_->setEnabled(false);
+    length_ = SpinBox(this, QStringLiteral("SilageLength"), -32768, 32767);
+    length_->setEnabled(false);
+    width_ = SpinBox(this, QStringLiteral("SilageWidth"), -32768, 32767);
+    width_->setEnabled(false);
+    capacity_ = SpinBox(this, QStringLiteral("SilageCapacity"), 0, 99999999);
+    tsbCount_ = SpinBox(this, QStringLiteral("TSBCount"), 0, 100);
+    tsbCount_->setEnabled(false);
+    Fields()->addRow(QStringLiteral("Номер:"), number_);
+    Fields()->addRow(QStringLiteral("Группа:"), group_);
+    Fields()->addRow(QStringLiteral("Культура:"), cultureBox_);
+    Fields()->addRow(QStringLiteral("Класс:"), classBox_);
+    Fields()->addRow(QStringLiteral("Метка:"), label_);
+    Fields()->addRow(QStringLiteral("Форма:"), form_);
+    Fields()->addRow(QStringLiteral("Длина:"), length_);
+    Fields()->addRow(QStringLiteral("Ширина:"), width_);
+    Fields()->addRow(QStringLiteral("Вместимость, т:"), capacity_);
+    Fields()->addRow(QStringLiteral("Термоподвесок:"), tsbCount_);
+}
+
+void TSilagePropertysPanel::SetCultures(const QStringList& cultures)
+{
+    const QSignalBlocker block(cultureBox_);
+    const QString text = cultureBox_->currentText();
+    cultureBox_->clear();
+    cultureBox_->addItems(cultures);
+    cultureBox_->setCurrentIndex(cultures.indexOf(text));
+    if (cultureBox_->currentIndex() < 0)
+        cultureBox_->setEditText(QString());
+}
+
+void TSilagePropertysPanel::Fill(const ObjectProperties& p, const QString& group, int form,
+                                 int sizeL, int sizeW, int tsbCount)
+{
+    number_->setText(p.Number);
+    group_->setText(group);
+    {
+        const QSignalBlocker block(cultureBox_);
+        cultureBox_->setCurrentIndex(cultureBox_->findText(p.Culture, Qt::MatchExactly));
+        if (cultureBox_->currentIndex() < 0)
+            cultureBox_->setEditText(QString());
+    }
+    classBox_->setEditText(p.GrainClass);
+    label_->setText(p.LabelText);
+    form_->setCurrentIndex(form >= 0 && form < form_->count() ? form : -1);
+    length_->setValue(sizeL);
+    width_->setValue(sizeW);
+    capacity_->setValue(p.Capacity);
+    tsbCount_->setValue(tsbCount);
+}
+
+ObjectProperties TSilagePropertysPanel::Values() const
+{
+    return {number_->text(), cultureBox_->currentText(), classBox_->currentText(), label_->text(),
+            capacity_->value()};
+}
+
+TSilageSettingsPanel::TSilageSettingsPanel(QWidget* parent)
+    : TMapPanel(QStringLiteral("SilageSettings"), QStringLiteral("  Температурные уставки"), parent)
+{
+    // The limits are checked against the legend's range when OK is pressed, so a value
+    // outside it can be typed and is then refused with a message.
+    tmax_ = SpinBox(this, QStringLiteral("Tmax"), -999, 999);
+    tmin_ = SpinBox(this, QStringLiteral("Tmin"), -999, 999);
+    tinc_ = RateBox(this, QStringLiteral("Tinc"));
+    tdec_ = RateBox(this, QStringLiteral("Tdec"));
+    Fields()->addRow(QStringLiteral("Максимальная температура, °C:"), tmax_);
+    Fields()->addRow(QStringLiteral("Минимальная температура, °C:"), tmin_);
+    Fields()->addRow(QStringLiteral("Допустимый рост, °C/час:"), tinc_);
+    Fields()->addRow(QStringLiteral("Допустимое падение, °C/час:"), tdec_);
+}
+
+void TSilageSettingsPanel::Fill(const Setpoints& s)
+{
+    tmax_->setValue(s.TMAX);
+    tmin_->setValue(s.TMIN);
+    tinc_->setValue(s.TINC);
+    tdec_->setValue(s.TDEC);
+}
+
+Setpoints TSilageSettingsPanel::Values() const
+{
+    return {tmin_->value(), tmax_->value(), tinc_->value(), tdec_->value()};
+}
+
+TSensorPropertysPanel::TSensorPropertysPanel(QWidget* parent)
+    : TMapPanel(QStringLiteral("SensorPropertys"), QStringLiteral("  Датчик"), parent)
+{
+    tsbNo_ = ShownOnly(this);
+    tsbNo_->setObjectName(QStringLiteral("TSB_No"));
+    deviceNo_ = ShownOnly(this);
+    deviceNo_->setObjectName(QStringLiteral("DeviceNo"));
+    online_ = new QCheckBox(QStringLiteral("Датчик включен"), this);
+    online_->setObjectName(QStringLiteral("SensorOnline"));
+    mt_ = new QDoubleSpinBox(this);
+    mt_->setObjectName(QStringLiteral("MT"));
+    mt_->setRange(-MaxSensorCorrection, MaxSensorCorrection);
+    mt_->setSingleStep(0.1);
+    mt_->setDecimals(1);
+    Fields()->addRow(QStringLiteral("Термоподвеска №:"), tsbNo_);
+    Fields()->addRow(QStringLiteral("Устройство №:"), deviceNo_);
+    Fields()->addRow(QString(), online_);
+    Fields()->addRow(QStringLiteral("Поправка, °C:"), mt_);
+}
+
+void TSensorPropertysPanel::Fill(int tsbNumber, int address, bool enabled, double mt)
+{
+    tsbNo_->setText(QString::number(tsbNumber));
+    deviceNo_->setText(QString::number(address));
+    online_->setChecked(enabled);
+    mt_->setValue(enabled ? mt : 0.0);
+}
+
+} // namespace ws

@@ -1,0 +1,130 @@
+#pragma once
+// The floating panels of the plant map: object properties, setpoints and a single
+// sensor's properties. Each has a title bar that drags it, an "X" button, OK and
+// "Отмена"; the panel only shows and reads its values, the main form decides what they do.
+
+#include <QFrame>
+#include <QPoint>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace ws {
+
+struct ObjectProperties;
+struct Setpoints;
+
+// A panel on the map with a draggable title.
+class TMapPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    TMapPanel(const QString& name, const QString& title, QWidget* parent);
+
+    QLabel* Title() const { return title_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QPushButton* CloseButton() const { return close_; }
+    void SetTitle(const QString& text);
+    // Brought to the front and shown.
+    void ShowPanel();
+
+Q_SIGNALS:
+    void Accepted();
+    // "Отмена" (byCloseButton false) or "X".
+    void Cancelled(bool byCloseButton);
+
+protected:
+    QFormLayout* Fields() const { return fields_; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* title_;
+    QPushButton* close_;
+    QFormLayout* fields_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+    QPoint panelDragPoint_;
+    bool dragging_ = false;
+};
+
+// "Свойства": number, group, culture and class, label, form, sizes, capacity, suspensions.
+class TSilagePropertysPanel : public TMapPanel
+{
+    Q_OBJECT
+public:
+    explicit TSilagePropertysPanel(QWidget* parent);
+
+    QComboBox* CultureBox() const { return cultureBox_; }
+    QComboBox* CultureClassBox() const { return classBox_; }
+    QLineEdit* SilageLabel() const { return label_; }
+    QSpinBox* SilageCapacity() const { return capacity_; }
+
+    void SetCultures(const QStringList& cultures);
+    // Fills the fields; the culture list entry equal to the culture is selected (none
+    // when absent).
+    void Fill(const ObjectProperties& p, const QString& group, int form, int sizeL, int sizeW,
+              int tsbCount);
+    ObjectProperties Values() const;
+
+private:
+    QLineEdit* number_;
+    QLineEdit* group_;
+    QComboBox* cultureBox_;
+    QComboBox* classBox_;
+    QLineEdit* label_;
+    QComboBox* form_;
+    QSpinBox* length_;
+    QSpinBox* width_;
+    QSpinBox* capacity_;
+    QSpinBox* tsbCount_;
+};
+
+// "Уставки": TMAX, TMIN, allowed rise and fall per hour.
+class TSilageSettingsPanel : public TMapPanel
+{
+    Q_OBJECT
+public:
+    explicit TSilageSettingsPanel(QWidget* parent);
+
+    QSpinBox* Tmax() const { return tmax_; }
+    QSpinBox* Tmin() const { return tmin_; }
+    QDoubleSpinBox* Tinc() const { return tinc_; }
+    QDoubleSpinBox* Tdec() const { return tdec_; }
+
+    void Fill(const Setpoints& s);
+    Setpoints Values() const;
+
+private:
+    QSpinBox* tmax_;
+    QSpinBox* tmin_;
+    QDoubleSpinBox* tinc_;
+    QDoubleSpinBox* tdec_;
+};
+
+// "Датчик": the suspension and device numbers, the sensor in use and its correction.
+class TSensorPropertysPanel : public TMapPanel
+{
+    Q_OBJECT
+public:
+    explicit TSensorPropertysPanel(QWidget* parent);
+
+    QCheckBox* SensorOnline() const { return online_; }
+    QDoubleSpinBox* MT() const { return mt_; }
+
+    void Fill(int tsbNumber, int address, bool enabled, double mt);
+
+private:
+    QLineEdit* tsbNo_;
+    QLineEdit* deviceNo_;
+    QCheckBox* online_;
+    QDoubleSpinBox* mt_;
+};
+
+} // namespace ws

@@ -1,0 +1,168 @@
+#include "workstation/ui/SettingsPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ws {
+
+TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("SettingsPanel"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 6);
+    auto* bar = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("  Панель установок"), this);
+    title->setObjectName(QStringLiteral("SettingsPanelTitle"));
+    title->setAutoFillBackground(true);
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePalette);
+    title->setMinimumHeight(20);
+    bar->addWidget(title, 1);
+    close_ = new QPushButton(QStringLiteral("X"), this);
+    close_->setObjectName(QStringLiteral("SettingsPanelClose"));
+    close_->setFixedSize(20, 20);
+    bar->addWidget(close_);
+    outer->addLayout(bar);
+
+    auto group = [this, outer](const QString& caption) {
+        auto* box = new QGroupBox(caption, this);
+        auto* layout = new QVBoxLayout(box);
+        outer->addWidget(box);
+        return layout;
+    };
+    QVBoxLayout* sound = group(QStringLiteral("Аварийная сигнализация через динамик:"));
+    speakerTA_ =
+        checkBox(QStringLiteral("Speaker_TA"),
+                 QStringLiteral("Температурный режим ..........................................."));
+    speakerHA_ = checkBox(QStringLiteral("Speaker_HA"),
+                          QStringLiteral("Неисправности ЗУК, подвесок, датчиков .........."));
+    sound->addWidget(speakerTA_);
+    sound->addWidget(speakerHA_);
+    QVBoxLayout* blocking = group(QStringLiteral("Блокирование аварийной сигнализации:"));
+    interfaceAlarmOff_ =
+        checkBox(QStringLiteral("InterfaceAlarmOff"),
+                 QStringLiteral("Отсутствие и ошибки интерфейса с ЗУК ..........."));
+    deviceAlarmOff_ =
+        checkBox(QStringLiteral("DeviceAlarmOff"),
+                 QStringLiteral("Неисправности ЗУК ............................................."));
+    blocking->addWidget(interfaceAlarmOff_);
+    blocking->addWidget(deviceAlarmOff_);
+    QVBoxLayout* system = group(QStringLiteral("Системные установки:"));
+    closeDisabled_ =
+        checkBox(QStringLiteral("cbCloseDisabled"),
+                 QStringLiteral("Запретить закрытие программы ........................"));
+    system->addWidget(closeDisabled_);
+    QVBoxLayout* printing = group(QStringLiteral("Печать отчётов:"));
+    auto* margins = new QGridLayout;
+    left_ = marginBox(QStringLiteral("PageLeftMargin"), 0, MaxSideMargin);
+    right_ = marginBox(QStringLiteral("PageRightMargin"), 0, MaxSideMargin);
+    top_ = marginBox(QStringLiteral("PageTopMargin"), MinTopMargin, MaxTopMargin);
+    bottom_ = marginBox(QStringLiteral("PageBottomMargin"), MinTopMargin, MaxTopMargin);
+    margins->addWidget(new QLabel(QStringLiteral("Поле слева:"), this), 0, 0);
+    margins->addWidget(left_, 0, 1);
+    margins->addWidget(new QLabel(QStringLiteral("Поле справа:"), this), 0, 2);
+    margins->addWidget(right_, 0, 3);
+    margins->addWidget(new QLabel(QStringLiteral("Поле сверху:"), this), 1, 0);
+    margins->addWidget(top_, 1, 1);
+    margins->addWidget(new QLabel(QStringLiteral("Поле снизу:"), this), 1, 2);
+    margins->addWidget(bottom_, 1, 3);
+    printing->addLayout(margins);
+    coloredPrint_ =
+        checkBox(QStringLiteral("ColoredPrint"),
+                 QStringLiteral("Цветная печать отчётов ......................................."));
+    printing->addWidget(coloredPrint_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("SettingsOK"));
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_->setObjectName(QStringLiteral("SettingsCancel"));
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &TSettingsPanel::Accepted);
+    connect(cancel_, &QPushButton::clicked, this, [this] { Q_EMIT Cancelled(false); });
+    connect(close_, &QPushButton::clicked, this, [this] { Q_EMIT Cancelled(true); });
+    hide();
+}
+
+QCheckBox* TSettingsPanel::checkBox(const QString& name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    box->setLayoutDirection(Qt::RightToLeft); // the box after its dotted caption
+    connect(box, &QCheckBox::clicked, this, [this] { changed_ = true; });
+    return box;
+}
+
+QSpinBox* TSettingsPanel::marginBox(const QString& name, int low, int high)
+{
+    auto* box = new QSpinBox(this);
+    box->setObjectName(name);
+    box->setRange(low, high);
+    box->setSuffix(QStringLiteral(" мм"));
+    connect(box, &QSpinBox::valueChanged, this, [this, box] { PageMarginChange(box); });
+    return box;
+}
+
+void TSettingsPanel::PageMarginChange(QSpinBox* changed)
+{
+    if (filling_)
+        return;
+    changed_ = true;
+    QSpinBox* other = changed == left_ ? right_ : changed == right_ ? left_ : nullptr;
+    if (!other)
+        return;
+    const int kept = KeepMarginSum(changed->value(), other->value());
+    if (kept != other->value()) {
+        const QSignalBlocker block(other);
+        other->setValue(kept);
+    }
+}
+
+void TSettingsPanel::Fill(const SettingsValues& v)
+{
+    filling_ = true;
+    speakerTA_->setChecked(v.Speaker_TA);
+    speakerHA_->setChecked(v.Speaker_HA);
+    interfaceAlarmOff_->setChecked(v.InterfaceAlarmOff);
+    deviceAlarmOff_->setChecked(v.DeviceAlarmOff);
+    closeDisabled_->setChecked(v.CloseDisabled);
+    left_->setValue(v.LeftMargin);
+    right_->setValue(v.RightMargin);
+    top_->setValue(v.TopMargin);
+    bottom_->setValue(v.BottomMargin);
+    coloredPrint_->setChecked(v.ColoredPrint);
+    filling_ = false;
+    changed_ = false;
+}
+
+SettingsValues TSettingsPanel::Values() const
+{
+    return {speakerTA_->isChecked(),
+            speakerHA_->isChecked(),
+            interfaceAlarmOff_->isChecked(),
+            deviceAlarmOff_->isChecked(),
+            closeDisabled_->isChecked(),
+            left_->value(),
+            right_->value(),
+            top_->value(),
+            bottom_->value(),
+            coloredPrint_->isChecked()};
+}
+
+} // namespace ws
