@@ -1,5 +1,6 @@
 #include "workstation/ui/FactoryMapControls.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 #include "workstation/model/ColorLegend.h"
@@ -45,12 +46,6 @@ constexpr int TrendShowMs = 30 * 60 * 1000; // a shown trend hides itself after 
 constexpr int TrendWidth = 898;
 constexpr Qt::CursorShape kHandPoint = Qt::PointingHandCursor; // the map can be dragged
 constexpr Qt::CursorShape kMoveHand = Qt::ClosedHandCursor;    // it is being dragged
-
-QString AppTitle()
-{
-    const QString title = QGuiApplication::applicationDisplayName();
-    return title.isEmpty() ? WorkstationTitle : title;
-}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         int helpContext)
@@ -536,8 +531,8 @@ void TFactoryMapControls::ApplicationHelp()
     const QString page = HelpTopicPath(HelpFolder(), context);
     if (QFile::exists(page) && OpenHelpPage && OpenHelpPage(page))
         return;
-    utils::MsgDlgCaption(AppTitle(), MissingHelpTopicText(context, page), utils::mtInformation,
-                         utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), MissingHelpTopicText(context, page),
+                         utils::mtInformation, utils::mbOK);
 }
 
 bool TFactoryMapControls::eventFilter(QObject* watched, QEvent* event)
@@ -619,7 +614,7 @@ bool TFactoryMapControls::eventFilter(QObject* watched, QEvent* event)
 
 void TFactoryMapControls::reportError(const QString& text)
 {
-    utils::MsgDlgCaption(AppTitle(), text, utils::mtError, utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), text, utils::mtError, utils::mbOK);
 }
 
 } // namespace ws

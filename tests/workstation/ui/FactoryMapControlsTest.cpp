@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
@@ -66,7 +67,7 @@ protected:
         ASSERT_EQ(make.exitCode(), 0);
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_));
-        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::WorkstationTitle);
         // Every dialog: the password dialog gets `password_` typed and OK pressed; a
         // message is counted and answered with `answer_`.
         utils::SetModalDialogHook([this](QDialog& dialog) {
@@ -90,7 +91,7 @@ protected:
         form_.reset();
         utils::SetModalDialogHook({});
         QDir::setCurrent(saved_);
-        QGuiApplication::setApplicationDisplayName(QString());
+        utils::SetApplicationTitle(QString());
         platform::Registry::SetStorageFile(QString());
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
