@@ -94,7 +94,7 @@ obj_x=$((map_left + 165)) obj_y=$((tabs_top + 14 + 220))
 XClick "$form" "$obj_x" "$obj_y" 3
 sleep 1
 XShotScreen "$out/06-object-menu.png" "$form"
-xdotool key Down Down Return
+xdotool key Down Down Down Return # "Показать график", the third item
 sleep 3
 XShot "$form" "$out/07-map-trend.png"
 

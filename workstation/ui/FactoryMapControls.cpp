@@ -249,13 +249,16 @@ void TFactoryMapControls::buildLegend()
     panel->setObjectName(QStringLiteral("LegendPanel"));
     SetHelpContext(panel, HelpContext::Legend);
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(2, 2, 2, 2);
+    // Tight, so that the strip and the legend fit the smallest window (1024 x 740).
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Цветовая шкала температур:"), panel);
     title->setObjectName(QStringLiteral("LegendTitle"));
     title->setWordWrap(true);
     layout->addWidget(title);
     auto* box = new LegendPaintBox(panel, [this] { ActivateLegendForm(); });
-    box->setMinimumHeight(16 * 18 + 3);
+    // Each band holds a line of its text with a pixel above and below.
+    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 2) + 3);
     layout->addWidget(box, 1);
     if (strip) {
         // Under the read-out strip, in the same column.

@@ -142,6 +142,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     // The read-out strip with its scroll buttons, the colour legend under it.
     strip->setFixedHeight(LEDCount * LEDStripPanelStep + 34);
     auto* stripColumn = new QVBoxLayout;
+    stripColumn->setSpacing(0); // the strip ends in a margin under its scroll buttons
     stripColumn->addWidget(strip);
     layout->addLayout(stripColumn);
     stripColumn_ = stripColumn;
