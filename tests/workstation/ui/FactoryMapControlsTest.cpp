@@ -18,6 +18,7 @@
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 #include "workstation/model/ColorLegend.h"
+#include "workstation/model/LEDStripRules.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
@@ -29,6 +30,7 @@
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
+#include "workstation/ui/ThermoLEDDisplay.h"
 #include "workstation/ui/WarningPanel.h"
 
 #include <QAction>
@@ -224,6 +226,40 @@ TEST_F(FactoryMapControlsTest, ASelectionChangeClosesTheObjectPanels)
     EXPECT_TRUE(Find<QWidget>("SilageSettings")->isHidden());
     Find<QPushButton>("SilageSettingsOK")->click(); // hidden: no effect on either object
     EXPECT_EQ(first->TMAX, tmax);
+}
+
+// New setpoints recolour the strip's read-outs of unchanged readings at once: through
+// the setpoints panel, and through "Назначить всем в корпусе" for the other silos.
+TEST_F(FactoryMapControlsTest, NewSetpointsRecolourTheStripAtOnce)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    ASSERT_NE(silo, nullptr);
+    QList<ws::TThermoLEDDisplay*> shown; // the strip's read-outs of this building's silos
+    for (auto* led : form_->findChildren<ws::TThermoLEDDisplay*>()) {
+        ws::PlantObject* o = form_->Model()->ObjectAt(led->ParameterIndex());
+        if (o && o->Build == silo->Build && led->OnChange) {
+            o->MaxTemp = 25.0; // as a poll would have read it
+            led->OnChange(led);
+            EXPECT_EQ(uint32_t(led->ColorLED()), ws::LEDDisplayColor(*o));
+            shown << led;
+        }
+    }
+    ASSERT_GT(shown.size(), 1);
+
+    Item("SilageSettingsItem")->trigger();
+    Find<QSpinBox>("Tmin")->setValue(-5);
+    Find<QSpinBox>("Tmax")->setValue(20);
+    Find<QPushButton>("SilageSettingsOK")->click();
+    ASSERT_EQ(silo->TMAX, 20);
+    for (auto* led : shown) {
+        const bool own = led->ParameterIndex() == silo->Slot;
+        EXPECT_EQ(uint32_t(led->ColorLED()) == ws::LEDAboveTMAXColor, own) << led->ParameterIndex();
+    }
+
+    Item("CopySettingsItem")->trigger();
+    Item("TotalSettingsItem")->trigger();
+    for (auto* led : shown)
+        EXPECT_EQ(uint32_t(led->ColorLED()), ws::LEDAboveTMAXColor) << led->ParameterIndex();
 }
 
 TEST_F(FactoryMapControlsTest, CopiedSetpointsGoToTheWholeBuilding)
