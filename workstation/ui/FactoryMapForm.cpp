@@ -22,6 +22,7 @@
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/LEDStripPanel.h"
 #include "workstation/ui/MainTrendLook.h"
 #include "workstation/ui/MapFrames.h"
@@ -105,6 +106,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     constexpr int kRowSpacing = 6; // between the buttons, and between the strip and the map
     auto* top = new QHBoxLayout;
     top->setSpacing(kRowSpacing);
+    top->addWidget(MakeLEDClock(this));
     top->addStretch(1);
     buttonRow_ = new QHBoxLayout;
     buttonRow_->setSpacing(kRowSpacing);
@@ -477,6 +479,15 @@ void TFactoryMapForm::attachObjectMap()
         activateWindow();
     };
     tsbMapForm_->CloseRequested = [this] { close(); };
+    // The clock, the legend and the warning panel go with the dispatcher to the object map.
+    tsbMapForm_->Lender = [this] {
+        TTSBMapForm::LentControls lent;
+        lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
+        lent.Legend = findChild<QWidget*>(QStringLiteral("LegendPanel"));
+        lent.Warning = warningPanel_;
+        lent.Window = this;
+        return lent;
+    };
     tsbMapForm_->UpdateButtons();
 
     selection_->ObjectMapBtn = objectMapBtn_;
