@@ -430,7 +430,11 @@ void TFactoryMapForm::attachObjectMap()
         raise();
         activateWindow();
     };
-    tsbMapForm_->CloseRequested = [this] { close(); };
+    tsbMapForm_->CloseRequested = [this](bool fromWindowSystem) {
+        // Without a Close command the window system's close is refused here as well.
+        if (!(settings_.CloseDisabled && fromWindowSystem))
+            close();
+    };
     tsbMapForm_->UpdateButtons();
 
     selection_->ObjectMapBtn = objectMapBtn_;
