@@ -755,7 +755,7 @@ void TTSBMapForm::closeEvent(QCloseEvent* event)
     // Closing this window means leaving the program: the main form asks.
     if (CloseRequested) {
         event->ignore();
-        CloseRequested();
+        CloseRequested(event->spontaneous());
         return;
     }
     trend_->SetActive(false);

@@ -60,8 +60,9 @@ public:
     std::function<void()> SelectObject;
     std::function<void()> PrintReport;
     std::function<void()> ViewEventsLog;
-    // The dispatcher closed the window: the program's exit question.
-    std::function<void()> CloseRequested;
+    // The dispatcher closed the window: the program's exit question. `fromWindowSystem`
+    // tells a close from the window manager (the title bar, Alt+F4) from the program's own.
+    std::function<void(bool fromWindowSystem)> CloseRequested;
     // Refreshes the buttons' enabled state after the hooks above were set.
     void UpdateButtons();
 
