@@ -10,9 +10,9 @@
 namespace scada {
 
 // The read-outs align their captions as the display components align their values.
-using display::TAlignment;
 using display::taCenter;
 using display::taLeftJustify;
+using display::TAlignment;
 using display::taRightJustify;
 
 enum TTextLayout
