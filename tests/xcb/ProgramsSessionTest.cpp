@@ -8,7 +8,7 @@
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 
-#include "link/support/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 #include "platform/IniFile.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"

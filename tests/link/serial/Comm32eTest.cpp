@@ -1,7 +1,7 @@
 // The serial port component against the far end of a pseudo-terminal pair: blocks end at
 // pauses, frames go out whole, failed starts leave nothing open, the line's end is noticed.
 #include "link/serial/Comm32e.h"
-#include "link/support/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 #include "link/serial/CommDevice.h"
 #include "link/serial/CommLog.h"
 
