@@ -5,6 +5,7 @@
 
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/ui/FactoryMapForm.h"
@@ -12,7 +13,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,14 +37,14 @@ protected:
         ASSERT_EQ(make.exitCode(), 0);
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_));
-        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::WorkstationTitle);
         utils::SetModalDialogHook([this](QDialog& dialog) { return AnswerDialog(dialog); });
     }
     void TearDown() override
     {
         utils::SetModalDialogHook({});
         QDir::setCurrent(saved_);
-        QGuiApplication::setApplicationDisplayName(QString());
+        utils::SetApplicationTitle(QString());
         platform::Registry::SetStorageFile(QString());
         platform::WindowPresence::SetRuntimeFolder(QString());
     }

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
@@ -48,7 +49,7 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_FALSE(form.FormClose());
     EXPECT_EQ(questions_, 1);
     EXPECT_TRUE(form.DataBusTimer().isActive());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ws::WorkstationTitle);
+    EXPECT_EQ(utils::ApplicationTitle(), ws::WorkstationTitle);
     EXPECT_TRUE(platform::WindowExists(ws::WorkstationTitle));
     EXPECT_TRUE(form.EventsLog()->IsOpen());
 
@@ -58,7 +59,7 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_FALSE(form.DataBusTimer().isActive());
     EXPECT_FALSE(form.EventsLog()->IsOpen());
     const QString closing = ws::WorkstationTitle + QStringLiteral(" - завершение");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), closing);
+    EXPECT_EQ(utils::ApplicationTitle(), closing);
     // A new workstation may start beside one that is closing.
     EXPECT_FALSE(platform::WindowExists(ws::WorkstationTitle));
     EXPECT_TRUE(platform::WindowExists(closing));
