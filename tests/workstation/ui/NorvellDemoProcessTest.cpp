@@ -11,6 +11,7 @@
 #include "workstation/model/SessionFile.h"
 
 #include "support/EventWait.h"
+#include "support/ProgramProcesses.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -91,12 +92,7 @@ protected:
     {
         // Whatever still runs: the link program by its title, then our processes.
         platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
-        for (auto& p : processes_) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-        }
+        programs_.KillAll();
         WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
@@ -105,23 +101,11 @@ protected:
 
     QProcess* Start()
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QStringLiteral(NORVELLDEMO_PATH));
-        p->setWorkingDirectory(work_);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ZUK_NONINTERACTIVE", "1");
-        env.insert("ZUK_RUNTIME_DIR", runtime_);
+        QProcessEnvironment env = testing_support::ProgramEnvironment(runtime_);
         env.insert("ZUK_LOGO_MS", "0");
         env.insert("ZUK_LOGIN_TIMEOUT_MS", "300");
-        // The registry and the system folder of the test, not the user's.
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("ZUK_SYSTEM_DIR", dir_.filePath("system"));
-        p->setProcessEnvironment(env);
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(5000));
-        processes_.push_back(std::move(p));
-        return processes_.back().get();
+        testing_support::KeepUserFoldersIn(env, dir_.path());
+        return programs_.Start(QStringLiteral(NORVELLDEMO_PATH), work_, env);
     }
 
     static QString Errors(QProcess* p) { return QString::fromUtf8(p->readAllStandardError()); }
@@ -129,7 +113,7 @@ protected:
     QTemporaryDir dir_;
     QString runtime_;
     QString work_;
-    std::vector<std::unique_ptr<QProcess>> processes_;
+    testing_support::ProgramProcesses programs_;
 };
 
 TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
