@@ -8,6 +8,10 @@
 #include <map>
 #include <memory>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace scada {
 namespace {
 
@@ -60,6 +64,19 @@ int LocalWrite(int handle, const void* buffer, int count)
         return -1;
     const qint64 n = f->write(static_cast<const char*>(buffer), count);
     return n < 0 || !f->flush() ? -1 : int(n);
+}
+
+// Waits until what was written is on the disk itself, not only in the system's cache.
+bool LocalSync(int handle)
+{
+    QFile* f = Local().find(handle);
+    if (!f)
+        return false;
+#if defined(Q_OS_UNIX)
+    return ::fdatasync(f->handle()) == 0;
+#else
+    return true;
+#endif
 }
 
 int64_t LocalSeek(int handle, int64_t offset, int origin)
@@ -235,6 +252,13 @@ int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server)
     if (p < 0)
         throw EDatabaseError(QStringLiteral("Ошибка позиционирования файла базы отчёта!"));
     return p;
+}
+
+void RBFileSync(int handle, TFileServer* server)
+{
+    // A remote file is the server's to keep.
+    if (!server && !LocalSync(handle))
+        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
 }
 
 void RBFileClose(int handle, TFileServer* server)

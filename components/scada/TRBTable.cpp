@@ -429,12 +429,15 @@ void TRBTable::InternalPost()
     header.LastUpdate = stamp;
 
     // The record goes first: a reader never finds the header pointing at a slot that
-    // still holds the record it replaces.
+    // still holds the record it replaces. Each reaches the disk before the next write,
+    // so a power cut loses at most the record being posted, and a posted record is kept.
     seekTo(currentOffset_);
     writeExact(buffer.data(), int(header.RecordSize));
+    RBFileSync(handle_, fileServer_);
     const QByteArray headerBytes = header.encode();
     seekTo(0);
     writeExact(headerBytes.constData(), kRBHeaderSize);
+    RBFileSync(handle_, fileServer_);
 
     header_ = header;
     computeOldest();

@@ -22,7 +22,11 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <random>
+
+#include <csignal>
 
 using testing_support::WaitUntil;
 
@@ -64,6 +68,23 @@ std::vector<double> ObjectTemperatures(const QString& fileName)
         values.clear(); // the file is being made
     }
     return values;
+}
+
+// Every record of a report base, oldest first: its time and each field's value as text
+// ("null" for a null field). Opening the file must succeed.
+std::vector<QStringList> AllRecords(const QString& fileName)
+{
+    std::vector<QStringList> records;
+    scada::TRBTable t;
+    t.SetFileName(fileName);
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList values{QString::number(t.GetRecordTime(), 'g', 17)};
+        for (int i = 0; i < t.FieldCount(); ++i)
+            values << (t.Fields(i)->IsNull() ? QStringLiteral("null") : t.Fields(i)->AsString());
+        records.push_back(values);
+    }
+    return records;
 }
 
 class NorvellDemoProcess : public ::testing::Test
@@ -264,3 +285,51 @@ TEST_F(NorvellDemoProcess, ADateSetBackStopsInOrderWithExitCodeOne)
 }
 
 } // namespace
+
+TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept)
+{
+    const QStringList bases = {QStringLiteral("CommonDB/EventLog.rbf"),
+                               QStringLiteral("CommonDB/Tmax.rbf"),
+                               QStringLiteral("CommonDB/TLmax.rbf")};
+    std::map<QString, std::vector<QStringList>> kept;
+    std::mt19937 random(2126);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QProcess* ws = Start();
+        // The start opens every base; the polls then write events and report rows.
+        ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
+            << Errors(ws).toStdString();
+        testing_support::RunEventsFor(std::uniform_int_distribution<int>(0, 1500)(random));
+        ASSERT_EQ(ws->state(), QProcess::Running) << Errors(ws).toStdString();
+        ::kill(pid_t(ws->processId()), SIGKILL);
+        ASSERT_TRUE(ws->waitForFinished(5000));
+
+        // Nothing set aside, every base opens, and what was there before this start is
+        // still there unchanged (none of the rings is full yet).
+        EXPECT_TRUE(QDir(Path("CommonDB")).entryList({QStringLiteral("*.~rb*")}).isEmpty());
+        for (const QString& base : bases) {
+            if (!QFile::exists(Path(base)))
+                continue;
+            std::vector<QStringList> records;
+            ASSERT_NO_THROW(records = AllRecords(Path(base))) << base.toStdString();
+            const std::vector<QStringList>& before = kept[base];
+            ASSERT_GE(records.size(), before.size()) << base.toStdString();
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), records.begin()))
+                << base.toStdString();
+            kept[base] = records;
+        }
+    }
+    EXPECT_FALSE(kept[bases[0]].empty());
+
+    // A last start finds everything as the kills left it and ends in order.
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
+        << Errors(ws).toStdString();
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
+    const std::vector<QStringList> events = AllRecords(Path(bases[0]));
+    ASSERT_GT(events.size(), kept[bases[0]].size());
+    EXPECT_TRUE(std::equal(kept[bases[0]].begin(), kept[bases[0]].end(), events.begin()));
+    EXPECT_TRUE(QDir(Path("CommonDB")).entryList({QStringLiteral("*.~rb*")}).isEmpty());
+}
