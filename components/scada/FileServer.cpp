@@ -1,16 +1,13 @@
 #include "components/scada/FileServer.h"
 
 #include "components/scada/DatabaseError.h"
+#include "platform/FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
 #include <map>
 #include <memory>
-
-#if defined(Q_OS_UNIX)
-#include <unistd.h>
-#endif
 
 namespace scada {
 namespace {
@@ -66,17 +63,10 @@ int LocalWrite(int handle, const void* buffer, int count)
     return n < 0 || !f->flush() ? -1 : int(n);
 }
 
-// Waits until what was written is on the disk itself, not only in the system's cache.
 bool LocalSync(int handle)
 {
     QFile* f = Local().find(handle);
-    if (!f)
-        return false;
-#if defined(Q_OS_UNIX)
-    return ::fdatasync(f->handle()) == 0;
-#else
-    return true;
-#endif
+    return f && platform::SyncFileData(*f);
 }
 
 int64_t LocalSeek(int handle, int64_t offset, int origin)
@@ -256,7 +246,6 @@ int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server)
 
 void RBFileSync(int handle, TFileServer* server)
 {
-    // A remote file is the server's to keep.
     if (!server && !LocalSync(handle))
         throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
 }

@@ -429,8 +429,8 @@ void TRBTable::InternalPost()
     header.LastUpdate = stamp;
 
     // The record goes first: a reader never finds the header pointing at a slot that
-    // still holds the record it replaces. Each reaches the disk before the next write,
-    // so a power cut loses at most the record being posted, and a posted record is kept.
+    // still holds the record it replaces. Each is on disk before the next step, so a
+    // power cut loses at most this record, and never leaves the header ahead of it.
     seekTo(currentOffset_);
     writeExact(buffer.data(), int(header.RecordSize));
     RBFileSync(handle_, fileServer_);
