@@ -4,9 +4,12 @@
 
 #include "workstation/support/EventRows.h"
 
+#include "PresenceAttacker.h"
+
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/WindowPresence.h"
 #include "workstation/model/SessionFile.h"
 
@@ -27,6 +30,7 @@
 #include <random>
 
 #include <csignal>
+#include <unistd.h>
 
 using testing_support::WaitUntil;
 
@@ -299,6 +303,19 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
         // The start opens every base; the polls then write events and report rows.
         ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
             << Errors(ws).toStdString();
+        // This start's first event is written (the start is past the opening of its
+        // bases); then a random part of a few polls.
+        const size_t before = kept[bases[0]].size();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                try {
+                    return AllRecords(Path(bases[0])).size() > before;
+                } catch (const std::exception&) {
+                    return false; // being made
+                }
+            },
+            20000))
+            << Errors(ws).toStdString();
         testing_support::RunEventsFor(std::uniform_int_distribution<int>(0, 1500)(random));
         ASSERT_EQ(ws->state(), QProcess::Running) << Errors(ws).toStdString();
         ::kill(pid_t(ws->processId()), SIGKILL);
@@ -332,4 +349,81 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
     ASSERT_GT(events.size(), kept[bases[0]].size());
     EXPECT_TRUE(std::equal(kept[bases[0]].begin(), kept[bases[0]].end(), events.begin()));
     EXPECT_TRUE(QDir(Path("CommonDB")).entryList({QStringLiteral("*.~rb*")}).isEmpty());
+}
+
+TEST_F(NorvellDemoProcess, AnotherUserCannotMakeEitherProgramAct)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t kNobody = 65534;
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+        },
+        15000))
+        << Errors(ws).toStdString();
+    const QStringList titles = {kWorkstationTitle, kLinkTitle};
+
+    // The runtime folder admits our user only: the stranger cannot even connect.
+    for (const QString& title : titles)
+        EXPECT_EQ(wstest::PostAsUser(title, platform::WM_CLOSE, kNobody),
+                  wstest::ForeignPost::Refused)
+            << title.toStdString();
+
+    // Even with the folder and the sockets opened to everyone, each program hangs up on
+    // a peer of another user without acting on its message.
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(dir_.path(), ownerOnly | QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(runtime_, everyone));
+    for (const QString& title : titles)
+        ASSERT_TRUE(QFile::setPermissions(platform::SocketPathForTitle(title), everyone));
+    for (const QString& title : titles)
+        EXPECT_EQ(wstest::PostAsUser(title, platform::WM_CLOSE, kNobody),
+                  wstest::ForeignPost::Dropped)
+            << title.toStdString();
+    QFile::setPermissions(runtime_, ownerOnly);
+    QFile::setPermissions(dir_.path(), ownerOnly);
+
+    testing_support::RunEventsFor(500);
+    EXPECT_EQ(ws->state(), QProcess::Running);
+    EXPECT_TRUE(platform::WindowExists(kWorkstationTitle));
+    EXPECT_TRUE(platform::WindowExists(kLinkTitle));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
+}
+
+TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
+{
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+        },
+        15000))
+        << Errors(ws).toStdString();
+    for (const QString& title : {kWorkstationTitle, kLinkTitle}) {
+        SCOPED_TRACE(title.toStdString());
+        // Half a close request, left hanging, and bytes that are no datagram at all.
+        wstest::HangingConnection half(title, wstest::PresenceDatagram(platform::WM_CLOSE).left(5));
+        wstest::HangingConnection garbage(title, QByteArrayLiteral("GET / HTTP/1.0\r\n\r\n"));
+        EXPECT_TRUE(half.Connected());
+        EXPECT_EQ(wstest::FloodTitle(title, platform::WM_ZUKDATA, 300), 300);
+        // While the half datagram still hangs, a whole message is handled.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return platform::SendWindowMessage(title, platform::WM_ZUKDATA); }, 20000));
+    }
+    // The half close request never closes anything, even when its peer gives up.
+    testing_support::RunEventsFor(2500);
+    EXPECT_EQ(ws->state(), QProcess::Running);
+    EXPECT_TRUE(platform::WindowExists(kLinkTitle));
+
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
 }
