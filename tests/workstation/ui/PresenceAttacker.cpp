@@ -70,7 +70,9 @@ std::optional<ForeignPost> PostAsUser(const QString& title, quint32 message, uid
         const int fd = ConnectTo(path);
         if (fd < 0)
             ::_exit(kChildRefused);
-        if (::write(fd, datagram.constData(), size_t(datagram.size())) != datagram.size())
+        // The program may hang up before the datagram is out: that is a drop, not a signal.
+        if (::send(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL) !=
+            datagram.size())
             ::_exit(kChildDropped);
         // The program acknowledges a message it handled; a dropped peer reads the end.
         pollfd p{fd, POLLIN, 0};
@@ -103,7 +105,8 @@ int FloodTitle(const QString& title, quint32 message, int count)
         const int fd = ConnectTo(path);
         if (fd < 0)
             continue;
-        if (::write(fd, datagram.constData(), size_t(datagram.size())) == datagram.size())
+        if (::send(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL) ==
+            datagram.size())
             ++written;
         ::close(fd);
     }
@@ -113,7 +116,8 @@ int FloodTitle(const QString& title, quint32 message, int count)
 HangingConnection::HangingConnection(const QString& title, const QByteArray& bytes)
     : fd_(ConnectTo(SocketPath(title)))
 {
-    if (fd_ >= 0 && ::write(fd_, bytes.constData(), size_t(bytes.size())) != bytes.size())
+    if (fd_ >= 0 &&
+        ::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
         Close();
 }
 
