@@ -146,6 +146,38 @@ TEST(WorkstationSettingsFile, PeriodsAndCapacitiesOfZeroOrLessTakeTheirDefaults)
     }
 }
 
+TEST(WorkstationSettingsFile, CapacitiesAreCutToAYearOfRows)
+{
+    struct Case
+    {
+        const char* interval;
+        const char* capacity;
+        int reportRows;
+        int events;
+    } cases[] = {
+        {"60", "2147483647", 8784, 527040}, {"60", "8785", 8784, 8785},
+        {"60", "8784", 8784, 8784},         {"30", "20000", 17568, 20000},
+        {"1", "1000000", 527040, 527040},   {"527040", "5", 1, 5},
+        {"0", "$7FFFFFFF", 8784, 527040}, // the default interval's year
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Norvell.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray v(c.capacity);
+        const QByteArray i(c.interval);
+        f.write("[EventsLog]\r\nCapacity=" + v + "\r\n[Reports]\r\nTmaxInterval=" + i +
+                "\r\nTmaxCapacity=" + v + "\r\nTlmaxInterval=" + i + "\r\nTlmaxCapacity=" + v +
+                "\r\n");
+        f.close();
+        const WorkstationSettings s = ws::ReadWorkstationSettings(platform::IniFile(path));
+        EXPECT_EQ(s.TmaxCapacity, c.reportRows) << c.interval << " " << c.capacity;
+        EXPECT_EQ(s.TlmaxCapacity, c.reportRows) << c.interval << " " << c.capacity;
+        EXPECT_EQ(s.EventsCapacity, c.events) << c.interval << " " << c.capacity;
+    }
+}
+
 TEST(WorkstationSettingsFile, ReportIntervalsOfZeroOrLessOrBeyondAYearTakeTheDefault)
 {
     struct Case
