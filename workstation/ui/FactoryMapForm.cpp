@@ -22,6 +22,7 @@
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/LEDStripPanel.h"
 #include "workstation/ui/MainTrendLook.h"
 #include "workstation/ui/MapFrames.h"
@@ -102,6 +103,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
+    top->addWidget(MakeLEDClock(this));
     top->addStretch(1);
     buttonRow_ = new QHBoxLayout;
     top->addLayout(buttonRow_);
@@ -473,6 +475,15 @@ void TFactoryMapForm::attachObjectMap()
         activateWindow();
     };
     tsbMapForm_->CloseRequested = [this] { close(); };
+    // The clock, the legend and the warning panel go with the dispatcher to the object map.
+    tsbMapForm_->Lender = [this] {
+        TTSBMapForm::LentControls lent;
+        lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
+        lent.Legend = findChild<QWidget*>(QStringLiteral("LegendPanel"));
+        lent.Warning = warningPanel_;
+        lent.Window = this;
+        return lent;
+    };
     tsbMapForm_->UpdateButtons();
 
     selection_->ObjectMapBtn = objectMapBtn_;

@@ -27,6 +27,7 @@
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/WarningPanel.h"
@@ -183,6 +184,43 @@ TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
     QCoreApplication::sendEvent(silo, &dbl);
     ASSERT_NE(form_->TSBMapForm(), nullptr);
     EXPECT_FALSE(form_->TSBMapForm()->isHidden());
+}
+
+TEST_F(FactoryMapControlsTest, ObjectMapBorrowsTheClockLegendAndWarningPanel)
+{
+    QWidget* clock = Find<QWidget>("LEDTimeDisplay");
+    QWidget* legend = Find<QWidget>("LegendPanel");
+    QWidget* warning = Find<QWidget>("WarningPanel");
+    ASSERT_TRUE(clock && legend && warning);
+    SelectFirst(IsSilo);
+    auto* objectMap = form_->TSBMapForm();
+    auto owners = [&] {
+        return std::vector<QWidget*>{clock->window(), legend->window(), warning->window()};
+    };
+    const std::vector<QWidget*> home(3, form_.get());
+    const std::vector<QWidget*> away(3, objectMap);
+    for (int round = 0; round < 2; ++round) {
+        Find<QPushButton>("ObjectMapBtn")->click();
+        ASSERT_TRUE(objectMap->isVisible());
+        EXPECT_EQ(owners(), away);
+        EXPECT_EQ(clock->pos(), QPoint(0, 0));
+        EXPECT_EQ(warning->parentWidget(), static_cast<QWidget*>(objectMap->Map()));
+        EXPECT_EQ(legend->geometry().right(), objectMap->width() - 1);
+        EXPECT_EQ(legend->y(), objectMap->TrendTitle()->y());
+        if (round == 0) {
+            // Back to the plan by the button.
+            objectMap->Button(QStringLiteral("FactoryMapBtn"))->click();
+            EXPECT_FALSE(objectMap->isVisible());
+        } else {
+            // The dispatcher activates the main form while the object map stays open.
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(form_.get(), &activate);
+            EXPECT_TRUE(objectMap->isVisible());
+        }
+        EXPECT_EQ(owners(), home);
+        EXPECT_EQ(form_->findChild<QWidget*>(QStringLiteral("LEDTimeDisplay")), clock);
+    }
+    EXPECT_TRUE(warning->isHidden()); // no alarm: it stays hidden wherever it is
 }
 
 TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
