@@ -7,6 +7,7 @@
 #include "workstation/model/HelpContexts.h"
 #include "workstation/model/LEDStripRules.h"
 #include "workstation/model/PlantModel.h"
+#include "workstation/model/TrendTimeText.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/ColorLegendForm.h"
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -257,8 +257,8 @@ void TFactoryMapControls::buildLegend()
     title->setWordWrap(true);
     layout->addWidget(title);
     auto* box = new LegendPaintBox(panel, [this] { ActivateLegendForm(); });
-    // Each band holds a line of its text with a pixel above and below.
-    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 2) + 3);
+    // Each band holds a line of its text.
+    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 1) + 3);
     layout->addWidget(box, 1);
     if (strip) {
         // Under the read-out strip, in the same column.
@@ -398,8 +398,7 @@ void TFactoryMapControls::buildTrendControls()
         locator_->setText(noValue ? QStringLiteral(" --- ")
                                   : QStringLiteral(" %1 °C ").arg(func, 0, 'f', 1));
         locator_->adjustSize();
-        trendTime_->setText(
-            QTime(0, 0).addSecs(int(arg) % 86400).toString(QStringLiteral(" hh:mm ")));
+        trendTime_->setText(TrendTimeText(arg));
         trendTime_->adjustSize();
         const int left = trend->DrawingRect().Left;
         if (x >= left + trendTime_->width())

@@ -38,6 +38,7 @@ class TObjectTempDisplay;
 class TSensorPropertyDialog;
 class TThermometer;
 class TTSBPropertyPanel;
+class TTrendLocatorPanels;
 
 class TTSBMapForm : public QWidget
 {
@@ -122,6 +123,8 @@ public:
     QAction* TaveItem() const { return n2_; }
     QAction* TminItem() const { return n1_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
+    // The locator's value and time panels of the trend.
+    TTrendLocatorPanels* TrendPanels() const { return trendPanels_; }
     TTSBPropertyPanel* TSBPropertys() const { return tsbPanel_; }
     QPushButton* Button(const QString& objectName) const;
 
@@ -199,6 +202,7 @@ private:
     TLevelStrip* strip_ = nullptr;
     QLabel* trendTitle_ = nullptr;
     QPointer<scada::TAnalogTrend> trend_;
+    TTrendLocatorPanels* trendPanels_ = nullptr;
     TTSBPropertyPanel* tsbPanel_ = nullptr;
     std::vector<QPushButton*> buttons_;
     LentControls lent_;
