@@ -7,10 +7,16 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <QHash>
+
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -81,7 +87,12 @@ public:
             return true;
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        original_ = file.readAll();
+        // A file that grew past the bound is refused whole, even if it grows while read.
+        original_ = file.read(IniFile::kMaxFileSize + 1);
+        if (original_.size() > IniFile::kMaxFileSize) {
+            original_.clear();
+            return false;
+        }
         Split(FromCp1251(original_));
         return true;
     }
@@ -196,6 +207,8 @@ public:
             lines_.erase(lines_.begin() + line);
     }
 
+    const std::vector<Line>& Lines() const { return lines_; }
+
 private:
     void Split(const QString& text)
     {
@@ -238,11 +251,128 @@ private:
     QByteArray original_;
 };
 
-Document LoadOrEmpty(const QString& path)
+// The values and key names of a parsed file by section, for lookups without a scan.
+// Only the first section of a name counts, and in it the first line of a key, as the
+// profile rules read them.
+class IniIndex
 {
-    Document doc;
-    doc.Load(path);
-    return doc;
+public:
+    explicit IniIndex(const Document& doc)
+    {
+        Section* current = nullptr;
+        for (const Line& line : doc.Lines()) {
+            if (const auto name = HeaderName(line.text)) {
+                const QString folded = name->toCaseFolded();
+                current = sections_.contains(folded) ? nullptr : &sections_[folded];
+                continue;
+            }
+            const auto kv = current ? ParseKeyLine(line.text) : std::nullopt;
+            if (!kv)
+                continue;
+            const QString folded = kv->key.toCaseFolded();
+            if (current->values.contains(folded))
+                continue;
+            current->values.insert(folded, Unquote(kv->value));
+            current->keys.append(kv->key);
+        }
+    }
+
+    std::optional<QString> Value(const QString& section, const QString& key) const
+    {
+        const auto s = sections_.constFind(section.toCaseFolded());
+        if (s == sections_.cend())
+            return std::nullopt;
+        const auto v = s->values.constFind(key.toCaseFolded());
+        if (v == s->values.cend())
+            return std::nullopt;
+        return *v;
+    }
+
+    QStringList Keys(const QString& section) const
+    {
+        return sections_.value(section.toCaseFolded()).keys;
+    }
+
+private:
+    struct Section
+    {
+        QHash<QString, QString> values; // by case-folded key
+        QStringList keys;               // in file order, as spelled
+    };
+    QHash<QString, Section> sections_; // by case-folded name
+};
+
+// What identifies one state of a file on disk: a write in place changes its size or
+// times, a replacement by rename its identity.
+struct FileStamp
+{
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0, changed = 0; // ns
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true,
+            quint64(st.st_dev),
+            quint64(st.st_ino),
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+// Parsed files of the process by path, each kept while its stamp holds. Start-up reads
+// hundreds of keys through short-lived IniFile objects: the file is parsed once.
+class ParsedFiles
+{
+public:
+    std::shared_ptr<const IniIndex> Get(const QString& path)
+    {
+        // The stamp is taken before the file is read: a change during the read gives a
+        // new stamp, so the next read parses again.
+        const FileStamp stamp = StampOf(path);
+        std::lock_guard lock(mutex_);
+        const auto it = files_.constFind(path);
+        if (it != files_.cend() && it->stamp == stamp)
+            return it->index;
+        Document doc;
+        doc.Load(path);
+        if (files_.size() >= kMaxFiles)
+            files_.clear();
+        auto index = std::make_shared<const IniIndex>(doc);
+        files_.insert(path, Entry{stamp, index});
+        return index;
+    }
+
+    void Forget(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        files_.remove(path);
+    }
+
+private:
+    static constexpr qsizetype kMaxFiles = 16;
+    struct Entry
+    {
+        FileStamp stamp;
+        std::shared_ptr<const IniIndex> index;
+    };
+    std::mutex mutex_;
+    QHash<QString, Entry> files_;
+};
+
+ParsedFiles& Parsed()
+{
+    static ParsedFiles files;
+    return files;
 }
 
 bool HasLineBreak(const QString& s)
@@ -269,7 +399,9 @@ template <typename Change> bool Modify(const QString& path, Change change)
     if (!doc.Load(path))
         return false; // writing would replace a file whose other lines we could not read
     change(doc);
-    return doc.Save(path);
+    const bool saved = doc.Save(path);
+    Parsed().Forget(path);
+    return saved;
 }
 
 bool IsHexDigits(QStringView s)
@@ -287,9 +419,20 @@ bool IsHexDigits(QStringView s)
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
+QString IniFile::OversizeText() const
+{
+    const FileStamp stamp = StampOf(path_);
+    if (!stamp.exists || stamp.size <= kMaxFileSize)
+        return {};
+    return QStringLiteral("Файл настроек \"") + path_ + QStringLiteral("\" слишком велик (") +
+           QString::number(stamp.size) +
+           QStringLiteral(" байт): файл настроек не бывает больше 1 МБ.\n"
+                          "Он не будет прочитан: проверьте или замените его.");
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    return LoadOrEmpty(path_).Value(section.trimmed(), key.trimmed()).value_or(def);
+    return Parsed().Get(path_)->Value(section.trimmed(), key.trimmed()).value_or(def);
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
@@ -314,12 +457,12 @@ bool IniFile::SectionExists(const QString& section) const
 
 bool IniFile::ValueExists(const QString& section, const QString& key) const
 {
-    return LoadOrEmpty(path_).Value(section.trimmed(), key.trimmed()).has_value();
+    return Parsed().Get(path_)->Value(section.trimmed(), key.trimmed()).has_value();
 }
 
 QStringList IniFile::ReadSection(const QString& section) const
 {
-    return LoadOrEmpty(path_).Keys(section.trimmed());
+    return Parsed().Get(path_)->Keys(section.trimmed());
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)

@@ -5,8 +5,12 @@
 // whitespace around names and values ignored. A value enclosed in a matching pair of
 // single or double quotes is read without them. The text is in code page 1251.
 //
-// The file is read afresh on every call, so a change made by another IniFile object or
-// another program is seen by the next read. A missing or unreadable file reads as empty.
+// Every read sees the file as it is on disk: a change made by another IniFile object or
+// another program is seen by the next read. The file is parsed once per change, not per
+// read: the parsed file is kept (for the whole process, by path) while the file's size,
+// times and identity stay the same, and lookups go through an index of its sections and
+// keys. A missing or unreadable file reads as empty; so does a file larger than
+// kMaxFileSize, which no settings file could need (OversizeText says so).
 // A write changes only the one line it concerns and keeps every other byte of the file;
 // it goes through a temporary file and a rename. Writes return false when the file could
 // not be written, when an existing file could not be read (writing would lose its other
@@ -15,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -23,9 +28,16 @@ namespace platform {
 class IniFile
 {
 public:
+    // Far above any real settings file (a few kilobytes); a larger file is refused.
+    static constexpr qint64 kMaxFileSize = 1 << 20;
+
     explicit IniFile(QString path);
 
     const QString& Path() const { return path_; }
+
+    // Empty when the file is missing or of a sane size; else the message that the file is
+    // too large to be a settings file and is not used.
+    QString OversizeText() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Decimal with an optional sign, or hexadecimal as "$1F" or "0x1F".

@@ -10,8 +10,13 @@
 namespace utils {
 namespace {
 
-// Pictures beyond this many pixels are refused rather than allocated.
+// Pictures beyond this many pixels are refused rather than allocated, as soon as the
+// header names their size.
 constexpr unsigned long long kMaxPixels = 64ULL * 1024 * 1024;
+// What the decoder itself may allocate: a progressive picture keeps every coefficient
+// (2 bytes per sample, up to three samples a pixel) until its last scan. Beyond this
+// libjpeg stops with an error instead of asking for more.
+constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 
 struct ErrorManager
 {
@@ -62,7 +67,17 @@ bool RunDecode(DecodeJob* job)
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, job->data, job->size);
+    cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_read_header(&cinfo, TRUE);
+    // A header of a few bytes can name a picture of gigabytes: refuse it before a single
+    // buffer is made or a scan is read.
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
+        (unsigned long long)cinfo.image_width * cinfo.image_height > kMaxPixels) {
+        std::snprintf(job->message, sizeof job->message, "a picture of %u x %u pixels is too large",
+                      unsigned(cinfo.image_width), unsigned(cinfo.image_height));
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width == 0 || cinfo.output_height == 0 ||

@@ -371,6 +371,11 @@ void TZUKInterfaceForm::FormCreate()
         IconItem->setVisible(false);
     }
 
+    // A file too large to be a settings file reads as empty: the program says so and
+    // runs on the defaults (no controllers), as without a settings file.
+    if (const QString oversize = platform::IniFile(settingsPath()).OversizeText();
+        !oversize.isEmpty())
+        ShowError(oversize);
     settings_ = LoadLinkSettings(settingsPath());
     if (settings_.com != 0)
         SetCOMItems[settings_.com - 1]->setChecked(true);

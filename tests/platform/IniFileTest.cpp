@@ -317,6 +317,84 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
     EXPECT_EQ(ReadBytes(ini.Path()), FixtureBytes());
 }
 
+// A settings file of exactly `size` bytes: [General] key=value at its start, then
+// comment lines, then [Last] last=1 at its very end.
+QByteArray SizedSettings(qint64 size)
+{
+    const QByteArray head("[General]\r\nkey=5\r\n");
+    const QByteArray tail("[Last]\r\nlast=1");
+    QByteArray filler = QByteArray(";").repeated(size - head.size() - tail.size());
+    for (qsizetype at = 60; at + 1 < filler.size(); at += 62)
+        filler.replace(at, 2, "\r\n");
+    return head + filler + tail;
+}
+
+TEST_F(IniFileTest, AFileOverOneMegabyteIsRefusedAndKept)
+{
+    const struct
+    {
+        qint64 size;
+        bool read;
+    } cases[] = {{IniFile::kMaxFileSize, true}, {IniFile::kMaxFileSize + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QString path = PathOf("big.ini");
+        const QByteArray bytes = SizedSettings(c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        WriteBytes(path, bytes);
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger("General", "key", 0), c.read ? 5 : 0);
+        EXPECT_EQ(ini.ReadInteger("Last", "last", 0), c.read ? 1 : 0);
+        EXPECT_EQ(ini.OversizeText().isEmpty(), c.read);
+        EXPECT_EQ(ini.WriteInteger("General", "key", 6), c.read);
+        if (!c.read) {
+            EXPECT_TRUE(ini.OversizeText().contains(path));
+            EXPECT_TRUE(ini.OversizeText().contains(QString::number(c.size)));
+            EXPECT_EQ(ReadBytes(path), bytes);
+        }
+    }
+    EXPECT_TRUE(IniFile(PathOf("none.ini")).OversizeText().isEmpty());
+}
+
+TEST_F(IniFileTest, ManyReadsOfALargeFileAnswerEveryKey)
+{
+    // Start-up reads a few hundred keys; each answers from the file as it is.
+    QByteArray text;
+    for (int s = 0; s < 40; ++s) {
+        text += "[S" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 300; ++k)
+            text += "K" + QByteArray::number(k) + "=" + QByteArray::number(s * 1000 + k) + "\r\n";
+    }
+    text += "[s3]\r\nK1=duplicate section\r\n[S3]\r\nk7=duplicate key\r\n";
+    WriteBytes(PathOf("many.ini"), text);
+    const IniFile ini(PathOf("many.ini"));
+    for (int s = 0; s < 40; ++s) {
+        for (int k = 0; k < 300; k += 7)
+            ASSERT_EQ(
+                ini.ReadInteger(QStringLiteral("s%1").arg(s), QStringLiteral("k%1").arg(k), -1),
+                s * 1000 + k);
+    }
+    EXPECT_EQ(ini.ReadSection("S3").size(), 300);
+    EXPECT_FALSE(ini.ValueExists("S3", "K300"));
+}
+
+TEST_F(IniFileTest, AChangeByAnotherProgramIsSeenEvenAtTheSameSize)
+{
+    const QString path = PathOf("other.ini");
+    IniFile ini(path);
+    for (int v = 1; v <= 9; ++v) {
+        // Rewritten in place, as another program's editor would: same length each time.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = "[G]\r\nv=" + QByteArray::number(v) + "\r\n";
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        EXPECT_EQ(ini.ReadInteger("G", "v", 0), v);
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(ini.ReadInteger("G", "v", 0), 0);
+}
+
 TEST(IniFileFloat, FormatIsShortestWithCommaAndReadsBack)
 {
     struct Case

@@ -18,7 +18,7 @@ using namespace utils;
 namespace {
 
 // A JPEG made by libjpeg's own compressor: left half red, right half blue.
-QByteArray MakeJpeg(int width, int height)
+QByteArray MakeJpeg(int width, int height, bool progressive = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -33,6 +33,8 @@ QByteArray MakeJpeg(int width, int height)
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(size_t(width) * 3);
     for (int x = 0; x < width; ++x) {
@@ -65,7 +67,51 @@ void WriteFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
+// The same picture with the frame header (SOF0 or SOF2) naming another size.
+QByteArray WithFrameSize(QByteArray jpeg, uint16_t width, uint16_t height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            // FF Cn, length (2), precision (1), height (2), width (2), big-endian.
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xFF);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
 } // namespace
+
+TEST(JpegDecoderTest, AHugeSizeInTheHeaderIsRefusedBeforeDecoding)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray data;
+        QString error; // empty: decodes
+    } cases[] = {
+        {"progressive 20 000 x 20 000", WithFrameSize(MakeJpeg(16, 16, true), 20000, 20000),
+         QStringLiteral("a picture of 20000 x 20000 pixels is too large")},
+        {"baseline 9 000 x 9 000", WithFrameSize(MakeJpeg(16, 16), 9000, 9000),
+         QStringLiteral("a picture of 9000 x 9000 pixels is too large")},
+        {"progressive at its own size", MakeJpeg(16, 16, true), QString()},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const QImage image = DecodeJpeg(c.data, &error);
+        EXPECT_LT(c.data.size(), 2000) << c.what;
+        EXPECT_EQ(image.isNull(), !c.error.isEmpty()) << c.what;
+        if (c.error.isEmpty())
+            EXPECT_EQ(image.size(), QSize(16, 16)) << c.what;
+        else
+            EXPECT_EQ(error, QStringLiteral("not a readable JPEG picture: ") + c.error) << c.what;
+    }
+}
 
 TEST(JpegDecoderTest, DecodesWhatLibjpegEncoded)
 {

@@ -25,6 +25,16 @@ int BoundedReportInterval(int minutes)
                                                               : DefaultReportIntervalMinutes;
 }
 
+int ReportCapacityLimit(int minutes)
+{
+    return MaxReportIntervalMinutes / BoundedReportInterval(minutes);
+}
+
+int BoundedReportCapacity(int capacity, int minutes, int def)
+{
+    return std::min(capacity > 0 ? capacity : def, ReportCapacityLimit(minutes));
+}
+
 int64_t ReportIntervalMs(int minutes, int requPeriod)
 {
     const int64_t period = EffectiveRequPeriod(requPeriod);

@@ -24,6 +24,13 @@ int RateHistoryThreshold(int requPeriod);
 // A report interval (TmaxInterval, TlmaxInterval, minutes) as it is used: 0 or less, or
 // beyond a year, gives the default of 60 minutes.
 int BoundedReportInterval(int minutes);
+// The most rows a report base made for that interval may have: a year of rows (a leap
+// year), 8 784 for hourly rows, 527 040 for rows every minute. A larger capacity only
+// fills the disk when the file is made.
+int ReportCapacityLimit(int minutes);
+// The capacity as it is used: 0 or less gives `def`, more than the limit the limit.
+int BoundedReportCapacity(int capacity, int minutes, int def);
+
 // The time between two report rows in ms (64-bit: a year of minutes does not fit 32 bits):
 // the bounded interval, a whole multiple of the poll period and at least one period.
 int64_t ReportIntervalMs(int minutes, int requPeriod);

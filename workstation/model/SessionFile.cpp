@@ -62,13 +62,16 @@ std::optional<TSessionRecord> DecodeSessionRecord(const QByteArray& bytes)
     return record;
 }
 
-std::optional<TSessionRecord> ReadSessionFile(const QString& path)
+std::optional<TSessionRecord> ReadSessionFile(const QString& path, bool* damaged)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    std::optional<TSessionRecord> record;
     // One byte more than a record, so that a longer file is seen as not a record.
-    return DecodeSessionRecord(file.read(SessionRecordSize + 1));
+    if (file.open(QIODevice::ReadOnly))
+        record = DecodeSessionRecord(file.read(SessionRecordSize + 1));
+    if (damaged)
+        *damaged = !record && file.exists();
+    return record;
 }
 
 bool WriteSessionFile(const QString& path, const TSessionRecord& record)

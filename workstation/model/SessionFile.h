@@ -29,7 +29,8 @@ QByteArray EncodeSessionRecord(const TSessionRecord& record);
 std::optional<TSessionRecord> DecodeSessionRecord(const QByteArray& bytes);
 
 // The file's record; nothing when the file is missing, unreadable, short or garbled.
-std::optional<TSessionRecord> ReadSessionFile(const QString& path);
+// With `damaged`, it tells whether a file was there but gave no record.
+std::optional<TSessionRecord> ReadSessionFile(const QString& path, bool* damaged = nullptr);
 // Replaces the file through a temporary file and a rename, so a failed write never
 // leaves a broken file behind. Returns whether the new file is in place.
 bool WriteSessionFile(const QString& path, const TSessionRecord& record);

@@ -2,8 +2,8 @@
 
 #include "platform/DateTime.h"
 #include "utils/DateFormat.h"
-#include "utils/UserMessage.h"
 #include "utils/Numeric.h"
+#include "utils/UserMessage.h"
 
 #include <cmath>
 
@@ -24,6 +24,12 @@ double LoginEventValue(int shift, int crew)
 QString LoginEventComment(int shift, int crew)
 {
     return QStringLiteral("Смена %1;  Бригада %2").arg(shift).arg(crew);
+}
+
+QString DamagedSessionFileMessage()
+{
+    return QStringLiteral("Файл \"") + SessionFileName +
+           QStringLiteral("\" повреждён и будет записан заново");
 }
 
 QString DateSetBackMessage(double today, double lastWork)
@@ -47,8 +53,12 @@ WorkSession::DateCheck WorkSession::UpdateSession(int running)
 {
     if (dateSetBack_)
         return DateCheck::DateSetBack;
-    if (const auto stored = ReadSessionFile(path_))
+    bool damaged = false;
+    if (const auto stored = ReadSessionFile(path_, &damaged))
         record_ = *stored;
+    if (damaged && WriteEvent)
+        WriteEvent(QLatin1Char('S'), DamagedSessionFileMessage(),
+                   QStringLiteral("Смена и бригада не восстановлены"), -128.0);
     const double now = platform::Now();
     if (std::floor(now) < std::floor(record_.LastWork)) {
         dateSetBack_ = true;

@@ -35,6 +35,8 @@ int LoginTimeoutMs();
 // The 'O' event's value and comment: shift 2, crew 15 give 2.15 and "Смена 2;  Бригада 15".
 double LoginEventValue(int shift, int crew);
 QString LoginEventComment(int shift, int crew);
+// The event written when the session file was there but held no sound record.
+QString DamagedSessionFileMessage();
 // The message shown when today lies before the date of the last work.
 QString DateSetBackMessage(double today, double lastWork);
 
@@ -56,7 +58,8 @@ public:
     QString SessionPath() const { return path_; }
     bool IsPollingStarted() const { return pollingStarted_; }
 
-    // Reads the session file (a missing, short or garbled one counts as none), checks
+    // Reads the session file (a missing, short or garbled one counts as none; a garbled
+    // one is reported in the events log before it is written anew), checks
     // today against the date of the last work and rewrites the file with the running
     // flag and now. Before the first log-in the file keeps the stored shift and crew.
     // A date set back writes nothing, shows the error message and emits DateSetBack; the

@@ -20,6 +20,8 @@ struct WorkstationSettings
     static constexpr int FrameCount = 16;
     static constexpr int BuildCount = 32;
     static constexpr int DefaultEventsCapacity = 500;
+    // A year of one event a minute (about 100 MB of log): more is cut to this.
+    static constexpr int MaxEventsCapacity = MaxReportIntervalMinutes;
     static constexpr int DefaultReportIntervalMinutes = ws::DefaultReportIntervalMinutes;
     static constexpr int DefaultReportCapacity = 8784;
     static constexpr int TrendCount = 3;
@@ -38,12 +40,12 @@ struct WorkstationSettings
     std::array<int, BuildCount> SilagesForm = Filled(DefaultSilagesForm); // building 1..32
     std::array<int, BuildCount> TagLayout = Filled(DefaultTagLayout);     // building 1..32
     // [EventsLog]
-    int EventsCapacity = DefaultEventsCapacity; // Capacity: rows of a new EventLog.rbf
+    int EventsCapacity = DefaultEventsCapacity; // Capacity: rows of a new EventLog.rbf (capped)
     // [Reports]
     int TmaxInterval = DefaultReportIntervalMinutes;  // minutes, DataBus2
-    int TmaxCapacity = DefaultReportCapacity;         // rows of a new Tmax.rbf
+    int TmaxCapacity = DefaultReportCapacity;         // rows of a new Tmax.rbf (a year at most)
     int TlmaxInterval = DefaultReportIntervalMinutes; // minutes, DataBus3
-    int TlmaxCapacity = DefaultReportCapacity;        // rows of a new TLmax.rbf
+    int TlmaxCapacity = DefaultReportCapacity;        // rows of a new TLmax.rbf (a year at most)
     // Trend1Color..Trend3Color, 0x00BBGGRR: lime, blue, fuchsia.
     std::array<uint32_t, TrendCount> TrendColor{0x00FF00, 0xFF0000, 0xFF00FF};
     // [ReportForm]

@@ -3,6 +3,8 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
+
 namespace ws {
 
 namespace {
@@ -44,17 +46,24 @@ WorkstationSettings ReadWorkstationSettings(const platform::IniFile& ini)
         s.TagLayout[n - 1] = ini.ReadInteger(map, Numbered("TagLayout", n), s.TagLayout[n - 1]);
     }
 
-    s.EventsCapacity = ReadPositive(ini, QStringLiteral("EventsLog"), QStringLiteral("Capacity"),
-                                    s.EventsCapacity);
+    s.EventsCapacity = std::min(ReadPositive(ini, QStringLiteral("EventsLog"),
+                                             QStringLiteral("Capacity"), s.EventsCapacity),
+                                WorkstationSettings::MaxEventsCapacity);
 
     const QString reports = QStringLiteral("Reports");
     // 0 or less, or beyond a year, would write a row on every tick: the default instead.
     s.TmaxInterval = BoundedReportInterval(
         ini.ReadInteger(reports, QStringLiteral("TmaxInterval"), s.TmaxInterval));
-    s.TmaxCapacity = ReadPositive(ini, reports, QStringLiteral("TmaxCapacity"), s.TmaxCapacity);
+    // Capacities beyond a year of rows (or of events) are cut to it: each slot is written
+    // when a base is made, so a huge value would fill the disk.
+    s.TmaxCapacity = BoundedReportCapacity(
+        ini.ReadInteger(reports, QStringLiteral("TmaxCapacity"), s.TmaxCapacity), s.TmaxInterval,
+        s.TmaxCapacity);
     s.TlmaxInterval = BoundedReportInterval(
         ini.ReadInteger(reports, QStringLiteral("TlmaxInterval"), s.TlmaxInterval));
-    s.TlmaxCapacity = ReadPositive(ini, reports, QStringLiteral("TlmaxCapacity"), s.TlmaxCapacity);
+    s.TlmaxCapacity = BoundedReportCapacity(
+        ini.ReadInteger(reports, QStringLiteral("TlmaxCapacity"), s.TlmaxCapacity), s.TlmaxInterval,
+        s.TlmaxCapacity);
     for (int n = 1; n <= WorkstationSettings::TrendCount; ++n) {
         const int colour = ini.ReadInteger(reports, Numbered("Trend", n) + QStringLiteral("Color"),
                                            int(s.TrendColor[n - 1]));

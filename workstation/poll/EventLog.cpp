@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace ws {
@@ -75,7 +76,7 @@ int ReadEventLogCapacity(const platform::IniFile& ini)
     const int capacity = ini.ReadInteger(QStringLiteral("EventsLog"), QStringLiteral("Capacity"),
                                          DefaultEventLogCapacity);
     // A ring without slots could not hold a single event.
-    return capacity > 0 ? capacity : DefaultEventLogCapacity;
+    return capacity > 0 ? std::min(capacity, MaxEventLogCapacity) : DefaultEventLogCapacity;
 }
 
 void AddEventLogFields(scada::TRBFieldDefs& defs)
@@ -109,7 +110,7 @@ bool IsEventLogFile(const QString& fileName)
 }
 
 EventLog::EventLog(int capacity)
-    : capacity_(capacity > 0 ? capacity : DefaultEventLogCapacity),
+    : capacity_(capacity > 0 ? std::min(capacity, MaxEventLogCapacity) : DefaultEventLogCapacity),
       table_(std::make_unique<scada::TRBTable>())
 {
     table_->setObjectName(QStringLiteral("EventsLogTable"));

@@ -4,6 +4,8 @@
 // appends a row through EventLog::WriteEvent; the events-log viewer reads the same file
 // through a table of its own.
 
+#include "workstation/model/WorkstationSettings.h"
+
 #include <QString>
 #include <memory>
 
@@ -32,6 +34,8 @@ constexpr double NoEventValue = -128.0;
 
 inline const QString EventLogFileName = QStringLiteral("EventLog.rbf");
 constexpr int DefaultEventLogCapacity = 500;
+// A larger capacity is cut to this, as each slot is written when the log is made.
+constexpr int MaxEventLogCapacity = WorkstationSettings::MaxEventsCapacity;
 constexpr int EventTextLength = 80; // MESSAGE and COMMENT
 
 // Field names, in file order.
@@ -44,7 +48,8 @@ inline const QString Value = QStringLiteral("VALUE");
 inline const QString Comment = QStringLiteral("COMMENT");
 } // namespace EventField
 
-// [EventsLog] Capacity of the settings file; the default for a missing or non-positive value.
+// [EventsLog] Capacity of the settings file; the default for a missing or non-positive value,
+// MaxEventLogCapacity for a larger one.
 int ReadEventLogCapacity(const platform::IniFile& ini);
 
 // The six fields of the log: DATE, TIME (rfString 8), TAG (rfString 1), MESSAGE
@@ -68,6 +73,7 @@ enum class EventLogOpening
 class EventLog
 {
 public:
+    // A capacity of 0 or less gives the default, one above MaxEventLogCapacity that cap.
     explicit EventLog(int capacity = DefaultEventLogCapacity);
     ~EventLog();
     EventLog(const EventLog&) = delete;

@@ -3,6 +3,8 @@
 #include "components/scada/DataBus.h"
 #include "components/scada/RBBackupName.h"
 #include "workstation/model/PlantModel.h"
+#include "workstation/model/PollPeriod.h"
+#include "workstation/model/WorkstationSettings.h"
 #include "workstation/poll/PlantBuses.h"
 
 #include <QDir>
@@ -116,11 +118,16 @@ void ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses, const Bu
     ReportTable2.SetFileName(dir.filePath(TLmaxFileName));
     DetalReportTable.SetFileName(dir.filePath(TDetalFileName));
 
-    prepareOne(ReportTable1, buses.DataBus2, settings.TmaxCapacity, &buses.Model(),
-               QStringLiteral("Создаётся файл базы отчёта по объектам"),
+    // Never more than a year of rows, whoever filled the settings.
+    prepareOne(ReportTable1, buses.DataBus2,
+               BoundedReportCapacity(settings.TmaxCapacity, settings.TmaxInterval,
+                                     WorkstationSettings::DefaultReportCapacity),
+               &buses.Model(), QStringLiteral("Создаётся файл базы отчёта по объектам"),
                QStringLiteral("Проверка файла базы отчёта по объектам"));
-    prepareOne(ReportTable2, buses.DataBus3, settings.TlmaxCapacity, nullptr,
-               QStringLiteral("Создаётся файл базы отчёта по уровням"),
+    prepareOne(ReportTable2, buses.DataBus3,
+               BoundedReportCapacity(settings.TlmaxCapacity, settings.TlmaxInterval,
+                                     WorkstationSettings::DefaultReportCapacity),
+               nullptr, QStringLiteral("Создаётся файл базы отчёта по уровням"),
                QStringLiteral("Проверка файла базы отчёта по уровням"));
     if (settings.DetalReport)
         prepareOne(DetalReportTable, buses.DataBus3, DetalCapacity, nullptr,

@@ -232,7 +232,13 @@ bool TFactoryMapForm::FormCreate()
         utils::MsgDlgCaption(AppTitle(), NoSettingsFileText(), utils::mtError, utils::mbOK);
         return false;
     }
-    settings_ = ReadWorkstationSettings(platform::IniFile(SettingsFileName));
+    const platform::IniFile ini(SettingsFileName);
+    if (const QString oversize = ini.OversizeText(); !oversize.isEmpty()) {
+        // Not a settings file at all: starting on defaults would hide that.
+        utils::MsgDlgCaption(AppTitle(), oversize, utils::mtError, utils::mbOK);
+        return false;
+    }
+    settings_ = ReadWorkstationSettings(ini);
     dataBusTimer_.setInterval(settings_.RequPeriod);
 
     dataDir_ = QDir::current().filePath(QStringLiteral("CommonDB"));

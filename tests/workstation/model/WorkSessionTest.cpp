@@ -1,8 +1,8 @@
 #include "workstation/model/WorkSession.h"
 #include "platform/DateTime.h"
 #include "utils/ui/DialogMode.h"
-#include "workstation/ui/IdentifyPanel.h"
 #include "workstation/model/SessionFile.h"
+#include "workstation/ui/IdentifyPanel.h"
 
 #include "components/display/SpinEdit.h"
 
@@ -99,9 +99,16 @@ TEST(SessionFile, ShortLongOrGarbledFilesCountAsNone)
     for (const Case& c : cases) {
         EXPECT_FALSE(DecodeSessionRecord(c.bytes).has_value()) << c.what;
         WriteBytes(path, c.bytes);
-        EXPECT_FALSE(ReadSessionFile(path).has_value()) << c.what;
+        bool damaged = false;
+        EXPECT_FALSE(ReadSessionFile(path, &damaged).has_value()) << c.what;
+        EXPECT_TRUE(damaged) << c.what;
     }
-    EXPECT_FALSE(ReadSessionFile(dir.filePath("missing.dat")).has_value());
+    bool damaged = true;
+    EXPECT_FALSE(ReadSessionFile(dir.filePath("missing.dat"), &damaged).has_value());
+    EXPECT_FALSE(damaged);
+    WriteBytes(path, good);
+    EXPECT_TRUE(ReadSessionFile(path, &damaged).has_value());
+    EXPECT_FALSE(damaged);
 }
 
 TEST(LoginTimeout, SixtySecondsUnlessTheTestSettingGivesAPositiveNumber)
@@ -194,6 +201,24 @@ TEST_F(WorkSessionTest, LogInWritesTheSessionTheEventsAndStartsPollingOnce)
     EXPECT_EQ(firstLogIns, 1);
     EXPECT_EQ(pollingStarts, 1);
     EXPECT_EQ(ReadSessionFile(path())->Shift, 4);
+}
+
+TEST_F(WorkSessionTest, AGarbledSessionFileIsReportedOnceAndWrittenAnew)
+{
+    WriteBytes(path(), QByteArray("garbage, not a session record"));
+    EXPECT_EQ(session.UpdateSession(1), WorkSession::DateCheck::Ok);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].tag, 'S');
+    EXPECT_EQ(events[0].message, "Файл \"Session.dat\" повреждён и будет записан заново");
+    EXPECT_EQ(events[0].comment, "Смена и бригада не восстановлены");
+    EXPECT_LE(events[0].message.size(), 80);
+    EXPECT_EQ(ReadSessionFile(path()), (TSessionRecord{0, 0, Day + 10.0 / 24, 1}));
+
+    // The file is sound again: the next update, and a missing file, say nothing.
+    EXPECT_EQ(session.UpdateSession(1), WorkSession::DateCheck::Ok);
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_EQ(session.UpdateSession(1), WorkSession::DateCheck::Ok);
+    EXPECT_EQ(events.size(), 1u);
 }
 
 TEST_F(WorkSessionTest, EventValueIsShiftPlusCrewHundredths)
@@ -298,9 +323,13 @@ TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
         s.IdentifyTimerTimer();
         EXPECT_FALSE(s.IdentifyTimerActive()) << c.what;
         EXPECT_TRUE(s.IsPollingStarted()) << c.what;
-        ASSERT_EQ(got.size(), 2u) << c.what;
-        EXPECT_EQ(got[1].message, "Работает диспетчер <...>.") << c.what;
-        EXPECT_EQ(got[1].comment, LoginEventComment(c.shift, c.crew)) << c.what;
+        // A garbled file is reported before the log-in's two events.
+        const bool garbled = c.file.size() > 0 && c.file.size() != SessionRecordSize;
+        ASSERT_EQ(got.size(), garbled ? 3u : 2u) << c.what;
+        if (garbled)
+            EXPECT_EQ(got[0].message, DamagedSessionFileMessage());
+        EXPECT_EQ(got.back().message, "Работает диспетчер <...>.") << c.what;
+        EXPECT_EQ(got.back().comment, LoginEventComment(c.shift, c.crew)) << c.what;
         EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{c.shift, c.crew, clock.now(), 1}))
             << c.what;
     }

@@ -120,6 +120,18 @@ TEST(WorkstationSettingsFile, EveryKeyAbsentGivesTheDefaults)
     ExpectDefaults(WorkstationSettings{});
 }
 
+// The settings read from a file that holds exactly `text`.
+WorkstationSettings SettingsFrom(const QByteArray& text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Norvell.ini");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    return ws::ReadWorkstationSettings(platform::IniFile(path));
+}
+
 TEST(WorkstationSettingsFile, PeriodsAndCapacitiesOfZeroOrLessTakeTheirDefaults)
 {
     struct Case
@@ -129,20 +141,41 @@ TEST(WorkstationSettingsFile, PeriodsAndCapacitiesOfZeroOrLessTakeTheirDefaults)
     };
     const Case cases[] = {{"0", -1}, {"-5", -1}, {"abc", -1}, {"7", 7}};
     for (const Case& c : cases) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Norvell.ini");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray v(c.value);
-        f.write("[General]\r\nRequPeriod=" + v + "\r\n[EventsLog]\r\nCapacity=" + v +
-                "\r\n[Reports]\r\nTmaxCapacity=" + v + "\r\nTlmaxCapacity=" + v + "\r\n");
-        f.close();
-        const WorkstationSettings s = ws::ReadWorkstationSettings(platform::IniFile(path));
+        const WorkstationSettings s =
+            SettingsFrom("[General]\r\nRequPeriod=" + v + "\r\n[EventsLog]\r\nCapacity=" + v +
+                         "\r\n[Reports]\r\nTmaxCapacity=" + v + "\r\nTlmaxCapacity=" + v + "\r\n");
         const auto expect = [&](int def) { return c.expected < 0 ? def : c.expected; };
         EXPECT_EQ(s.RequPeriod, expect(15000)) << c.value;
         EXPECT_EQ(s.EventsCapacity, expect(500)) << c.value;
         EXPECT_EQ(s.TmaxCapacity, expect(8784)) << c.value;
         EXPECT_EQ(s.TlmaxCapacity, expect(8784)) << c.value;
+    }
+}
+
+TEST(WorkstationSettingsFile, CapacitiesAreCutToAYearOfRows)
+{
+    struct Case
+    {
+        const char* interval;
+        const char* capacity;
+        int reportRows;
+        int events;
+    } cases[] = {
+        {"60", "2147483647", 8784, 527040}, {"60", "8785", 8784, 8785},
+        {"60", "8784", 8784, 8784},         {"30", "20000", 17568, 20000},
+        {"1", "1000000", 527040, 527040},   {"527040", "5", 1, 5},
+        {"0", "$7FFFFFFF", 8784, 527040}, // the default interval's year
+    };
+    for (const Case& c : cases) {
+        const QByteArray v(c.capacity);
+        const QByteArray i(c.interval);
+        const WorkstationSettings s = SettingsFrom(
+            "[EventsLog]\r\nCapacity=" + v + "\r\n[Reports]\r\nTmaxInterval=" + i +
+            "\r\nTmaxCapacity=" + v + "\r\nTlmaxInterval=" + i + "\r\nTlmaxCapacity=" + v + "\r\n");
+        EXPECT_EQ(s.TmaxCapacity, c.reportRows) << c.interval << " " << c.capacity;
+        EXPECT_EQ(s.TlmaxCapacity, c.reportRows) << c.interval << " " << c.capacity;
+        EXPECT_EQ(s.EventsCapacity, c.events) << c.interval << " " << c.capacity;
     }
 }
 
@@ -160,14 +193,9 @@ TEST(WorkstationSettingsFile, ReportIntervalsOfZeroOrLessOrBeyondAYearTakeTheDef
                  {"527041", 60, 3'600'000},
                  {"30", 30, 1'800'000}};
     for (const Case& c : cases) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Norvell.ini");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray v(c.value);
-        f.write("[Reports]\r\nTmaxInterval=" + v + "\r\nTlmaxInterval=" + v + "\r\n");
-        f.close();
-        const WorkstationSettings s = ws::ReadWorkstationSettings(platform::IniFile(path));
+        const WorkstationSettings s =
+            SettingsFrom("[Reports]\r\nTmaxInterval=" + v + "\r\nTlmaxInterval=" + v + "\r\n");
         EXPECT_EQ(s.TmaxInterval, c.minutes) << c.value;
         EXPECT_EQ(s.TlmaxInterval, c.minutes) << c.value;
         EXPECT_EQ(s.TmaxIntervalMs(), c.ms) << c.value;

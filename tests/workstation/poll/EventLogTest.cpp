@@ -186,6 +186,24 @@ TEST_F(EventLogTest, EveryIncidentKeepsItsOwnCopyEvenOfAFileThatCannotBeExamined
     }
 }
 
+TEST_F(EventLogTest, CapacityIsCutToAYearOfOneEventAMinute)
+{
+    const struct
+    {
+        const char* value;
+        int capacity;
+    } cases[] = {{"2147483647", 527040}, {"527041", 527040}, {"527040", 527040}, {"0", 500}};
+    for (const auto& c : cases) {
+        QFile f(dir.filePath("Norvell.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[EventsLog]\r\nCapacity=") + c.value + "\r\n");
+        f.close();
+        const int read = ws::ReadEventLogCapacity(platform::IniFile(dir.filePath("Norvell.ini")));
+        EXPECT_EQ(read, c.capacity) << c.value;
+        EXPECT_EQ(ws::EventLog(QByteArray(c.value).toInt()).Capacity(), c.capacity) << c.value;
+    }
+}
+
 TEST_F(EventLogTest, LogWithAnotherFieldListIsRebuiltKeepingItsRows)
 {
     {

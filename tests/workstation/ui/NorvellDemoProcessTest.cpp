@@ -211,6 +211,30 @@ TEST_F(NorvellDemoProcess, WithoutASettingsFileTheExitCodeIsOne)
     EXPECT_FALSE(QFile::exists(Path("CommonDB/EventLog.rbf")));
 }
 
+TEST_F(NorvellDemoProcess, ASettingsFileOverOneMegabyteIsRefusedWithExitCodeOne)
+{
+    // The demo's settings followed by comment lines up to just over 1 MB.
+    QFile ini(Path("Norvell.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    const QByteArray filler = QByteArray("; filler\r\n").repeated(110000);
+    ASSERT_EQ(ini.write(filler), filler.size());
+    ini.close();
+    const QByteArray before = [&] {
+        QFile f(Path("Norvell.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(before.size(), platform::IniFile::kMaxFileSize);
+
+    QProcess* ws = Start();
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 1);
+    EXPECT_TRUE(Errors(ws).contains(QStringLiteral("слишком велик"))) << Errors(ws).toStdString();
+    EXPECT_FALSE(platform::WindowExists(kLinkTitle));
+    QFile after(Path("Norvell.ini"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
 TEST_F(NorvellDemoProcess, TheSettingsFileIsMovedFromTheSystemFolder)
 {
     ASSERT_TRUE(QDir().mkpath(dir_.filePath("system")));
