@@ -1,5 +1,7 @@
 #include "utils/UserMessage.h"
 
+#include "utils/ApplicationTitle.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -105,7 +107,7 @@ int MsgDlgCaption(const QString& caption, const QString& message, int kind, TMsg
     // No window to show it in: the message goes to standard error.
     QString shown = caption;
     if (shown.isEmpty())
-        shown = kind == mtCustom ? QCoreApplication::applicationName() : MsgDlgKindCaption(kind);
+        shown = kind == mtCustom ? ApplicationTitle() : MsgDlgKindCaption(kind);
     std::fprintf(stderr, "%s\n",
                  MsgDlgNonInteractiveText(shown, message, buttons).toLocal8Bit().constData());
     return MsgDlgDefaultResult(buttons);

@@ -280,7 +280,9 @@ void TAxis::ShowArgAxis(QPainter& painter) const
             canvas.MoveTo(x, yTop);
             canvas.LineTo(x, yTop + cutLength_);
         }
-        if (showScale_ && mark.Labelled) {
+        // A label the plot's right edge would cut is left out rather than shown in part.
+        const bool whole = x - half + TextWidth(mark.Value) <= view.DrawingRect.Right + margin;
+        if (showScale_ && mark.Labelled && whole) {
             painter.setBrush(barColor);
             canvas.TextOut(x - half, clientHeight - band + cutLength_ + spacing_,
                            Label(mark.Value));

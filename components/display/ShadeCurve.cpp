@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace display {
 
@@ -30,8 +31,13 @@ ShadeCurve::ShadeCurve(int contrast, TShape3DStyle style, int bandCount)
 
 int ShadeCurve::Percent(int r, float extra) const
 {
-    const double value = double(k_) * r * r * r + b_ + extra;
-    return static_cast<int>(std::trunc(value));
+    const double value = std::trunc(double(k_) * r * r * r + b_ + extra);
+    // A band far beyond the curve's half-width gives a value no int holds: it saturates
+    // (the shade is black or white long before), and a NaN from a NaN extra shades nothing.
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
 }
 
 int ShadeCurve::Color(int baseColor, int r, float extra) const

@@ -222,10 +222,19 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
 {
     const int minHeight = GetMinHeight();
     if (height() < minHeight) {
+        // A visible edit gets the resize to its least height at once and places its
+        // button there; a hidden one only later, so the button follows the new size now.
         resize(width(), minHeight);
+        PlaceButton();
         return;
     }
     QLineEdit::resizeEvent(event);
+    PlaceButton();
+}
+
+void TSpinEdit::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
     PlaceButton();
 }
 

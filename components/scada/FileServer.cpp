@@ -1,6 +1,7 @@
 #include "components/scada/FileServer.h"
 
 #include "components/scada/DatabaseError.h"
+#include "platform/FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,12 @@ int LocalWrite(int handle, const void* buffer, int count)
         return -1;
     const qint64 n = f->write(static_cast<const char*>(buffer), count);
     return n < 0 || !f->flush() ? -1 : int(n);
+}
+
+bool LocalSync(int handle)
+{
+    QFile* f = Local().find(handle);
+    return f && platform::SyncFileData(*f);
 }
 
 int64_t LocalSeek(int handle, int64_t offset, int origin)
@@ -235,6 +242,12 @@ int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server)
     if (p < 0)
         throw EDatabaseError(QStringLiteral("Ошибка позиционирования файла базы отчёта!"));
     return p;
+}
+
+void RBFileSync(int handle, TFileServer* server)
+{
+    if (!server && !LocalSync(handle))
+        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
 }
 
 void RBFileClose(int handle, TFileServer* server)

@@ -83,5 +83,9 @@ int RBFileRead(int handle, void* buffer, int count, TFileServer* server);
 int RBFileWrite(int handle, const void* buffer, int count, TFileServer* server);
 int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server);
 void RBFileClose(int handle, TFileServer* server);
+// Waits until what was written to a local file is on disk (fdatasync), so a power cut
+// cannot lose it; raises the write error when the disk reports a failure. A remote file
+// is the server's to keep: nothing is sent.
+void RBFileSync(int handle, TFileServer* server);
 
 } // namespace scada

@@ -1,5 +1,6 @@
 #include "components/scada/RBDialogs.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/UserMessage.h"
 
@@ -22,7 +23,7 @@ RBErrorHandler& Error()
 
 QString Caption()
 {
-    return QCoreApplication::applicationName();
+    return utils::ApplicationTitle();
 }
 
 } // namespace

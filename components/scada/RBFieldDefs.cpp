@@ -128,12 +128,12 @@ int TRBFieldDefs::GetFieldNo(const QString& name) const
 void TRBFieldDefs::relayout()
 {
     // Fields lie end to end from the record prefix.
-    uint32_t offset = kRBRecordPrefix;
+    int64_t offset = kRBRecordPrefix;
     for (int i = 0; i < Count(); ++i) {
-        platform::WriteLE<uint32_t>(def(i), offset);
+        platform::WriteLE<uint32_t>(def(i), uint32_t(offset));
         offset += platform::ReadLE<uint16_t>(def(i) + 16);
     }
-    lengthSum_ = int(offset) - kRBRecordPrefix;
+    lengthSum_ = offset - kRBRecordPrefix;
 }
 
 void TRBFieldDefs::SetImage(const QByteArray& image)
@@ -146,6 +146,9 @@ void TRBFieldDefs::SetImage(const QByteArray& image)
 
 void TRBFieldDefs::LoadFromFile(int handle, int count, TFileServer* server)
 {
+    // A count from a garbled header must not size the buffer beyond 32 bits.
+    if (count < 0 || count > (1 << 20))
+        throw EDatabaseError(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
     QByteArray image(count * kRBFieldDefSize, '\0');
     if (RBFileRead(handle, image.data(), int(image.size()), server) != image.size())
         throw EDatabaseError(QStringLiteral("Ошибка при чтении файла базы отчёта!"));

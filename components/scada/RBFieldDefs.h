@@ -22,9 +22,10 @@ public:
     void Clear();
 
     int Count() const { return int(image_.size() / kRBFieldDefSize); }
-    // Sum of all value lengths; the record size is this plus kRBRecordPrefix.
-    int LengthSum() const { return lengthSum_; }
-    int RecordSize() const { return lengthSum_ + kRBRecordPrefix; }
+    // Sum of all value lengths; the record size is this plus kRBRecordPrefix. 64-bit:
+    // enough long text fields overflow 32 bits.
+    int64_t LengthSum() const { return lengthSum_; }
+    int64_t RecordSize() const { return lengthSum_ + kRBRecordPrefix; }
 
     // A bad index shows the error and answers an empty text or 0.
     QString GetFieldName(int i) const;
@@ -60,7 +61,7 @@ private:
 
     TRBTable* owner_;
     QByteArray image_;
-    int lengthSum_ = 0;
+    int64_t lengthSum_ = 0;
     // Field numbers by case-folded name, built from a shared copy of the image: any change
     // of the image detaches it from that copy, which marks the index stale.
     mutable QByteArray indexedImage_;

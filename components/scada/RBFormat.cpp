@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cmath>
 
 namespace scada {
@@ -82,6 +83,8 @@ bool IsSoundRBFile(const TRBHeader& h, const QByteArray& descriptors, int64_t fi
     const int64_t dataStart = h.dataStart();
     if (dataStart > fileSize || descriptors.size() != int64_t(kRBFieldDefSize) * h.FieldCount)
         return false;
+    if (h.RecordSize > kRBMaxRecordSize)
+        return false;
     int64_t offset = kRBRecordPrefix;
     const auto* d = reinterpret_cast<const uint8_t*>(descriptors.constData());
     for (uint32_t i = 0; i < h.FieldCount; ++i, d += kRBFieldDefSize) {
@@ -92,6 +95,8 @@ bool IsSoundRBFile(const TRBHeader& h, const QByteArray& descriptors, int64_t fi
         if (type != rfString && length != LengthOnType(type))
             return false;
         offset += length;
+        if (offset > kRBMaxRecordSize)
+            return false;
     }
     if (h.RecordSize != offset)
         return false;
@@ -148,6 +153,18 @@ QString RBCompleteFileName(const QString& fileName)
     return fileName + QStringLiteral(".rbf");
 }
 
+void CheckRBLayout(const QString& fileName, int fieldCount, int64_t recordSize, int64_t slots)
+{
+    if (recordSize > kRBMaxRecordSize)
+        throw EDatabaseError(QStringLiteral("Запись базы отчёта \"") + fileName +
+                             QStringLiteral("\" длиннее ") + QString::number(kRBMaxRecordSize) +
+                             QStringLiteral(" байт"));
+    if (kRBHeaderSize + int64_t(kRBFieldDefSize) * fieldCount + slots * recordSize > kRBMaxFileSize)
+        throw EDatabaseError(QStringLiteral("Файл базы отчёта \"") + fileName +
+                             QStringLiteral("\" на ") + QString::number(slots) +
+                             QStringLiteral(" записей превысил бы 4 ГБ"));
+}
+
 namespace {
 
 [[noreturn]] void WriteFailed()
@@ -155,7 +172,7 @@ namespace {
     throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
 }
 
-void WriteAll(QFile& file, const QByteArray& bytes)
+void WriteAll(QFileDevice& file, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size())
         WriteFailed();
@@ -167,6 +184,10 @@ bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int ma
                   int period)
 {
     const QString name = RBCompleteFileName(fileName);
+    const int64_t recordSize = fieldDefs.RecordSize();
+    const int64_t slots = maxRecordCount > 0 ? maxRecordCount : 0;
+    const int64_t total = slots * recordSize;
+    CheckRBLayout(name, fieldDefs.Count(), recordSize, slots);
     if (QFileInfo::exists(name) &&
         !RBConfirm(QStringLiteral("Файл \"") + name +
                    QStringLiteral("\" уже существует !\nЗаменить его ?")))
@@ -177,29 +198,27 @@ bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int ma
     header.Version = 1;
     header.CreateTime = RBTimeStampNow();
     header.FieldCount = uint32_t(fieldDefs.Count());
-    header.RecordSize = uint32_t(fieldDefs.RecordSize());
-    header.MaxRecordCount = uint32_t(maxRecordCount > 0 ? maxRecordCount : 0);
+    header.RecordSize = uint32_t(recordSize);
+    header.MaxRecordCount = uint32_t(slots);
     header.Period = uint32_t(period);
 
-    QFile file(name);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+    // Until commit the bytes go to a file beside the name; leaving this scope without
+    // commit removes it.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
         WriteFailed();
     WriteAll(file, header.encode());
     WriteAll(file, fieldDefs.Image());
-    if (maxRecordCount > 0) {
-        // Zero slots in blocks, so a large ring is not built in memory at once.
-        const int64_t total = int64_t(maxRecordCount) * header.RecordSize;
-        const QByteArray zeros(int(std::min<int64_t>(total, 1 << 20)), '\0');
-        for (int64_t left = total; left > 0; left -= zeros.size())
-            WriteAll(file, left >= zeros.size() ? zeros : zeros.left(int(left)));
-    }
+    // Zero slots in blocks, so a large ring is not built in memory at once.
+    const QByteArray zeros(int(std::min<int64_t>(total, 1 << 20)), '\0');
+    for (int64_t left = total; left > 0; left -= zeros.size())
+        WriteAll(file, left >= zeros.size() ? zeros : zeros.left(int(left)));
     header.LastUpdate = RBTimeStampNow();
     if (!file.seek(0))
         WriteFailed();
     WriteAll(file, header.encode());
-    if (!file.flush())
+    if (!file.commit())
         WriteFailed();
-    file.close();
     return true;
 }
 

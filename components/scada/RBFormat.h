@@ -32,6 +32,12 @@ constexpr int kRBRecordPrefix = 6;
 constexpr int kRBFieldNameMax = 10;
 constexpr uint16_t kRBSignature = 0x4252; // "RB"
 constexpr uint8_t kRBCompleteFlag = 0x01;
+// The largest record a report base may have. The largest plant's level report needs
+// under 200 KB; a header asking for more is garbled, and a record buffer of that size
+// would be made at every opening.
+constexpr int64_t kRBMaxRecordSize = 1 << 20;
+// Slot offsets are 32-bit: a file's ring must end within 4 GiB.
+constexpr int64_t kRBMaxFileSize = int64_t(UINT32_MAX);
 
 // Value length of a type; 65535 for rfString (its length is given per field), 0 for an
 // unknown code.
@@ -62,7 +68,8 @@ struct TRBHeader
 
 // Whether a header and its descriptors describe a sound file of fileSize bytes: the
 // signature, descriptors that fit the file with known types and lengths lying end to
-// end from the record prefix, the record size, the ring inside the file, a record count
+// end from the record prefix, the record size (at most kRBMaxRecordSize), the ring inside
+// the file, a record count
 // within the capacity and, when there are records, the newest record on the slot grid.
 // descriptors holds the FieldCount descriptors (may be empty when they do not fit).
 bool IsSoundRBFile(const TRBHeader& header, const QByteArray& descriptors, int64_t fileSize);
@@ -82,8 +89,15 @@ uint32_t RBTimeStampNow();
 // The name with ".rbf" appended when it has no extension.
 QString RBCompleteFileName(const QString& fileName);
 
+// Raises EDatabaseError when a file of that layout cannot be made: a record larger than
+// kRBMaxRecordSize, or a ring that would end beyond kRBMaxFileSize.
+void CheckRBLayout(const QString& fileName, int fieldCount, int64_t recordSize, int64_t slots);
+
 // Creates an empty report-base file with the given fields and capacity; asks before
-// replacing an existing file (false: declined, nothing changed). Always local.
+// replacing an existing file (false: declined, nothing changed). Always local. The file
+// is written beside its name and renamed into place only when complete, so a failure
+// (a full disk) leaves no half-written file and the old one as it was. A record larger
+// than kRBMaxRecordSize or a ring beyond kRBMaxFileSize raises EDatabaseError.
 bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int maxRecordCount,
                   int period);
 

@@ -430,12 +430,15 @@ void TRBTable::InternalPost()
     header.LastUpdate = stamp;
 
     // The record goes first: a reader never finds the header pointing at a slot that
-    // still holds the record it replaces.
+    // still holds the record it replaces. Each is on disk before the next step, so a
+    // power cut loses at most this record, and never leaves the header ahead of it.
     seekTo(currentOffset_);
     writeExact(buffer.data(), int(header.RecordSize));
+    RBFileSync(handle_, fileServer_);
     const QByteArray headerBytes = header.encode();
     seekTo(0);
     writeExact(headerBytes.constData(), kRBHeaderSize);
+    RBFileSync(handle_, fileServer_);
 
     header_ = header;
     computeOldest();

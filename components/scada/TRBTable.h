@@ -62,7 +62,8 @@ public:
     // declined replacing an existing file.
     bool CreateTable(int maxRecordCount, int period);
     // Rewrites the file with the current RBFieldDefs, keeping values by field name; the
-    // previous file stays as "<name>.~rb". The table is left closed.
+    // previous file stays as "<name>.~rb" (numbered beside earlier copies, see
+    // RBBackupName.h). The table is left closed.
     void Restructure();
     // Moves to the first record, from the oldest, whose time is not earlier than
     // dateTime; false (cursor on the newest) when every record is earlier.

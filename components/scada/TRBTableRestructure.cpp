@@ -1,6 +1,7 @@
 // Rewriting a report base with a new field list, keeping values by field name.
 
 #include "components/scada/DatabaseError.h"
+#include "components/scada/RBBackupName.h"
 #include "components/scada/RBFieldValue.h"
 #include "components/scada/TRBTable.h"
 
@@ -61,10 +62,6 @@ void TRBTable::Restructure()
     Close();
     if (fileName_.isEmpty())
         Raise(QStringLiteral("Не установлено имя файла базы отчёта"));
-    const QFileInfo info(fileName_);
-    const QString backup =
-        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".~rb");
-
     QFile old(fileName_);
     if (!old.open(QIODevice::ReadOnly))
         Raise(QStringLiteral("Ошибка открытия файла \"") + fileName_ + QStringLiteral("\""));
@@ -84,6 +81,7 @@ void TRBTable::Restructure()
         notRB();
     TRBFieldDefs oldDefs;
     oldDefs.SetImage(oldImage);
+    CheckRBLayout(fileName_, fieldDefs_.Count(), fieldDefs_.RecordSize(), oldHeader.MaxRecordCount);
 
     TRBHeader header = oldHeader;
     header.LastUpdate = RBTimeStampNow();
@@ -136,9 +134,9 @@ void TRBTable::Restructure()
     }
     old.close();
 
-    // The previous file is kept as the backup; the new one replaces it in one rename.
-    QFile::remove(backup);
-    if (!QFile::copy(fileName_, backup))
+    // The previous file is kept as the backup, beside any earlier one; the new one
+    // replaces it in one rename.
+    if (!QFile::copy(fileName_, FreeBackupName(fileName_)))
         writeFailed();
     if (!out.commit())
         writeFailed();

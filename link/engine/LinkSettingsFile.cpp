@@ -73,11 +73,14 @@ std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresse
             else
                 d.invalidText = addressText;
         }
-        // A base number that is not a whole number counts as an empty field: the device
-        // takes the previous one.
+        // A base number that is not a whole number in 0..1023 counts as an empty field:
+        // the device takes the previous one. Suspension numbers are the base plus a
+        // channel's byte, so a larger base could never name a suspension (and would
+        // overflow the sum).
         const std::optional<int> base =
             ParseWholeNumber(ExtractField(baseNumbers, separator, i + 1));
-        d.baseNumber = base ? *base : previousBase;
+        const bool usable = base && *base >= 0 && *base <= kMaxBaseNumber;
+        d.baseNumber = usable ? *base : previousBase;
         previousBase = d.baseNumber;
         devices.push_back(d);
     }

@@ -31,7 +31,8 @@ constexpr SettingRange kWaitTimeoutRange{250, 3600000};   // ms
 constexpr SettingRange kRequestCountRange{3, 1000};       // attempts
 constexpr SettingRange kDeviceCountRange{0, kMaxDevices}; //
 constexpr SettingRange kSensorAlignRange{0, 1};           //
-constexpr SettingRange kTcpPortRange{0, 65535};           //
+constexpr int kMaxBaseNumber = 1023;            // BaseTSBNo: suspension numbers run 0..1023
+constexpr SettingRange kTcpPortRange{0, 65535}; //
 constexpr int kDefaultReadTimeout = 40;
 constexpr int kDefaultRequPeriod = 15000;
 // The poll period at start is never shorter than this.
@@ -77,8 +78,8 @@ QString ExtractField(const QString& text, const QString& separator, int n);
 
 // The devices of the lists No and BaseTSBNo. An address that is not a whole number in
 // 1..247 refuses the device (address 0, invalidText set); an empty address leaves 0
-// without complaint. An empty base number, or one that is not a whole number, takes the
-// previous device's (1 for the first).
+// without complaint. An empty base number, or one that is not a whole number in
+// 0..kMaxBaseNumber, takes the previous device's (1 for the first).
 std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresses,
                                               const QString& baseNumbers);
 

@@ -57,6 +57,9 @@ public:
     virtual void ShowLevels(int /*firstLevel*/, const std::array<double, 5>& /*values*/,
                             const std::array<bool, 5>& /*lit*/)
     {}
+    // Whose readings the level read-outs show: the device's bus address, the channel
+    // (1-based) and the suspension number (-1 none).
+    virtual void ShowLevelsSource(int /*address*/, int /*channel*/, int /*number*/) {}
     virtual void ShowWarning(const QString&) {}
     virtual void ShowError(const QString&) {}
     // "Наладка": the engine pauses one second after messages and requests.

@@ -183,6 +183,7 @@ void PollCycle::readChannel(int i, int c)
         publish(d, ch, n, rec);
     }
 
+    ctx_.view->ShowLevelsSource(d.address, c + 1, ch.number);
     ShowLevels();
     if (hasSlot)
         file_.writeRecord(ch.number, rec);
@@ -319,6 +320,8 @@ void PollCycle::StepBtnClick(int direction)
         return;
     for (int j = 0; j < kMaxSensors; ++j)
         r.temperature[j] = j < n ? r.whole[j] + r.fraction[j] / 256.0 : kNoTemperature;
+    const ZukDevice& d = ctx_.devices.devices[stepDevice_];
+    ctx_.view->ShowLevelsSource(d.address, stepChannel_ + 1, d.channels[stepChannel_].number);
     ShowLevels();
 }
 

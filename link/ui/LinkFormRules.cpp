@@ -39,4 +39,14 @@ QString MainFormCaption(bool shortCircuit)
     return shortCircuit ? kLinkTitle + QStringLiteral(" - имитация КЗ подвески") : kLinkTitle;
 }
 
+QString LevelsSourceText(int address, int channel, int number)
+{
+    if (address <= 0 || channel <= 0)
+        return QStringLiteral("Уровни подвески: опрос ещё не выполнен");
+    const QString where = QStringLiteral("ЗУК %1, канал %2").arg(address).arg(channel);
+    if (number < 0)
+        return QStringLiteral("Канал без подвески: ") + where;
+    return QStringLiteral("Уровни подвески №%1 (%2)").arg(number).arg(where);
+}
+
 } // namespace zuk

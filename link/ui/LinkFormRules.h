@@ -40,6 +40,10 @@ QString PortProblemText(const QString& port, const QString& message, const QStri
 // The form's caption: the title, with the simulated short circuit marked.
 QString MainFormCaption(bool shortCircuit);
 
+// The caption over the level read-outs: which suspension they show, on which device and
+// channel; a note that none is shown before the first channel is read.
+QString LevelsSourceText(int address, int channel, int number);
+
 // A poll asked for by a button (the synoptic view's type and gradation): run at once
 // when no cycle runs, else remembered and run once the running cycle has ended.
 class DeferredPoll

@@ -4,6 +4,8 @@
 #include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKInterfaceForm.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
+#include "utils/ProgramLocale.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/ProgramGuard.h"
 
@@ -22,7 +24,8 @@ int RunLinkProgram(QApplication& app)
     return utils::RunGuarded([&app]() -> int {
         if (platform::WindowExists(kLinkTitle))
             return 0;
-        QGuiApplication::setApplicationDisplayName(kLinkTitle);
+        utils::SetApplicationTitle(kLinkTitle);
+        utils::UseProgramLocale();
         // The program ends by its own rules (FormClose), not when its last window hides.
         app.setQuitOnLastWindowClosed(false);
 

@@ -19,8 +19,21 @@ namespace zuk {
 
 namespace {
 
-constexpr int kCanvasHeight = kSynopticTemperatureReadouts * kSynopticReadoutSpacing + 20;
-constexpr int kBottomReadoutTop = kCanvasHeight - 50;
+// The read-outs stack up from the bottom of the scrolled canvas, the wiring scheme stands
+// right of them with its levels level with theirs: a scheme picture has its levels
+// kSynopticReadoutSpacing apart, the lowest one's centre kSchemeBottomMargin above its
+// bottom edge, and the head of the suspension above the top level.
+constexpr int kReadoutHeight = 48;
+constexpr int kReadoutDigitsCentre = kReadoutHeight / 2;
+constexpr int kSchemeBottomMargin = 30;
+constexpr int kSchemeHead = 80;
+constexpr int kTopLevelCentre = kSchemeHead + 10;
+constexpr int kBottomReadoutTop = kTopLevelCentre - kReadoutDigitsCentre +
+                                  (kSynopticTemperatureReadouts - 1) * kSynopticReadoutSpacing;
+constexpr int kCanvasHeight = kBottomReadoutTop + kReadoutHeight + 12;
+constexpr int kSchemeLeft = 110;
+constexpr int kResistanceLeft = 270;
+constexpr int kControlsHeight = 98;
 
 QPushButton* MakeButton(const QString& text, QWidget* parent, QRect geometry)
 {
@@ -35,7 +48,7 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, QRect geometry)
 static SynopticReadout* MakeReadout(QWidget* parent, int digits, int fractionDigits)
 {
     auto* r = new scada::TAnalogLEDDisplay(parent);
-    r->resize(86, 48);
+    r->resize(86, kReadoutHeight);
     r->SetDigitHeight(20);
     r->SetDigitWidth(12);
     r->SetDigitLineWidth(2);
@@ -51,12 +64,16 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     : QWidget(parent), main_(main)
 {
     setWindowTitle(QStringLiteral("Показания датчиков термоподвески"));
-    resize(470, 720);
+    setMinimumSize(520, 400);
+    resize(520, 760);
 
+    // Each label as wide as its text, its spin edit right after it.
     auto* addrLabel = new QLabel(QStringLiteral("Адрес устройства (ЗУК):"), this);
-    addrLabel->setGeometry(8, 8, 160, 20);
+    addrLabel->move(8, 9);
+    addrLabel->adjustSize();
     deviceAddrEdit_ = new display::TSpinEdit(this);
-    deviceAddrEdit_->setGeometry(170, 6, 60, 22);
+    deviceAddrEdit_->setObjectName(QStringLiteral("DeviceAddrEdit"));
+    deviceAddrEdit_->setGeometry(addrLabel->geometry().right() + 6, 6, 64, 22);
     deviceAddrEdit_->SetMinValue(1);
     deviceAddrEdit_->SetMaxValue(kMaxAddress);
     deviceAddrEdit_->SetValue(1);
@@ -66,9 +83,11 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
             [this] { DeviceAddrChange(); });
 
     auto* canalLabel = new QLabel(QStringLiteral("Номер подвески (1-12):"), this);
-    canalLabel->setGeometry(240, 8, 150, 20);
+    canalLabel->move(deviceAddrEdit_->geometry().right() + 16, 9);
+    canalLabel->adjustSize();
     canalNoEdit_ = new display::TSpinEdit(this);
-    canalNoEdit_->setGeometry(395, 6, 60, 22);
+    canalNoEdit_->setObjectName(QStringLiteral("CanalNoEdit"));
+    canalNoEdit_->setGeometry(canalLabel->geometry().right() + 6, 6, 64, 22);
     canalNoEdit_->SetMinValue(1);
     canalNoEdit_->SetMaxValue(12);
     canalNoEdit_->SetValue(1);
@@ -97,12 +116,14 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     Show_T_Btn->setChecked(true);
     connect(viewGroup, &QButtonGroup::buttonClicked, this, [this] { ShowBtnClick(); });
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setGeometry(0, 98, 470, 622);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("SchemeScroll"));
+    scroll_->setGeometry(0, kControlsHeight, width(), height() - kControlsHeight);
     auto* canvas = new QWidget;
-    canvas->resize(450, kCanvasHeight);
+    canvas->resize(kResistanceLeft + 100, kCanvasHeight);
     LRScheme = new QLabel(canvas);
-    LRScheme->move(150, 10);
+    LRScheme->setObjectName(QStringLiteral("LRScheme"));
+    LRScheme->move(kSchemeLeft, 0);
     LRScheme->setAttribute(Qt::WA_TranslucentBackground);
 
     for (int k = 0; k < kSynopticTemperatureReadouts; ++k) {
@@ -113,14 +134,22 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     }
     for (int k = 0; k < kSynopticResistanceReadouts; ++k) {
         auto* r = MakeReadout(canvas, 5, 2);
-        r->move(300, kBottomReadoutTop - kSynopticReadoutSpacing / 2 - k * kSynopticReadoutSpacing);
+        r->move(kResistanceLeft,
+                kBottomReadoutTop - kSynopticReadoutSpacing / 2 - k * kSynopticReadoutSpacing);
         r->SetText(ResistanceCaption(2 * k + 2));
         r->setVisible(false);
         resistance_[k] = r;
     }
-    scroll->setWidget(canvas);
+    scroll_->setWidget(canvas);
     QMetaObject::invokeMethod(
-        this, [scroll] { scroll->ensureVisible(0, kCanvasHeight, 0, 0); }, Qt::QueuedConnection);
+        this, [this] { scroll_->ensureVisible(0, kCanvasHeight, 0, 0); }, Qt::QueuedConnection);
+}
+
+void TSynopticForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The scheme takes the whole window under the controls.
+    scroll_->setGeometry(0, kControlsHeight, width(), height() - kControlsHeight);
 }
 
 bool TSynopticForm::ResistanceView() const
@@ -207,6 +236,9 @@ void TSynopticForm::LoadPicture(int type)
     const QImage image = LoadSchemePicture(QDir(main_.baseFolder()).filePath(file));
     LRScheme->setPixmap(QPixmap::fromImage(image));
     LRScheme->resize(image.size());
+    // The lowest level of the picture level with the lowest read-out's digits.
+    LRScheme->move(kSchemeLeft,
+                   kBottomReadoutTop + kReadoutDigitsCentre + kSchemeBottomMargin - image.height());
 }
 
 void TSynopticForm::CanalNoChange()

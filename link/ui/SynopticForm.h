@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QScrollArea;
 class QPushButton;
 
 namespace display {
@@ -55,6 +56,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void LoadPicture(int type);
@@ -73,6 +75,7 @@ private:
     QPushButton* Show_T_Btn;
     QPushButton* Show_R_Btn;
     QLabel* LRScheme;
+    QScrollArea* scroll_ = nullptr;
     std::array<SynopticReadout*, 20> temperature_{};
     std::array<SynopticReadout*, 19> resistance_{};
 };

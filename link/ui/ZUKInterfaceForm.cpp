@@ -126,26 +126,31 @@ QString TZUKInterfaceForm::mapFilePath() const
 void TZUKInterfaceForm::BuildControls()
 {
     LEDTimeDisplay1 = new display::TLEDTimeDisplay(this);
+    LEDTimeDisplay1->setObjectName(QStringLiteral("LEDTimeDisplay1"));
     LEDTimeDisplay1->setGeometry(620, 3, 107, 26);
+    // Digits sized to the read-out: six cells and two colons in 107 x 26, thin segments.
+    LEDTimeDisplay1->SetDigitHeight(18);
+    LEDTimeDisplay1->SetDigitWidth(11);
+    LEDTimeDisplay1->SetDigitLineWidth(2);
     LEDTimeDisplay1->SetShowCurrentTime(true);
 
     Label3 = MakeLabel(QStringLiteral("Подключены устройства:"), this, 8, 9);
 
     MsgPanel = new QLabel(this);
-    MsgPanel->setGeometry(8, 128, 460, 22);
+    MsgPanel->setGeometry(8, 104, 460, 22);
     MsgPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label1 = MakeLabel(QStringLiteral("Отправлено:"), this, 8, 159);
+    Label1 = MakeLabel(QStringLiteral("Отправлено:"), this, 8, 135);
     RequestText = new QLineEdit(this);
-    RequestText->setGeometry(90, 156, 378, 20);
+    RequestText->setGeometry(90, 132, 378, 20);
     RequestText->setReadOnly(true);
-    Label2 = MakeLabel(QStringLiteral("Получено:"), this, 8, 183);
+    Label2 = MakeLabel(QStringLiteral("Получено:"), this, 8, 159);
     RespondText = new QLineEdit(this);
-    RespondText->setGeometry(90, 180, 378, 20);
+    RespondText->setGeometry(90, 156, 378, 20);
     RespondText->setReadOnly(true);
 
-    StatisticLabel = MakeLabel(QStringLiteral(" Количество ошибок "), this, 8, 205);
+    StatisticLabel = MakeLabel(QStringLiteral(" Количество ошибок "), this, 8, 181);
     StatisticPanel = new QFrame(this);
-    StatisticPanel->setGeometry(8, 221, 460, 24);
+    StatisticPanel->setGeometry(8, 197, 460, 24);
     StatisticPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     const std::array<QString, 4> hints{QStringLiteral("CRC: "), QStringLiteral("№№ устройств: "),
                                        QStringLiteral("Команд: "), QStringLiteral("Длины прима: ")};
@@ -155,6 +160,11 @@ void TZUKInterfaceForm::BuildControls()
         StatisticLabels[k]->setGeometry(4 + k * 114, 3, 110, 18);
     }
 
+    // Which suspension the five level read-outs show.
+    LevelsTitle = new QLabel(this);
+    LevelsTitle->setObjectName(QStringLiteral("LevelsTitle"));
+    LevelsTitle->setGeometry(8, 228, 460, 18);
+    ShowLevelsSource(0, 0, -1);
     for (int k = 0; k < 5; ++k) {
         LevelLabels[k] =
             MakeLabel(QStringLiteral("Уровень ") + QString::number(k + 1), this, 8 + k * 80, 251);
@@ -167,6 +177,7 @@ void TZUKInterfaceForm::BuildControls()
         led->SetDigitWidth(12);
         led->SetDigitLineWidth(2);
         led->SetActive(false);
+        led->setObjectName(QStringLiteral("LEDDisplay") + QString::number(k + 1));
         LEDDisplays[k] = led;
     }
     LEDUpDown = new QSpinBox(this);
@@ -230,17 +241,23 @@ void TZUKInterfaceForm::BuildControls()
     ToZUKMapFormBtn->setEnabled(false);
     connect(ToZUKMapFormBtn, &QPushButton::clicked, this, [this] { ToZUKMapFormBtnClick(); });
 
+    // The address row: each control starts where the one before it ends.
     CurAddrLabel = MakeLabel(QStringLiteral("Текущий"), this, 480, 284);
+    CurAddrLabel->setObjectName(QStringLiteral("CurAddrLabel"));
     DeviceAddr = new QLineEdit(this);
-    DeviceAddr->setGeometry(532, 281, 40, 22);
+    DeviceAddr->setObjectName(QStringLiteral("DeviceAddr"));
+    DeviceAddr->setGeometry(CurAddrLabel->geometry().right() + 5, 281, 36, 22);
     DeviceAddr->setReadOnly(true);
     SetDeviceAddr = new display::TSpinEdit(this);
-    SetDeviceAddr->setGeometry(576, 281, 60, 22);
+    SetDeviceAddr->setObjectName(QStringLiteral("SetDeviceAddr"));
+    SetDeviceAddr->setGeometry(DeviceAddr->geometry().right() + 5, 280, 60, 22);
     SetDeviceAddr->SetMinValue(1);
     SetDeviceAddr->SetMaxValue(kMaxAddress);
     SetDeviceAddr->SetValue(1);
     SetAddrBtn = new QPushButton(QStringLiteral("Установить"), this);
-    SetAddrBtn->setGeometry(640, 281, 87, 22);
+    SetAddrBtn->setObjectName(QStringLiteral("SetAddrBtn"));
+    const int buttonLeft = SetDeviceAddr->geometry().right() + 5;
+    SetAddrBtn->setGeometry(buttonLeft, 280, 727 - buttonLeft, SetDeviceAddr->height());
     connect(SetAddrBtn, &QPushButton::clicked, this, [this] { SetAddrBtnClick(); });
 
     ProgressBar1 = new QProgressBar(this);
@@ -271,6 +288,12 @@ void TZUKInterfaceForm::BuildControls()
                                                       {LEDUpDown, "LEDUpDown"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
+
+    // Check boxes and radio buttons as large as their box and text, not larger: their
+    // clickable areas must not reach into their neighbours'.
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, cbLocalLog, cbRemoteLog,
+                                                      AutoscanBtn, StepByStepBtn})
+        w->adjustSize();
 
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, cbLocalLog, cbRemoteLog,
                                                       AutoscanBtn, StepByStepBtn, PrevStepBtn,
@@ -847,6 +870,11 @@ void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
         LEDDisplays[k]->SetActive(lit[k]);
         LEDDisplays[k]->SetValue(lit[k] ? values[k] : 0.0);
     }
+}
+
+void TZUKInterfaceForm::ShowLevelsSource(int address, int channel, int number)
+{
+    LevelsTitle->setText(LevelsSourceText(address, channel, number));
 }
 
 void TZUKInterfaceForm::ShowWarning(const QString& text)

@@ -120,6 +120,7 @@ public:
     void ExchangeDone(const ExchangeRecord& record) override;
     void ShowLevels(int firstLevel, const std::array<double, 5>& values,
                     const std::array<bool, 5>& lit) override;
+    void ShowLevelsSource(int address, int channel, int number) override;
     void ShowWarning(const QString& text) override;
     void ShowError(const QString& text) override;
     bool TuningMode() const override;
@@ -202,6 +203,7 @@ private:
     QSpinBox* LEDUpDown = nullptr;
     std::array<display::TLEDDisplay*, 5> LEDDisplays{};
     std::array<QLabel*, 5> LevelLabels{};
+    QLabel* LevelsTitle = nullptr;
     QSystemTrayIcon* Tray = nullptr;
 
     QMenu* PopupMenu1 = nullptr;

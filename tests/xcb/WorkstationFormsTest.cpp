@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
+#include "utils/ApplicationTitle.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
@@ -51,7 +52,7 @@ protected:
         platform::Registry::SetStorageFile(plant_.TempPath("registry.ini"));
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(plant_.Folder()));
-        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::WorkstationTitle);
         presence_ = std::make_unique<platform::WindowPresence>(ws::WorkstationTitle);
         form_ = std::make_unique<ws::TFactoryMapForm>();
         form_->LinkProgram.clear(); // the link program is not started here
@@ -66,7 +67,7 @@ protected:
         form_.reset();
         presence_.reset();
         QDir::setCurrent(saved_);
-        QGuiApplication::setApplicationDisplayName(QString());
+        utils::SetApplicationTitle(QString());
         platform::Registry::SetStorageFile(QString());
     }
 

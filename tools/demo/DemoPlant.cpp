@@ -156,12 +156,14 @@ QList<DemoObject> DemoObjects()
         o.label = QStringLiteral("Наружный воздух");
         o.frame = -1;
         o.form = 2;
-        o.sizeL = o.sizeW = 3;
+        // On every screen, so in pixels (no screen's scale): tall enough that its read-out
+        // (80 x 32 about the centre) leaves its number free above it.
+        o.sizeL = o.sizeW = 84;
         o.levelCount = 1;
         o.tmin = -40;
         o.tmax = 45;
         o.xc = 720;
-        o.yc = 50;
+        o.yc = 52;
         o.suspensions = {0};
         objects.append(o);
     }

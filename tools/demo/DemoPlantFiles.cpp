@@ -8,6 +8,7 @@
 #include "tools/demo/DemoMapLabels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoPlant.h"
+#include "tools/demo/DemoSchemes.h"
 #include "utils/DbfWriter.h"
 #include "utils/ui/AdminPassword.h"
 #include "workstation/model/ColorLegend.h"
@@ -252,6 +253,10 @@ void WritePictures(const QString& folder, const QString& dataFolder,
     SaveBitmap(DrawRatePictogram(false), pictograms + QStringLiteral("/CriticalDecr.bmp"));
     SaveIcon(DrawConnectionIcon(false), pictograms + QStringLiteral("/ConnNorm.ico"));
     SaveIcon(DrawConnectionIcon(true), pictograms + QStringLiteral("/ConnAlrm.ico"));
+    const QString schemes = images + QStringLiteral("/LRSchems");
+    Require(QDir().mkpath(schemes), QStringLiteral("cannot make ") + schemes);
+    for (const DemoScheme& scheme : DemoSchemes())
+        SaveBitmap(DrawSchemePicture(scheme), schemes + u'/' + scheme.FileName);
     for (int f = 0; f < DemoFrames().size(); ++f)
         SaveBitmap(DrawFramePicture(f, objects),
                    dataFolder + QStringLiteral("/Frame%1.bmp").arg(f + 1));

@@ -1,5 +1,6 @@
 #include "utils/ui/MsgDlg.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/DialogFont.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/SystemIcons.h"
@@ -113,8 +114,7 @@ void TMsgDlgForm::SetDialogType(int kind)
 {
     dialogType_ = kind;
     if (windowTitle().isEmpty() && kind >= mtWarning && kind <= mtCustom)
-        SetCaption(kind == mtCustom ? QGuiApplication::applicationDisplayName()
-                                    : MsgDlgKindCaption(kind));
+        SetCaption(kind == mtCustom ? utils::ApplicationTitle() : MsgDlgKindCaption(kind));
     icon_ = SystemIcon(MsgDlgKindIcon(kind));
     layout_.SetHasIcon(!icon_.isNull());
 }
@@ -219,8 +219,7 @@ int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMs
         // No widgets in this process: nothing can be shown.
         QString shown = caption;
         if (shown.isEmpty())
-            shown =
-                kind == mtCustom ? QCoreApplication::applicationName() : MsgDlgKindCaption(kind);
+            shown = kind == mtCustom ? utils::ApplicationTitle() : MsgDlgKindCaption(kind);
         WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
         return MsgDlgDefaultResult(buttons);
     }

@@ -1,6 +1,7 @@
 #include "workstation/model/PlantTables.h"
 
 #include "platform/DbfTable.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/DbfIndex.h"
 #include "utils/UserMessage.h"
 #include "workstation/model/PlantObject.h"
@@ -88,8 +89,7 @@ TSilageDeclare DeclareOfRow(const platform::DbfTable& t, int row, const Workstat
 
 void ReportMissingRow(const QString& text)
 {
-    utils::MsgDlgCaption(QGuiApplication::applicationDisplayName(), text, utils::mtError,
-                         utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), text, utils::mtError, utils::mbOK);
 }
 
 // Edits a table on a copy beside it and puts the copy in place with one rename. `edit`

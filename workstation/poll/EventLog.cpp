@@ -5,6 +5,7 @@
 #include "utils/ScopeGuard.h"
 
 #include "components/scada/DatabaseError.h"
+#include "components/scada/RBBackupName.h"
 #include "components/scada/RBFieldDefs.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
@@ -48,8 +49,10 @@ FileKind ExamineFile(const QString& fileName)
     probe.SetFileName(fileName);
     try {
         probe.Open();
-    } catch (const scada::EDatabaseError&) {
-        // A file that cannot even be read is an error of its own, not a stray file.
+    } catch (...) {
+        // Any failure to examine the file (a database error, or memory a garbled header
+        // asked for) makes it unusable, except a file that cannot even be read: that is
+        // an error of its own, not a stray file.
         QFile file(fileName);
         if (!file.open(QIODevice::ReadWrite))
             throw;
@@ -63,18 +66,6 @@ FileKind ExamineFile(const QString& fileName)
     if (capacity <= 0)
         return FileKind::NotUsable;
     return same ? FileKind::Log : FileKind::OtherFields;
-}
-
-// Moves a file that is not a log out of the way as "<name>.~rb", so nothing is lost.
-void SetAside(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    const QString backup =
-        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".~rb");
-    QFile::remove(backup);
-    if (!QFile::rename(fileName, backup))
-        throw scada::EDatabaseError(QStringLiteral("Ошибка переименования файла \"") + fileName +
-                                    QStringLiteral("\""));
 }
 
 } // namespace
@@ -112,7 +103,7 @@ bool IsEventLogFile(const QString& fileName)
 {
     try {
         return QFileInfo::exists(fileName) && ExamineFile(fileName) == FileKind::Log;
-    } catch (const scada::EDatabaseError&) {
+    } catch (...) {
         return false;
     }
 }
@@ -147,7 +138,7 @@ EventLogOpening EventLog::Open(const QString& dataFolder)
             how = EventLogOpening::Rebuilt;
             break;
         case FileKind::NotUsable:
-            SetAside(fileName);
+            scada::SetAsideRBFile(fileName);
             CreateEventsLog(fileName, capacity_);
             how = EventLogOpening::Replaced;
             break;

@@ -61,7 +61,8 @@ enum class EventLogOpening
     Opened,  // an existing log, as it was
     Created, // no file: a new one was made
     Rebuilt, // a readable report base of another field list: restructured, rows kept
-    Replaced // not a report base: set aside as "EventLog.~rb" and made anew
+    Replaced // not a report base: set aside as "EventLog.~rb" (numbered beside earlier
+             // copies) and made anew
 };
 
 class EventLog

@@ -1,11 +1,11 @@
 #include "workstation/poll/ReportBases.h"
 
 #include "components/scada/DataBus.h"
-#include "workstation/poll/PlantBuses.h"
+#include "components/scada/RBBackupName.h"
 #include "workstation/model/PlantModel.h"
+#include "workstation/poll/PlantBuses.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace ws {
@@ -84,11 +84,7 @@ void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capaci
     } catch (...) {
         // Not a report base: its rows cannot be kept. It is set aside, not overwritten.
     }
-    const QFileInfo info(table.FileName());
-    const QString aside =
-        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".~rb");
-    QFile::remove(aside);
-    QFile::rename(table.FileName(), aside);
+    scada::SetAsideRBFile(table.FileName());
     table.CreateTable(capacity, 0);
 }
 

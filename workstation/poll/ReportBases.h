@@ -39,7 +39,8 @@ void CreateReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacit
 // with `needCultures`, the field C000). The table is left closed.
 bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCultures);
 // Defines the fields anew and restructures the file, keeping its rows by field name. A
-// file that is no report base at all is set aside as "<name>.~rb" and made anew.
+// file that is no report base at all is set aside as "<name>.~rb" (numbered beside earlier
+// copies) and made anew.
 void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
                         const PlantModel* model = nullptr);
 

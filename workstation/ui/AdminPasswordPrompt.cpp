@@ -1,5 +1,6 @@
 #include "workstation/ui/AdminPasswordPrompt.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
@@ -16,14 +17,13 @@ bool AskAdminPassword(const QString& caption, const QString& wrongText, const QS
     case utils::PasswordCheck::Match:
         return true;
     case utils::PasswordCheck::NotInstalled:
-        utils::MsgDlgCaption(QGuiApplication::applicationDisplayName(),
-                             utils::AdminPasswordNotInstalledText(), utils::mtError, utils::mbOK);
+        utils::MsgDlgCaption(utils::ApplicationTitle(), utils::AdminPasswordNotInstalledText(),
+                             utils::mtError, utils::mbOK);
         return false;
     case utils::PasswordCheck::Mismatch:
         break;
     }
-    utils::MsgDlgCaption(QGuiApplication::applicationDisplayName(), wrongText, utils::mtError,
-                         utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), wrongText, utils::mtError, utils::mbOK);
     return false;
 }
 

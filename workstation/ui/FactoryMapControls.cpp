@@ -1,5 +1,6 @@
 #include "workstation/ui/FactoryMapControls.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 #include "workstation/model/ColorLegend.h"
@@ -45,12 +46,6 @@ constexpr int TrendShowMs = 30 * 60 * 1000; // a shown trend hides itself after 
 constexpr int TrendWidth = 898;
 constexpr Qt::CursorShape kHandPoint = Qt::PointingHandCursor; // the map can be dragged
 constexpr Qt::CursorShape kMoveHand = Qt::ClosedHandCursor;    // it is being dragged
-
-QString AppTitle()
-{
-    const QString title = QGuiApplication::applicationDisplayName();
-    return title.isEmpty() ? WorkstationTitle : title;
-}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         int helpContext)
@@ -254,13 +249,16 @@ void TFactoryMapControls::buildLegend()
     panel->setObjectName(QStringLiteral("LegendPanel"));
     SetHelpContext(panel, HelpContext::Legend);
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(2, 2, 2, 2);
+    // Tight, so that the strip and the legend fit the smallest window (1024 x 740).
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Цветовая шкала температур:"), panel);
     title->setObjectName(QStringLiteral("LegendTitle"));
     title->setWordWrap(true);
     layout->addWidget(title);
     auto* box = new LegendPaintBox(panel, [this] { ActivateLegendForm(); });
-    box->setMinimumHeight(16 * 18 + 3);
+    // Each band holds a line of its text with a pixel above and below.
+    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 2) + 3);
     layout->addWidget(box, 1);
     if (strip) {
         // Under the read-out strip, in the same column.
@@ -536,8 +534,8 @@ void TFactoryMapControls::ApplicationHelp()
     const QString page = HelpTopicPath(HelpFolder(), context);
     if (QFile::exists(page) && OpenHelpPage && OpenHelpPage(page))
         return;
-    utils::MsgDlgCaption(AppTitle(), MissingHelpTopicText(context, page), utils::mtInformation,
-                         utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), MissingHelpTopicText(context, page),
+                         utils::mtInformation, utils::mbOK);
 }
 
 bool TFactoryMapControls::eventFilter(QObject* watched, QEvent* event)
@@ -619,7 +617,7 @@ bool TFactoryMapControls::eventFilter(QObject* watched, QEvent* event)
 
 void TFactoryMapControls::reportError(const QString& text)
 {
-    utils::MsgDlgCaption(AppTitle(), text, utils::mtError, utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), text, utils::mtError, utils::mbOK);
 }
 
 } // namespace ws

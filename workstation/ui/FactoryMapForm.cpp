@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/DbfIndex.h"
 #include "utils/Picture.h"
 #include "utils/RunningInstance.h"
@@ -19,7 +20,10 @@
 #include "workstation/poll/PollCore.h"
 #include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/ui/FactoryMapControls.h"
+#include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/LEDStripPanel.h"
+#include "workstation/ui/MainTrendLook.h"
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
@@ -55,11 +59,10 @@ namespace ws {
 namespace {
 
 constexpr int LEDCount = 10;
-constexpr int LEDPanelStep = 34; // pixels from one strip panel to the next
 
 QString AppTitle()
 {
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = utils::ApplicationTitle();
     return title.isEmpty() ? WorkstationTitle : title;
 }
 
@@ -73,6 +76,14 @@ QString StartEventText(const QString& title)
 QString EndEventText(const QString& title)
 {
     return QStringLiteral("Завершение программы \"") + title + QStringLiteral("\".");
+}
+
+QString FrameCaption(const QString& factoryTitle, const QString& tabCaption)
+{
+    QString caption = QStringLiteral("Общая план-схема - ") + factoryTitle;
+    if (!tabCaption.isEmpty())
+        caption += QStringLiteral(": ") + tabCaption;
+    return caption;
 }
 
 QString NoSettingsFileText()
@@ -91,13 +102,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
-    frameTabs_ = new QTabBar(this);
-    frameTabs_->setObjectName(QStringLiteral("FrameTabs"));
-    frameTabs_->addTab(QStringLiteral("Экран 1"));
-    top->addWidget(frameTabs_, 1);
-    mapTitle_ = new QLabel(this);
-    mapTitle_->setObjectName(QStringLiteral("MapTitle"));
-    top->addWidget(mapTitle_);
+    top->addStretch(1);
     buttonRow_ = new QHBoxLayout;
     top->addLayout(buttonRow_);
     newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
@@ -116,14 +121,28 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     warningPanel_->hide();
     top->addWidget(warningPanel_);
     outer->addLayout(top);
+    // The band over the map: the map title at its left, the frame tabs at its right over
+    // the picture's right edge; both are placed by the frames' rules, not by the layout.
+    mapTitleBevel_ = new QWidget(this);
+    mapTitleBevel_->setObjectName(QStringLiteral("MapTitleBevel"));
+    mapTitleBevel_->setFixedHeight(MapTitleBandHeight);
+    outer->addWidget(mapTitleBevel_);
+    frameTabs_ = new TFrameTabs(this);
+    frameTabs_->addTab(QStringLiteral("Силкорпус №1"));
+    mapTitle_ = new QLabel(this);
+    mapTitle_->setObjectName(QStringLiteral("MapTitle"));
+    QFont titleFont = mapTitle_->font();
+    titleFont.setBold(true);
+    mapTitle_->setFont(titleFont);
     auto* layout = new QHBoxLayout;
     outer->addLayout(layout, 1);
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
-    strip->setFixedWidth(120);
+    strip->setFixedWidth(LEDStripWidth);
     // The read-out strip with its scroll buttons, the colour legend under it.
-    strip->setFixedHeight(LEDCount * LEDPanelStep + 34);
+    strip->setFixedHeight(LEDCount * LEDStripPanelStep + 34);
     auto* stripColumn = new QVBoxLayout;
+    stripColumn->setSpacing(0); // the strip ends in a margin under its scroll buttons
     stripColumn->addWidget(strip);
     layout->addLayout(stripColumn);
     stripColumn_ = stripColumn;
@@ -132,7 +151,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     map_ = new QWidget;
     map_->setObjectName(QStringLiteral("Map"));
     map_->setAutoFillBackground(true);
-    map_->resize(1600, 1200);
+    map_->resize(1, 1); // the frame's picture sizes it
     mapScroll_->setWidget(map_);
     layout->addWidget(mapScroll_, 1);
     buildLEDStrip(strip);
@@ -144,6 +163,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     trend_ = new scada::TAnalogTrend(this);
     trend_->setObjectName(QStringLiteral("Trend"));
     trend_->setMinimumHeight(160);
+    ApplyMainTrendLook(*trend_);
     outer->addWidget(trend_);
     // Hidden until the dispatcher asks for it from an object's menu.
     trendTitle_->hide();
@@ -186,24 +206,9 @@ TFactoryMapForm::~TFactoryMapForm()
 void TFactoryMapForm::buildLEDStrip(QWidget* parent)
 {
     for (int i = 0; i < LEDCount; ++i) {
-        auto* panel = new QLabel(parent);
-        panel->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
-        panel->setGeometry(2, 2 + i * LEDPanelStep, 116, 32);
-        panel->setFrameShape(QFrame::Panel);
-        ledPanels_.push_back(panel);
-        auto* led = new TThermoLEDDisplay(panel);
-        led->setObjectName(QStringLiteral("LEDDisplay") + QString::number(i + 1));
-        // The strip's template read-out: four digits with one decimal, sized to its panel.
-        led->SetNumDigits(4);
-        led->SetFractionDigits(1);
-        led->SetLeadingZeros(false);
-        led->SetDigitHeight(20);
-        led->SetDigitWidth(12);
-        led->SetDigitLineWidth(2);
-        led->SetLeftMargin(2);
-        led->SetTopMargin(2);
-        led->setGeometry(50, 2, 64, 28);
-        leds_.push_back(led);
+        const LEDStripPanel panel = MakeLEDStripPanel(parent, i);
+        ledPanels_.push_back(panel.Panel);
+        leds_.push_back(panel.Display);
     }
 }
 
@@ -359,12 +364,6 @@ void TFactoryMapForm::loadPlant()
     LoadTSBs(*model_, lavalier.isEmpty() ? QDir(dataDir_).filePath(QStringLiteral("LAVALIER.DBF"))
                                          : lavalier);
     StackMapObjects(*model_);
-    QRect extent;
-    for (PlantObject* object : model_->SilageSlots) {
-        if (auto* silage = dynamic_cast<TSilage*>(object))
-            extent |= silage->geometry();
-    }
-    map_->resize(std::max(extent.right() + 20, 1000), std::max(extent.bottom() + 20, 700));
 }
 
 void TFactoryMapForm::loadMap()
@@ -374,15 +373,12 @@ void TFactoryMapForm::loadMap()
     // Labels and frame captions; the frame pictures have fixed names in the data folder.
     frames_->SetLabels(
         LoadMapLabels(QDir(dataDir_).filePath(QStringLiteral("MapLabel.dat")), *map_, *frameTabs_));
-    frames_->LayoutFrameTabs(*frameTabs_);
+    frameTabs_->UpdateTips();
     frames_->CurrentFrame = 0;
     frames_->FrameFile = FrameFileOf(dataDir_, 0);
     frames_->ShowFrame();
-    connect(frameTabs_, &QTabBar::currentChanged, this, [this](int frame) {
-        frames_->CurrentFrame = frame;
-        frames_->FrameFile = FrameFileOf(dataDir_, frame);
-        frames_->ShowFrame();
-    });
+    LayoutMapHeader();
+    connect(frameTabs_, &QTabBar::currentChanged, this, &TFactoryMapForm::FrameTabsChange);
 
     selection_ = std::make_unique<MapSelection>(*model_);
     for (int i = 0; i < int(leds_.size()); ++i)
@@ -403,6 +399,7 @@ void TFactoryMapForm::loadMap()
     });
     selection_->CurrentFrame = [this] { return frames_->CurrentFrame; };
     selection_->SwitchFrame = [this](int frame) { frameTabs_->setCurrentIndex(frame); };
+    selection_->PlaceMapTitle = [this] { PlaceMapTitle(); };
     for (PlantObject* object : model_->SilageSlots) {
         if (auto* silage = dynamic_cast<TSilage*>(object)) {
             silage->OnMouseDown = [this](TSilage* sender, Qt::MouseButton button,
@@ -414,6 +411,45 @@ void TFactoryMapForm::loadMap()
             silage->PopupMenu = silageMenu_;
         }
     }
+}
+
+void TFactoryMapForm::FrameTabsChange(int frame)
+{
+    frames_->CurrentFrame = frame;
+    frames_->FrameFile = FrameFileOf(dataDir_, frame);
+    frames_->ShowFrame();
+    selection_->FrameShown(frame);
+    setWindowTitle(FrameCaption(settings_.FactoryTitle, frameTabs_->tabText(frame)));
+    LayoutMapHeader();
+}
+
+void TFactoryMapForm::LayoutMapHeader()
+{
+    if (!frames_)
+        return;
+    // The tabs stand on the band's bottom edge, right-aligned with the picture.
+    const int tabsHeight = frameTabs_->sizeHint().height();
+    frameTabs_->move(frameTabs_->x(), mapTitleBevel_->geometry().bottom() + 1 - tabsHeight);
+    frames_->LayoutFrameTabs(*frameTabs_);
+    frameTabs_->raise();
+    PlaceMapTitle();
+}
+
+void TFactoryMapForm::PlaceMapTitle()
+{
+    if (!frames_ || !mapTitle_)
+        return;
+    const int top =
+        mapTitleBevel_->y() + (mapTitleBevel_->height() - mapTitle_->sizeHint().height()) / 2;
+    mapTitle_->move(MapTitleLeft, mapTitle_->y());
+    frames_->PlaceMapTitle(*mapTitle_, warningPanel_, *this, top);
+}
+
+void TFactoryMapForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The layout has placed the band and the map box: the tabs and the title follow.
+    QTimer::singleShot(0, this, &TFactoryMapForm::LayoutMapHeader);
 }
 
 void TFactoryMapForm::attachObjectMap()
@@ -580,6 +616,7 @@ void TFactoryMapForm::FormActivate()
 void TFactoryMapForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    QTimer::singleShot(0, this, &TFactoryMapForm::LayoutMapHeader);
     if (firstActivation_ && created_)
         QTimer::singleShot(0, this, &TFactoryMapForm::FormActivate);
 }
@@ -610,7 +647,7 @@ void TFactoryMapForm::stop()
     if (eventsLog_ && eventsLog_->IsOpen())
         writeEvent(EventTag::System, EndEventText(AppTitle()));
     const QString closingTitle = AppTitle() + ClosingTitleSuffix;
-    QGuiApplication::setApplicationDisplayName(closingTitle);
+    utils::SetApplicationTitle(closingTitle);
     if (presence_)
         presence_->setTitle(closingTitle);
     dataBusTimer_.stop();

@@ -10,6 +10,7 @@
 
 #include "components/scada/ui/AnalogTrend.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -36,6 +37,7 @@ class MapFrames;
 class MapSelection;
 class PollCore;
 class TFactoryMapControls;
+class TFrameTabs;
 class TIdentifyPanel;
 class TReportForm;
 class TThermoLEDDisplay;
@@ -51,6 +53,13 @@ inline const QString CloseQuestion = QStringLiteral("Вы действитель
 // "Запуск программы "Зерноскоп"." and "Завершение программы "Зерноскоп".".
 QString StartEventText(const QString& title);
 QString EndEventText(const QString& title);
+// The form's caption while a screen is shown: "Общая план-схема - " + the plant's title,
+// then ": " + the screen's tab caption when it has one.
+QString FrameCaption(const QString& factoryTitle, const QString& tabCaption);
+// The map title's left edge on the form and the height of the band it shares with the
+// frame tabs over the map.
+constexpr int MapTitleLeft = 8;
+constexpr int MapTitleBandHeight = 28;
 // The message for a missing settings file.
 QString NoSettingsFileText();
 
@@ -104,6 +113,9 @@ public:
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
     QAction* ShowTrendItem() const { return showTrendItem_; }
+    TFrameTabs* FrameTabs() const { return frameTabs_; }
+    QLabel* MapTitle() const { return mapTitle_.data(); }
+    const std::vector<QPointer<QLabel>>& LEDPanels() const { return ledPanels_; }
     // The object map and the ways to it: the button, the object menu's item and a double
     // click on an object.
     TTSBMapForm* TSBMapForm() const { return tsbMapForm_.get(); }
@@ -130,11 +142,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TFactoryMapControls;
 
     void buildLEDStrip(QWidget* parent);
+    // A tab chosen: its screen, the strip and selection on it, the caption.
+    void FrameTabsChange(int frame);
+    // The frame tabs and the map title over the map, after any change of the layout.
+    void LayoutMapHeader();
+    void PlaceMapTitle();
     void loadPlant();
     void loadCultures();
     void loadPictograms();
@@ -159,7 +177,8 @@ private:
     std::unique_ptr<MapSelection> selection_;
     TIdentifyPanel* identifyPanel_ = nullptr;
     TWarningPanel* warningPanel_ = nullptr;
-    QTabBar* frameTabs_ = nullptr;
+    TFrameTabs* frameTabs_ = nullptr;
+    QWidget* mapTitleBevel_ = nullptr;
     QPushButton* newReliefBtn_ = nullptr;
     std::vector<QPointer<QLabel>> ledPanels_;
     QStringList cultures_;

@@ -1,6 +1,7 @@
 // The object menu's panels and setpoint copying, the settings panel and the single
 // sensor's change (the administrator functions) of the main form.
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/MsgDlg.h"
 #include "workstation/model/ColorLegend.h"
@@ -41,28 +42,22 @@ namespace {
 const QString kNotAdminText =
     QStringLiteral("Указанный пароль не является паролем администратора.\n");
 
-QString AppTitle()
-{
-    const QString title = QGuiApplication::applicationDisplayName();
-    return title.isEmpty() ? WorkstationTitle : title;
-}
-
 // The questions and messages of the suspension edits as message dialogs.
 class MessageEditDialogs : public TSBEditDialogs
 {
 public:
     bool ConfirmSwap(const QString& question) override
     {
-        return utils::MsgDlgCaption(AppTitle(), question, utils::mtConfirmation,
+        return utils::MsgDlgCaption(utils::ApplicationTitle(), question, utils::mtConfirmation,
                                     utils::mbYes | utils::mbNo) == utils::mrYes;
     }
     void Inform(const QString& text) override
     {
-        utils::MsgDlgCaption(AppTitle(), text, utils::mtInformation, utils::mbOK);
+        utils::MsgDlgCaption(utils::ApplicationTitle(), text, utils::mtInformation, utils::mbOK);
     }
     void Error(const QString& text) override
     {
-        utils::MsgDlgCaption(AppTitle(), text, utils::mtError, utils::mbOK);
+        utils::MsgDlgCaption(utils::ApplicationTitle(), text, utils::mtError, utils::mbOK);
     }
 };
 
@@ -297,13 +292,13 @@ bool TFactoryMapControls::adminGranted(const QString& caption, const QString& pr
     case utils::PasswordCheck::Match:
         return true;
     case utils::PasswordCheck::NotInstalled:
-        utils::MsgDlgCaption(AppTitle(), utils::AdminPasswordNotInstalledText(), utils::mtError,
-                             utils::mbOK);
+        utils::MsgDlgCaption(utils::ApplicationTitle(), utils::AdminPasswordNotInstalledText(),
+                             utils::mtError, utils::mbOK);
         return false;
     case utils::PasswordCheck::Mismatch:
         break;
     }
-    utils::MsgDlgCaption(AppTitle(), refusal, utils::mtError, utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), refusal, utils::mtError, utils::mbOK);
     return false;
 }
 

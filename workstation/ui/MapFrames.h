@@ -46,9 +46,13 @@ struct MapTitlePlace
 };
 // Where the map title goes: into the map box (top 2, or below the warning panel with
 // four frames or more) when it would reach under a shown warning panel or when there
-// are four frames or more; else onto the form at top 38.
+// are four frames or more; else onto the form at `formTop` (38 on the designed form).
 MapTitlePlace MapTitlePlacement(int titleRight, int warningLeft, bool warningVisible,
-                                int warningHeight, int frameCount);
+                                int warningHeight, int frameCount, int formTop = 38);
+
+// The size of the map box: the frame's picture, grown only where an object of the frame
+// reaches beyond it; without a picture the objects' extent and a margin.
+QSize MapCanvasSize(QSize picture, const QRect& objects);
 
 // The left edge that centres a control of `width` over the title bevel (halves by an
 // arithmetic shift).
@@ -88,13 +92,16 @@ public:
     void SetLabels(std::vector<TMapLabel*> labels);
     const std::vector<QPointer<TMapLabel>>& MapLabels() const { return labels_; }
 
-    // Shows the objects and labels of CurrentFrame over the picture of FrameFile. A
-    // picture that is missing or unreadable leaves the frame without one.
+    // Shows the objects and labels of CurrentFrame over the picture of FrameFile; the map
+    // box takes the picture's size. A picture that is missing or unreadable leaves the
+    // frame without one.
     void ShowFrame();
     // FrameCount from the tabs; the tabs' width, place and visibility.
     void LayoutFrameTabs(QTabBar& frameTabs, int tabWidth = DesignedFrameTabWidth);
-    // Moves the title onto the form or into the map box by MapTitlePlacement.
-    void PlaceMapTitle(QWidget& mapTitle, const QWidget* warningPanel, QWidget& form);
+    // Moves the title onto the form (at `formTop`) or into the map box by
+    // MapTitlePlacement; the title is sized to its text.
+    void PlaceMapTitle(QWidget& mapTitle, const QWidget* warningPanel, QWidget& form,
+                       int formTop = 38);
 
 private:
     QPointer<QWidget> mapBox_;

@@ -1,11 +1,13 @@
 #include "workstation/ui/MapSelection.h"
 
+#include "components/display/Axis.h"
 #include "components/scada/ui/AnalogTrend.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
+#include "workstation/model/TrendScale.h"
+#include "workstation/ui/MapFrames.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
-#include "workstation/model/TrendScale.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,6 +38,22 @@ std::array<int, LEDStripLength> LEDStripSlots(const PlantModel& model, int first
     return slots;
 }
 
+FrameStripStart FrameStripSlot(const PlantModel& model, int frame)
+{
+    FrameStripStart start;
+    for (int s = 0; s < SilageSlotCount; ++s) {
+        const PlantObject* object = model.SilageSlots[s];
+        if (!object || object->Frame != frame)
+            continue;
+        start.Fill = s;
+        if (object->TSBCount() > 0) {
+            start.Stop = s;
+            break;
+        }
+    }
+    return start;
+}
+
 void SetTrendScale(display::TCustomGraph& graph, double tmax, double tmin)
 {
     const display::GraphRect plot = graph.DrawingRect();
@@ -43,7 +61,8 @@ void SetTrendScale(display::TCustomGraph& graph, double tmax, double tmin)
         ComputeTrendScale(graph.GetMinFunc(), tmax, tmin, plot.Bottom - plot.Top);
     graph.SetBaseValue(scale.BaseValue);
     graph.SetCalibrY(scale.CalibrY);
-    graph.SetStep(scale.Step);
+    if (display::TAxis* axis = graph.FuncAxis())
+        axis->SetStep(scale.Step);
     graph.SetMinEdgeValue(scale.MinEdgeValue);
     graph.SetMinNormValue(scale.MinNormValue);
     graph.SetMaxNormValue(scale.MaxNormValue);
@@ -153,6 +172,15 @@ void MapSelection::SelectSilage(PlantObject* object)
     }
     if (PlaceMapTitle)
         PlaceMapTitle();
+}
+
+void MapSelection::FrameShown(int frame)
+{
+    const FrameStripStart start = FrameStripSlot(model_, frame);
+    if (start.Fill >= 0)
+        FillLEDStrip(start.Fill);
+    if (!selected_ || !ShowsOnFrame(selected_->Frame, frame))
+        SelectSilage(start.Stop >= 0 ? model_.SilageSlots[start.Stop] : nullptr);
 }
 
 void MapSelection::SelectSilageBySlot(int slot)

@@ -30,6 +30,17 @@ constexpr int LEDStripLength = 10;
 // suspension, -1 for the positions left over.
 std::array<int, LEDStripLength> LEDStripSlots(const PlantModel& model, int firstSlot);
 
+// Where the strip starts when a screen is shown: the slot of the first object of that
+// screen (its Frame equal to it) that has suspensions; when none of its objects has any,
+// the last object of the screen; -1 when the screen has no object of its own. `stop` is
+// the slot where the search stopped (the object with suspensions), else -1.
+struct FrameStripStart
+{
+    int Fill = -1;
+    int Stop = -1;
+};
+FrameStripStart FrameStripSlot(const PlantModel& model, int frame);
+
 // Scales a temperature graph from an object's limits (ComputeTrendScale on the graph's
 // lowest value and plot height).
 void SetTrendScale(display::TCustomGraph& graph, double tmax, double tmin);
@@ -76,6 +87,9 @@ public:
     void BindTrend(PlantObject* object);
     void SelectSilage(PlantObject* object);
     void SelectSilageBySlot(int slot);
+    // A screen has been shown: the strip starts at its objects, and an object of it is
+    // selected unless the selected one shows on it.
+    void FrameShown(int frame);
 
 private:
     PlantModel& model_;

@@ -3,6 +3,7 @@
 #include "components/display/ReportGraph.h"
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/Notice.h"
@@ -48,7 +49,7 @@ constexpr int kLevelButtons = 10;
 
 QString Title()
 {
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = utils::ApplicationTitle();
     return title.isEmpty() ? WorkstationTitle : title;
 }
 

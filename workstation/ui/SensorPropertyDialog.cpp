@@ -1,5 +1,6 @@
 #include "workstation/ui/SensorPropertyDialog.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/Numeric.h"
 #include "utils/ui/MsgDlg.h"
 #include "workstation/poll/TSBPropertyEdits.h"
@@ -92,8 +93,8 @@ std::optional<double> TSensorPropertyDialog::TypedCorrection() const
 void TSensorPropertyDialog::accept()
 {
     if (!TypedCorrection()) {
-        utils::MsgDlgCaption(QGuiApplication::applicationDisplayName(), CorrectionRangeText(),
-                             utils::mtError, utils::mbOK);
+        utils::MsgDlgCaption(utils::ApplicationTitle(), CorrectionRangeText(), utils::mtError,
+                             utils::mbOK);
         mt_->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #include "workstation/ui/TSBMapForm.h"
 
 #include "platform/IniFile.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/Numeric.h"
 #include "utils/ui/DialogMode.h"
@@ -42,7 +43,7 @@ constexpr int kMinMapHeight = 200;
 
 QString AppTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return utils::ApplicationTitle();
 }
 
 // The edits' questions and messages as message dialogs.

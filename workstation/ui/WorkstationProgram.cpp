@@ -1,6 +1,8 @@
 #include "workstation/ui/WorkstationProgram.h"
 
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
+#include "utils/ProgramLocale.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/ProgramGuard.h"
 #include "workstation/poll/LinkProgramStart.h"
@@ -39,7 +41,8 @@ int Run(QApplication& app)
         return ExitRefused;
     }
 
-    QGuiApplication::setApplicationDisplayName(WorkstationTitle);
+    utils::SetApplicationTitle(WorkstationTitle);
+    utils::UseProgramLocale();
     // The program ends when the main form has closed, not with its last window.
     app.setQuitOnLastWindowClosed(false);
 

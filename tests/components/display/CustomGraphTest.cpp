@@ -367,3 +367,41 @@ TEST(CustomGraphTest, VerticalScrollWithoutSpanStaysAtTheBottom)
 }
 
 } // namespace
+
+namespace {
+
+// Whether a column of the argument band between rows top and bottom holds label ink.
+bool InkInColumn(TCustomGraph& g, int x, int top, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        if (qGray(g.GraphBitmap().pixel(x, y)) < 110)
+            return true;
+    return false;
+}
+
+TEST(CustomGraphTest, ArgumentLabelsAreWholeOrLeftOut)
+{
+    QWidget parent;
+    TCustomGraph g(&parent);
+    PlainGraph(g);
+    g.SetParmArg(0, 199, 1);
+    g.ArgAxis()->SetStep(49); // marks at x = 0, 49, 98, 147, 196: the last one 3 pixels
+                              // from the plot's right edge, too close for its label
+    g.ArgAxis()->SetScaleDensity(sdEachLine);
+    g.ArgAxis()->SetShowScale(true);
+    g.ArgAxis()->SetVisible(true);
+    parent.show();
+    g.Paint();
+    const GraphRect plot = g.DrawingRect();
+    const int top = plot.Bottom + 1;
+    // The label of 147 is drawn about its mark ...
+    bool drawn = false;
+    for (int x = 140; x < 155; ++x)
+        drawn = drawn || InkInColumn(g, x, top, g.height());
+    EXPECT_TRUE(drawn);
+    // ... the one of 196 is not cut at the edge: nothing reaches the last columns.
+    for (int x = plot.Right - 2; x < g.width(); ++x)
+        EXPECT_FALSE(InkInColumn(g, x, top, g.height())) << x;
+}
+
+} // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using display::ShadeColorNumber;
 using display::ShadeCurve;
 
@@ -46,6 +49,30 @@ TEST(ShadeCurve, NoBandsMeansNoDivisionAndTheFlatPercentage)
     for (int n : {0, -3}) {
         EXPECT_EQ(ShadeCurve(5, display::ssRaised, n).Percent(7), 0);
         EXPECT_EQ(ShadeCurve(5, display::ssLowered, n).Percent(7), -50);
+    }
+}
+
+TEST(ShadeCurve, ExtremeBandsSaturateInsteadOfOverflowing)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct
+    {
+        ShadeCurve curve;
+        int r;
+        float extra;
+        int expected;
+    } cases[] = {
+        {ShadeCurve(10, display::ssRaised, 1), kMax, 0.0f, kMin},  // -100 * r^3
+        {ShadeCurve(10, display::ssLowered, 1), kMax, 0.0f, kMax}, // +100 * r^3
+        {ShadeCurve(10, display::ssLowered, 1), kMin, 0.0f, kMin}, // a negative band
+        {ShadeCurve(5, display::ssRaised, 2), 1, 3.0e38f, kMax},   // a huge extra
+        {ShadeCurve(5, display::ssRaised, 2), 1, -INFINITY, kMin},
+        {ShadeCurve(5, display::ssRaised, 2), 1, NAN, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.curve.Percent(c.r, c.extra), c.expected) << c.r << " " << c.extra;
+        EXPECT_EQ(c.curve.Color(0x808080, c.r, c.extra), ShadeColorNumber(0x808080, c.expected));
     }
 }
 

@@ -245,3 +245,42 @@ TEST_F(SpinEditTest, KeepsItsMinimumHeightAndTheButtonAtTheRight)
     EXPECT_EQ(display::SpinEditMinHeight(16, 13, 1), 13 + 3 + 4 + 2);
     EXPECT_EQ(display::SpinEditMinHeight(10, 20, 1), 20 + 2 + 4 + 2);
 }
+
+// Arrow buttons stay inside the edit, at its right edge, however and whenever the edit
+// is sized: before it is first shown, below its least height, by a layout that widens it
+// later.
+TEST(SpinEditArrows, StayInsideTheEditAtItsRightEdge)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QSize> sizes; // given one after the other
+        bool shownFirst;
+    };
+    const Case cases[] = {
+        {"too low before shown", {{60, 18}}, false},
+        {"too low, then widened by a layout", {{60, 18}, {120, 18}}, false},
+        {"too low while shown", {{60, 18}}, true},
+        {"tall enough before shown", {{90, 40}}, false},
+        {"narrowed after shown", {{140, 30}, {70, 30}}, true},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        auto* edit = new TSpinEdit(&parent);
+        if (c.shownFirst)
+            parent.show();
+        for (const QSize& size : c.sizes)
+            edit->resize(size);
+        parent.show();
+        QCoreApplication::processEvents();
+        const QRect arrows = edit->Button()->geometry();
+        EXPECT_TRUE(edit->rect().contains(arrows)) << c.name;
+        EXPECT_GE(edit->height(), edit->GetMinHeight()) << c.name;
+        // Right-aligned inside the 3-D frame; nothing left empty beside the arrows.
+        EXPECT_LE(edit->width() - (arrows.x() + arrows.width()), 5) << c.name;
+        EXPECT_GT(arrows.height(), 8) << c.name;
+        EXPECT_TRUE(edit->Button()->isVisible()) << c.name;
+        // The text keeps clear of the arrows.
+        EXPECT_GE(edit->textMargins().right(), arrows.width()) << c.name;
+    }
+}

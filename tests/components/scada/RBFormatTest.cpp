@@ -5,7 +5,11 @@
 #include "RBTestSupport.h"
 #include "platform/LittleEndian.h"
 
+#include <QDir>
 #include <QTimeZone>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace scada::test {
 namespace {
@@ -100,6 +104,82 @@ TEST_F(RBFormatTest, DecliningTheReplacementLeavesTheFile)
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0], QStringLiteral("Файл \"") + file +
                                 QStringLiteral("\" уже существует !\nЗаменить его ?"));
+}
+
+TEST_F(RBFormatTest, LayoutsTheFormatCannotHoldAreRefusedWithoutAFile)
+{
+    const struct
+    {
+        const char* what;
+        int textFields;
+        int capacity;
+        QString error;
+    } cases[] = {
+        {"record above 1 MB", 17, 1, QStringLiteral("\" длиннее 1048576 байт")},
+        {"ring beyond 4 GiB", 1, 70000, QStringLiteral("\" на 70000 записей превысил бы 4 ГБ")},
+        {"the largest capacity", 1, 2147483647,
+         QStringLiteral("\" на 2147483647 записей превысил бы 4 ГБ")},
+    };
+    const QString file = path(QStringLiteral("big.rbf"));
+    for (const auto& c : cases) {
+        TRBFieldDefs defs;
+        for (int i = 0; i < c.textFields; ++i)
+            defs.AddField(QStringLiteral("T%1").arg(i), rfString, 65535);
+        const QString text = errorText([&] { CreateRBFile(file, defs, c.capacity, 0); });
+        EXPECT_TRUE(text.endsWith(c.error)) << c.what << ": " << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.what;
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Holds the process's file size limit low, as a full disk would stop a write.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN); // a write past it fails instead
+        rlimit low = saved_;
+        low.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(RBFormatTest, CreationThatFailsMidwayLeavesTheOldFileAndNoPartOfTheNew)
+{
+    const QString file = path(QStringLiteral("kept.rbf"));
+    TRBFieldDefs defs;
+    defs.AddField(QStringLiteral("A"), rfDouble);
+    ASSERT_TRUE(CreateRBFile(file, defs, 2, 0));
+    const QByteArray old = bytesOf(file);
+
+    QString text;
+    {
+        FileSizeLimit limit(64 * 1024);
+        // 100 000 slots of 14 bytes: far past the limit.
+        text = errorText([&] { CreateRBFile(file, defs, 100000, 0); });
+    }
+    EXPECT_EQ(text, QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+    EXPECT_EQ(bytesOf(file), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.rbf")});
+
+    // Without a file before, nothing at all is left.
+    const QString fresh = path(QStringLiteral("fresh.rbf"));
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(CreateRBFile(fresh, defs, 100000, 0), EDatabaseError);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.rbf")});
 }
 
 TEST_F(RBFormatTest, FieldListKeepsFieldsEndToEndAfterChanges)

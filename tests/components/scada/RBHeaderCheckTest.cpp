@@ -3,6 +3,7 @@
 #include "RBTestSupport.h"
 
 #include "platform/LittleEndian.h"
+#include "support/LongFieldsRBFile.h"
 
 namespace scada::test {
 namespace {
@@ -72,6 +73,41 @@ TEST_F(RBHeaderCheckTest, DamagedHeadersAreNotReportBases)
     TRBTable t;
     t.SetFileName(file);
     EXPECT_EQ(errorText([&] { t.Open(); }), QString());
+}
+
+TEST_F(RBHeaderCheckTest, RecordsAboveOneMegabyteAreRefusedBeforeAnyBufferIsMade)
+{
+    // Every header value agrees with the descriptors; only the record size is absurd.
+    const struct
+    {
+        uint32_t fields, capacity;
+        bool opens;
+    } cases[] = {
+        {16, 1, true},     // 1 048 566 bytes: the largest record that passes
+        {17, 0, false},    // just above 1 MB
+        {16385, 0, false}, // a 1 GB record buffer from a 512 KB file
+        {32769, 0, false}, // a record size beyond 2^31 from a 1 MB file
+    };
+    const QString file = path(QStringLiteral("long.rbf"));
+    for (const auto& c : cases) {
+        writeBytes(file, testsupport::LongFieldsRBFile(c.fields, c.capacity));
+        TRBTable t;
+        t.SetFileName(file);
+        EXPECT_EQ(errorText([&] { t.Open(); }),
+                  c.opens ? QString()
+                          : QStringLiteral("Файл \"") + file +
+                                QStringLiteral("\" не является файлом базы отчёта"))
+            << c.fields;
+        EXPECT_EQ(t.Active(), c.opens) << c.fields;
+        if (c.opens) {
+            // The largest record is read and written like any other.
+            t.Edit();
+            t.SetStringValue(15, QStringLiteral("последнее поле"));
+            t.Post();
+            t.First();
+            EXPECT_EQ(t.GetStringValue(15), QStringLiteral("последнее поле"));
+        }
+    }
 }
 
 TEST_F(RBHeaderCheckTest, HeaderDamagedWhileOpenIsRefusedAtTheNextRead)

@@ -106,5 +106,33 @@ TEST_F(RBRestructureTest, DamagedBaseIsLeftInPlace)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("dmg.~rb"))));
 }
 
+TEST_F(RBRestructureTest, EachRestructuringKeepsItsOwnBackup)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("twice"), 2);
+    QList<QByteArray> before;
+    for (const QString& extra :
+         {QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3")}) {
+        before << bytesOf(path(QStringLiteral("twice.rbf")));
+        t.RBFieldDefs().AddField(extra, rfByte);
+        t.Restructure();
+    }
+    EXPECT_EQ(bytesOf(path(QStringLiteral("twice.~rb"))), before[0]);
+    EXPECT_EQ(bytesOf(path(QStringLiteral("twice.2.~rb"))), before[1]);
+    EXPECT_EQ(bytesOf(path(QStringLiteral("twice.3.~rb"))), before[2]);
+}
+
+TEST_F(RBRestructureTest, AFieldListBeyondTheRecordBoundIsRefusedAndTheFileKept)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("grow"), 2);
+    const QByteArray old = bytesOf(path(QStringLiteral("grow.rbf")));
+    for (int i = 0; i < 17; ++i)
+        t.RBFieldDefs().AddField(QStringLiteral("T%1").arg(i), rfString, 65535);
+    EXPECT_TRUE(errorText([&] { t.Restructure(); }).endsWith(QStringLiteral(" байт")));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("grow.rbf"))), old);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("grow.~rb"))));
+}
+
 } // namespace
 } // namespace scada::test

@@ -1,6 +1,6 @@
 #include "link/ui/LinkFormRules.h"
-#include "link/ui/DeviceRow.h"
 #include "link/engine/LinkSettingsFile.h"
+#include "link/ui/DeviceRow.h"
 #include "platform/Cp1251.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"

@@ -1,4 +1,5 @@
 #include "link/ui/SynopticForm.h"
+#include "TwoDeviceForm.h"
 #include "components/display/SpinEdit.h"
 #include "components/scada/ui/AnalogLEDDisplay.h"
 #include "link/engine/ZukMapFile.h"
@@ -18,12 +19,7 @@ class SynopticFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QFile ini(dir_.filePath("Norvell.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Devices]\r\nCount=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n");
-        ini.close();
-        main_ = std::make_unique<TZUKInterfaceForm>(dir_.path());
-        main_->FormCreate();
+        main_ = linktest::MakeTwoDeviceForm(dir_);
         synoptic_ = std::make_unique<TSynopticForm>(*main_);
     }
 

@@ -2,8 +2,8 @@
 // gradations and Rc with the record bookkeeping and the buttons, bad input, and saving.
 
 #include "link/engine/ZukMapEditor.h"
-#include "link/ui/ZUKMapForm.h"
 #include "link/engine/ZukMapFile.h"
+#include "link/ui/ZUKMapForm.h"
 #include "platform/DbfTable.h"
 #include "utils/ui/DialogMode.h"
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/DialogFont.h"
 
 using namespace utils;
@@ -197,7 +198,7 @@ TEST(MsgDlgKinds, CaptionAndIconByKind)
         QString caption;
         bool icon;
     };
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Программа"));
+    utils::SetApplicationTitle(QStringLiteral("Программа"));
     const Case cases[] = {
         {mtWarning, QStringLiteral("Внимание !!!"), true},
         {mtError, QStringLiteral("Ошибка !!!"), true},
@@ -211,7 +212,7 @@ TEST(MsgDlgKinds, CaptionAndIconByKind)
         EXPECT_EQ(form->Caption(), c.caption) << c.kind;
         EXPECT_EQ(!form->Icon().isNull(), c.icon) << c.kind;
     }
-    QGuiApplication::setApplicationDisplayName(QString());
+    utils::SetApplicationTitle(QString());
     auto own = MakeForm(QStringLiteral("Свой"), QStringLiteral("Текст"), mtError, mbOK);
     EXPECT_EQ(own->Caption(), QStringLiteral("Свой"));
 }

@@ -232,6 +232,11 @@ TEST_F(DemoPlantTest, PicturesAndLegendLoad)
         {"CommonDB/Frame1.bmp", {780, 560}},
         {"CommonDB/Frame2.bmp", {780, 560}},
         {"CommonDB/Frame3.bmp", {780, 560}},
+        // The synoptic view's wiring schemes: twenty levels 58 pixels apart.
+        {"Images/LRSchems/TS5K.bmp", {150, 1212}},
+        {"Images/LRSchems/TS05K.bmp", {150, 1212}},
+        {"Images/LRSchems/SNSR1.bmp", {150, 1212}},
+        {"Images/LRSchems/TS-ZH.bmp", {150, 1212}},
     };
     for (const Picture& p : pictures) {
         QString error;

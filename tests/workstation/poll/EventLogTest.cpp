@@ -7,6 +7,7 @@
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "support/LongFieldsRBFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,6 +182,32 @@ TEST_F(EventLogTest, StrayFileIsSetAsideAndTheLogMadeAnew)
     QFile backup(dir.filePath("EventLog.~rb"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), garbage);
+}
+
+TEST_F(EventLogTest, EveryIncidentKeepsItsOwnCopyEvenOfAFileThatCannotBeExamined)
+{
+    // Garbage, then headers whose record size would need 1 GB and then more than 2^31
+    // bytes: each start sets the file aside beside the earlier ones and logs on.
+    const QList<QByteArray> incidents = {QByteArray("first garbage"),
+                                         testsupport::LongFieldsRBFile(16385, 0),
+                                         testsupport::LongFieldsRBFile(32769, 0)};
+    for (const QByteArray& bytes : incidents) {
+        {
+            QFile f(LogPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        ws::EventLog log(5);
+        EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Replaced);
+        log.WriteEvent('S', "Запуск");
+        EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
+    }
+    const QStringList copies = {"EventLog.~rb", "EventLog.2.~rb", "EventLog.3.~rb"};
+    for (int i = 0; i < copies.size(); ++i) {
+        QFile copy(dir.filePath(copies[i]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copies[i].toStdString();
+        EXPECT_EQ(copy.readAll(), incidents[i]) << copies[i].toStdString();
+    }
 }
 
 TEST_F(EventLogTest, LogWithAnotherFieldListIsRebuiltKeepingItsRows)

@@ -1,7 +1,9 @@
 #include "workstation/poll/PlantBuses.h"
-#include "workstation/support/PollFixtures.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/poll/ReportBases.h"
+#include "workstation/support/PollFixtures.h"
+
+#include "support/LongFieldsRBFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,4 +202,17 @@ TEST(ReportBasesTest, AGarbledBaseIsSetAsideAndMadeAnew)
     bases.Prepare(scene.Folder(), buses, {});
     EXPECT_TRUE(CheckReportTable(bases.ReportTable2, buses.DataBus3, false));
     EXPECT_EQ(QFile(QDir(scene.Folder()).filePath("TLmax.~rb")).size(), 300);
+
+    // A second garbled file, one whose header asks for a 1 GB record, is kept beside it.
+    bases.ReportTable2.Close();
+    {
+        QFile f(QDir(scene.Folder()).filePath("TLmax.rbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testsupport::LongFieldsRBFile(16385, 0));
+    }
+    ReportBases again;
+    again.Prepare(scene.Folder(), buses, {});
+    EXPECT_TRUE(CheckReportTable(again.ReportTable2, buses.DataBus3, false));
+    EXPECT_EQ(QFile(QDir(scene.Folder()).filePath("TLmax.~rb")).size(), 300);
+    EXPECT_EQ(QFile(QDir(scene.Folder()).filePath("TLmax.2.~rb")).size(), 48 + 32 * 16385);
 }

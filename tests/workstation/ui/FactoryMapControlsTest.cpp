@@ -11,11 +11,13 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
+#include "workstation/model/ColorLegend.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -66,7 +69,7 @@ protected:
         ASSERT_EQ(make.exitCode(), 0);
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_));
-        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::WorkstationTitle);
         // Every dialog: the password dialog gets `password_` typed and OK pressed; a
         // message is counted and answered with `answer_`.
         utils::SetModalDialogHook([this](QDialog& dialog) {
@@ -90,7 +93,7 @@ protected:
         form_.reset();
         utils::SetModalDialogHook({});
         QDir::setCurrent(saved_);
-        QGuiApplication::setApplicationDisplayName(QString());
+        utils::SetApplicationTitle(QString());
         platform::Registry::SetStorageFile(QString());
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
@@ -423,6 +426,48 @@ TEST_F(FactoryMapControlsTest, StripScrollsLegendOpensTrendHidesItself)
     controls_->TrendTimer().start(1);
     EXPECT_TRUE(testing_support::WaitUntil([this] { return form_->Trend()->isHidden(); }));
     EXPECT_FALSE(form_->ShowTrendItem()->isChecked());
+}
+
+// The smallest window the form allows and a large screen: the read-out strip with its
+// scroll buttons, the colour legend under it and the button row keep clear of each other
+// and show their texts whole.
+TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
+{
+    for (const QSize size : {form_->minimumSize(), QSize(1600, 1000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        form_->resize(size);
+        form_->show();
+        QCoreApplication::processEvents();
+        auto* strip = Find<QWidget>("LEDStrip");
+        auto* legend = Find<QWidget>("LegendPanel");
+        auto* title = Find<QLabel>("LegendTitle");
+        auto* box = Find<QWidget>("LegendPaintBox");
+        const QRect stripArea(strip->mapTo(form_.get(), QPoint()), strip->size());
+        const QRect legendArea(legend->mapTo(form_.get(), QPoint()), legend->size());
+        EXPECT_FALSE(stripArea.intersects(legendArea));
+        EXPECT_TRUE(form_->rect().contains(legendArea));
+        for (const char* name : {"LEDScrollUp", "LEDScrollDown"})
+            EXPECT_TRUE(strip->rect().contains(Find<QWidget>(name)->geometry())) << name;
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        // Each of the legend's sixteen bands holds a line of text.
+        EXPECT_GE(box->height() / ws::ColorBandCount, box->fontMetrics().height());
+
+        QList<QPushButton*> row;
+        for (const char* name : {"ViewEventsLogBtn", "ShowTrendBtn", "SettingsBtn", "NewReliefBtn",
+                                 "ObjectMapBtn", "ReportsBtn"})
+            row << Find<QPushButton>(name);
+        for (int i = 0; i < row.size(); ++i) {
+            const QRect area(row[i]->mapTo(form_.get(), QPoint()), row[i]->size());
+            EXPECT_TRUE(form_->rect().contains(area)) << row[i]->objectName().toStdString();
+            EXPECT_GE(row[i]->width(), row[i]->sizeHint().width())
+                << row[i]->objectName().toStdString();
+            for (int j = i + 1; j < row.size(); ++j)
+                EXPECT_FALSE(
+                    area.intersects(QRect(row[j]->mapTo(form_.get(), QPoint()), row[j]->size())))
+                    << row[i]->objectName().toStdString() << " "
+                    << row[j]->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

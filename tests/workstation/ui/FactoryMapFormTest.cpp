@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
@@ -47,7 +48,7 @@ protected:
         ASSERT_EQ(make.exitCode(), 0);
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_));
-        QGuiApplication::setApplicationDisplayName(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::WorkstationTitle);
         utils::SetModalDialogHook([this](QDialog&) {
             ++questions_;
             return answer_;
@@ -57,7 +58,7 @@ protected:
     {
         utils::SetModalDialogHook({});
         QDir::setCurrent(saved_);
-        QGuiApplication::setApplicationDisplayName(QString());
+        utils::SetApplicationTitle(QString());
         platform::Registry::SetStorageFile(QString());
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
@@ -85,7 +86,7 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_FALSE(form.FormClose());
     EXPECT_EQ(questions_, 1);
     EXPECT_TRUE(form.DataBusTimer().isActive());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ws::WorkstationTitle);
+    EXPECT_EQ(utils::ApplicationTitle(), ws::WorkstationTitle);
     EXPECT_TRUE(platform::WindowExists(ws::WorkstationTitle));
     EXPECT_TRUE(form.EventsLog()->IsOpen());
 
@@ -95,7 +96,7 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_FALSE(form.DataBusTimer().isActive());
     EXPECT_FALSE(form.EventsLog()->IsOpen());
     const QString closing = ws::WorkstationTitle + QStringLiteral(" - завершение");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), closing);
+    EXPECT_EQ(utils::ApplicationTitle(), closing);
     // A new workstation may start beside one that is closing.
     EXPECT_FALSE(platform::WindowExists(ws::WorkstationTitle));
     EXPECT_TRUE(platform::WindowExists(closing));

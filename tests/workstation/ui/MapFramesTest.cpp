@@ -324,3 +324,80 @@ TEST_F(MapTest, MenuItemsFollowTheKindOfTheSelectedObject)
 }
 
 } // namespace
+
+TEST(MapFrameRules, CanvasTakesThePictureSize)
+{
+    struct Case
+    {
+        const char* name;
+        QSize picture;
+        QRect objects;
+        QSize canvas;
+    };
+    const Case cases[] = {
+        {"picture holds every object", {780, 560}, {100, 100, 60, 60}, {780, 560}},
+        {"an object beyond the picture", {780, 560}, {750, 500, 80, 80}, {830, 580}},
+        {"no picture: objects and a margin", {}, {10, 10, 300, 200}, {330, 230}},
+        {"nothing at all", {}, {}, {1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapCanvasSize(c.picture, c.objects), c.canvas) << c.name;
+}
+
+TEST_F(MapTest, TheStripFollowsTheShownScreen)
+{
+    struct Case
+    {
+        int frame;
+        int firstShown; // slot at strip position 0
+        int selected;   // slot of the selected object afterwards (-1 none)
+    };
+    Add(0, 0, 1, "101");
+    Add(1, 0, 1, "102");
+    Add(5, 1, 0, "Корпус 2"); // no suspensions of its own
+    Add(6, 1, 1, "201");
+    Add(9, -1, 1, "Д-ОС"); // on every screen
+    Add(12, 2, 0, "Склад"); // a screen whose only object has no suspensions
+    // Screen 2 starts the strip at its object without suspensions: nothing from there on
+    // has any. Screen 3 has no object of its own and leaves the strip as it was.
+    const Case cases[] = {{1, 6, 6}, {0, 0, 0}, {2, -1, -1}, {3, -1, -1}};
+    for (const Case& c : cases) {
+        frames.CurrentFrame = c.frame;
+        frames.ShowFrame();
+        selection.FrameShown(c.frame);
+        EXPECT_EQ(selection.StripSlot(0), c.firstShown) << c.frame;
+        PlantObject* selected = selection.SelectedSilage();
+        EXPECT_EQ(selected ? selected->Slot : -1, c.selected) << c.frame;
+    }
+    // An object shown on every screen stays selected when the screen changes.
+    selection.SelectSilageBySlot(9);
+    selection.FrameShown(1);
+    EXPECT_EQ(selection.SelectedSilage()->Slot, 9);
+}
+
+TEST(MapFrameRules, FrameStripSlotStopsAtTheFirstObjectWithSuspensions)
+{
+    PlantModel model;
+    std::vector<std::unique_ptr<PlantObject>> objects;
+    auto add = [&](int slot, int frame, int tsb) {
+        TSilageDeclare d;
+        d.ID = slot;
+        d.FRAME = int16_t(frame);
+        d.TSBCOUNT = int16_t(tsb);
+        objects.push_back(std::make_unique<PlantObject>(model, d));
+    };
+    add(3, 1, 0);
+    add(4, 1, 2);
+    add(8, 1, 1);
+    add(10, 2, 0);
+    add(11, 2, 0);
+    struct Case
+    {
+        int frame, fill, stop;
+    };
+    for (const Case& c : {Case{1, 4, 4}, Case{2, 11, -1}, Case{0, -1, -1}}) {
+        const FrameStripStart start = FrameStripSlot(model, c.frame);
+        EXPECT_EQ(start.Fill, c.fill) << c.frame;
+        EXPECT_EQ(start.Stop, c.stop) << c.frame;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Geometry probes of laid-out forms: nothing clipped, nothing overlapping.
+
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace testsupport {
+
+// A readable name of a widget for failure messages.
+inline QString ProbeName(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return QStringLiteral("label \"%1\"").arg(label->text());
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+// Pairs of shown children of `parent` whose rectangles overlap, as "a / b" texts.
+inline QStringList OverlappingChildren(const QWidget& parent)
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden() && !w->isWindow())
+            shown.append(w);
+    QStringList overlaps;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                overlaps << ProbeName(shown[i]) + QStringLiteral(" / ") + ProbeName(shown[j]);
+    return overlaps;
+}
+
+// Shown children of `parent` that reach beyond its rectangle.
+inline QStringList ChildrenOutside(const QWidget& parent)
+{
+    QStringList outside;
+    for (QWidget* w : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden() && !w->isWindow() && !parent.rect().contains(w->geometry()))
+            outside << ProbeName(w);
+    return outside;
+}
+
+// Whether a label shows its whole text (its rectangle holds the text's size).
+inline bool LabelShowsAllText(const QLabel& label)
+{
+    const QSize need = label.fontMetrics().size(0, label.text());
+    return label.contentsRect().width() >= need.width() &&
+           label.contentsRect().height() >= need.height();
+}
+
+} // namespace testsupport

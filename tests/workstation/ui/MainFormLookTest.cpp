@@ -1,0 +1,144 @@
+// Offscreen probes of the main form's look: the read-out strip, the trend's axes, the
+// frame tabs and the caption.
+#include "components/display/Axis.h"
+#include "components/scada/ui/AnalogTrend.h"
+#include "support/WidgetProbes.h"
+#include "utils/FontMap.h"
+#include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/FrameTabs.h"
+#include "workstation/ui/LEDStripPanel.h"
+#include "workstation/ui/MainTrendLook.h"
+#include "workstation/ui/ThermoLEDDisplay.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace ws;
+
+namespace {
+
+// Whether any pixel of `area` differs from `background`.
+bool Drawn(const QImage& image, const QRect& area, QColor background)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != background)
+                return true;
+    return false;
+}
+
+TEST(MainFormLook, StripPanelsShowNumberReadoutAndUnitSideBySide)
+{
+    QWidget strip;
+    strip.resize(LEDStripWidth, 10 * LEDStripPanelStep + 4);
+    for (int i = 0; i < 10; ++i) {
+        const LEDStripPanel p = MakeLEDStripPanel(&strip, i);
+        p.Panel->setText(QStringLiteral("Д-ОС"));
+        const QRect panel = p.Panel->rect();
+        EXPECT_TRUE(panel.contains(p.Display->geometry())) << i;
+        EXPECT_TRUE(panel.contains(p.Unit->geometry())) << i;
+        EXPECT_FALSE(p.Display->geometry().intersects(p.Unit->geometry())) << i;
+        // The number's text area ends before the read-out begins and holds the number.
+        const QRect caption = p.Panel->contentsRect();
+        EXPECT_LE(caption.right(), p.Display->x()) << i;
+        EXPECT_GE(caption.width(), p.Panel->fontMetrics().horizontalAdvance(p.Panel->text())) << i;
+        EXPECT_TRUE(testsupport::LabelShowsAllText(*p.Unit)) << i;
+        EXPECT_TRUE(strip.rect().contains(p.Panel->geometry())) << i;
+    }
+}
+
+TEST(MainFormLook, NoDataTextFitsInsideTheStripReadout)
+{
+    QWidget strip;
+    const LEDStripPanel p = MakeLEDStripPanel(&strip, 0);
+    p.Display->SetParameterIndex(-1); // no data
+    const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
+    const QFontMetrics metrics(font);
+    // "Нет данных" is written at (6, 15) of the read-out.
+    const QRect text(6, 15, metrics.horizontalAdvance(QStringLiteral("Нет данных")),
+                     metrics.height() - metrics.descent());
+    EXPECT_TRUE(p.Display->rect().contains(text))
+        << text.right() << " " << p.Display->width() << " " << text.bottom() << " "
+        << p.Display->height();
+}
+
+TEST(MainFormLook, TrendHasLabelledAxesAUnitAndNoScrollBar)
+{
+    QWidget form;
+    scada::TAnalogTrend trend(&form);
+    trend.resize(898, 200);
+    ApplyMainTrendLook(trend);
+    trend.SetMinFunc(10);
+    trend.SetMaxFunc(30);
+    form.show();
+    const QImage shot = trend.grab().toImage();
+
+    const display::GraphRect plot = trend.DrawingRect();
+    EXPECT_GT(trend.FuncAxis()->GetScaleWidth(), 0);
+    EXPECT_GT(trend.ArgAxis()->GetScaleWidth(), 0);
+    EXPECT_FALSE(trend.FuncScroll());
+    EXPECT_FALSE(trend.ArgScroll());
+    // The plot reaches the right edge: no vertical scroll bar beside it.
+    EXPECT_GE(plot.Right, trend.width() - 2 * trend.FrameMargin() - 1);
+    // Labels: something is written in both axis bands.
+    const QColor band = shot.pixelColor(1 + trend.FrameMargin(), 1 + trend.FrameMargin());
+    EXPECT_TRUE(Drawn(shot,
+                      QRect(trend.FrameMargin(), plot.Top, plot.Left - trend.FrameMargin() - 1,
+                            plot.Bottom - plot.Top),
+                      band));
+    EXPECT_TRUE(Drawn(
+        shot,
+        QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, trend.height() - plot.Bottom - 4),
+        shot.pixelColor(plot.Left + 1, trend.height() - 3)));
+    // The temperature unit in the corner under the temperature labels, clear of the plot.
+    auto* unit = trend.findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->text(), QStringLiteral("°C"));
+    EXPECT_TRUE(trend.rect().contains(unit->geometry()));
+    EXPECT_LE(unit->geometry().right(), plot.Left);
+    EXPECT_GT(unit->y(), plot.Bottom);
+    EXPECT_TRUE(testsupport::LabelShowsAllText(*unit));
+}
+
+TEST(MainFormLook, FrameTabsHaveTheDesignedWidthAndTipsWithTheirCaptions)
+{
+    TFrameTabs tabs;
+    for (const char* caption : {"Силкорпус №1", "Силкорпус №2", "Склад напольный №3 (восточный)"})
+        tabs.addTab(QString::fromUtf8(caption));
+    tabs.UpdateTips();
+    tabs.resize(tabs.sizeHint());
+    for (int i = 0; i < tabs.count(); ++i) {
+        EXPECT_EQ(tabs.tabRect(i).width(), 106) << i;
+        EXPECT_EQ(tabs.tabToolTip(i), tabs.tabText(i)) << i;
+    }
+}
+
+TEST(MainFormLook, CaptionNamesThePlantAndTheScreen)
+{
+    EXPECT_EQ(FrameCaption(QStringLiteral("Элеватор"), QStringLiteral("Склад №3")),
+              QStringLiteral("Общая план-схема - Элеватор: Склад №3"));
+    EXPECT_EQ(FrameCaption(QStringLiteral("Элеватор"), QString()),
+              QStringLiteral("Общая план-схема - Элеватор"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainFormLook, TheDemoScreenNamesFitTheirTabsWhole)
+{
+    TFrameTabs tabs;
+    for (const char* caption : {"Силкорпус №1", "Силкорпус №2", "Склад №3"})
+        tabs.addTab(QString::fromUtf8(caption));
+    tabs.UpdateTips();
+    tabs.resize(tabs.sizeHint());
+    const QFontMetrics metrics(tabs.font());
+    for (int i = 0; i < tabs.count(); ++i)
+        // The text and the style's margins on both sides.
+        EXPECT_LE(metrics.horizontalAdvance(tabs.tabText(i)) + 28, tabs.tabRect(i).width())
+            << tabs.tabText(i).toStdString();
+}
+
+} // namespace
