@@ -136,7 +136,8 @@ TEST_F(RBSeriesTest, OwnRowsAndManyColumns)
     t.Cancel();
 }
 
-// A base created anew under the same name is read anew.
+// A base created anew under the same name (a new file: the open reader keeps the old
+// one) is read anew once the reader opens it.
 TEST_F(RBSeriesTest, RecreatedBaseIsReadAnew)
 {
     TRBTable reader, writer;
@@ -152,6 +153,9 @@ TEST_F(RBSeriesTest, RecreatedBaseIsReadAnew)
     other.Open();
     appendTwoField(other, 7.0, 7);
     appendTwoField(other, 8.0, 8);
+    EXPECT_EQ(reader.ReadSeries({0}, kNull).Values[0], (std::vector<double>{1.0, 2.0}));
+    reader.Close();
+    reader.Open();
     EXPECT_EQ(reader.ReadSeries({0}, kNull).Values[0], (std::vector<double>{7.0, 8.0}));
 }
 
