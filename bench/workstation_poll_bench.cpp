@@ -2,18 +2,29 @@
 // 20 sensors (sensor inputs handed out up to 9 999, as the plant loader does): read
 // zuk_data.dat, update the three data buses, evaluate every object. Measured with the
 // bus histories fresh and full (eight hours of polls), then the peak memory.
+//
+// The same run also measures the floor of a poll: zuk_data.dat read into the sensor
+// buffer and one point added to every bus history, nothing else. With full histories it
+// prints the plain poll and the poll that writes the object and level report rows as
+// ratios to that floor (medians of rounds that take turns, so that the machine's load
+// falls on all three alike).
 
 #include "link/engine/ZukDataFile.h"
+#include "platform/DateTime.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/poll/PollCore.h"
+#include "workstation/poll/SharedDataFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -66,7 +77,13 @@ struct LargestPlant
         writer.writeHeader(header);
         writer.close();
 
-        core = std::make_unique<ws::PollCore>(model, nullptr, ws::BusSettings{});
+        // Report rows every fourth tick (one minute of polls): the same rows as the hourly
+        // ones, more often, so that the row poll can be timed many times.
+        ws::BusSettings settings;
+        settings.TmaxInterval = 1;
+        settings.TlmaxInterval = 1;
+        core = std::make_unique<ws::PollCore>(model, nullptr, settings);
+        core->ReportRowWritten = [this](scada::TDataSet*) { rowWritten = true; };
         core->Alarms.ProcessPendingMessages = [] {};
         core->Start(dir.path(), dir.path());
         core->StartPolling();
@@ -80,10 +97,45 @@ struct LargestPlant
                     (long long)rowTimer.elapsed());
     }
 
+    void FillHistories()
+    {
+        display::TGraphHistory* h = core->Buses.DataBus2.GetAnalogHistory(0);
+        while (h->Count() < h->MaxDepth())
+            core->ZukDataMessage();
+    }
+
+    // The floor: what every poll must do at the least.
+    void PollFloor()
+    {
+        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), ws::SensorNoData);
+        reader.Read(path);
+        for (int i = 0; i < reader.RecordCount(); ++i) {
+            const ws::TTSBDataRecord d = reader.Record(i);
+            if (d.Number < 0 || d.Number >= ws::TSBSlotCount)
+                continue;
+            const ws::TTSBRecord* r = model.TSBSlots[size_t(d.Number)];
+            if (!r)
+                continue;
+            for (int j = 0; j < std::min<int>(r->Count, ws::DataRecordSensors); ++j) {
+                const int input = r->Input[size_t(j)];
+                if (!r->Enabled[size_t(j)] || d.Status[size_t(j)] != 0 || input < 1)
+                    continue;
+                const int fraction = d.Fraction[size_t(j)] ? d.Fraction[size_t(j)] : 1;
+                model.SensorRaw[size_t(input)] =
+                    int16_t(uint16_t(d.Whole[size_t(j)] * 256 + fraction));
+            }
+        }
+        const double now = platform::Now();
+        core->Buses.DataBus2.AddHistoryPoints(now);
+        core->Buses.DataBus3.AddHistoryPoints(now);
+    }
+
     QTemporaryDir dir;
     QString path;
     ws::PlantModel model;
     std::unique_ptr<ws::PollCore> core;
+    ws::SharedDataFileReader reader;
+    bool rowWritten = false;
 };
 
 LargestPlant& Plant()
@@ -106,15 +158,71 @@ void BM_WorkstationPoll(benchmark::State& state)
 void BM_WorkstationPollFullHistories(benchmark::State& state)
 {
     LargestPlant& plant = Plant();
-    display::TGraphHistory* h = plant.core->Buses.DataBus2.GetAnalogHistory(0);
-    while (h->Count() < h->MaxDepth())
-        plant.core->ZukDataMessage();
+    plant.FillHistories();
     for (auto _ : state)
         plant.core->ZukDataMessage();
 }
 
+// The floor of a poll with full histories.
+void BM_PollFloor(benchmark::State& state)
+{
+    LargestPlant& plant = Plant();
+    plant.FillHistories();
+    for (auto _ : state)
+        plant.PollFloor();
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Rounds of: the floor, a plain poll (the data-ready message) and poll ticks up to and
+// including the next one that writes report rows. Medians of thread CPU time.
+void PrintRatios()
+{
+    LargestPlant& plant = Plant();
+    plant.FillHistories();
+    std::vector<double> floor, poll, rowPoll;
+    for (int round = 0; round < 60; ++round) {
+        double t = ThreadCpuMs();
+        plant.PollFloor();
+        floor.push_back(ThreadCpuMs() - t);
+        t = ThreadCpuMs();
+        plant.core->ZukDataMessage();
+        poll.push_back(ThreadCpuMs() - t);
+        for (int tick = 0; tick < 8; ++tick) {
+            plant.rowWritten = false;
+            t = ThreadCpuMs();
+            plant.core->DataBusTimerTimer();
+            const double ms = ThreadCpuMs() - t;
+            if (plant.rowWritten) {
+                rowPoll.push_back(ms);
+                break;
+            }
+        }
+    }
+    const double f = Median(floor);
+    std::printf("full histories, medians of %zu rounds (thread CPU time):\n", floor.size());
+    std::printf("  poll floor (read zuk_data.dat, one point to every history): %.3f ms\n", f);
+    std::printf("  poll: %.3f ms = %.2f x floor (goal at most 3)\n", Median(poll),
+                Median(poll) / f);
+    std::printf("  poll with the object and level report rows: %.3f ms = %.2f x floor (goal at "
+                "most 6)\n",
+                Median(rowPoll), Median(rowPoll) / f);
+}
+
 BENCHMARK(BM_WorkstationPoll)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_WorkstationPollFullHistories)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PollFloor)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 
@@ -124,6 +232,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatios();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory (ru_maxrss): %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -22,7 +22,8 @@ constexpr double kSecondsPerDay = 86400.0;
 
 } // namespace
 
-TDataBus::TDataBus(QObject* owner) : QObject(owner), timer_(new QTimer(this))
+TDataBus::TDataBus(QObject* owner)
+    : QObject(owner), times_(std::make_shared<display::THistoryTimes>()), timer_(new QTimer(this))
 {
     timer_->setInterval(interval_);
     connect(timer_, &QTimer::timeout, this, [this] { OnTick(timer_); });
@@ -176,16 +177,7 @@ void TDataBus::OnTick(QObject* sender)
     if (BeforeUpdate)
         BeforeUpdate(this, updateReport_);
 
-    // Counts are looked at anew on every step: a handler may change the lists.
-    for (int i = 0; i < GetHistoryCount(); ++i) {
-        const double value = GetAnalogInpValue(i);
-        TAnalogParameter* input = GetAnalogInput(i);
-        display::TGraphHistory* history = GetAnalogHistory(i);
-        if (!history)
-            break;
-        const bool gap = HistoryAuthentic && input && input->OutOfRange;
-        history->Add(now * kSecondsPerDay, gap ? display::GraphNoValue : value);
-    }
+    AddHistoryPoints(now);
 
     const std::vector<TDataBusControl*> controls = controls_;
     for (TDataBusControl* control : controls) {
@@ -198,6 +190,20 @@ void TDataBus::OnTick(QObject* sender)
 
     if (AfterUpdate)
         AfterUpdate(this, updateReport_);
+}
+
+void TDataBus::AddHistoryPoints(double dateTime)
+{
+    if (histories_.empty())
+        return;
+    times_->Append(dateTime * kSecondsPerDay);
+    for (size_t i = 0; i < histories_.size(); ++i) {
+        // Every history has its input: both lists grow and shrink together.
+        TAnalogParameter* input = GetAnalogInput(int(i));
+        const double value = input ? input->GetValue() : GetAnalogInpValue(int(i));
+        const bool gap = HistoryAuthentic && input && input->OutOfRange;
+        histories_[i]->AddValue(gap ? display::GraphNoValue : value);
+    }
 }
 
 void TDataBus::SetActive(bool active)
@@ -288,7 +294,7 @@ void TDataBus::updateTimer()
 
 void TDataBus::addHistory()
 {
-    histories_.push_back(std::make_unique<display::TGraphHistory>());
+    histories_.push_back(std::make_unique<display::TGraphHistory>(times_));
 }
 
 void TDataBus::deleteHistories()

@@ -90,6 +90,10 @@ public:
     // An update now, with the bus as sender: updateReport true (with a report table)
     // forces a row and restarts the report accumulator; false writes none.
     void Refresh(bool updateReport);
+    // Adds one point at dateTime (days) to every history: the input's value, or
+    // GraphNoValue for an input out of range while HistoryAuthentic is on. The histories
+    // share the moments: one time column for the whole bus.
+    void AddHistoryPoints(double dateTime);
     // Starts a report row in the report table (the table's append step).
     void AddReportRecord(double dateTime);
 
@@ -159,6 +163,7 @@ private:
     std::vector<std::unique_ptr<TAnalogParameter>> analogOutputs_;
     std::vector<std::unique_ptr<TDiscreteParameter>> discreteInputs_;
     std::vector<std::unique_ptr<TDiscreteParameter>> discreteOutputs_;
+    std::shared_ptr<display::THistoryTimes> times_; // the moments of all histories
     std::vector<std::unique_ptr<display::TGraphHistory>> histories_;
     std::vector<TDataBusControl*> controls_;
 

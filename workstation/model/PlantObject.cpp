@@ -484,26 +484,11 @@ void PlantObject::UpdateRate()
     const int requPeriod = model_.Settings.EffectiveRequPeriod();
     if (!history || history->Count() <= RateHistoryThreshold(requPeriod))
         return;
-    double prev = history->GetFuncPoint(0).Func;
-    double weight = 1.0;
-    double sum = 0.0;
-    double weights = 0.0;
-    bool first = true;
-    history->ForEachPoint([&](const display::TFuncPoint& p) {
-        if (first) {
-            first = false;
-            return;
-        }
-        const double f = p.Func;
-        if (f != display::GraphNoValue && prev != display::GraphNoValue) {
-            sum += (f - prev) * weight;
-            weights += weight;
-            weight += 1.0;
-        }
-        prev = f;
-    });
+    // The weighted mean of the step-to-step changes of the maximum, the newest valid step
+    // weighted heaviest; the history keeps it as it goes instead of a walk over its points.
+    const double meanStep = history->WeightedStepMean();
     const int interval = DataBus->Interval() > 0 ? DataBus->Interval() : requPeriod;
-    Rate = (weights != 0.0 ? sum / weights : 0.0) * 3600000.0 / interval;
+    Rate = meanStep * 3600000.0 / interval;
 }
 
 void PlantObject::SetAlarm(TSilageAlarm m, bool enter)

@@ -11,12 +11,16 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ws {
 namespace {
@@ -145,11 +149,22 @@ void TEventsLogForm::buildGrid()
     // The row indicator column.
     grid_->verticalHeader()->setFixedWidth(11);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->setColumnWidth(EventsLogModel::DateColumn, 51);
-    grid_->setColumnWidth(EventsLogModel::TimeColumn, 51);
+    // The designed widths, widened where this font needs more for a whole date, time or
+    // title; the window then holds every column.
+    const QFontMetrics cells(grid_->font());
+    const QFontMetrics titles(grid_->horizontalHeader()->font());
+    const auto fit = [](int designed, int text) { return std::max(designed, text + 12); };
+    grid_->setColumnWidth(EventsLogModel::DateColumn,
+                          fit(51, cells.horizontalAdvance(QStringLiteral("88.88.8888"))));
+    grid_->setColumnWidth(EventsLogModel::TimeColumn,
+                          fit(51, cells.horizontalAdvance(QStringLiteral("88:88:88"))));
     grid_->setColumnWidth(EventsLogModel::MessageColumn, 300);
-    grid_->setColumnWidth(EventsLogModel::ValueColumn, 64);
+    grid_->setColumnWidth(EventsLogModel::ValueColumn,
+                          fit(64, titles.horizontalAdvance(QStringLiteral("Значение"))));
     grid_->setColumnWidth(EventsLogModel::CommentColumn, 326);
+    const int needed = grid_->verticalHeader()->width() + grid_->horizontalHeader()->length() +
+                       grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
+    resize(std::max(width(), needed), height());
 }
 
 void TEventsLogForm::RememberViewButtons(const QList<QWidget*>& forms)

@@ -129,6 +129,8 @@ QVariant EventsLogModel::data(const QModelIndex& index, int role) const
     }
     if (index.column() != MessageColumn)
         return {};
+    if (role == Qt::ToolTipRole)
+        return r.message; // the whole text where the column cuts it
     if (role == Qt::FontRole) {
         QFont font;
         font.setBold(true);

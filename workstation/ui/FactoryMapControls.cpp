@@ -257,8 +257,8 @@ void TFactoryMapControls::buildLegend()
     title->setWordWrap(true);
     layout->addWidget(title);
     auto* box = new LegendPaintBox(panel, [this] { ActivateLegendForm(); });
-    // Each band holds a line of its text with a pixel above and below.
-    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 2) + 3);
+    // Each band holds a line of its text.
+    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 1) + 3);
     layout->addWidget(box, 1);
     if (strip) {
         // Under the read-out strip, in the same column.

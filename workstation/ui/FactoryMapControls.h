@@ -87,6 +87,7 @@ private:
     void placeSensorPanel(const PlantObject& object);
     void centrePanel(QWidget& panel, bool vertically);
     void refreshSelection(PlantObject& object);
+    void recolourStrip();
     void saveCultures();
     void reportError(const QString& text);
     // The password check: true when it matches; else the refusal has been shown.

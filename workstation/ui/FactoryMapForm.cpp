@@ -22,6 +22,7 @@
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/LEDStripPanel.h"
 #include "workstation/ui/MainTrendLook.h"
 #include "workstation/ui/MapFrames.h"
@@ -101,9 +102,14 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);          // the strip and the legend need the height at 1024 x 740
+    constexpr int kRowSpacing = 6; // between the buttons, and between the strip and the map
     auto* top = new QHBoxLayout;
+    top->setSpacing(kRowSpacing);
+    top->addWidget(MakeLEDClock(this));
     top->addStretch(1);
     buttonRow_ = new QHBoxLayout;
+    buttonRow_->setSpacing(kRowSpacing);
     top->addLayout(buttonRow_);
     newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
     newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
@@ -118,6 +124,11 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     top->addWidget(reportsBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
+    // Its place at the row's end is kept while it is hidden: the buttons and the map do
+    // not move when a warning comes or goes.
+    QSizePolicy keep = warningPanel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    warningPanel_->setSizePolicy(keep);
     warningPanel_->hide();
     top->addWidget(warningPanel_);
     outer->addLayout(top);
@@ -135,6 +146,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     titleFont.setBold(true);
     mapTitle_->setFont(titleFont);
     auto* layout = new QHBoxLayout;
+    layout->setSpacing(kRowSpacing);
     outer->addLayout(layout, 1);
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
@@ -467,6 +479,15 @@ void TFactoryMapForm::attachObjectMap()
         activateWindow();
     };
     tsbMapForm_->CloseRequested = [this] { close(); };
+    // The clock, the legend and the warning panel go with the dispatcher to the object map.
+    tsbMapForm_->Lender = [this] {
+        TTSBMapForm::LentControls lent;
+        lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
+        lent.Legend = findChild<QWidget*>(QStringLiteral("LegendPanel"));
+        lent.Warning = warningPanel_;
+        lent.Window = this;
+        return lent;
+    };
     tsbMapForm_->UpdateButtons();
 
     selection_->ObjectMapBtn = objectMapBtn_;

@@ -204,6 +204,15 @@ void TFactoryMapControls::refreshSelection(PlantObject& object)
     // everything showing the object takes its new values.
     form_.selection_->SelectSilage(nullptr);
     form_.selection_->SelectSilage(&object);
+    recolourStrip();
+}
+
+void TFactoryMapControls::recolourStrip()
+{
+    // A read-out takes its colour when its value changes; new setpoints change what its
+    // unchanged value means.
+    for (int p = 0; p < int(form_.leds_.size()); ++p)
+        LEDDisplayChange(p);
 }
 
 void TFactoryMapControls::SilageSettingsOKClick()
@@ -255,6 +264,8 @@ void TFactoryMapControls::SetSettingsInBuild()
         reportError(result.Error);
     else if (PlantObject* o = form_.selection_->SelectedSilage())
         refreshSelection(*o);
+    else
+        recolourStrip();
 }
 
 void TFactoryMapControls::placeSensorPanel(const PlantObject& o)

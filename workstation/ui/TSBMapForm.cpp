@@ -40,6 +40,7 @@ constexpr int kLocalNormal = 0x00FF00;
 constexpr int kMeterLeft = 14;
 constexpr int kMinTrendHeight = 80;
 constexpr int kMinMapHeight = 200;
+constexpr int kStripWidth = 118;
 
 QString AppTitle()
 {
@@ -322,6 +323,47 @@ void TTSBMapForm::layoutParts()
     strip_->setGeometry(w - 118, 0, 118, titleTop);
     trendTitle_->setGeometry(0, titleTop, w - 120, 25);
     trend_->setGeometry(0, trendTop, w - 118, trendHeight_);
+    placeBorrowed();
+}
+
+void TTSBMapForm::placeBorrowed()
+{
+    if (borrowed_.Empty())
+        return;
+    if (borrowed_.Holds(lent_.Clock))
+        lent_.Clock->move(0, 0);
+    // The legend fills the corner under the level strip, beside the trend.
+    if (borrowed_.Holds(lent_.Legend))
+        lent_.Legend->setGeometry(width() - kStripWidth, trendTitle_->y(), kStripWidth,
+                                  height() - trendTitle_->y());
+    if (borrowed_.Holds(lent_.Warning))
+        lent_.Warning->move((map_->width() - lent_.Warning->width()) / 2, 0);
+}
+
+void TTSBMapForm::BorrowControls()
+{
+    if (!Lender || !isVisible())
+        return;
+    lent_ = Lender();
+    if (lent_.Window != lenderWindow_) {
+        if (lenderWindow_)
+            lenderWindow_->removeEventFilter(this);
+        lenderWindow_ = lent_.Window;
+        if (lenderWindow_)
+            lenderWindow_->installEventFilter(this);
+    }
+    borrowed_.Borrow(lent_.Clock, this, QPoint(0, 0));
+    borrowed_.Borrow(lent_.Legend, this, QPoint(width() - kStripWidth, trendTitle_->y()));
+    if (lent_.Warning) {
+        lent_.Warning->resize(lent_.Warning->sizeHint());
+        borrowed_.Borrow(lent_.Warning, map_, QPoint());
+    }
+    placeBorrowed();
+}
+
+void TTSBMapForm::ReturnControls()
+{
+    borrowed_.ReturnAll();
 }
 
 void TTSBMapForm::recomputeGeometry()
@@ -396,6 +438,7 @@ void TTSBMapForm::ShowMap(int mode)
     raise();
     activateWindow();
     setFocus();
+    BorrowControls();
     if (trend_->ParameterIndex() >= 0) {
         trend_->ShowExternalHistory();
         trend_->SetActive(true);
@@ -646,8 +689,27 @@ void TTSBMapForm::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
+void TTSBMapForm::hideEvent(QHideEvent* event)
+{
+    ReturnControls();
+    QWidget::hideEvent(event);
+}
+
+void TTSBMapForm::changeEvent(QEvent* event)
+{
+    // The dispatcher came back to this window: the lent controls come with him.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && showMode_ != 0)
+        BorrowControls();
+    QWidget::changeEvent(event);
+}
+
 bool TTSBMapForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lenderWindow_ && watched != this) {
+        if (event->type() == QEvent::WindowActivate)
+            ReturnControls();
+        return false;
+    }
     if (watched != trendTitle_)
         return QWidget::eventFilter(watched, event);
     // The trend's title is a splitter: dragging it moves the trend up or down.

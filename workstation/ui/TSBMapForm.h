@@ -9,8 +9,9 @@
 
 #include "components/scada/ui/AnalogTrend.h"
 #include "workstation/model/ObjectMapGeometry.h"
-#include "workstation/ui/ObjectMapPainting.h"
 #include "workstation/poll/TSBPropertyEdits.h"
+#include "workstation/ui/BorrowedControls.h"
+#include "workstation/ui/ObjectMapPainting.h"
 
 #include <QPointer>
 #include <QString>
@@ -62,6 +63,23 @@ public:
     std::function<void()> CloseRequested;
     // Refreshes the buttons' enabled state after the hooks above were set.
     void UpdateButtons();
+
+    // The controls the main form lends while this form is shown (any may be missing):
+    // its clock, its colour legend and its warning panel.
+    struct LentControls
+    {
+        QWidget* Clock = nullptr;
+        QWidget* Legend = nullptr;
+        QWidget* Warning = nullptr;
+        QWidget* Window = nullptr; // the lender: activating it takes them back
+    };
+    std::function<LentControls()> Lender;
+    // Takes the lent controls onto this form (the clock top left, the legend under the
+    // level strip, the warning panel centred at the top of the picture).
+    void BorrowControls();
+    // Gives them back: when this form hides, or when the lender's window is activated.
+    void ReturnControls();
+    const TBorrowedControls& Borrowed() const { return borrowed_; }
 
     // Shows the form in a mode: 1 section, 2 plan, 3 both.
     void ShowMap(int mode);
@@ -122,6 +140,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,6 +150,7 @@ private:
     void buildMeterPanel2();
     void buildTrend();
     void layoutParts();
+    void placeBorrowed();
     // Places the parts, recomputes the picture and re-applies the selection.
     void relayout();
     void recomputeGeometry();
@@ -180,6 +201,10 @@ private:
     QPointer<scada::TAnalogTrend> trend_;
     TTSBPropertyPanel* tsbPanel_ = nullptr;
     std::vector<QPushButton*> buttons_;
+    LentControls lent_;
+    QPointer<QWidget> lenderWindow_;
+    // Last member: whatever is borrowed goes home before this form's children go.
+    TBorrowedControls borrowed_;
 };
 
 } // namespace ws

@@ -19,7 +19,16 @@ TGraphHistoryListener::~TGraphHistoryListener()
         eraseValue(history->listeners_, this);
 }
 
-TGraphHistory::TGraphHistory() = default;
+TGraphHistory::TGraphHistory() : times_(std::make_shared<THistoryTimes>())
+{
+    times_->EnsureCapacity(DefaultDepth);
+}
+
+TGraphHistory::TGraphHistory(std::shared_ptr<THistoryTimes> sharedTimes)
+    : times_(std::move(sharedTimes)), sharedTimes_(true)
+{
+    times_->EnsureCapacity(DefaultDepth);
+}
 
 TGraphHistory::~TGraphHistory()
 {
@@ -35,64 +44,67 @@ TGraphHistory::~TGraphHistory()
 
 void TGraphHistory::Add(double arg, double func)
 {
-    Add(TFuncPoint{arg, func});
+    if (sharedTimes_)
+        ownTimes();
+    times_->Append(arg);
+    values_.Push(func);
+    newest_ = times_->Serial();
 }
 
 void TGraphHistory::Add(TFuncPoint point)
 {
-    if (count_ < depth_) {
-        // Still filling: the ring is straight while it grows.
-        if (int(points_.size()) <= count_)
-            points_.push_back(point);
-        else
-            points_[slot(count_)] = point;
-        ++count_;
-    } else {
-        // Full: the newest point takes the oldest one's place.
-        points_[head_] = point;
-        head_ = (head_ + 1) % depth_;
+    Add(point.Arg, point.Func);
+}
+
+void TGraphHistory::AddValue(double func)
+{
+    const uint64_t now = times_->Serial();
+    if (now == 0)
+        return; // no moment to add it at
+    if (Count() > 0 && newest_ == now) {
+        values_.ReplaceNewest(func);
+        return;
     }
-    updateArgs();
+    if (Count() > 0) {
+        // The points stay on consecutive moments of the column.
+        const uint64_t missed = std::min<uint64_t>(now - newest_ - 1, uint64_t(MaxDepth()));
+        for (uint64_t k = 0; k < missed; ++k)
+            values_.Push(GraphNoValue);
+    }
+    values_.Push(func);
+    newest_ = now;
+}
+
+void TGraphHistory::ownTimes()
+{
+    auto own = std::make_shared<THistoryTimes>();
+    own->EnsureCapacity(MaxDepth());
+    for (int i = 0; i < Count(); ++i)
+        own->Append(argAt(i));
+    times_ = std::move(own);
+    sharedTimes_ = false;
+    newest_ = times_->Serial();
 }
 
 TFuncPoint TGraphHistory::GetFuncPoint(int index) const
 {
-    if (index < 0 || index >= count_)
+    if (index < 0 || index >= Count())
         return TFuncPoint{0.0, GraphNoValue};
-    return points_[slot(index)];
-}
-
-void TGraphHistory::straighten()
-{
-    if (head_ != 0 && !points_.empty()) {
-        std::rotate(points_.begin(), points_.begin() + head_, points_.end());
-        head_ = 0;
-    }
-    points_.resize(count_);
+    return TFuncPoint{argAt(index), values_.At(index)};
 }
 
 void TGraphHistory::SetMaxDepth(int depth)
 {
     depth = std::max(depth, 1);
-    if (depth == depth_)
+    if (depth == MaxDepth())
         return;
-    straighten();
-    if (depth < count_) {
-        points_.erase(points_.begin(), points_.begin() + (count_ - depth));
-        count_ = depth;
-        updateArgs();
-    }
-    depth_ = depth;
-    points_.shrink_to_fit();
+    values_.SetCapacity(depth);
+    times_->EnsureCapacity(depth);
 }
 
 void TGraphHistory::Clear()
 {
-    count_ = 0;
-    head_ = 0;
-    points_.clear();
-    firstArg_ = 0.0;
-    lastArg_ = 0.0;
+    values_.Clear();
 }
 
 void TGraphHistory::SurrPoints(double arg, TFuncPoint* before, TFuncPoint* after) const
@@ -100,18 +112,19 @@ void TGraphHistory::SurrPoints(double arg, TFuncPoint* before, TFuncPoint* after
     const TFuncPoint none{GraphNoValue, GraphNoValue};
     TFuncPoint b = none;
     TFuncPoint a = none;
-    if (count_ > 0) {
-        if (arg < firstArg_) {
-            a = points_[slot(0)];
-        } else if (arg > lastArg_) {
-            b = points_[slot(count_ - 1)];
+    const int count = Count();
+    if (count > 0) {
+        if (arg < FirstArg()) {
+            a = GetFuncPoint(0);
+        } else if (arg > LastArg()) {
+            b = GetFuncPoint(count - 1);
         } else {
-            for (int i = 0; i < count_; ++i) {
-                const TFuncPoint& p = points_[slot(i)];
-                if (p.Arg < arg) {
-                    b = p;
+            for (int i = 0; i < count; ++i) {
+                const double pointArg = argAt(i);
+                if (pointArg < arg) {
+                    b = TFuncPoint{pointArg, values_.At(i)};
                 } else {
-                    a = p;
+                    a = TFuncPoint{pointArg, values_.At(i)};
                     if (a.Arg == arg)
                         b = a;
                     break;
@@ -139,14 +152,6 @@ void TGraphHistory::RemoveListener(TGraphHistoryListener* listener)
         return;
     eraseValue(listeners_, listener);
     eraseValue(listener->histories_, this);
-}
-
-void TGraphHistory::updateArgs()
-{
-    if (count_ == 0)
-        return;
-    firstArg_ = points_[slot(0)].Arg;
-    lastArg_ = points_[slot(count_ - 1)].Arg;
 }
 
 } // namespace display

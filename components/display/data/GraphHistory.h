@@ -1,19 +1,24 @@
 #pragma once
 // The bounded memory of a signal: (argument, function) pairs, oldest first, up to a fixed
-// capacity; adding to a full history drops the oldest pair. The points live in a ring that
-// takes memory only as it fills, so thousands of deep bus histories stay cheap.
+// capacity; adding to a full history drops the oldest pair. The points live in rings that
+// take memory only as they fill, so thousands of deep bus histories stay cheap: the
+// arguments in a time column (THistoryTimes) that the histories of one data bus share,
+// since the bus samples all its inputs at the same moments, and the function values in
+// compact form while they allow it (THistoryValues).
 // The data bus writes one history per analog input, graphs and the workstation read them.
 //
 // Whoever shows or reads a history it does not own registers as a listener, so that it
 // hears when the history goes away and never keeps a dangling pointer.
 
-#include <limits>
+#include "GraphNoValue.h"
+#include "HistoryTimes.h"
+#include "HistoryValues.h"
+
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace display {
-
-// Marks a gap in a graph series: the most negative finite double.
-constexpr double GraphNoValue = -std::numeric_limits<double>::max();
 
 // One point of a graph series.
 struct TFuncPoint
@@ -49,21 +54,36 @@ class TGraphHistory
 public:
     static constexpr int DefaultDepth = 60;
 
+    // A history with arguments of its own.
     TGraphHistory();
+    // A history whose arguments are the moments of a time column shared with others
+    // (AddValue). Adding a point with an argument of its own (Add) gives it its own column.
+    explicit TGraphHistory(std::shared_ptr<THistoryTimes> sharedTimes);
     TGraphHistory(const TGraphHistory&) = delete;
     TGraphHistory& operator=(const TGraphHistory&) = delete;
     ~TGraphHistory();
 
-    int Count() const { return count_; }
-    int MaxDepth() const { return depth_; }
-    double FirstArg() const { return firstArg_; }
-    double LastArg() const { return lastArg_; }
+    int Count() const { return values_.Count(); }
+    int MaxDepth() const { return values_.Capacity(); }
+    double FirstArg() const { return Count() > 0 ? argAt(0) : 0.0; }
+    double LastArg() const { return Count() > 0 ? argAt(Count() - 1) : 0.0; }
 
     void Add(double arg, double func);
     void Add(TFuncPoint point);
+    // Adds func at the newest moment of the shared time column, which the owner of the
+    // column has just appended. Moments the history missed are gaps (GraphNoValue); a
+    // second value at the same moment replaces the first.
+    void AddValue(double func);
 
     // The point at index (0 = the oldest); any other index gives {0, GraphNoValue}.
     TFuncPoint GetFuncPoint(int index) const;
+
+    // The weighted mean of the changes between neighbouring points that both hold a value
+    // (not GraphNoValue): the k-th such change, counted from the oldest, weighs k, so the
+    // newest weighs most; 0 without such a change. Kept up to date as points come.
+    double WeightedStepMean() const { return values_.WeightedStepMean(); }
+    // True while the values are held in compact form (every value a whole 1/256).
+    bool CompactValues() const { return values_.Compact(); }
 
     // Changes the capacity, keeping the newest points that still fit. A depth below 1
     // is taken as 1.
@@ -72,8 +92,8 @@ public:
     // Calls f for every point, oldest first (the fast way through a full history).
     template <typename F> void ForEachPoint(F&& f) const
     {
-        for (int i = 0; i < count_; ++i)
-            f(points_[slot(i)]);
+        for (int i = 0; i < Count(); ++i)
+            f(TFuncPoint{argAt(i), values_.At(i)});
     }
 
     // Forgets all points; the capacity stays.
@@ -92,23 +112,15 @@ public:
 
 private:
     friend class TGraphHistoryListener;
-    void updateArgs();
-    // Storage index of the point at index i (0 = the oldest).
-    int slot(int i) const
-    {
-        const int s = head_ + i;
-        const int n = static_cast<int>(points_.size());
-        return s >= n ? s - n : s;
-    }
-    // Moves the points so that the oldest is at storage index 0.
-    void straighten();
+    // The argument of point i: the moment of the time column that point i was added at.
+    double argAt(int i) const { return times_->At(newest_ - uint64_t(Count() - 1 - i)); }
+    // Gives the history a time column of its own holding its points' arguments.
+    void ownTimes();
 
-    int depth_ = DefaultDepth;
-    int head_ = 0; // storage index of the oldest point
-    int count_ = 0;
-    double firstArg_ = 0.0;
-    double lastArg_ = 0.0;
-    std::vector<TFuncPoint> points_;
+    std::shared_ptr<THistoryTimes> times_;
+    bool sharedTimes_ = false;
+    uint64_t newest_ = 0; // serial number of the newest point's moment in times_
+    THistoryValues values_{DefaultDepth};
     std::vector<TGraphHistoryListener*> listeners_;
 };
 

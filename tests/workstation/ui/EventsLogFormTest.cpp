@@ -10,8 +10,11 @@
 #include "workstation/poll/EventLog.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -135,7 +138,8 @@ TEST_F(EventsLogFormTest, FilterWithoutRowsIsSwitchedOffWithAMessage)
     EXPECT_FALSE(form.FilterButton(EventFilter::OperatorActions)->isChecked());
     EXPECT_EQ(Tags(*form.Model()), "ST");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("Фильтр отключен, так как в журнале")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("Фильтр отключен, так как в журнале"))
+        << messages[0].toStdString();
 }
 
 TEST_F(EventsLogFormTest, WritersTableIsNeverFiltered)
@@ -248,6 +252,36 @@ TEST_F(EventsLogFormTest, ViewerOfALogNotYetWrittenIsEmpty)
     log.WriteEvent('S', "Запуск");
     form.RecordSync();
     EXPECT_EQ(Tags(*form.Model()), "S");
+}
+
+// Dates, times and the value title are shown whole, and the window holds every column.
+TEST_F(EventsLogFormTest, DatesTimesAndTitlesAreShownWhole)
+{
+    WriteAll();
+    ws::TEventsLogForm form(&log.Table());
+    form.RecordSync();
+    form.show();
+    auto* grid = form.findChild<QTableView*>("EventsLog");
+    ASSERT_NE(grid, nullptr);
+    const QFontMetrics cells(grid->font());
+    for (int row = 0; row < form.Model()->rowCount(); ++row) {
+        for (int column : {int(EventsLogModel::DateColumn), int(EventsLogModel::TimeColumn)}) {
+            const QString text = form.Model()->index(row, column).data().toString();
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_GT(grid->columnWidth(column), cells.horizontalAdvance(text) + 6)
+                << text.toStdString();
+        }
+    }
+    const QFontMetrics titles(grid->horizontalHeader()->font());
+    for (int column = 0; column < form.Model()->columnCount(); ++column) {
+        const QString title = form.Model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GT(grid->columnWidth(column), titles.horizontalAdvance(title) + 6)
+            << title.toStdString();
+    }
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    // A message the column may cut is whole in its tip.
+    const QModelIndex message = form.Model()->index(0, EventsLogModel::MessageColumn);
+    EXPECT_EQ(message.data(Qt::ToolTipRole), message.data());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 #include "workstation/model/ColorLegend.h"
+#include "workstation/model/LEDStripRules.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
@@ -27,8 +28,10 @@
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
+#include "workstation/ui/ThermoLEDDisplay.h"
 #include "workstation/ui/WarningPanel.h"
 
 #include <QAction>
@@ -185,6 +188,43 @@ TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
     EXPECT_FALSE(form_->TSBMapForm()->isHidden());
 }
 
+TEST_F(FactoryMapControlsTest, ObjectMapBorrowsTheClockLegendAndWarningPanel)
+{
+    QWidget* clock = Find<QWidget>("LEDTimeDisplay");
+    QWidget* legend = Find<QWidget>("LegendPanel");
+    QWidget* warning = Find<QWidget>("WarningPanel");
+    ASSERT_TRUE(clock && legend && warning);
+    SelectFirst(IsSilo);
+    auto* objectMap = form_->TSBMapForm();
+    auto owners = [&] {
+        return std::vector<QWidget*>{clock->window(), legend->window(), warning->window()};
+    };
+    const std::vector<QWidget*> home(3, form_.get());
+    const std::vector<QWidget*> away(3, objectMap);
+    for (int round = 0; round < 2; ++round) {
+        Find<QPushButton>("ObjectMapBtn")->click();
+        ASSERT_TRUE(objectMap->isVisible());
+        EXPECT_EQ(owners(), away);
+        EXPECT_EQ(clock->pos(), QPoint(0, 0));
+        EXPECT_EQ(warning->parentWidget(), static_cast<QWidget*>(objectMap->Map()));
+        EXPECT_EQ(legend->geometry().right(), objectMap->width() - 1);
+        EXPECT_EQ(legend->y(), objectMap->TrendTitle()->y());
+        if (round == 0) {
+            // Back to the plan by the button.
+            objectMap->Button(QStringLiteral("FactoryMapBtn"))->click();
+            EXPECT_FALSE(objectMap->isVisible());
+        } else {
+            // The dispatcher activates the main form while the object map stays open.
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(form_.get(), &activate);
+            EXPECT_TRUE(objectMap->isVisible());
+        }
+        EXPECT_EQ(owners(), home);
+        EXPECT_EQ(form_->findChild<QWidget*>(QStringLiteral("LEDTimeDisplay")), clock);
+    }
+    EXPECT_TRUE(warning->isHidden()); // no alarm: it stays hidden wherever it is
+}
+
 TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
 {
     ws::TSilage* silo = SelectFirst(IsSilo);
@@ -224,6 +264,40 @@ TEST_F(FactoryMapControlsTest, ASelectionChangeClosesTheObjectPanels)
     EXPECT_TRUE(Find<QWidget>("SilageSettings")->isHidden());
     Find<QPushButton>("SilageSettingsOK")->click(); // hidden: no effect on either object
     EXPECT_EQ(first->TMAX, tmax);
+}
+
+// New setpoints recolour the strip's read-outs of unchanged readings at once: through
+// the setpoints panel, and through "Назначить всем в корпусе" for the other silos.
+TEST_F(FactoryMapControlsTest, NewSetpointsRecolourTheStripAtOnce)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    ASSERT_NE(silo, nullptr);
+    QList<ws::TThermoLEDDisplay*> shown; // the strip's read-outs of this building's silos
+    for (auto* led : form_->findChildren<ws::TThermoLEDDisplay*>()) {
+        ws::PlantObject* o = form_->Model()->ObjectAt(led->ParameterIndex());
+        if (o && o->Build == silo->Build && led->OnChange) {
+            o->MaxTemp = 25.0; // as a poll would have read it
+            led->OnChange(led);
+            EXPECT_EQ(uint32_t(led->ColorLED()), ws::LEDDisplayColor(*o));
+            shown << led;
+        }
+    }
+    ASSERT_GT(shown.size(), 1);
+
+    Item("SilageSettingsItem")->trigger();
+    Find<QSpinBox>("Tmin")->setValue(-5);
+    Find<QSpinBox>("Tmax")->setValue(20);
+    Find<QPushButton>("SilageSettingsOK")->click();
+    ASSERT_EQ(silo->TMAX, 20);
+    for (auto* led : shown) {
+        const bool own = led->ParameterIndex() == silo->Slot;
+        EXPECT_EQ(uint32_t(led->ColorLED()) == ws::LEDAboveTMAXColor, own) << led->ParameterIndex();
+    }
+
+    Item("CopySettingsItem")->trigger();
+    Item("TotalSettingsItem")->trigger();
+    for (auto* led : shown)
+        EXPECT_EQ(uint32_t(led->ColorLED()), ws::LEDAboveTMAXColor) << led->ParameterIndex();
 }
 
 TEST_F(FactoryMapControlsTest, CopiedSetpointsGoToTheWholeBuilding)
@@ -428,23 +502,41 @@ TEST_F(FactoryMapControlsTest, StripScrollsLegendOpensTrendHidesItself)
     EXPECT_FALSE(form_->ShowTrendItem()->isChecked());
 }
 
-// The smallest window the form allows and a large screen: the read-out strip with its
-// scroll buttons, the colour legend under it and the button row keep clear of each other
-// and show their texts whole.
+// The smallest window the form allows and a large screen, each without and with a
+// warning: the read-out strip with its scroll buttons, the colour legend under it, the
+// button row and the warning panel keep clear of each other and show their texts whole,
+// and a warning that comes moves nothing.
 TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
 {
-    for (const QSize size : {form_->minimumSize(), QSize(1600, 1000)}) {
-        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        form_->resize(size);
+    struct Case
+    {
+        QSize size;
+        bool warning;
+    };
+    const QSize smallest = form_->minimumSize();
+    auto* warning = Find<QWidget>("WarningPanel");
+    auto* strip = Find<QWidget>("LEDStrip");
+    auto* legend = Find<QWidget>("LegendPanel");
+    auto* title = Find<QLabel>("LegendTitle");
+    auto* box = Find<QWidget>("LegendPaintBox");
+    const auto inForm = [this](const QWidget* w) {
+        return QRect(w->mapTo(form_.get(), QPoint()), w->size());
+    };
+    for (const Case& c : {Case{smallest, false}, Case{smallest, true}, Case{{1600, 1000}, false},
+                          Case{{1600, 1000}, true}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height()
+                                        << (c.warning ? " with a warning" : ""));
+        warning->hide();
+        form_->resize(c.size);
         form_->show();
         QCoreApplication::processEvents();
-        auto* strip = Find<QWidget>("LEDStrip");
-        auto* legend = Find<QWidget>("LegendPanel");
-        auto* title = Find<QLabel>("LegendTitle");
-        auto* box = Find<QWidget>("LegendPaintBox");
-        const QRect stripArea(strip->mapTo(form_.get(), QPoint()), strip->size());
-        const QRect legendArea(legend->mapTo(form_.get(), QPoint()), legend->size());
-        EXPECT_FALSE(stripArea.intersects(legendArea));
+        const QRect stripBefore = inForm(strip);
+        warning->setVisible(c.warning);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(inForm(strip), stripBefore);
+
+        const QRect legendArea = inForm(legend);
+        EXPECT_FALSE(inForm(strip).intersects(legendArea));
         EXPECT_TRUE(form_->rect().contains(legendArea));
         for (const char* name : {"LEDScrollUp", "LEDScrollDown"})
             EXPECT_TRUE(strip->rect().contains(Find<QWidget>(name)->geometry())) << name;
@@ -452,20 +544,20 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
         // Each of the legend's sixteen bands holds a line of text.
         EXPECT_GE(box->height() / ws::ColorBandCount, box->fontMetrics().height());
 
-        QList<QPushButton*> row;
+        QList<QWidget*> row;
         for (const char* name : {"ViewEventsLogBtn", "ShowTrendBtn", "SettingsBtn", "NewReliefBtn",
-                                 "ObjectMapBtn", "ReportsBtn"})
-            row << Find<QPushButton>(name);
+                                 "ObjectMapBtn", "ReportsBtn"}) {
+            auto* button = Find<QPushButton>(name);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            row << button;
+        }
+        row << warning << Find<QWidget>("LEDTimeDisplay");
         for (int i = 0; i < row.size(); ++i) {
-            const QRect area(row[i]->mapTo(form_.get(), QPoint()), row[i]->size());
-            EXPECT_TRUE(form_->rect().contains(area)) << row[i]->objectName().toStdString();
-            EXPECT_GE(row[i]->width(), row[i]->sizeHint().width())
-                << row[i]->objectName().toStdString();
+            const std::string name = row[i]->objectName().toStdString();
+            EXPECT_TRUE(form_->rect().contains(inForm(row[i]))) << name;
             for (int j = i + 1; j < row.size(); ++j)
-                EXPECT_FALSE(
-                    area.intersects(QRect(row[j]->mapTo(form_.get(), QPoint()), row[j]->size())))
-                    << row[i]->objectName().toStdString() << " "
-                    << row[j]->objectName().toStdString();
+                EXPECT_FALSE(inForm(row[i]).intersects(inForm(row[j])))
+                    << name << " " << row[j]->objectName().toStdString();
         }
     }
 }

@@ -1,0 +1,102 @@
+// The weighted mean of a history's steps, kept as running sums while points come and go,
+// against the same mean worked out over the points held (the rate formula's walk).
+
+#include "components/display/data/GraphHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using display::GraphNoValue;
+using display::TGraphHistory;
+
+namespace {
+
+// The walk: prev = point 0; each later point whose value and whose predecessor's value
+// are not "no value" adds its change with weight 1, 2, 3, ... in that order.
+double walkedMean(const TGraphHistory& history)
+{
+    double prev = history.GetFuncPoint(0).Func;
+    double weight = 1.0, sum = 0.0, weights = 0.0;
+    for (int k = 1; k < history.Count(); ++k) {
+        const double f = history.GetFuncPoint(k).Func;
+        if (f != GraphNoValue && prev != GraphNoValue) {
+            sum += (f - prev) * weight;
+            weights += weight;
+            weight += 1.0;
+        }
+        prev = f;
+    }
+    return weights != 0.0 ? sum / weights : 0.0;
+}
+
+// A temperature-like series in whole 1/256 degrees with a gap every `gapEvery` points.
+std::function<double(int)> readings(int gapEvery)
+{
+    return [gapEvery](int k) {
+        if (gapEvery > 0 && k % gapEvery == gapEvery - 1)
+            return GraphNoValue;
+        return 20.0 + ((k * 37) % 23 - 11) / 256.0 + k / 64.0;
+    };
+}
+
+struct StepCase
+{
+    std::string name;
+    int depth;
+    int points;
+    std::function<double(int)> value;
+    int shrinkTo = 0;   // then the depth is shrunk to this many points
+    int morePoints = 0; // and this many points follow
+    bool compact = true;
+};
+
+class HistoryStepMean : public ::testing::TestWithParam<StepCase>
+{
+};
+
+TEST_P(HistoryStepMean, RunningSumsGiveTheWalkedMean)
+{
+    const StepCase& c = GetParam();
+    TGraphHistory history;
+    history.SetMaxDepth(c.depth);
+    int k = 0;
+    for (; k < c.points; ++k) {
+        history.Add(k, c.value(k));
+        // At every step, not only at the end: the sums must never drift.
+        ASSERT_EQ(history.WeightedStepMean(), walkedMean(history)) << "after point " << k;
+    }
+    if (c.shrinkTo > 0) {
+        history.SetMaxDepth(c.shrinkTo);
+        EXPECT_EQ(history.WeightedStepMean(), walkedMean(history)) << "after shrinking";
+        for (int n = 0; n < c.morePoints; ++n, ++k) {
+            history.Add(k, c.value(k));
+            ASSERT_EQ(history.WeightedStepMean(), walkedMean(history)) << "after point " << k;
+        }
+    }
+    EXPECT_EQ(history.CompactValues(), c.compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryStepMean,
+    ::testing::Values(
+        StepCase{"Empty", 10, 0, readings(0)}, StepCase{"OnePoint", 10, 1, readings(0)},
+        StepCase{"FillingWithoutGaps", 120, 100, readings(0)},
+        StepCase{"RingThatWrapsManyTimes", 50, 437, readings(0)},
+        StepCase{"WrappingRingWithGaps", 40, 301, readings(7)},
+        StepCase{"GapsSideBySide", 30, 200, readings(2)},
+        StepCase{"OnlyGaps", 8, 30, [](int) { return GraphNoValue; }},
+        StepCase{"DepthOne", 1, 12, readings(0)}, StepCase{"DepthTwo", 2, 12, readings(3)},
+        StepCase{"FullDayOfPolls", 1920, 5000, readings(97)},
+        StepCase{"ShrunkThenWrapping", 60, 150, readings(5), 17, 40},
+        StepCase{"GrownThenFilling", 20, 75, readings(4), 90, 120},
+        // Values that are not whole 1/256 (a correction of a tenth of a degree): the
+        // history holds doubles, and the mean is walked.
+        StepCase{"TenthsOfADegree", 30, 95, [](int k) { return 18.3 + 0.1 * (k % 9); }, 0, 0,
+                 false},
+        StepCase{"WidenedInTheMiddleOfAWrappedRing", 25, 80,
+                 [](int k) { return k == 60 ? 21.05 : 20.0 + k / 256.0; }, 10, 30, false}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+} // namespace

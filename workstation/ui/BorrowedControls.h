@@ -1,0 +1,49 @@
+#pragma once
+// Controls a form borrows from another while it is shown (the main form's clock, colour
+// legend and warning panel on the object map). Each borrowed control remembers where it
+// lived: its parent, its place in the parent's layout and its geometry; returning puts
+// it back there. A control keeps its own shown or hidden state both ways, so the alarm
+// logic can show and hide the warning panel wherever it is.
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+class QBoxLayout;
+
+namespace ws {
+
+class TBorrowedControls
+{
+public:
+    TBorrowedControls() = default;
+    TBorrowedControls(const TBorrowedControls&) = delete;
+    TBorrowedControls& operator=(const TBorrowedControls&) = delete;
+    // Whatever is still borrowed goes home.
+    ~TBorrowedControls();
+
+    // Moves the control onto `host` with its top-left corner at `pos`. A control already
+    // borrowed only moves; its home stays the one it had first.
+    void Borrow(QWidget* control, QWidget* host, QPoint pos);
+    // Every borrowed control goes back to its home.
+    void ReturnAll();
+    bool Holds(const QWidget* control) const;
+    bool Empty() const { return homes_.empty(); }
+
+private:
+    struct Home
+    {
+        QPointer<QWidget> Control;
+        QPointer<QWidget> Parent;
+        QPointer<QBoxLayout> Layout; // none: the control was placed by its geometry
+        int Index = -1;
+        int Stretch = 0;
+        Qt::Alignment Alignment;
+        QRect Geometry;
+    };
+    std::vector<Home> homes_;
+};
+
+} // namespace ws
