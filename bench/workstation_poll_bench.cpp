@@ -185,6 +185,19 @@ double Median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// Polls come 15 s apart, when other work has long had the caches: before each timed
+// piece the core's own caches are filled with something else, so that no piece runs warm
+// from the one before it.
+void ClearCaches()
+{
+    static std::vector<char> other(16 << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < other.size(); i += 64)
+        other[i] = round;
+    benchmark::DoNotOptimize(other.data());
+}
+
 // Rounds of: the floor, a plain poll (the data-ready message) and poll ticks up to and
 // including the next one that writes report rows. Medians of thread CPU time.
 void PrintRatios()
@@ -193,14 +206,17 @@ void PrintRatios()
     plant.FillHistories();
     std::vector<double> floor, poll, rowPoll;
     for (int round = 0; round < 60; ++round) {
+        ClearCaches();
         double t = ThreadCpuMs();
         plant.PollFloor();
         floor.push_back(ThreadCpuMs() - t);
+        ClearCaches();
         t = ThreadCpuMs();
         plant.core->ZukDataMessage();
         poll.push_back(ThreadCpuMs() - t);
         for (int tick = 0; tick < 8; ++tick) {
             plant.rowWritten = false;
+            ClearCaches();
             t = ThreadCpuMs();
             plant.core->DataBusTimerTimer();
             const double ms = ThreadCpuMs() - t;
@@ -232,9 +248,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatios();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory (ru_maxrss): %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    PrintRatios();
     return 0;
 }

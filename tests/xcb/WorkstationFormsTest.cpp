@@ -23,6 +23,7 @@
 #include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/TSBPropertyPanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +53,7 @@ protected:
         platform::Registry::SetStorageFile(plant_.TempPath("registry.ini"));
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(plant_.Folder()));
+        BeforeCreate();
         utils::SetApplicationTitle(ws::WorkstationTitle);
         presence_ = std::make_unique<platform::WindowPresence>(ws::WorkstationTitle);
         form_ = std::make_unique<ws::TFactoryMapForm>();
@@ -70,6 +72,9 @@ protected:
         utils::SetApplicationTitle(QString());
         platform::Registry::SetStorageFile(QString());
     }
+
+    // What a fixture sets up before the program starts (the registry, the plant).
+    virtual void BeforeCreate() {}
 
     ws::TIdentifyPanel& Panel() { return *form_->IdentifyPanel(); }
 
@@ -428,6 +433,103 @@ TEST_F(WorkstationForms, TheSensorPanelOpensChangesAndCancels)
     EXPECT_DOUBLE_EQ(record->MT[2], 1.5);
     EXPECT_DOUBLE_EQ(form_->Core()->Buses.DataBus1.GetAnalogInput(record->Input[2])->Shift, 1.5);
     ExpectAlive();
+}
+
+// ---- closing disabled -----------------------------------------------------------------
+
+// The workstation started with closing disabled in the registry (Settings\CloseDisabled).
+class WorkstationCloseDisabled : public WorkstationForms
+{
+protected:
+    void BeforeCreate() override
+    {
+        ASSERT_TRUE(platform::Registry().Write(QStringLiteral("Settings"),
+                                               QStringLiteral("CloseDisabled"), 1));
+    }
+};
+
+// Counts the close events a window receives (the program's handler runs right after).
+class CloseEventCounter : public QObject
+{
+public:
+    explicit CloseEventCounter(QWidget& window) { window.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++count;
+        return false;
+    }
+};
+
+// Sends the window manager's close to `window` and waits until the window has handled it;
+// no dialog is to open (one that does is closed after the time-out and fails the run).
+void ExpectWindowCloseRefused(QWidget& window)
+{
+    CloseEventCounter closes(window);
+    ModalDriver noDialog;
+    noDialog.Run(
+        [&] {
+            RequestWindowClose(window);
+            WaitUntil([&closes] { return closes.count > 0; }, 5000);
+        },
+        8000);
+    EXPECT_EQ(closes.count, 1);
+    EXPECT_TRUE(noDialog.Done()) << noDialog.Report().toStdString();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WorkstationCloseDisabled, TheWindowSystemCloseIsRefusedUntilTheAdministratorAllowsIt)
+{
+    LogIn(QStringLiteral("Петров"));
+    EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    // The main form's close from the window manager: no question, nothing stopped.
+    ExpectWindowCloseRefused(*form_);
+    ExpectAlive();
+
+    // The object map's close would end the program too: refused as well.
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    selectAndShow(*silage);
+    ws::TTSBMapForm& map = *form_->TSBMapForm();
+    ExpectWindowCloseRefused(map);
+    ExpectAlive();
+    BackToThePlantMap(*form_);
+
+    // The administrator allows closing in the settings panel; from then on the window
+    // manager's close takes the usual way: the question, and "Да" ends the program.
+    auto* panel = form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"));
+    ASSERT_NE(panel, nullptr);
+    ModalDriver password;
+    password.Expect(QStringLiteral("Вызов панели установок"),
+                    {Type(QStringLiteral("demo")), Key(Qt::Key_Return)});
+    password.Run([this] { Click(*form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"))); });
+    EXPECT_TRUE(password.Done()) << password.Report().toStdString();
+    ASSERT_TRUE(WaitUntil([panel] { return panel->isVisible(); }));
+    auto* closeDisabled = panel->findChild<QAbstractButton*>(QStringLiteral("cbCloseDisabled"));
+    ASSERT_NE(closeDisabled, nullptr);
+    EXPECT_TRUE(closeDisabled->isChecked());
+    Click(*closeDisabled);
+    Click(*panel->findChild<QAbstractButton*>(QStringLiteral("SettingsOK")));
+    ASSERT_TRUE(WaitUntil([panel] { return !panel->isVisible(); }));
+    EXPECT_FALSE(form_->Settings().CloseDisabled);
+    EXPECT_EQ(platform::Registry().ReadInteger(QStringLiteral("Settings"),
+                                               QStringLiteral("CloseDisabled"), 1),
+              0);
+    ASSERT_TRUE(
+        WaitUntil([this] { return form_->windowFlags().testFlag(Qt::WindowCloseButtonHint); }));
+    ASSERT_TRUE(WaitUntil([this] { return form_->isVisible(); }));
+
+    ModalDriver yes;
+    yes.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Да"))});
+    yes.Run([this] { RequestWindowClose(*form_); });
+    EXPECT_TRUE(yes.Done()) << yes.Report().toStdString();
+    EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
+    EXPECT_TRUE(form_->Closing());
+    EXPECT_FALSE(form_->EventsLog()->IsOpen());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "workstation/model/HelpContexts.h"
 #include "workstation/model/LEDStripRules.h"
 #include "workstation/model/PlantModel.h"
+#include "workstation/model/TrendTimeText.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/ColorLegendForm.h"
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -398,8 +398,7 @@ void TFactoryMapControls::buildTrendControls()
         locator_->setText(noValue ? QStringLiteral(" --- ")
                                   : QStringLiteral(" %1 °C ").arg(func, 0, 'f', 1));
         locator_->adjustSize();
-        trendTime_->setText(
-            QTime(0, 0).addSecs(int(arg) % 86400).toString(QStringLiteral(" hh:mm ")));
+        trendTime_->setText(TrendTimeText(arg));
         trendTime_->adjustSize();
         const int left = trend->DrawingRect().Left;
         if (x >= left + trendTime_->width())

@@ -478,7 +478,11 @@ void TFactoryMapForm::attachObjectMap()
         raise();
         activateWindow();
     };
-    tsbMapForm_->CloseRequested = [this] { close(); };
+    tsbMapForm_->CloseRequested = [this](bool fromWindowSystem) {
+        // Without a Close command the window system's close is refused here as well.
+        if (!(settings_.CloseDisabled && fromWindowSystem))
+            close();
+    };
     // The clock, the legend and the warning panel go with the dispatcher to the object map.
     tsbMapForm_->Lender = [this] {
         TTSBMapForm::LentControls lent;

@@ -19,6 +19,7 @@
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TSBPropertyPanel.h"
 #include "workstation/ui/Thermometer.h"
+#include "workstation/ui/TrendLocatorPanels.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -278,6 +279,7 @@ void TTSBMapForm::buildTrend()
     trend_->SetDrawAlarmColor(0x0000FF);
     trend_->SetDrawWarnColor(0xFF0000);
     trend_->SetParameterIndex(-1);
+    trendPanels_ = new TTrendLocatorPanels(trend_);
 }
 
 void TTSBMapForm::SetPlant(PlantModel* model, PlantBuses* buses, const QString& lavalierPath)
@@ -747,7 +749,7 @@ void TTSBMapForm::closeEvent(QCloseEvent* event)
     // Closing this window means leaving the program: the main form asks.
     if (CloseRequested) {
         event->ignore();
-        CloseRequested();
+        CloseRequested(event->spontaneous());
         return;
     }
     trend_->SetActive(false);

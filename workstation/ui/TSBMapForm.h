@@ -38,6 +38,7 @@ class TObjectTempDisplay;
 class TSensorPropertyDialog;
 class TThermometer;
 class TTSBPropertyPanel;
+class TTrendLocatorPanels;
 
 class TTSBMapForm : public QWidget
 {
@@ -59,8 +60,9 @@ public:
     std::function<void()> SelectObject;
     std::function<void()> PrintReport;
     std::function<void()> ViewEventsLog;
-    // The dispatcher closed the window: the program's exit question.
-    std::function<void()> CloseRequested;
+    // The dispatcher closed the window: the program's exit question. `fromWindowSystem`
+    // tells a close from the window manager (the title bar, Alt+F4) from the program's own.
+    std::function<void(bool fromWindowSystem)> CloseRequested;
     // Refreshes the buttons' enabled state after the hooks above were set.
     void UpdateButtons();
 
@@ -122,6 +124,8 @@ public:
     QAction* TaveItem() const { return n2_; }
     QAction* TminItem() const { return n1_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
+    // The locator's value and time panels of the trend.
+    TTrendLocatorPanels* TrendPanels() const { return trendPanels_; }
     TTSBPropertyPanel* TSBPropertys() const { return tsbPanel_; }
     QPushButton* Button(const QString& objectName) const;
 
@@ -199,6 +203,7 @@ private:
     TLevelStrip* strip_ = nullptr;
     QLabel* trendTitle_ = nullptr;
     QPointer<scada::TAnalogTrend> trend_;
+    TTrendLocatorPanels* trendPanels_ = nullptr;
     TTSBPropertyPanel* tsbPanel_ = nullptr;
     std::vector<QPushButton*> buttons_;
     LentControls lent_;

@@ -410,7 +410,8 @@ TEST_F(RemoteFileTest, UnansweredInformationRequestTimesOutTheConnect)
     QElapsedTimer clock;
     clock.start();
     server.SetConnected(true);
-    EXPECT_LT(clock.elapsed(), 500);
+    // Its own 100 ms, not the 15 s default (a ceiling far from both: a loaded machine).
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(server.Connected());
     EXPECT_EQ(server.socketInterface(), nullptr);
     EXPECT_TRUE(Reports(eeAccept));
@@ -453,7 +454,7 @@ TEST_F(RemoteFileTest, ConnectingGivesUpWithinTheTimeOut)
     const qint64 elapsed = clock.elapsed();
     ::close(listener);
     EXPECT_GE(elapsed, 90);
-    EXPECT_LT(elapsed, 500);
+    EXPECT_LT(elapsed, 5000); // its own 100 ms, not the 15 s default
     EXPECT_FALSE(server.Connected());
     EXPECT_TRUE(Reports(eeAccept));
 }

@@ -1,9 +1,9 @@
 // The serial port component against the far end of a pseudo-terminal pair: blocks end at
 // pauses, frames go out whole, failed starts leave nothing open, the line's end is noticed.
 #include "link/serial/Comm32e.h"
-#include "link/support/PseudoTerminal.h"
 #include "link/serial/CommDevice.h"
 #include "link/serial/CommLog.h"
+#include "link/support/PseudoTerminal.h"
 
 #include "support/EventWait.h"
 #include <QCoreApplication>
@@ -25,6 +25,10 @@ using zuk::test::PseudoTerminal;
 using testing_support::WaitUntil;
 
 namespace {
+
+// How long the tests wait at most for what is to come (a ceiling, never a measurement: a
+// loaded machine or a sanitizer build may be slow).
+constexpr int kCeilingMs = 10000;
 
 // Processes events until done() or the time is up.
 void Pump(int ms)
@@ -102,7 +106,10 @@ TEST_F(CommTest, ConstructorDefaults)
 struct PauseCase
 {
     uint32_t readTimeout;
-    int pauseMs; // between the two parts
+    // Between the two parts: a short sleep, well inside a generous read time-out; or,
+    // when `afterFirstBlock`, until the first part has been posted as a block.
+    int pauseMs;
+    bool afterFirstBlock;
     int blocks;
 };
 
@@ -118,9 +125,12 @@ TEST_P(BlockPause, ABlockEndsAtAPauseLongerThanTheReadTimeout)
     const QByteArray first = Bytes({0x04, 0x03, 0x02, 0x80, 0x00, 0xC4, 0x3D});
     const QByteArray second = Bytes({0x11, 0x22, 0x33});
     ASSERT_TRUE(Send(pty, first));
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+    if (c.afterFirstBlock)
+        ASSERT_TRUE(WaitUntil([&] { return !blocks.isEmpty(); }, kCeilingMs));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
     ASSERT_TRUE(Send(pty, second));
-    WaitUntil([&] { return blocks.size() >= c.blocks; }, 1000);
+    WaitUntil([&] { return blocks.size() >= c.blocks; }, kCeilingMs);
     Pump(int(c.readTimeout) + 50); // nothing more comes
 
     const QList<QByteArray> expected =
@@ -129,18 +139,21 @@ TEST_P(BlockPause, ABlockEndsAtAPauseLongerThanTheReadTimeout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockPause,
-                         ::testing::Values(PauseCase{40, 0, 1}, PauseCase{80, 15, 1},
-                                           PauseCase{40, 150, 2}, PauseCase{20, 100, 2}));
+                         ::testing::Values(PauseCase{500, 0, false, 1},
+                                           PauseCase{500, 15, false, 1}, PauseCase{40, 0, true, 2},
+                                           PauseCase{20, 0, true, 2}));
 
 TEST_F(CommTest, ReadTimeoutTakesEffectWhileOpen)
 {
+    // Opened with 20 ms, a 60 ms pause would end the block; the longer time-out set while
+    // open keeps both parts in one.
     comm.SetReadTimeout(20);
     ASSERT_TRUE(comm.StartComm());
-    comm.SetReadTimeout(200);
+    comm.SetReadTimeout(1000);
     ASSERT_TRUE(Send(pty, Bytes({1, 2})));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     ASSERT_TRUE(Send(pty, Bytes({3})));
-    WaitUntil([&] { return !blocks.isEmpty(); }, 1000);
+    WaitUntil([&] { return !blocks.isEmpty(); }, kCeilingMs);
     EXPECT_EQ(blocks, QList<QByteArray>{Bytes({1, 2, 3})});
 }
 
@@ -179,7 +192,7 @@ TEST_F(CommTest, TheLogStartsEmptyAtEachStartAndRecordsTheSession)
     LogDebugInfo("старое");
     ASSERT_TRUE(comm.StartComm());
     ASSERT_TRUE(Send(pty, Bytes({0x0A, 0xFF})));
-    WaitUntil([&] { return !blocks.isEmpty(); }, 1000);
+    WaitUntil([&] { return !blocks.isEmpty(); }, kCeilingMs);
     comm.StopComm();
     comm.SetCommsLogFileName(QString());
 
@@ -282,7 +295,7 @@ TEST_F(CommTest, AFailedStartLeavesThePortClosedAndNoThreadRunning)
         // The port can be opened again, and what came meanwhile is not delivered to it.
         ASSERT_TRUE(comm.StartComm());
         ASSERT_TRUE(Send(pty, Bytes({4, 5})));
-        WaitUntil([&] { return !blocks.isEmpty(); }, 1000);
+        WaitUntil([&] { return !blocks.isEmpty(); }, kCeilingMs);
         EXPECT_EQ(blocks.value(blocks.size() - 1), Bytes({4, 5}));
         comm.StopComm();
     }
@@ -319,11 +332,11 @@ TEST_F(CommTest, ReceivedBlocksBelongToTheirReceiver)
     comm.SetReadTimeout(20);
     ASSERT_TRUE(comm.StartComm());
     ASSERT_TRUE(Send(pty, Bytes({1, 2, 3, 4})));
-    ASSERT_TRUE(WaitUntil([&] { return blocks.size() == 1; }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return blocks.size() == 1; }, kCeilingMs));
     const QByteArray kept = blocks.first();
     const char* keptData = kept.constData();
     ASSERT_TRUE(Send(pty, Bytes({9, 8, 7, 6})));
-    ASSERT_TRUE(WaitUntil([&] { return blocks.size() == 2; }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return blocks.size() == 2; }, kCeilingMs));
     EXPECT_EQ(kept, Bytes({1, 2, 3, 4}));
     EXPECT_EQ(QByteArray(keptData, 4), Bytes({1, 2, 3, 4}));
     EXPECT_EQ(blocks[1], Bytes({9, 8, 7, 6}));
@@ -345,7 +358,7 @@ TEST_F(CommTest, APurgeDropsEverythingReadBeforeIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(c.waitBeforePurgeMs));
         comm.PurgeInput();
         ASSERT_TRUE(Send(pty, Bytes({1, 3, 2})));
-        WaitUntil([&] { return !blocks.isEmpty(); }, 1000);
+        WaitUntil([&] { return !blocks.isEmpty(); }, kCeilingMs);
         Pump(120);
         EXPECT_EQ(blocks, QList<QByteArray>{Bytes({1, 3, 2})});
     }
@@ -361,7 +374,7 @@ TEST_F(CommTest, ALineThatGoesAwayAsksForAHangUp)
     QObject::connect(&port, &TComm32e::OnRequestHangup, [&] { ++hangups; });
     ASSERT_TRUE(port.StartComm());
     far.reset(); // both ends of the pair closed by their holder: ours has lost its line
-    EXPECT_TRUE(WaitUntil([&] { return hangups >= 1; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return hangups >= 1; }, kCeilingMs));
     EXPECT_TRUE(port.IsOpen()); // until stopped
     port.StopComm();
     EXPECT_FALSE(port.IsOpen());

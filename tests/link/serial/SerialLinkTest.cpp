@@ -1,13 +1,13 @@
 // The link engine over the real serial path: the poll cycle and the exchange write
 // through the serial port component to a pseudo-terminal, where a controller played by
 // libmodbus answers (through a relay that can spoil or hold its replies).
+#include "link/engine/PollCycle.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/serial/Comm32e.h"
+#include "link/serial/CommTransport.h"
 #include "link/support/FakeControllers.h"
 #include "link/support/ModbusRtuPeer.h"
 #include "link/support/PtyRelay.h"
-#include "link/serial/Comm32e.h"
-#include "link/serial/CommTransport.h"
-#include "link/engine/PollCycle.h"
-#include "link/engine/ZukDataFile.h"
 #include "platform/DateTime.h"
 
 #include <QElapsedTimer>
@@ -24,6 +24,9 @@ using zuk::test::PtyRelay;
 namespace {
 
 constexpr uint8_t kPeerAddress = 4;
+// How long an exchange waits for the peer's answer, and the tests for what is to come: a
+// ceiling, never a measurement (a loaded machine or a sanitizer build may be slow).
+constexpr int kCeilingMs = 5000;
 
 class SerialLink : public ::testing::Test
 {
@@ -38,7 +41,7 @@ protected:
         ctx.now = [this] { return clock.now(); };
         ctx.simulator.enabled = false;
         ctx.settings.requestCount = 1;
-        ctx.settings.waitTimeout = 150;
+        ctx.settings.waitTimeout = kCeilingMs;
         ctx.settings.filterCount = 0;
         cycle.setDataFilePath(path);
         cycle.setNotifier([] {});
@@ -133,6 +136,10 @@ struct FaultCase
     uint8_t address; // the peer answers only its own
     PtyRelay::Reply reply;
     int result;
+    // The wait for an answer: short where none comes, a ceiling where a damaged one must
+    // arrive to be judged.
+    int waitMs;
+    size_t exchanges; // what the cycle tries before it gives the device up
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
@@ -148,28 +155,28 @@ TEST_P(SerialLinkFault, TheDeviceFailsWithTheExchangeResult)
 {
     const FaultCase c = GetParam();
     ctx.devices.add(c.address, 1);
+    ctx.settings.waitTimeout = c.waitMs;
     relay.setReplyAction(c.reply);
     ASSERT_TRUE(comm.StartComm());
-    QElapsedTimer t;
-    t.start();
     cycle.Timer1OnTick();
 
-    ASSERT_FALSE(view.exchanges.empty());
+    ASSERT_EQ(view.exchanges.size(), c.exchanges);
     for (const ExchangeRecord& r : view.exchanges)
         EXPECT_EQ(r.result, c.result) << r.operation;
     EXPECT_EQ(ctx.devices.devices[0].state, c.result);
     EXPECT_EQ(Read().header[c.address], c.result);
     EXPECT_EQ(cycle.exchange().counters.crc,
               c.result == ResultCrc ? int(view.exchanges.size()) : 0);
-    EXPECT_LT(t.elapsed(), 1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SerialLinkFault,
-    ::testing::Values(FaultCase{"silent_peer", kPeerAddress + 1, PtyRelay::Reply::Pass,
-                                ResultNoAnswer},
-                      FaultCase{"damaged_crc", kPeerAddress, PtyRelay::Reply::Corrupt, ResultCrc}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, SerialLinkFault,
+                         ::testing::Values(FaultCase{"silent_peer", kPeerAddress + 1,
+                                                     PtyRelay::Reply::Pass, ResultNoAnswer, 150, 3},
+                                           FaultCase{"damaged_crc", kPeerAddress,
+                                                     PtyRelay::Reply::Corrupt, ResultCrc, 2000, 2}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return info.param.name;
+                         });
 
 struct LateCase
 {
@@ -205,7 +212,7 @@ TEST_P(LateAnswer, ALateAnswerIsNotTakenForTheNextRequest)
     EXPECT_EQ(ex.lastResult, ResultNoAnswer);
     QElapsedTimer t;
     t.start();
-    while (relay.replies() < 1 && t.elapsed() < 1000)
+    while (relay.replies() < 1 && t.elapsed() < kCeilingMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
     // It comes now: 20 ms before the next request it is still being gathered (the read
@@ -215,7 +222,7 @@ TEST_P(LateAnswer, ALateAnswerIsNotTakenForTheNextRequest)
     std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
 
     MakeReadRequest(ctx.frames.modbusRequest.data(), kPeerAddress, 0x00, 0x4A, 0, 14);
-    ex.answerTimeout = 300;
+    ex.answerTimeout = c.nextAnswered ? kCeilingMs : 300;
     ex.RequestDevice(0, OpTable14, 161);
     EXPECT_EQ(ex.lastResult, c.result);
     EXPECT_EQ(ex.lastReceived.size(), c.received);

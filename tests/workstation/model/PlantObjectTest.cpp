@@ -481,3 +481,54 @@ TEST(PlantObjectTest, TextsAndGroupSettings)
     EXPECT_FALSE(silo.Selected);
     EXPECT_TRUE(building.Selected);
 }
+
+// The object-maxima bus's history of the object, 1 920 points deep at the default period,
+// filled poll by poll past its depth with gaps where the object had no reading: after every
+// poll the rate kept from the history's running sums is the formula's walk over its points.
+TEST(PlantObjectTest, RateOverAWrappingBusHistoryIsTheWalkOverItsPoints)
+{
+    EvaluatedObject e({1});
+    double maximum = None;
+    scada::TDataBus maxima;
+    maxima.SetInterval(15000);
+    auto* input = new scada::TAnalogParameter;
+    input->SetBuffer(&maximum, sizeof maximum);
+    input->DataType = scada::dtDouble;
+    input->LowLimit = -55.0;
+    input->HighLimit = 125.0;
+    input->UseLimits = true;
+    maxima.AddAnalogParameter(input);
+    display::TGraphHistory& history = *maxima.GetAnalogHistory(0);
+    history.SetMaxDepth(1920);
+    e.object->SetMaxHistory(&history);
+
+    auto walkedRate = [&] {
+        double prev = history.GetFuncPoint(0).Func, weight = 1, sum = 0, weights = 0;
+        for (int k = 1; k < history.Count(); ++k) {
+            const double f = history.GetFuncPoint(k).Func;
+            if (f != display::GraphNoValue && prev != display::GraphNoValue) {
+                sum += (f - prev) * weight;
+                weights += weight;
+                weight += 1;
+            }
+            prev = f;
+        }
+        return (weights != 0 ? sum / weights : 0.0) * 3600000.0 / 15000;
+    };
+    int compared = 0;
+    for (int poll = 0; poll < 2 * 1920 + 77; ++poll) {
+        const bool reading = poll % 50 != 49;
+        e.Read({reading ? 18.0 + poll / 512.0 + ((poll * 13) % 29 - 14) / 256.0 : None});
+        e.object->Rate = 99;
+        e.object->UpdateReadings();
+        if (reading && history.Count() > 120) {
+            ASSERT_EQ(e.object->Rate, walkedRate()) << "poll " << poll;
+            ++compared;
+        }
+        maximum = e.object->MaxTemp;
+        maxima.Refresh(false);
+    }
+    EXPECT_EQ(history.Count(), 1920);
+    EXPECT_TRUE(history.CompactValues());
+    EXPECT_GT(compared, 3000);
+}

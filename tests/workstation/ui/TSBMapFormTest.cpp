@@ -24,6 +24,10 @@
 #include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/TSBPropertyPanel.h"
 #include "workstation/ui/Thermometer.h"
+#include "workstation/ui/TrendLocatorPanels.h"
+
+#include "components/display/LEDTimeDisplay.h"
+#include "components/display/data/GraphHistory.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -294,6 +298,66 @@ TEST_F(TSBMapFormTest, KeysAndMouseSelect)
     EXPECT_EQ(form_->SelLevel(), 3);
     EXPECT_EQ(form_->LocalTag(), 1);
     EXPECT_EQ(form_->SelTSB(), 1) << "the strip stays on the chosen suspension";
+}
+
+TEST(TrendTimePanelPos, RightAndAboveNearTheLeftEdgeElseLeftOfTheLocator)
+{
+    const QSize panel(90, 44);
+    struct Case
+    {
+        QPoint locator;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{40, 100}, {42, 51}},   // nearer the edge than the limit 130
+        {{129, 100}, {131, 51}}, // just inside
+        {{130, 100}, {38, 100}}, // at the limit: left of it
+        {{600, 20}, {508, 20}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrendTimePanelPos(c.locator, 130, panel), c.expected) << c.locator.x();
+}
+
+TEST_F(TSBMapFormTest, TrendLocatorShowsTheValueAndTimeBesideIt)
+{
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(3);
+    TTrendLocatorPanels* panels = form_->TrendPanels();
+    scada::TAnalogTrend* trend = form_->Trend();
+    auto press = [trend](Qt::MouseButton button) {
+        const QPointF at(trend->width() / 2, trend->height() / 2);
+        QMouseEvent down(QEvent::MouseButtonPress, at, trend->mapToGlobal(at), button, button,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(trend, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, trend->mapToGlobal(at), button, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(trend, &up);
+    };
+    EXPECT_FALSE(panels->LocatorPanel()->isVisible());
+    press(Qt::LeftButton);
+    EXPECT_TRUE(trend->StoredMarker());
+    EXPECT_TRUE(panels->LocatorPanel()->isVisible()) << "stays after the release";
+    EXPECT_TRUE(panels->TimePanel()->isVisible());
+    EXPECT_EQ(trend->Locator(), panels->LocatorPanel());
+
+    // 12:30 with 23.4 degrees, far from the left edge: the time left of the locator.
+    panels->TrendLocation(12.5 * 3600, 23.4, 500, 100);
+    EXPECT_TRUE(panels->TrendLocator()->Active());
+    EXPECT_DOUBLE_EQ(panels->TrendLocator()->Value(), 23.4);
+    EXPECT_DOUBLE_EQ(panels->TrendTime()->Value(), 12.5 / 24);
+    EXPECT_EQ(panels->TimePanel()->pos(), QPoint(500 - 2 - panels->TimePanel()->width(), 100));
+    // No value under the locator near the left edge: the read-out goes dark, the time
+    // goes right of it and above.
+    const int left = trend->DrawingRect().Left;
+    panels->TrendLocation(13 * 3600, display::GraphNoValue, left + 5, 100);
+    EXPECT_FALSE(panels->TrendLocator()->Active());
+    EXPECT_EQ(panels->TimePanel()->pos(),
+              QPoint(left + 7, 100 - panels->TimePanel()->height() - 5));
+
+    press(Qt::RightButton);
+    EXPECT_FALSE(trend->StoredMarker());
+    EXPECT_FALSE(panels->LocatorPanel()->isVisible());
+    EXPECT_FALSE(panels->TimePanel()->isVisible());
 }
 
 TEST_F(TSBMapFormTest, SuspensionPanelRenumbersBehindThePassword)
