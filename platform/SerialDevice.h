@@ -7,8 +7,22 @@
 
 namespace platform {
 
-// The descriptor, or -1 with *error set (the reason in words).
-int OpenSerialDevice(const QString& path, QString* error = nullptr);
+// Why a serial device could not be opened.
+struct SerialOpenError
+{
+    enum Kind
+    {
+        None,
+        CannotOpen,  // missing, not permitted, or in use by another opener
+        NotTerminal, // not a character device, or one that is not a terminal
+    };
+    Kind kind = None;
+    int code = 0; // the system's error number; 0 when the file is of the wrong kind
+    QString text; // the reason in words, after the path
+};
+
+// The descriptor, or -1 with *error set.
+int OpenSerialDevice(const QString& path, SerialOpenError* error = nullptr);
 // Gives up the exclusive use and closes; nothing for -1.
 void CloseSerialDevice(int fd);
 

@@ -1,26 +1,11 @@
 #include "components/scada/RemoteFileProtocol.h"
 
 #include "platform/Cp1251.h"
+#include "platform/LittleEndian.h"
 
-#include <QtEndian>
 #include <algorithm>
 
 namespace scada {
-
-void PutLe32(QByteArray& bytes, int offset, uint32_t value)
-{
-    qToLittleEndian<uint32_t>(value, bytes.data() + offset);
-}
-
-uint32_t GetLe32(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<uint32_t>(bytes.constData() + offset);
-}
-
-uint16_t GetLe16(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
-}
 
 std::optional<QByteArray> EncodeRemoteFileName(const QString& name)
 {
@@ -54,32 +39,32 @@ QByteArray MakeOpenRequest(const QByteArray& encodedName, uint32_t mode)
     QByteArray r = Request(rfOpen, 86);
     const QByteArray name = encodedName.left(kRemoteNameBytes);
     std::copy(name.begin(), name.end(), r.begin() + 1);
-    PutLe32(r, 82, mode);
+    platform::WriteLE<uint32_t>(r.data() + 82, mode);
     return r;
 }
 
 QByteArray MakeReadRequest(int32_t handle, int32_t count)
 {
     QByteArray r = Request(rfRead, 9);
-    PutLe32(r, 1, uint32_t(handle));
-    PutLe32(r, 5, uint32_t(count));
+    platform::WriteLE<uint32_t>(r.data() + 1, uint32_t(handle));
+    platform::WriteLE<uint32_t>(r.data() + 5, uint32_t(count));
     return r;
 }
 
 QByteArray MakeReadFromRequest(int32_t handle, uint32_t offset, int32_t count)
 {
     QByteArray r = Request(rfReadFrom, 13);
-    PutLe32(r, 1, uint32_t(handle));
-    PutLe32(r, 5, offset);
-    PutLe32(r, 9, uint32_t(count));
+    platform::WriteLE<uint32_t>(r.data() + 1, uint32_t(handle));
+    platform::WriteLE<uint32_t>(r.data() + 5, offset);
+    platform::WriteLE<uint32_t>(r.data() + 9, uint32_t(count));
     return r;
 }
 
 QByteArray MakeWriteRequest(int32_t handle, const char* data, int32_t count)
 {
     QByteArray r = Request(rfWrite, 9);
-    PutLe32(r, 1, uint32_t(handle));
-    PutLe32(r, 5, uint32_t(count));
+    platform::WriteLE<uint32_t>(r.data() + 1, uint32_t(handle));
+    platform::WriteLE<uint32_t>(r.data() + 5, uint32_t(count));
     r.append(data, count);
     return r;
 }
@@ -87,9 +72,9 @@ QByteArray MakeWriteRequest(int32_t handle, const char* data, int32_t count)
 QByteArray MakeWriteFromRequest(int32_t handle, uint32_t offset, const char* data, int32_t count)
 {
     QByteArray r = Request(rfWriteFrom, 13);
-    PutLe32(r, 1, uint32_t(handle));
-    PutLe32(r, 5, offset);
-    PutLe32(r, 9, uint32_t(count));
+    platform::WriteLE<uint32_t>(r.data() + 1, uint32_t(handle));
+    platform::WriteLE<uint32_t>(r.data() + 5, offset);
+    platform::WriteLE<uint32_t>(r.data() + 9, uint32_t(count));
     r.append(data, count);
     return r;
 }
@@ -97,16 +82,16 @@ QByteArray MakeWriteFromRequest(int32_t handle, uint32_t offset, const char* dat
 QByteArray MakeSeekRequest(int32_t handle, int32_t offset, int32_t origin)
 {
     QByteArray r = Request(rfSeek, 13);
-    PutLe32(r, 1, uint32_t(handle));
-    PutLe32(r, 5, uint32_t(offset));
-    PutLe32(r, 9, uint32_t(origin));
+    platform::WriteLE<uint32_t>(r.data() + 1, uint32_t(handle));
+    platform::WriteLE<uint32_t>(r.data() + 5, uint32_t(offset));
+    platform::WriteLE<uint32_t>(r.data() + 9, uint32_t(origin));
     return r;
 }
 
 QByteArray MakeCloseRequest(int32_t handle)
 {
     QByteArray r = Request(rfClose, 5);
-    PutLe32(r, 1, uint32_t(handle));
+    platform::WriteLE<uint32_t>(r.data() + 1, uint32_t(handle));
     return r;
 }
 
@@ -131,7 +116,7 @@ ReplyFrame FrameReply(uint8_t opcode, const QByteArray& received, int askedCount
         return whenAtLeast(kRemoteHeaderSize);
     if (received.size() < kRemoteHeaderSize)
         return {ReplyFrame::NeedMore};
-    const int32_t n = int32_t(GetLe32(received, 1));
+    const int32_t n = int32_t(platform::ReadLE<uint32_t>(received.constData() + 1));
     // More data than asked for would overrun the caller's buffer.
     if (n > askedCount)
         return {ReplyFrame::Invalid};

@@ -40,10 +40,6 @@ constexpr int kRemoteInfoReplySize = 86; // server information reply
 constexpr int kRemoteDescriptionBytes = 81;
 constexpr int kRemoteHeaderSize = 5; // opcode + int32
 
-void PutLe32(QByteArray& bytes, int offset, uint32_t value);
-uint32_t GetLe32(const QByteArray& bytes, int offset);
-uint16_t GetLe16(const QByteArray& bytes, int offset);
-
 // The single-byte form of a file name, or nothing when the name has a NUL, has a
 // character without a code in code page 1251, or does not fit the name field.
 std::optional<QByteArray> EncodeRemoteFileName(const QString& name);

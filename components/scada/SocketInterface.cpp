@@ -2,6 +2,7 @@
 
 #include "components/scada/FileServer.h"
 #include "components/scada/RemoteFileProtocol.h"
+#include "platform/LittleEndian.h"
 
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -208,9 +209,9 @@ bool TSocketInterface::ServerQuery(const QByteArray& request)
     opcode_ = uint8_t(request[0]);
     askedCount_ = 0;
     if (opcode_ == rfRead && request.size() >= 9)
-        askedCount_ = int32_t(GetLe32(request, 5));
+        askedCount_ = int32_t(platform::ReadLE<uint32_t>(request.constData() + 5));
     else if (opcode_ == rfReadFrom && request.size() >= 13)
-        askedCount_ = int32_t(GetLe32(request, 9));
+        askedCount_ = int32_t(platform::ReadLE<uint32_t>(request.constData() + 9));
     if (!connected_ || wait_ != Wait::None) {
         reply_[0] = char(opcode_ | kRemoteFailureBit);
         return false;
@@ -225,7 +226,7 @@ bool TSocketInterface::ServerQuery(const QByteArray& request)
 
 int32_t TSocketInterface::replyInt() const
 {
-    return int32_t(GetLe32(reply_, 1));
+    return int32_t(platform::ReadLE<uint32_t>(reply_.constData() + 1));
 }
 
 bool TSocketInterface::GetServerInfo(QString& description, uint16_t& number1, uint16_t& number2)
@@ -234,8 +235,8 @@ bool TSocketInterface::GetServerInfo(QString& description, uint16_t& number1, ui
     if (!hold.held() || !ServerQuery(MakeServerInfoRequest()) || !replyIs(rfServerInfo))
         return false;
     description = DescriptionOfInfoReply(reply_);
-    number1 = GetLe16(reply_, 82);
-    number2 = GetLe16(reply_, 84);
+    number1 = platform::ReadLE<uint16_t>(reply_.constData() + 82);
+    number2 = platform::ReadLE<uint16_t>(reply_.constData() + 84);
     return true;
 }
 

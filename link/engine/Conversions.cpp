@@ -135,12 +135,25 @@ WholeFraction SplitTemperature(double t)
     return {static_cast<int8_t>(scaled >> 8), static_cast<uint8_t>(scaled & 0xFF)};
 }
 
+Plausibility PlausibilityOf(double t)
+{
+    if (std::isnan(t) || t < kLowestPlausible)
+        return Plausibility::Short;
+    if (t > kHighestPlausible)
+        return Plausibility::Open;
+    return Plausibility::Plausible;
+}
+
 WholeFraction SplitWithRange(double t)
 {
-    if (std::isnan(t) || t < -55.0)
+    switch (PlausibilityOf(t)) {
+    case Plausibility::Short:
         return kShort;
-    if (t > 125.0)
+    case Plausibility::Open:
         return kOpen;
+    case Plausibility::Plausible:
+        break;
+    }
     return SplitTemperature(t);
 }
 

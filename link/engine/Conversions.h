@@ -54,6 +54,18 @@ double Value32(const uint8_t* bytes);
 // fraction = v & 0xFF, so T = whole + fraction / 256 to within 1/256 for every sign
 // (-0.001 gives -1 and 255). Saturates at -128.0 and 127 + 255/256; NaN gives -128, 0.
 WholeFraction SplitTemperature(double t);
+// The range a grain-temperature sensor can plausibly read, in degrees: a reading below it
+// means a shorted sensor, above it an open (broken) one.
+constexpr int kLowestPlausible = -55;
+constexpr int kHighestPlausible = 125;
+enum class Plausibility : uint8_t
+{
+    Short,     // below the range, or not a number
+    Plausible, // within -55..125
+    Open,      // above the range
+};
+Plausibility PlausibilityOf(double t);
+
 // Range rule: below -55 or NaN gives whole 200 (-56 as a signed byte), above 125 gives
 // 126, both with fraction 0; otherwise SplitTemperature.
 WholeFraction SplitWithRange(double t);

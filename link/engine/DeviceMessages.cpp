@@ -1,13 +1,14 @@
 #include "link/engine/DeviceMessages.h"
 
 #include "link/engine/LinkContext.h"
+#include "link/engine/ModelFamily.h"
 #include "link/engine/ZukState.h"
 
 namespace zuk {
 
 bool IsDataCollectionDevice(int model, int address)
 {
-    return (model >= 1 && model <= 16) || address >= 200;
+    return FamilyOf(model) == ModelFamily::DataCollection || address >= 200;
 }
 
 QString DeviceMessageText(int code, int address, int channel, bool dataCollectionDevice)

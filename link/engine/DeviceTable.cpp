@@ -35,43 +35,4 @@ void CurrentReadings::clear()
     status.fill(SensorGood);
 }
 
-int ModelChannelCount(int model)
-{
-    switch (model) {
-    case 160:
-    case 225:
-    case 226:
-    case 228:
-    case 229:
-        return 12;
-    case 161:
-    case 163:
-    case 165:
-        return 14;
-    case 177:
-        return 24;
-    case 209:
-        return 5;
-    case 241:
-        return 36;
-    default:
-        return 0;
-    }
-}
-
-int ChannelCountOf(int model)
-{
-    if (model == 160 || (model >= 224 && model <= 239))
-        return 12;
-    if (model >= 161 && model <= 175)
-        return 14;
-    if (model >= 176 && model <= 191)
-        return 24;
-    if (model >= 208 && model <= 223)
-        return 5;
-    if (model >= 240 && model <= 255)
-        return 36;
-    return 0;
-}
-
 } // namespace zuk

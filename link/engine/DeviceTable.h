@@ -76,9 +76,4 @@ struct CurrentReadings
     void clear();
 };
 
-// Channels the poll cycle reads for a model code (exact codes only).
-int ModelChannelCount(int model);
-// Channels the step mode walks for a model code (code ranges).
-int ChannelCountOf(int model);
-
 } // namespace zuk

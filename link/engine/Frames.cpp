@@ -161,22 +161,7 @@ uint8_t* FrameBuffers::answerBuffer(int length)
 
 bool IsModbusModel(uint8_t model)
 {
-    switch (model) {
-    case 0:
-    case 161:
-    case 163:
-    case 165:
-    case 177:
-    case 209:
-    case 225:
-    case 226:
-    case 228:
-    case 229:
-    case 241:
-        return true;
-    default:
-        return false;
-    }
+    return model == 0 || SpeaksModbus(FamilyOf(model));
 }
 
 void FrameBuffers::chooseRequest(uint8_t* buffer, int length)

@@ -3,6 +3,8 @@
 // with its 22-byte answer, the CRC, and the choice of request and answer buffers
 // for each operation.
 
+#include "link/engine/ModelFamily.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,10 +47,8 @@ constexpr uint8_t kFunctionWriteRegister = 0x06;
 constexpr uint8_t kFunctionWriteRegisters = 0x10;
 constexpr uint8_t kFunctionReportId = 0x11;
 
-// Model codes that choose frames on their own: the old-frame controller and the
-// model-1 device ("E1"), which chooses by operation rather than by function byte.
-constexpr uint8_t kModelOldFrame = 160;
-constexpr uint8_t kModelE1 = 1;
+// The old-frame controller (kModelOldFrame) and the model-1 device (kModelE1) choose
+// frames on their own: "E1" by operation rather than by function byte.
 // True for the model codes that speak Modbus and choose by the request's function byte
 // (0 = not yet identified, 161, 163, 165, 177, 209, 225, 226, 228, 229, 241).
 bool IsModbusModel(uint8_t model);

@@ -2,6 +2,8 @@
 // What the engine shows and asks of the main form. Every call has a do-nothing default,
 // so the engine runs headless (tests, benchmarks) with a plain LinkView.
 
+#include "link/engine/ExchangeResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -25,7 +27,7 @@ struct ExchangeRecord
     // The answer buffer of the expected length after the exchange (what the checks saw).
     QByteArray answerBuffer;
     bool simulated = false; // answered by the simulator, nothing came from the line
-    int result = 0;
+    ExchangeResult result = ResultOk;
     double requestTime = 0.0;
     double answerTime = 0.0;
 };

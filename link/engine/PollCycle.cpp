@@ -1,6 +1,7 @@
 #include "link/engine/PollCycle.h"
 
 #include "link/engine/DeviceMessages.h"
+#include "link/engine/ModelFamily.h"
 #include "link/engine/NestedWait.h"
 #include "link/engine/StateFilter.h"
 #include "platform/WindowPresence.h"
@@ -14,8 +15,8 @@ PollCycle::PollCycle(LinkContext& ctx, QObject* parent)
 {
     header_.fill(StateUnchanged);
     notify_ = [] { platform::PostWindowMessage(kWorkstationTitle, platform::WM_ZUKDATA); };
-    Timer1.setInterval(kDefaultPollPeriodMs);
-    connect(&Timer1, &QTimer::timeout, this, &PollCycle::Timer1OnTick);
+    timer_.setInterval(kDefaultPollPeriodMs);
+    connect(&timer_, &QTimer::timeout, this, &PollCycle::Timer1OnTick);
 }
 
 void PollCycle::Timer1OnTick()
@@ -24,7 +25,7 @@ void PollCycle::Timer1OnTick()
         return;
     polling_ = true;
     ctx_.view->CycleStarted();
-    Timer1.stop();
+    timer_.stop();
     ctx_.view->SetIcon(LinkIcon::Connection);
 
     file_.open(dataFilePath_);
@@ -43,13 +44,13 @@ void PollCycle::Timer1OnTick()
 
     polling_ = false;
     if (automatic_ && !stopped_)
-        Timer1.start();
+        timer_.start();
     if (stopRequested_) {
         ctx_.view->CloseNow();
         return;
     }
     ctx_.view->CycleFinished();
-    if (exchange_.lastResult == ResultOk)
+    if (exchange_.LastResult() == ResultOk)
         ctx_.view->SetIcon(LinkIcon::Application);
 }
 
@@ -84,13 +85,14 @@ void PollCycle::pollDevice(int i)
         return;
     takeDeviceState(i);
 
-    if (d.model < 17 || (d.state & StateInitialising))
+    // A model without suspension channels (or not yet known) has no table to read.
+    if (ChannelCountOf(d.model) == 0 || (d.state & StateInitialising))
         d.suspensionCount = 0;
     else
         d.suspensionCount = protocols_.ReadDeviceMap(i);
 
     if (d.suspensionCount != 0) {
-        const int channels = ModelChannelCount(d.model);
+        const int channels = ChannelCountOf(d.model);
         for (int c = 0; c < channels && !ending(); ++c)
             if (d.channels[c].number != -1)
                 readChannel(i, c);
@@ -110,13 +112,13 @@ void PollCycle::takeDeviceState(int i)
             d.state = 0;
             return;
         }
-        if (d.model <= 16)
+        if (FamilyOf(d.model) == ModelFamily::DataCollection)
             return;
         protocols_.IdentifyDevice(i);
     } else {
         // On the line every device is identified until its model is known; the
         // state-only devices above address 199 are asked for their state every cycle.
-        if (d.model != 0 && d.model <= 16 && d.address < 200)
+        if (FamilyOf(d.model) == ModelFamily::DataCollection && d.address < 200)
             return;
         const int model = protocols_.IdentifyDevice(i);
         // A state-only device has no model to learn (the identification's 1 only says it
@@ -133,19 +135,21 @@ void PollCycle::takeFirstModel(int i, int model)
     ZukDevice& d = ctx_.devices.devices[i];
     d.model = static_cast<uint8_t>(model);
     const ZukMapRecord* rec = ctx_.map.record(d.address);
-    if (model > 208 && (!rec || rec->flag == 0xFF || rec->count == 0))
+    const ModelFamily family = FamilyOf(model);
+    if (TakesChannelsFromMap(family) && (!rec || rec->flag == 0xFF || rec->count == 0))
         ctx_.view->ShowWarning(QStringLiteral("Отсутсвует карта подвесок по устройству №") +
                                QString::number(d.address));
-    if (model >= 228)
+    if (HasMapTypes(family))
         ctx_.view->EnableMapTypeViews();
 }
 
 uint8_t PollCycle::recordType(const ZukDevice& d, int c) const
 {
-    if (d.model < 208)
-        return TypeDigital;
-    if (d.model <= 223)
+    const ModelFamily family = FamilyOf(d.model);
+    if (family == ModelFamily::Thermocouple)
         return TypeThermocouple;
+    if (!TakesChannelsFromMap(family))
+        return TypeDigital;
     const ZukMapRecord* rec = ctx_.map.record(d.address);
     return rec ? rec->types[c] : 0;
 }
@@ -173,7 +177,7 @@ void PollCycle::readChannel(int i, int c)
     rec.type = recordType(d, c);
     rec.time = ctx_.now();
 
-    if (exchange_.lastResult != ResultOk) {
+    if (exchange_.LastResult() != ResultOk) {
         rec.state = d.state;
         rec.status.fill(SensorNoData);
         rec.whole.fill(-128);
@@ -246,7 +250,7 @@ void PollCycle::LEDUpDownClick(int position)
 void PollCycle::StartBtnClick()
 {
     stopped_ = false;
-    Timer1.stop();
+    timer_.stop();
     Timer1OnTick();
 }
 
@@ -255,7 +259,7 @@ void PollCycle::StopBtnClick()
     if (polling_)
         return;
     stopped_ = true;
-    Timer1.stop();
+    timer_.stop();
 }
 
 void PollCycle::AutoscanBtnClick(bool automatic)
@@ -264,9 +268,9 @@ void PollCycle::AutoscanBtnClick(bool automatic)
     if (ctx_.devices.count == 0)
         return;
     if (automatic_ && !stopped_)
-        Timer1.start();
+        timer_.start();
     else
-        Timer1.stop();
+        timer_.stop();
     if (!automatic_)
         StepBtnClick(+1);
 }

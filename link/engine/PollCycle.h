@@ -63,7 +63,14 @@ public:
     ZukExchange& exchange() { return exchange_; }
     ZukProtocols& protocols() { return protocols_; }
 
-    QTimer Timer1;
+    // The poll period (ms): the time from the end of one cycle to the start of the next.
+    void SetPollPeriod(int ms) { timer_.setInterval(ms); }
+    int PollPeriod() const { return timer_.interval(); }
+    // True while the next cycle is due by itself (automatic mode, not stopped, no cycle
+    // running).
+    bool PollTimerActive() const { return timer_.isActive(); }
+    // No further cycle starts by itself (the program is closing).
+    void StopPollTimer() { timer_.stop(); }
 
 private:
     bool ending() const { return stopRequested_ || lineChanged_; }
@@ -81,6 +88,7 @@ private:
     DataFileWriter file_;
     QString dataFilePath_;
     std::function<void()> notify_;
+    QTimer timer_; // the next cycle
     HeaderImage header_{};
     bool polling_ = false;
     bool stopRequested_ = false;

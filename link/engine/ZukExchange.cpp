@@ -27,7 +27,7 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
 {
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     deviceIndex_ = deviceIndex;
-    currentOperation = operation;
+    currentOperation_ = operation;
     ctx_.frames.SelectFrames(modelOverride >= 0 ? modelOverride : device.model, operation);
 
     ctx_.view->ShowMessage(QString());
@@ -38,13 +38,13 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
     for (int attempt = 0; attempt < attempts && !ok; ++attempt) {
         ok = DoExchange(deviceIndex);
         // A wrong answer may be followed by more of the line's noise: let it pass.
-        if (!ok && lastResult != ResultNoAnswer)
-            WaitProcessingEvents(answerTimeout);
+        if (!ok && lastResult_ != ResultNoAnswer)
+            WaitProcessingEvents(answerTimeout_);
     }
     if (!ok) {
         ctx_.view->SetIcon(LinkIcon::Alarm);
-        device.state = lastResult == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
-        ShowDeviceMessage(ctx_, lastResult, device.address, 0);
+        device.state = lastResult_ == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
+        ShowDeviceMessage(ctx_, lastResult_, device.address, 0);
     }
     ctx_.view->PaintDevices();
     ctx_.TuningPause();
@@ -56,15 +56,15 @@ bool ZukExchange::DoExchange(int deviceIndex)
     FrameBuffers& f = ctx_.frames;
     deviceIndex_ = deviceIndex;
     ExchangeRecord record;
-    record.operation = currentOperation;
+    record.operation = currentOperation_;
     record.deviceIndex = deviceIndex;
     record.requestTime = ctx_.now();
-    lastReceived.clear();
+    lastReceived_.clear();
 
     // Nothing was chosen for this model: never put an empty frame on the line.
     if (!f.request || f.requestLength <= 0 || !f.answer || f.answerLength <= 0) {
-        lastResult = ResultCommand;
-        record.result = lastResult;
+        lastResult_ = ResultCommand;
+        record.result = lastResult_;
         ctx_.view->ExchangeDone(record);
         return false;
     }
@@ -73,14 +73,14 @@ bool ZukExchange::DoExchange(int deviceIndex)
     record.request = request;
     ctx_.view->ShowRequestText(FrameToHex(f.request, f.requestLength));
     std::memset(f.answer, 0, f.answerLength);
-    lastResult = ResultOk;
+    lastResult_ = ResultOk;
     ctx_.view->ShowRespondText(QString());
     portError_ = false;
     lengthMismatch_ = false;
 
     if (ctx_.simulator.enabled) {
         ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
-        lastReceived =
+        lastReceived_ =
             QByteArray(reinterpret_cast<const char*>(f.oldAnswer.data()), int(f.oldAnswer.size()));
         answerTime_ = ctx_.now();
     } else {
@@ -96,7 +96,7 @@ bool ZukExchange::DoExchange(int deviceIndex)
             QTimer timeout;
             timeout.setSingleShot(true);
             connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-            timeout.start(answerTimeout);
+            timeout.start(answerTimeout_);
             waitLoop_ = &loop;
             if (waiting_)
                 loop.exec();
@@ -107,20 +107,20 @@ bool ZukExchange::DoExchange(int deviceIndex)
     // No block ended the wait: the answer time is when the wait ended.
     if (waiting_ || portError_)
         answerTime_ = ctx_.now();
-    lastResult = checkAnswer();
+    lastResult_ = checkAnswer();
     waiting_ = false;
     portError_ = false;
-    record.answer = lastReceived;
+    record.answer = lastReceived_;
     record.answerBuffer = QByteArray(reinterpret_cast<const char*>(f.answer), f.answerLength);
     record.simulated = ctx_.simulator.enabled;
     record.answerTime = answerTime_;
-    record.result = lastResult;
-    ctx_.view->ShowCounters(counters);
+    record.result = lastResult_;
+    ctx_.view->ShowCounters(counters_);
     ctx_.view->ExchangeDone(record);
-    return lastResult == ResultOk;
+    return lastResult_ == ResultOk;
 }
 
-int ZukExchange::checkAnswer()
+ExchangeResult ZukExchange::checkAnswer()
 {
     if (waiting_)
         return ResultNoAnswer;
@@ -131,19 +131,19 @@ int ZukExchange::checkAnswer()
     const int addressByte = oldFrame ? 1 : 0;
     const int commandByte = oldFrame ? 2 : 1;
     if (!CheckModbusCRC(f.answer, f.answerLength)) {
-        ++counters.crc;
+        ++counters_.crc;
         return ResultCrc;
     }
     if (f.answer[addressByte] != f.request[addressByte]) {
-        ++counters.address;
+        ++counters_.address;
         return ResultOtherAddress;
     }
     if (f.answer[commandByte] != f.request[commandByte]) {
-        ++counters.command;
+        ++counters_.command;
         return ResultCommand;
     }
     if (lengthMismatch_) {
-        ++counters.length;
+        ++counters_.length;
         return ResultLength;
     }
     const uint8_t function = f.answer[1];
@@ -161,7 +161,7 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     answerTime_ = ctx_.now();
     const int n = std::min<int>(f.answerLength, int(block.size()));
     std::memcpy(f.answer, block.constData(), n);
-    lastReceived = block;
+    lastReceived_ = block;
     ctx_.view->ShowRespondText(
         FrameToHex(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size())));
     lengthMismatch_ = block.size() != f.answerLength;

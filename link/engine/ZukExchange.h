@@ -3,6 +3,7 @@
 // (or answered by the simulator), waited for in a nested event loop, and checked in a
 // fixed order that gives the exchange result codes.
 
+#include "link/engine/ExchangeResult.h"
 #include "link/engine/LinkContext.h"
 #include "link/engine/LinkView.h"
 #include "link/engine/ZukTransport.h"
@@ -14,19 +15,6 @@
 class QEventLoop;
 
 namespace zuk {
-
-// Exchange results.
-enum ExchangeResult : int
-{
-    ResultOk = 0,
-    ResultNoAnswer = -1,
-    ResultCrc = -2,
-    ResultOtherAddress = -3,
-    ResultCommand = -4,
-    ResultLength = -5,
-    ResultPort = -6,
-    ResultEcho = -7,
-};
 
 class ZukExchange : public QObject
 {
@@ -47,17 +35,27 @@ public:
     // A frame handed to the line without waiting for an answer.
     void SendWithoutAnswer(const QByteArray& frame);
 
-    int lastResult = 0;
-    int answerTimeout = 250; // ms, set by the protocol routine before each request
-    int currentOperation = 0;
-    ErrorCounters counters;
+    // The result of the last attempt.
+    ExchangeResult LastResult() const { return lastResult_; }
+    // The answer time-out of the next requests (ms), set by the protocol routine.
+    void SetAnswerTimeout(int ms) { answerTimeout_ = ms; }
+    int AnswerTimeout() const { return answerTimeout_; }
+    // The operation number of the request in progress or last made.
+    int CurrentOperation() const { return currentOperation_; }
+    // Wrong answers counted since start (shown in the tuning panel).
+    const ErrorCounters& Counters() const { return counters_; }
     // Length and contents of the last received block (the answer as received).
-    QByteArray lastReceived;
+    const QByteArray& LastReceived() const { return lastReceived_; }
 
 private:
-    int checkAnswer();
+    ExchangeResult checkAnswer();
 
     LinkContext& ctx_;
+    ExchangeResult lastResult_ = ResultOk;
+    int answerTimeout_ = 250;
+    int currentOperation_ = 0;
+    ErrorCounters counters_;
+    QByteArray lastReceived_;
     QPointer<ZukTransport> transport_;
     QEventLoop* waitLoop_ = nullptr;
     int deviceIndex_ = 0;

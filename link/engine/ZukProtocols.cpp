@@ -1,6 +1,7 @@
 #include "link/engine/ZukProtocols.h"
 
 #include "link/engine/DeviceMessages.h"
+#include "link/engine/ModelFamily.h"
 #include "link/engine/NestedWait.h"
 #include "link/engine/ZukExchange.h"
 
@@ -21,13 +22,13 @@ uint8_t ModelFromSlaveId(uint8_t id, uint8_t current)
 {
     switch (id) {
     case 0x80:
-        return 161;
+        return kModelA1;
     case 0x81:
-        return 228;
+        return kModelN1_40;
     case 0x82:
-        return 241;
+        return kModelN3;
     case 0x83:
-        return 229;
+        return kModelN1_50;
     case 0x84:
         return 163;
     case 0x85:
@@ -35,7 +36,7 @@ uint8_t ModelFromSlaveId(uint8_t id, uint8_t current)
     case 0x88:
         return 177;
     case 0x90:
-        return 209;
+        return kModelThermocouple;
     default:
         return current;
     }
@@ -98,7 +99,7 @@ int ZukProtocols::IdentifyDevice(int i)
 {
     ZukDevice& d = ctx_.devices.devices[i];
     FrameBuffers& f = ctx_.frames;
-    ex_.answerTimeout = ctx_.settings.waitTimeout;
+    ex_.SetAnswerTimeout(ctx_.settings.waitTimeout);
     int model = d.model;
 
     // State-only devices at the top of the address range.
@@ -112,7 +113,7 @@ int ZukProtocols::IdentifyDevice(int i)
 
     // The old-frame controller has no Modbus state register: a good answer to its
     // table read is its state.
-    if (model == 160) {
+    if (FamilyOf(model) == ModelFamily::OldFrame) {
         MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
         if (ex_.RequestDevice(i, OpState))
             d.state = 0;
@@ -124,10 +125,10 @@ int ZukProtocols::IdentifyDevice(int i)
     // Nothing answered function 17 nor the state register: it may be an old-frame
     // controller, which understands neither.
     bool silentToModbus = false;
-    if (model == 0 || (model != 225 && model != 226)) {
+    if (FamilyOf(model) != ModelFamily::DigitalN1) {
         MakeReportIdRequest(f.modbusRequest.data(), d.address);
         slaveIdOk = ex_.RequestDevice(i, OpIdentify);
-        silentToModbus = !slaveIdOk && ex_.lastResult == ResultNoAnswer;
+        silentToModbus = !slaveIdOk && ex_.LastResult() == ResultNoAnswer;
         if (model == 0)
             done = slaveIdOk;
     } else {
@@ -139,11 +140,13 @@ int ZukProtocols::IdentifyDevice(int i)
             const uint8_t* id = f.answerBuffer(39);
             model = ModelFromSlaveId(id[3], static_cast<uint8_t>(model));
             const uint8_t runIndicator = id[4];
-            if (readRegisters(i, d.address, model == 209 ? 0x005C : 0x0049, 1, OpState)) {
+            const ModelFamily family = FamilyOf(model);
+            const int stateRegister = family == ModelFamily::Thermocouple ? 0x005C : 0x0049;
+            if (readRegisters(i, d.address, stateRegister, 1, OpState)) {
                 int state = RegLo(f.answerBuffer(7), 0);
-                if (model == 161)
+                if (model == kModelA1)
                     state &= 0xDF;
-                else if (model == 163 || model == 165 || model == 177)
+                else if (IsDigitalA(family))
                     state &= 0xDE;
                 if (runIndicator == 0xFF)
                     state &= ~StateInitialising;
@@ -153,19 +156,19 @@ int ZukProtocols::IdentifyDevice(int i)
             }
         }
     } else if (!readRegisters(i, d.address, 0x0049, 1, OpState)) {
-        silentToModbus = silentToModbus && ex_.lastResult == ResultNoAnswer;
+        silentToModbus = silentToModbus && ex_.LastResult() == ResultNoAnswer;
     } else {
         silentToModbus = false;
         const uint8_t* a = f.answerBuffer(7);
         switch (RegHi(a, 0)) {
         case 0:
-            model = 225;
+            model = kModelN1;
             break;
         case 2:
-            model = 226;
+            model = kModelN1_20;
             break;
         case 128:
-            model = 161;
+            model = kModelA1;
             break;
         default:
             break;
@@ -175,9 +178,9 @@ int ZukProtocols::IdentifyDevice(int i)
 
     if (model == 0 && (ctx_.settings.oldProtocol || silentToModbus)) {
         MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
-        if (ex_.RequestDevice(i, OpState, 160)) {
+        if (ex_.RequestDevice(i, OpState, kModelOldFrame)) {
             d.state = 0;
-            return 160;
+            return kModelOldFrame;
         }
         return 0;
     }
@@ -244,7 +247,7 @@ void ZukProtocols::readColdJunction(int i)
     m.coldJunction[1] = std::trunc(r1 / 256.0);
     for (int k = 0; k < 2; ++k)
         m.coldJunctionMv[k] = ThermocoupleTToMillivolts(TypeThermocouple, m.coldJunction[k]);
-    if (m.coldJunction[0] < -55) {
+    if (PlausibilityOf(m.coldJunction[0]) == Plausibility::Short) {
         d.state = static_cast<int16_t>(d.state | StateReferenceFault);
         m.coldJunctionMv[0] = m.coldJunctionMv[1];
     }
@@ -253,23 +256,34 @@ void ZukProtocols::readColdJunction(int i)
 int ZukProtocols::ReadDeviceMap(int i)
 {
     ZukDevice& d = ctx_.devices.devices[i];
-    ex_.answerTimeout = ctx_.settings.waitTimeout;
+    ex_.SetAnswerTimeout(ctx_.settings.waitTimeout);
     lastTableDevice = i;
     int count = 0;
-    const int m = d.model;
-    if (m == 160) {
+    const ModelFamily family = FamilyOf(d.model);
+    const int channels = ChannelCountOf(family);
+    switch (family) {
+    case ModelFamily::OldFrame:
         readOldTable(i, count);
-    } else if (m >= 161 && m <= 165) {
-        readModbusTable(i, 14, OpTable14, count);
-    } else if (m >= 176 && m <= 191) {
-        readModbusTable(i, 24, OpTable24, count);
-    } else if (m >= 224 && m <= 239) {
-        takeMapChannels(i, 12, ~(StateSensorShort | StateSensorOpen), count);
-    } else if (m >= 240 && m <= 255) {
-        takeMapChannels(i, 36, ~(StateSensorShort | StateSensorOpen), count);
-    } else if (m >= 208 && m <= 223) {
-        takeMapChannels(i, 5, int16_t(-1), count);
+        break;
+    case ModelFamily::DigitalA14:
+        readModbusTable(i, channels, OpTable14, count);
+        break;
+    case ModelFamily::DigitalA24:
+        readModbusTable(i, channels, OpTable24, count);
+        break;
+    case ModelFamily::DigitalN1:
+    case ModelFamily::Resistive:
+    case ModelFamily::SingleResistance:
+        // The sensor faults of the device state are per sensor, not per channel.
+        takeMapChannels(i, channels, ~(StateSensorShort | StateSensorOpen), count);
+        break;
+    case ModelFamily::Thermocouple:
+        takeMapChannels(i, channels, int16_t(-1), count);
         readColdJunction(i);
+        break;
+    case ModelFamily::Unknown:
+    case ModelFamily::DataCollection:
+        break;
     }
     return count;
 }
@@ -278,13 +292,14 @@ void ZukProtocols::applySensorStatusRules(ChannelEntry& ch, int n)
 {
     CurrentReadings& r = ctx_.readings;
     for (int j = 0; j < n; ++j) {
+        const bool belowRange = PlausibilityOf(r.whole[j]) == Plausibility::Short;
         if (ch.state == StateSuspensionLost) {
             r.status[j] = SensorOpen;
         } else if (ch.state == StateSuspensionShort) {
             r.status[j] = SensorShort;
-        } else if (ch.state == StateSensorFaulty && r.whole[j] < -55) {
+        } else if (ch.state == StateSensorFaulty && belowRange) {
             r.status[j] = SensorFaulty;
-        } else if (r.whole[j] < -55 && ch.state == 0) {
+        } else if (belowRange && ch.state == 0) {
             ch.state = StateSensorFaulty;
             r.status[j] = SensorFaulty;
         }
@@ -331,10 +346,16 @@ void ZukProtocols::markRangeStatuses(int n)
 {
     CurrentReadings& r = ctx_.readings;
     for (int j = 0; j < n; ++j) {
-        if (r.whole[j] < -55)
+        switch (PlausibilityOf(r.whole[j])) {
+        case Plausibility::Short:
             r.status[j] = SensorShort;
-        else if (r.whole[j] > 125)
+            break;
+        case Plausibility::Open:
             r.status[j] = SensorOpen;
+            break;
+        case Plausibility::Plausible:
+            break;
+        }
     }
 }
 
@@ -350,150 +371,195 @@ void ZukProtocols::markNoConversion(int n)
 
 int ZukProtocols::ReadSuspension(int i, int c)
 {
-    ZukDevice& d = ctx_.devices.devices[i];
-    FrameBuffers& f = ctx_.frames;
-    CurrentReadings& r = ctx_.readings;
-    ex_.answerTimeout = ctx_.settings.waitTimeout + 250;
+    ex_.SetAnswerTimeout(ctx_.settings.waitTimeout + 250);
     if (c < 1 || c > kMaxChannels)
         return 0;
+    ZukDevice& d = ctx_.devices.devices[i];
     ChannelEntry& ch = d.channels[c - 1];
-    const int number = ch.number;
-    const int m = d.model;
     const ZukMapRecord* mapRec = ctx_.map.record(d.address);
-    const int type = mapRec ? mapRec->types[c - 1] : 0;
-    const int grad = mapRec ? mapRec->grads[c - 1] : 0;
-    int n = suspensionCount(number, kMaxSensors);
-
-    if (m == 160) {
-        n = std::min(n, kOldFrameSensors);
-        MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadChannel,
-                       static_cast<uint8_t>(c));
-        if (!ex_.RequestDevice(i, OpReadingsA)) {
-            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
-            return 0;
-        }
-        ch.state = static_cast<int16_t>(StatusToState(f.oldAnswer[19]));
-        for (int j = 0; j < n; ++j) {
-            r.whole[j] = static_cast<int8_t>(f.oldAnswer[3 + j]);
-            r.fraction[j] = 0;
-        }
-        applySensorStatusRules(ch, n);
-    } else if (m >= 161 && m <= 177) {
-        const int reg = (c << 8) + ctx_.levels.offsetOf(number);
-        if (!readRegisters(i, d.address, reg, n, OpReadingsA)) {
-            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
-            return n;
-        }
-        int state = StatusToState(ch.state);
-        if (m >= 163 && state == StateRomFault)
-            state = 0;
-        ch.state = static_cast<int16_t>(state);
-        takeRegisterReadings(f.answer, n);
-        applySensorStatusRules(ch, n);
-    } else if (m == 225 || m == 226) {
-        n = std::min(n, kDigitalN1Sensors);
-        if (!readRegisters(i, d.address, (c - 1) * 6, 6, OpReadingsN1)) {
-            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
-            return n;
-        }
-        takeRegisterReadings(f.answer, n);
-        for (int j = 0; j < n; ++j) {
-            if (r.whole[j] < -20)
-                r.status[j] = SensorShort;
-            else if (r.whole[j] > 80)
-                r.status[j] = SensorOpen;
-        }
-        applySuspensionRule(ch, n, true, true);
-    } else if (m == 228 || m == 229) {
-        n = type == TypeSingle ? 1 : std::min(n, kResistiveSensors);
-        if (c > 12 || !readResistances(i, c)) {
-            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
-            return n;
-        }
-        if (!IsKnownMapType(type) || !IsKnownGradation(grad)) {
-            markNoConversion(n);
-            return n;
-        }
-        const Resistances& res = ctx_.measurements[i].resistances[c - 1];
-        WholeFraction out[kResistiveSensors];
-        int converted = 0;
-        if (m == 228 || type < TypeSingle) {
-            for (int j = 0; j < n; ++j)
-                out[j] = {r.whole[j], r.fraction[j]};
-            CalcResistiveChain(type, grad, res, ctx_.levels.offsetOf(number), n, out);
-            converted = n;
-        } else if (type == TypeCopper) {
-            const double rc = mapRec ? mapRec->rc[c - 1] * 0.001 : 0.0;
-            if (!CalcCopperChain(type, grad, res, n, rc, out))
-                ch.state = static_cast<int16_t>(ch.state | StateChainUnsolved);
-            converted = n;
-        }
-        for (int j = 0; j < converted; ++j) {
-            r.whole[j] = out[j].whole;
-            r.fraction[j] = out[j].fraction;
-        }
-        markRangeStatuses(n);
-        if (!(ch.state & StateChainUnsolved))
-            applySuspensionRule(ch, n, true, true);
-    } else if (m == 241) {
-        n = 1;
-        if (!readRegisters(i, d.address, 0x8400 + (c - 1) * 4, 4, OpResistances4)) {
-            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
-            return n;
-        }
-        if (!IsKnownGradation(grad)) {
-            markNoConversion(n);
-            return n;
-        }
-        const double a = Value24(f.answer + 3);
-        const double b = Value24(f.answer + 7);
-        const double t = (std::fabs(2 * b - a) / NominalResistance(grad) - 1) * kCopperSlope;
-        if (std::isnan(t) || t < -55) {
-            r.whole[0] = static_cast<int8_t>(200);
-            r.fraction[0] = 0;
-            r.status[0] = SensorShort;
-            ch.state = static_cast<int16_t>(ch.state | StateSuspensionShort);
-        } else if (t > 125) {
-            r.whole[0] = 126;
-            r.fraction[0] = 0;
-            r.status[0] = SensorOpen;
-            ch.state = static_cast<int16_t>(ch.state | StateSuspensionLost);
-        } else {
-            const WholeFraction wf = SplitTemperature(t);
-            r.whole[0] = wf.whole;
-            r.fraction[0] = wf.fraction;
-        }
-    } else if (m == 209) {
-        n = std::min(n, kThermocoupleInputs);
-        if (c > 5 || !readRegisters(i, d.address, 0x8400 + (c - 1) * 36, 36, OpMillivolts)) {
-            ShowDeviceMessage(ctx_, ex_.lastResult, d.address, 0);
-            return n;
-        }
-        DeviceMeasurements& meas = ctx_.measurements[i];
-        auto& mv = meas.millivolts[c - 1];
-        for (int k = 0; k < kThermocoupleInputs; ++k)
-            mv[k] = Value32(f.answer + 3 + 4 * k);
-        if (!IsKnownMapType(type)) {
-            markNoConversion(n);
-            return n;
-        }
-        const int first = ctx_.settings.sensorAlign == 1 ? kThermocoupleInputs - n : 0;
-        for (int j = 0; j < n; ++j) {
-            const double t = ThermocoupleTToCelsius(type, mv[first + j] + meas.coldJunctionMv[0]);
-            WholeFraction wf;
-            if (std::isnan(t) || t < -55)
-                wf = {static_cast<int8_t>(200), 0};
-            else if (t > 125)
-                wf = {126, 0};
-            else
-                wf = SplitTemperature(t);
-            r.whole[j] = wf.whole;
-            r.fraction[j] = wf.fraction;
-        }
-        // Below the range reads -56 and above it 126: neither is a temperature.
-        markRangeStatuses(n);
-        applySuspensionRule(ch, n, false, true);
+    ChannelRead read{i,
+                     c,
+                     d,
+                     ch,
+                     ch.number,
+                     mapRec,
+                     mapRec ? mapRec->types[c - 1] : 0,
+                     mapRec ? mapRec->grads[c - 1] : 0,
+                     suspensionCount(ch.number, kMaxSensors)};
+    switch (FamilyOf(d.model)) {
+    case ModelFamily::OldFrame:
+        return readOldFrameChannel(read);
+    case ModelFamily::DigitalA14:
+    case ModelFamily::DigitalA24:
+        return readDigitalAChannel(read);
+    case ModelFamily::DigitalN1:
+        return readDigitalN1Channel(read);
+    case ModelFamily::Resistive:
+        return readResistiveChannel(read);
+    case ModelFamily::SingleResistance:
+        return readSingleResistanceChannel(read);
+    case ModelFamily::Thermocouple:
+        return readThermocoupleChannel(read);
+    case ModelFamily::Unknown:
+    case ModelFamily::DataCollection:
+        break;
     }
+    return read.n;
+}
+
+int ZukProtocols::failedRead(const ChannelRead& read, int n)
+{
+    ShowDeviceMessage(ctx_, ex_.LastResult(), read.device.address, 0);
+    return n;
+}
+
+int ZukProtocols::readOldFrameChannel(ChannelRead& read)
+{
+    FrameBuffers& f = ctx_.frames;
+    CurrentReadings& r = ctx_.readings;
+    const int n = std::min(read.n, kOldFrameSensors);
+    MakeOldRequest(f.oldRequest.data(), kOldFrameStart, read.device.address, kOldCmdReadChannel,
+                   static_cast<uint8_t>(read.channel));
+    if (!ex_.RequestDevice(read.deviceIndex, OpReadingsA))
+        return failedRead(read, 0);
+    read.entry.state = static_cast<int16_t>(StatusToState(f.oldAnswer[19]));
+    for (int j = 0; j < n; ++j) {
+        r.whole[j] = static_cast<int8_t>(f.oldAnswer[3 + j]);
+        r.fraction[j] = 0;
+    }
+    applySensorStatusRules(read.entry, n);
+    return n;
+}
+
+int ZukProtocols::readDigitalAChannel(ChannelRead& read)
+{
+    const int n = read.n;
+    const int reg = (read.channel << 8) + ctx_.levels.offsetOf(read.number);
+    if (!readRegisters(read.deviceIndex, read.device.address, reg, n, OpReadingsA))
+        return failedRead(read, n);
+    int state = StatusToState(read.entry.state);
+    // Only the first ЗУК-А reports a ROM fault through the channel status.
+    if (read.device.model != kModelA1 && state == StateRomFault)
+        state = 0;
+    read.entry.state = static_cast<int16_t>(state);
+    takeRegisterReadings(ctx_.frames.answer, n);
+    applySensorStatusRules(read.entry, n);
+    return n;
+}
+
+int ZukProtocols::readDigitalN1Channel(ChannelRead& read)
+{
+    CurrentReadings& r = ctx_.readings;
+    const int n = std::min(read.n, kDigitalN1Sensors);
+    if (!readRegisters(read.deviceIndex, read.device.address, (read.channel - 1) * 6, 6,
+                       OpReadingsN1))
+        return failedRead(read, n);
+    takeRegisterReadings(ctx_.frames.answer, n);
+    for (int j = 0; j < n; ++j) {
+        if (r.whole[j] < -20)
+            r.status[j] = SensorShort;
+        else if (r.whole[j] > 80)
+            r.status[j] = SensorOpen;
+    }
+    applySuspensionRule(read.entry, n, true, true);
+    return n;
+}
+
+int ZukProtocols::readResistiveChannel(ChannelRead& read)
+{
+    CurrentReadings& r = ctx_.readings;
+    const int c = read.channel;
+    const int type = read.type;
+    const int n = type == TypeSingle ? 1 : std::min(read.n, kResistiveSensors);
+    if (c > 12 || !readResistances(read.deviceIndex, c))
+        return failedRead(read, n);
+    if (!IsKnownMapType(type) || !IsKnownGradation(read.grad)) {
+        markNoConversion(n);
+        return n;
+    }
+    const Resistances& res = ctx_.measurements[read.deviceIndex].resistances[c - 1];
+    WholeFraction out[kResistiveSensors];
+    int converted = 0;
+    if (read.device.model == kModelN1_40 || type < TypeSingle) {
+        for (int j = 0; j < n; ++j)
+            out[j] = {r.whole[j], r.fraction[j]};
+        CalcResistiveChain(type, read.grad, res, ctx_.levels.offsetOf(read.number), n, out);
+        converted = n;
+    } else if (type == TypeCopper) {
+        const double rc = read.map ? read.map->rc[c - 1] * 0.001 : 0.0;
+        if (!CalcCopperChain(type, read.grad, res, n, rc, out))
+            read.entry.state = static_cast<int16_t>(read.entry.state | StateChainUnsolved);
+        converted = n;
+    }
+    for (int j = 0; j < converted; ++j) {
+        r.whole[j] = out[j].whole;
+        r.fraction[j] = out[j].fraction;
+    }
+    markRangeStatuses(n);
+    if (!(read.entry.state & StateChainUnsolved))
+        applySuspensionRule(read.entry, n, true, true);
+    return n;
+}
+
+int ZukProtocols::readSingleResistanceChannel(ChannelRead& read)
+{
+    FrameBuffers& f = ctx_.frames;
+    CurrentReadings& r = ctx_.readings;
+    const int n = 1;
+    if (!readRegisters(read.deviceIndex, read.device.address, 0x8400 + (read.channel - 1) * 4, 4,
+                       OpResistances4))
+        return failedRead(read, n);
+    if (!IsKnownGradation(read.grad)) {
+        markNoConversion(n);
+        return n;
+    }
+    const double a = Value24(f.answer + 3);
+    const double b = Value24(f.answer + 7);
+    const double t = (std::fabs(2 * b - a) / NominalResistance(read.grad) - 1) * kCopperSlope;
+    const WholeFraction wf = SplitWithRange(t);
+    r.whole[0] = wf.whole;
+    r.fraction[0] = wf.fraction;
+    switch (PlausibilityOf(t)) {
+    case Plausibility::Short:
+        r.status[0] = SensorShort;
+        read.entry.state = static_cast<int16_t>(read.entry.state | StateSuspensionShort);
+        break;
+    case Plausibility::Open:
+        r.status[0] = SensorOpen;
+        read.entry.state = static_cast<int16_t>(read.entry.state | StateSuspensionLost);
+        break;
+    case Plausibility::Plausible:
+        break;
+    }
+    return n;
+}
+
+int ZukProtocols::readThermocoupleChannel(ChannelRead& read)
+{
+    CurrentReadings& r = ctx_.readings;
+    const int c = read.channel;
+    const int n = std::min(read.n, kThermocoupleInputs);
+    if (c > 5 || !readRegisters(read.deviceIndex, read.device.address, 0x8400 + (c - 1) * 36, 36,
+                                OpMillivolts))
+        return failedRead(read, n);
+    DeviceMeasurements& meas = ctx_.measurements[read.deviceIndex];
+    auto& mv = meas.millivolts[c - 1];
+    for (int k = 0; k < kThermocoupleInputs; ++k)
+        mv[k] = Value32(ctx_.frames.answer + 3 + 4 * k);
+    if (!IsKnownMapType(read.type)) {
+        markNoConversion(n);
+        return n;
+    }
+    const int first = ctx_.settings.sensorAlign == 1 ? kThermocoupleInputs - n : 0;
+    for (int j = 0; j < n; ++j) {
+        const WholeFraction wf = SplitWithRange(
+            ThermocoupleTToCelsius(read.type, mv[first + j] + meas.coldJunctionMv[0]));
+        r.whole[j] = wf.whole;
+        r.fraction[j] = wf.fraction;
+    }
+    // Below the range reads -56 and above it 126: neither is a temperature.
+    markRangeStatuses(n);
+    applySuspensionRule(read.entry, n, false, true);
     return n;
 }
 
@@ -501,11 +567,11 @@ int ZukProtocols::SetDeviceAddress(int i, int newAddress)
 {
     ZukDevice& d = ctx_.devices.devices[i];
     FrameBuffers& f = ctx_.frames;
-    ex_.answerTimeout = ctx_.settings.waitTimeout;
+    ex_.SetAnswerTimeout(ctx_.settings.waitTimeout);
     const auto value = static_cast<uint8_t>(newAddress);
-    const int m = d.model;
+    const ModelFamily family = FamilyOf(d.model);
 
-    if (m == 160) {
+    if (family == ModelFamily::OldFrame) {
         MakeOldRequest(f.oldRequest.data(), kOldAddressFrameStart, kOldAddressFrameStart,
                        kOldCmdSetAddress, value);
         const QByteArray frame(reinterpret_cast<const char*>(f.oldRequest.data()),
@@ -515,28 +581,29 @@ int ZukProtocols::SetDeviceAddress(int i, int newAddress)
             WaitProcessingEvents(100);
         }
         ex_.RequestDevice(i, OpWriteAddress);
-        if (ex_.lastResult != ResultOk && ex_.lastResult != ResultOtherAddress)
-            return ex_.lastResult;
+        if (ex_.LastResult() != ResultOk && ex_.LastResult() != ResultOtherAddress)
+            return ex_.LastResult();
         return f.oldAnswer[1];
     }
-    if (m == 225 || m == 226) {
+    if (family == ModelFamily::DigitalN1) {
         ctx_.view->ShowError(
-            m == 225 ? QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1")
-                     : QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1-20"));
+            d.model == kModelN1
+                ? QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1")
+                : QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1-20"));
         return 0;
     }
-    if (m < 160)
-        return ex_.lastResult;
+    if (family == ModelFamily::Unknown || family == ModelFamily::DataCollection)
+        return ex_.LastResult();
 
     const auto complement = static_cast<uint8_t>(~value);
     MakeWriteRequest(f.modbusRequest.data(), d.address, 0x80, 0x7F, value, complement);
     ex_.RequestDevice(i, OpWriteAddress);
-    if ((m >= 161 && m <= 177) || d.address == 0) {
+    if (IsDigitalA(family) || d.address == 0) {
         MakeWriteRequest(f.modbusRequest.data(), value, 0x80, 0x7F, value, complement);
         ex_.RequestDevice(i, OpWriteAddress);
     }
-    if (ex_.lastResult != ResultOk)
-        return ex_.lastResult;
+    if (ex_.LastResult() != ResultOk)
+        return ex_.LastResult();
     // The echo holds the new address in its high value byte.
     return f.answerBuffer(8)[4];
 }

@@ -31,6 +31,29 @@ public:
     int lastTableDevice = -1;
 
 private:
+    // One channel of one device being read, with what the device map says of it.
+    struct ChannelRead
+    {
+        int deviceIndex;
+        int channel; // from 1
+        ZukDevice& device;
+        ChannelEntry& entry;
+        int number; // the suspension's number
+        const ZukMapRecord* map;
+        int type;
+        int grad;
+        int n; // the suspension's sensor count
+    };
+    // ReadSuspension by model family; each returns the sensor count.
+    int readOldFrameChannel(ChannelRead& read);
+    int readDigitalAChannel(ChannelRead& read);
+    int readDigitalN1Channel(ChannelRead& read);
+    int readResistiveChannel(ChannelRead& read);
+    int readSingleResistanceChannel(ChannelRead& read);
+    int readThermocoupleChannel(ChannelRead& read);
+    // Shows the failed request's result and returns n.
+    int failedRead(const ChannelRead& read, int n);
+
     bool readRegisters(int deviceIndex, int address, int reg, int count, int operation);
     void readOldTable(int deviceIndex, int& count);
     void readModbusTable(int deviceIndex, int channels, int operation, int& count);

@@ -23,7 +23,7 @@ QString Hex(const QByteArray& bytes)
 }
 
 // What follows the received bytes for a failed check.
-QString CheckText(int result)
+QString CheckText(ExchangeResult result)
 {
     switch (result) {
     case ResultCrc:
@@ -104,7 +104,7 @@ QString ExchangeLogText(const ExchangeRecord& r)
             text += Hex(r.answer);
         text += CheckText(r.result);
     }
-    text += QStringLiteral(" Error: ") + QString::number(r.result) + kLineEnd + kLineEnd;
+    text += QStringLiteral(" Error: ") + QString::number(int(r.result)) + kLineEnd + kLineEnd;
     return text;
 }
 
@@ -123,8 +123,8 @@ QByteArray RemoteLogAnswerPacket(const ExchangeRecord& r)
 {
     const bool nothing = r.result == ResultNoAnswer || r.result == ResultPort;
     const int length = nothing ? 0 : int(r.answerBuffer.size());
-    return Packet('R', r.operation, r.answerTime, static_cast<uint8_t>(-r.result), r.answerBuffer,
-                  length);
+    return Packet('R', r.operation, r.answerTime, static_cast<uint8_t>(-int(r.result)),
+                  r.answerBuffer, length);
 }
 
 } // namespace zuk

@@ -2,16 +2,10 @@
 
 #include "link/serial/CommLog.h"
 #include "link/serial/CommsError.h"
-
-#include <QFile>
+#include "platform/SerialDevice.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace zuk {
 
@@ -29,25 +23,13 @@ namespace {
 
 int OpenCommDevice(const QString& path, const LineSettings& line)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // Checked before opening: opening some other kind of device file has effects of its own.
-    struct stat st
-    {
-    };
-    if (path.isEmpty() || ::stat(name.constData(), &st) != 0)
-        Fail(-1, kPortOpenError, path, path.isEmpty() ? ENOENT : errno);
-    if (!S_ISCHR(st.st_mode))
-        Fail(-1, kNotCommHandleError, path, 0);
-
-    const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    platform::SerialOpenError problem;
+    const int fd = platform::OpenSerialDevice(path, &problem);
     if (fd < 0)
-        Fail(-1, kPortOpenError, path, errno);
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd))
-        Fail(fd, kNotCommHandleError, path, 0);
-    // Not shared: a second program (or a second component) on the same port is refused.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        Fail(fd, kPortOpenError, path, errno);
-    (void)::ioctl(fd, TIOCEXCL);
+        Fail(-1,
+             problem.kind == platform::SerialOpenError::NotTerminal ? kNotCommHandleError
+                                                                     : kPortOpenError,
+             path, problem.code);
 
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
@@ -63,12 +45,7 @@ int OpenCommDevice(const QString& path, const LineSettings& line)
 
 void CloseCommDevice(int fd)
 {
-    if (fd < 0)
-        return;
-    // The exclusive mode stays on the terminal while anyone else holds it open (the far
-    // end of a pseudo-terminal): give it up so the port can be opened again.
-    (void)::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    platform::CloseSerialDevice(fd);
 }
 
 } // namespace zuk

@@ -1,14 +1,10 @@
 #include "link/touchmemory/PassiveSerialDriver.h"
 
 #include "link/touchmemory/TouchMemoryErrors.h"
+#include "platform/SerialDevice.h"
 
-#include <QFile>
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,26 +17,6 @@ constexpr quint8 kOneSlot = 0xFF;
 constexpr quint8 kZeroSlot = 0x00;
 constexpr quint8 kSearchRom = 0xF0;
 constexpr int kMaxDevices = 32;
-
-// Only a character device that is a terminal is opened, and not shared.
-int openTerminal(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st
-    {
-    };
-    if (path.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return -1;
-    const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    (void)::ioctl(fd, TIOCEXCL);
-    return fd;
-}
 
 } // namespace
 
@@ -75,7 +51,7 @@ int PassiveSerialDriver::Open(int adapterType, int port)
         PortDevice.contains(QStringLiteral("%1"))
             ? QString(PortDevice).replace(QStringLiteral("%1"), QString::number(port - 1))
             : PortDevice;
-    fd_ = openTerminal(device);
+    fd_ = platform::OpenSerialDevice(device);
     if (fd_ < 0)
         return tmePortInit;
     termios tio{};
@@ -100,8 +76,7 @@ void PassiveSerialDriver::Close()
 {
     if (fd_ < 0)
         return;
-    (void)::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
+    platform::CloseSerialDevice(fd_);
     fd_ = -1;
 }
 

@@ -3,6 +3,7 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/SpinEdit.h"
 #include "components/scada/ui/AnalogLEDDisplay.h"
+#include "link/engine/ModelFamily.h"
 #include "link/ui/LinkPictures.h"
 #include "link/ui/SynopticLogic.h"
 #include "link/ui/ZUKInterfaceForm.h"
@@ -221,7 +222,7 @@ void TSynopticForm::DeviceAddrChange()
         address_ = int(deviceAddrEdit_->AcceptedValue());
     }
     const ZukDevice* device = ctx.deviceAt(address_);
-    SetTypeControlsEnabled(device && device->model >= kFirstResistiveModel);
+    SetTypeControlsEnabled(device && HasMapTypes(FamilyOf(device->model)));
 
     canalNoEdit_->SetMaxValue(SynopticChannelLimit(ctx.map, address_));
     canalNoEdit_->SetValue(1);

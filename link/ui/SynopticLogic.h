@@ -33,8 +33,6 @@ int TypeButtonFor(int type);
 // Channels the channel edit offers for an address: 36 when its channel 1 holds a single
 // sensor in the map (a multi-point thermometer line), else 12.
 int SynopticChannelLimit(const ZukMapImage& map, int address);
-// Types, gradations and the resistance view apply from this model code on.
-constexpr int kFirstResistiveModel = 228;
 
 // Captions of the read-outs.
 QString TemperatureCaption();          // "°C"

@@ -76,7 +76,7 @@ TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
     poll_.setDataFilePath(dataFilePath());
     poll_.exchange().SetTransport(&transport_);
     ZUK.SetReadTimeout(kDefaultReadTimeout);
-    poll_.Timer1.setInterval(kDefaultRequPeriod);
+    poll_.SetPollPeriod(kDefaultRequPeriod);
 
     icons_[IconSlot(LinkIcon::Application)] = LoadLinkIcon(LinkIcon::Application, baseFolder_);
     icons_[IconSlot(LinkIcon::Connection)] = LoadLinkIcon(LinkIcon::Connection, baseFolder_);
@@ -377,7 +377,7 @@ void TZUKInterfaceForm::FormCreate()
     ZUK.SetPortDevicePattern(PortDevicePattern(platform::IniFile(settingsPath())));
     ApplyPortSetting(settings_.com);
     ZUK.SetReadTimeout(uint32_t(settings_.readTimeout));
-    poll_.Timer1.setInterval(settings_.startupPollPeriod());
+    poll_.SetPollPeriod(settings_.startupPollPeriod());
     ctx_.settings = settings_.engine;
     ProgressBar1->setRange(0, std::max(1, settings_.deviceCount));
     (settings_.engine.sensorAlign == 0 ? saFirstItem : saLastItem)->setChecked(true);
@@ -466,7 +466,7 @@ void TZUKInterfaceForm::EndProgram()
     if (ending_)
         return;
     ending_ = true;
-    poll_.Timer1.stop();
+    poll_.StopPollTimer();
     ZUK.StopComm();
     localLog_.Close();
     remoteLog_.Deactivate();
@@ -537,7 +537,7 @@ void TZUKInterfaceForm::AdminItemClick()
     CheckBox1->setEnabled(true);
     cbLocalLog->setEnabled(true);
     cbRemoteLog->setEnabled(true);
-    ToZUKMapFormBtn->setEnabled(poll_.Timer1.isActive());
+    ToZUKMapFormBtn->setEnabled(poll_.PollTimerActive());
     SetSettingsItemsEnabled(true);
 }
 
@@ -605,12 +605,12 @@ void TZUKInterfaceForm::RequestCountItemClick()
 void TZUKInterfaceForm::RequPeriodItemClick()
 {
     const int seconds = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал опроса ЗУК (сек)"),
-                                    poll_.Timer1.interval() / 1000, 1, 300, 10);
+                                    poll_.PollPeriod() / 1000, 1, 300, 10);
     // A cancelled dialog gives the shown period back: the stored one stays as it is (it may
     // lie below the floor the timer keeps, and the workstation reads the same key).
-    if (seconds * 1000 == poll_.Timer1.interval())
+    if (seconds * 1000 == poll_.PollPeriod())
         return;
-    poll_.Timer1.setInterval(seconds * 1000);
+    poll_.SetPollPeriod(seconds * 1000);
     platform::IniFile(settingsPath())
         .WriteInteger(kGeneral, QStringLiteral("RequPeriod"), seconds * 1000);
 }
@@ -642,7 +642,7 @@ void TZUKInterfaceForm::CheckBox1Click()
                                                       RequestText, RespondText, Label1, Label2})
         w->setVisible(tuning);
     AutoscanBtn->setEnabled(tuning);
-    StepByStepBtn->setEnabled(tuning && poll_.Timer1.isActive());
+    StepByStepBtn->setEnabled(tuning && poll_.PollTimerActive());
     // Back in automatic mode (its handler runs when the mode changes).
     AutoscanBtn->setChecked(true);
 }

@@ -235,7 +235,7 @@ TEST_F(LinkForms, TheSuspensionMapFormClosesEveryWayAndPollingGoesOn)
         driver.Run([&] { Click(*button); });
         EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
         // "Пуск" was pressed again on the way out: the poll timer runs.
-        EXPECT_TRUE(form_->poll().Timer1.isActive());
+        EXPECT_TRUE(form_->poll().PollTimerActive());
         ExpectAlive();
     }
 }

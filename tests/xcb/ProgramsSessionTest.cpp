@@ -8,10 +8,11 @@
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 
-#include "link/support/PseudoTerminal.h"
 #include "platform/IniFile.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
+#include "support/ProgramProcesses.h"
+#include "support/PseudoTerminal.h"
 #include "workstation/support/EventRows.h"
 
 #include <QFile>
@@ -76,33 +77,16 @@ protected:
                                     QString::fromStdString(line_.slaveName())));
     }
 
-    void TearDown() override
-    {
-        for (auto& p : processes_) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-        }
-    }
+    void TearDown() override { programs_.KillAll(); }
 
     QProcess* Start(const QString& program)
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(program);
-        p->setWorkingDirectory(plant_.Folder());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb"); // DISPLAY: the test's own server
-        env.remove("ZUK_NONINTERACTIVE");
-        env.insert("ZUK_RUNTIME_DIR", plant_.RuntimeFolder());
+        // DISPLAY: the test's own server.
+        QProcessEnvironment env = testing_support::ProgramEnvironment(
+            plant_.RuntimeFolder(), testing_support::ProgramScreen::OnScreen);
         env.insert("ZUK_LOGO_MS", "0");
-        env.insert("XDG_CONFIG_HOME", plant_.TempPath("config"));
-        env.insert("ZUK_SYSTEM_DIR", plant_.TempPath("system"));
-        p->setProcessEnvironment(env);
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(5000));
-        processes_.push_back(std::move(p));
-        return processes_.back().get();
+        testing_support::KeepUserFoldersIn(env, plant_.TempPath(QString()));
+        return programs_.Start(program, plant_.Folder(), env);
     }
 
     std::vector<wstest::EventRow> Events() const
@@ -141,7 +125,7 @@ protected:
 
     DemoPlantCopy plant_;
     zuk::test::PseudoTerminal line_;
-    std::vector<std::unique_ptr<QProcess>> processes_;
+    testing_support::ProgramProcesses programs_;
 };
 
 TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsCleanly)

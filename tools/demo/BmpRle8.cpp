@@ -1,6 +1,6 @@
 #include "tools/demo/BmpRle8.h"
 
-#include <QtEndian>
+#include "platform/LittleEndian.h"
 
 namespace demo {
 
@@ -9,20 +9,6 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr quint32 kBiRle8 = 1;
-
-void PutU16(QByteArray& out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void PutU32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 QByteArray EncodeRows(const QImage& indexed)
 {
@@ -56,20 +42,20 @@ QByteArray EncodeBmpRle8(const QImage& image)
 
     QByteArray out;
     out.append("BM");
-    PutU32(out, offset + quint32(pixels.size()));
-    PutU32(out, 0);
-    PutU32(out, offset);
-    PutU32(out, kInfoHeaderSize);
-    PutU32(out, quint32(indexed.width()));
-    PutU32(out, quint32(indexed.height())); // positive: bottom-up
-    PutU16(out, 1);                         // planes
-    PutU16(out, 8);                         // bits per pixel
-    PutU32(out, kBiRle8);
-    PutU32(out, quint32(pixels.size()));
-    PutU32(out, 2835); // 72 dpi
-    PutU32(out, 2835);
-    PutU32(out, quint32(colours.size()));
-    PutU32(out, 0);
+    platform::AppendLE<quint32>(out, offset + quint32(pixels.size()));
+    platform::AppendLE<quint32>(out, 0);
+    platform::AppendLE<quint32>(out, offset);
+    platform::AppendLE<quint32>(out, kInfoHeaderSize);
+    platform::AppendLE<quint32>(out, quint32(indexed.width()));
+    platform::AppendLE<quint32>(out, quint32(indexed.height())); // positive: bottom-up
+    platform::AppendLE<quint16>(out, 1);                         // planes
+    platform::AppendLE<quint16>(out, 8);                         // bits per pixel
+    platform::AppendLE<quint32>(out, kBiRle8);
+    platform::AppendLE<quint32>(out, quint32(pixels.size()));
+    platform::AppendLE<quint32>(out, 2835); // 72 dpi
+    platform::AppendLE<quint32>(out, 2835);
+    platform::AppendLE<quint32>(out, quint32(colours.size()));
+    platform::AppendLE<quint32>(out, 0);
     for (QRgb c : colours) { // blue, green, red, reserved
         out.append(char(qBlue(c)));
         out.append(char(qGreen(c)));

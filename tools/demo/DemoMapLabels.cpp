@@ -1,23 +1,12 @@
 #include "tools/demo/DemoMapLabels.h"
 
 #include "platform/Cp1251.h"
+#include "platform/LittleEndian.h"
 #include "tools/demo/DemoPictures.h"
-
-#include <QtEndian>
 
 namespace demo {
 
 namespace {
-
-void PutU32(QByteArray& out, int at, uint32_t v)
-{
-    qToLittleEndian<quint32>(v, out.data() + at);
-}
-
-void PutI16(QByteArray& out, int at, int v)
-{
-    qToLittleEndian<qint16>(qint16(v), out.data() + at);
-}
 
 // Text into a zero-filled field, leaving room for the terminator.
 void PutText(QByteArray& out, int at, int size, const QString& text)
@@ -33,20 +22,20 @@ QByteArray EncodeMapLabels(const QList<MapLabelRecord>& records)
     QByteArray out("MLD");
     for (const MapLabelRecord& r : records) {
         QByteArray rec(kMapLabelRecordSize, '\0');
-        PutU32(rec, 0, r.fontColor);
+        platform::WriteLE<uint32_t>(rec.data(), r.fontColor);
         PutText(rec, 4, kMapLabelFontNameSize, r.fontName);
-        PutU32(rec, 20, r.labelColor);
-        PutU32(rec, 24, uint32_t(r.fontSize));
+        platform::WriteLE<uint32_t>(rec.data() + 20, r.labelColor);
+        platform::WriteLE<uint32_t>(rec.data() + 24, uint32_t(r.fontSize));
         rec[28] = char(r.bold ? 1 : 0);
         rec[29] = char(r.kind);
         if (r.kind == MapLabelRecord::Label)
-            PutI16(rec, 32, r.frameOrTab);
+            platform::WriteLE<int16_t>(rec.data() + 32, int16_t(r.frameOrTab));
         else
-            PutU32(rec, 32, uint32_t(r.frameOrTab));
-        PutI16(rec, 36, r.bounds.left());
-        PutI16(rec, 38, r.bounds.width());
-        PutI16(rec, 40, r.bounds.top());
-        PutI16(rec, 42, r.bounds.height());
+            platform::WriteLE<uint32_t>(rec.data() + 32, uint32_t(r.frameOrTab));
+        platform::WriteLE<int16_t>(rec.data() + 36, int16_t(r.bounds.left()));
+        platform::WriteLE<int16_t>(rec.data() + 38, int16_t(r.bounds.width()));
+        platform::WriteLE<int16_t>(rec.data() + 40, int16_t(r.bounds.top()));
+        platform::WriteLE<int16_t>(rec.data() + 42, int16_t(r.bounds.height()));
         PutText(rec, 44, kMapLabelTextSize, r.text);
         out += rec;
     }

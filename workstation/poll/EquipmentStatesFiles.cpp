@@ -6,6 +6,7 @@
 // no link loss it still holds. Only a file that cannot be read at all is set aside under
 // another name, never overwritten, with a warning event naming it.
 
+#include "platform/LittleEndian.h"
 #include "workstation/poll/EquipmentStates.h"
 
 #include <QByteArray>
@@ -19,17 +20,6 @@
 namespace ws {
 
 namespace {
-
-uint16_t GetU16(const QByteArray& data, qsizetype at)
-{
-    return uint16_t(uint8_t(data[at]) | uint16_t(uint8_t(data[at + 1])) << 8);
-}
-
-void PutU16(QByteArray& data, uint16_t v)
-{
-    data.append(char(v & 0xFF));
-    data.append(char(v >> 8));
-}
 
 // A controller word as the checks latch it: a link loss, or fault bits only.
 uint16_t BoundedDeviceWord(uint16_t w)
@@ -109,9 +99,11 @@ void EquipmentStates::ReadDeviceStates(const QString& dir)
     const qsizetype size = data->size();
     for (qsizetype d = 0; d < DeviceAddressCount; ++d) {
         if (2 * d + 2 <= size)
-            DeviceLatched[size_t(d)] = BoundedDeviceWord(GetU16(*data, 2 * d));
+            DeviceLatched[size_t(d)] =
+                BoundedDeviceWord(platform::ReadLE<uint16_t>(data->constData() + 2 * d));
         if (512 + 2 * d + 2 <= size)
-            DeviceUnacked[size_t(d)] = BoundedDeviceWord(GetU16(*data, 512 + 2 * d));
+            DeviceUnacked[size_t(d)] =
+                BoundedDeviceWord(platform::ReadLE<uint16_t>(data->constData() + 512 + 2 * d));
     }
     // The file's raised flags tell what the last run had counted; in this run nothing is
     // counted yet. RestoreDeviceAlarms (or the checks) set them as they count again.
@@ -126,9 +118,9 @@ bool EquipmentStates::WriteDeviceStates(const QString& dir) const
     QByteArray data;
     data.reserve(DeviceStatesFileSize);
     for (uint16_t w : DeviceLatched)
-        PutU16(data, w);
+        platform::AppendLE<uint16_t>(data, w);
     for (uint16_t w : DeviceUnacked)
-        PutU16(data, w);
+        platform::AppendLE<uint16_t>(data, w);
     for (uint8_t f : LinkAlarmRaised)
         data.append(char(f));
     for (uint8_t f : DeviceAlarmRaised)
@@ -147,14 +139,14 @@ void EquipmentStates::ReadTSBStates(const QString& dir)
     const qsizetype records = data->size() / TSBStatesRecordSize;
     for (qsizetype i = 0; i < records; ++i) {
         const qsizetype at = i * TSBStatesRecordSize;
-        const int number = int16_t(GetU16(*data, at));
+        const int number = int16_t(platform::ReadLE<uint16_t>(data->constData() + at));
         if (number < 0 || number >= TSBSlotCount)
             continue;
         TTSBRecord* r = model_.TSBSlots[size_t(number)];
         if (!r || !model_.HoldsRecord(r))
             continue; // a suspension the plant no longer has
-        r->State = GetU16(*data, at + 2) & TSBStateMask;
-        r->UnackedState = GetU16(*data, at + 4) & TSBStateMask;
+        r->State = platform::ReadLE<uint16_t>(data->constData() + at + 2) & TSBStateMask;
+        r->UnackedState = platform::ReadLE<uint16_t>(data->constData() + at + 4) & TSBStateMask;
         const int count = std::min<int>(r->Count, MaxSensorsPerTSB);
         for (int j = 0; j < MaxSensorsPerTSB; ++j) {
             // Sensors beyond the present count are never checked: nothing stays latched.
@@ -184,9 +176,9 @@ bool EquipmentStates::WriteTSBStates(const QString& dir) const
         const TTSBRecord* r = model_.TSBSlots[size_t(n)];
         if (!r || !model_.HoldsRecord(r))
             continue;
-        PutU16(data, uint16_t(int16_t(n)));
-        PutU16(data, r->State);
-        PutU16(data, r->UnackedState);
+        platform::AppendLE<uint16_t>(data, uint16_t(int16_t(n)));
+        platform::AppendLE<uint16_t>(data, r->State);
+        platform::AppendLE<uint16_t>(data, r->UnackedState);
         for (uint8_t s : r->Status)
             data.append(char(s));
         for (uint8_t s : r->UnackedStatus)

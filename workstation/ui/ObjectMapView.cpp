@@ -1,6 +1,8 @@
 #include "workstation/ui/ObjectMapView.h"
 
 #include "utils/FontMap.h"
+#include "utils/Picture.h"
+#include "workstation/ui/StartupLogo.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +17,19 @@ TObjectMapView::TObjectMapView(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(false);
 }
 
+QImage ObjectMapPicture(const QString& plantFolder)
+{
+    const QString file =
+        FindPictureFile(plantFolder, {QStringLiteral("Images")}, QStringLiteral("ObjectMap.bmp"));
+    return file.isEmpty() ? QImage() : utils::LoadPicture(file);
+}
+
+void TObjectMapView::SetBackground(const QImage& picture)
+{
+    background_ = picture;
+    update();
+}
+
 void TObjectMapView::SetArrow(std::optional<QPoint> topLeft, bool pointsLeft)
 {
     if (arrow_ == topLeft && arrowPointsLeft_ == pointsLeft)
@@ -27,7 +42,10 @@ void TObjectMapView::SetArrow(std::optional<QPoint> topLeft, bool pointsLeft)
 void TObjectMapView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xF0, 0xF0, 0xE8));
+    if (background_.isNull())
+        painter.fillRect(rect(), QColor(0xF0, 0xF0, 0xE8));
+    else
+        painter.drawImage(rect(), background_);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setFont(utils::MakeFont(QStringLiteral("MS Sans Serif"), 10));

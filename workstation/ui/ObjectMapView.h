@@ -5,11 +5,16 @@
 
 #include "workstation/ui/ObjectMapPainting.h"
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 namespace ws {
+
+// The object map's background picture: "ObjectMap.bmp" in the plant's "Images" folder, or
+// a null image when there is none (the picture area is then filled with its colour).
+QImage ObjectMapPicture(const QString& plantFolder);
 
 class TObjectMapView : public QWidget
 {
@@ -28,6 +33,10 @@ public:
     void SetArrow(std::optional<QPoint> topLeft, bool pointsLeft);
     std::optional<QPoint> Arrow() const { return arrow_; }
 
+    // The background ("MapImage"), stretched over the whole area; null: a plain fill.
+    void SetBackground(const QImage& picture);
+    const QImage& Background() const { return background_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -37,6 +46,7 @@ protected:
 private:
     std::optional<QPoint> arrow_;
     bool arrowPointsLeft_ = true;
+    QImage background_;
 };
 
 } // namespace ws

@@ -20,9 +20,11 @@
 #include "workstation/ui/TSBPropertyPanel.h"
 #include "workstation/ui/Thermometer.h"
 #include "workstation/ui/TrendLocatorPanels.h"
+#include "workstation/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -301,6 +303,7 @@ void TTSBMapForm::FormCreate()
     if (!ini.ReadBool(SectionComponents, QStringLiteral("TaveDisplay"), false))
         PopupMenu1ItemClick(n2_);
     LoadFormPosition(*this, 0, 0, 1024, 740);
+    map_->SetBackground(ObjectMapPicture(QDir::currentPath()));
 }
 
 void TTSBMapForm::FormDestroy()
@@ -699,6 +702,9 @@ void TTSBMapForm::hideEvent(QHideEvent* event)
 
 void TTSBMapForm::changeEvent(QEvent* event)
 {
+    // Minimising this window minimises the whole program.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        MinimizeApplication();
     // The dispatcher came back to this window: the lent controls come with him.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && showMode_ != 0)
         BorrowControls();

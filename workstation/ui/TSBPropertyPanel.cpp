@@ -70,6 +70,21 @@ TTSBPropertyPanel::TTSBPropertyPanel(QWidget* parent) : QFrame(parent)
     levelCount_->SetMaxValue(20);
     levelCount_->setEnabled(false);
     add(QStringLiteral("Количество уровней:"), levelCount_);
+    // The distance from the centre and the angle: kept on the panel, hidden and unused.
+    for (const char* name : {"TSB_R", "TSB_A"}) {
+        auto* unused = new display::TSpinEdit(this);
+        unused->setObjectName(QString::fromLatin1(name));
+        unused->setEnabled(false);
+        const bool distance = QByteArray(name) == "TSB_R";
+        auto* label =
+            new QLabel(distance ? QStringLiteral("Расстояние от центра, мм:")
+                                : QStringLiteral("Угол от направления к верху экрана, °:"),
+                       this);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(unused, row++, 1);
+        unused->hide();
+        label->hide();
+    }
     outer->addLayout(grid);
     online_ = new QCheckBox(QStringLiteral("Подвеска подключена"), this);
     online_->setObjectName(QStringLiteral("TSB_Online"));

@@ -25,6 +25,14 @@ void EnableCloseButton(QWidget& window, bool enable)
         window.show(); // changing the flags hides a shown window
 }
 
+void MinimizeApplication()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !window->isMinimized() && window->windowType() == Qt::Window)
+            window->showMinimized();
+    }
+}
+
 QAbstractButton* RadioGroupButton(QButtonGroup& group, int index)
 {
     const QList<QAbstractButton*> buttons = group.buttons();

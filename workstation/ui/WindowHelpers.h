@@ -14,6 +14,10 @@ void InvalidateScreen();
 // twice with the same value changes nothing the second time.
 void EnableCloseButton(QWidget& window, bool enable);
 
+// Minimises every shown window of the program: minimising one of its forms minimises the
+// whole program.
+void MinimizeApplication();
+
 // The index-th button of a radio group, nullptr when there is none.
 QAbstractButton* RadioGroupButton(QButtonGroup& group, int index);
 

@@ -1,18 +1,19 @@
 #pragma once
 // Where a read-out's caption text stands relative to its row of digit cells.
 
+#include "components/display/MeterTypes.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 namespace scada {
 
-enum TAlignment
-{
-    taLeftJustify,
-    taRightJustify,
-    taCenter
-};
+// The read-outs align their captions as the display components align their values.
+using display::taCenter;
+using display::taLeftJustify;
+using display::TAlignment;
+using display::taRightJustify;
 
 enum TTextLayout
 {

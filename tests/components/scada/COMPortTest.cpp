@@ -3,13 +3,11 @@
 #include "components/scada/COMPort.h"
 #include "components/scada/ComLineSettings.h"
 #include "support/EventWait.h"
+#include "support/PseudoTerminal.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace scada {
 namespace {
@@ -21,46 +19,20 @@ using testing_support::WaitUntil;
 class FarEnd
 {
 public:
-    FarEnd()
-    {
-        char name[256] = {};
-        termios raw{};
-        ::cfmakeraw(&raw);
-        if (::openpty(&master_, &slave_, name, &raw, nullptr) == 0)
-            slaveName_ = QString::fromLocal8Bit(name);
-        ::tcsetattr(master_, TCSANOW, &raw);
-    }
-    ~FarEnd()
-    {
-        ::close(slave_);
-        ::close(master_);
-    }
-    QString SlaveName() const { return slaveName_; }
+    QString SlaveName() const { return QString::fromStdString(pty_.slaveName()); }
     void Write(const QByteArray& bytes)
     {
-        ASSERT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ASSERT_TRUE(
+            pty_.write(reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size())));
     }
     QByteArray Read(int length, int timeoutMs = 3000)
     {
-        QByteArray bytes;
-        while (bytes.size() < length) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0)
-                break;
-            char chunk[256];
-            const ssize_t n =
-                ::read(master_, chunk, size_t(qMin<int>(256, length - int(bytes.size()))));
-            if (n <= 0)
-                break;
-            bytes.append(chunk, n);
-        }
-        return bytes;
+        const std::vector<uint8_t> bytes = pty_.readExactly(length, timeoutMs);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }
 
 private:
-    int master_ = -1;
-    int slave_ = -1; // kept open so that the line does not hang up between openings
-    QString slaveName_;
+    zuk::test::PseudoTerminal pty_; // its near end is kept open: the line never hangs up
 };
 
 class COMPortTest : public ::testing::Test

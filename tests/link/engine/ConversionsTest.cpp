@@ -136,6 +136,23 @@ TEST(SplitWithRangeTest, Table)
     EXPECT_EQ(uint8_t(SplitWithRange(-60.0).whole), 200);
 }
 
+TEST(PlausibilityTest, TheRangeEndsBelongToIt)
+{
+    const struct
+    {
+        double t;
+        Plausibility expected;
+    } cases[] = {
+        {-55.0, Plausibility::Plausible}, {125.0, Plausibility::Plausible},
+        {0.0, Plausibility::Plausible},   {-55.001, Plausibility::Short},
+        {-56.0, Plausibility::Short},     {kNaN, Plausibility::Short},
+        {-kInf, Plausibility::Short},     {125.001, Plausibility::Open},
+        {126.0, Plausibility::Open},      {kInf, Plausibility::Open},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlausibilityOf(c.t), c.expected) << c.t;
+}
+
 TEST(NominalResistanceTest, ByGradation)
 {
     EXPECT_EQ(NominalResistance(GradType23), 53.0);

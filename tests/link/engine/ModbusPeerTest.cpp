@@ -1,7 +1,7 @@
 // Our frames against libmodbus, a Modbus RTU implementation written elsewhere, over a
 // pseudo-terminal pair: libmodbus as master checks the answers we build, libmodbus as
 // slave answers the requests we build.
-#include "link/support/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 #include "link/engine/Frames.h"
 
 #include <gtest/gtest.h>

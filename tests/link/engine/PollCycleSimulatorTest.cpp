@@ -116,7 +116,7 @@ TEST_F(SimulatorCycle, FirstCycleWritesEveryChannelAndTheHeader)
     EXPECT_EQ(ctx.devices.devices[0].model, 160);
     EXPECT_EQ(notifications, 1);
     EXPECT_DOUBLE_EQ(ctx.simulator.baseTemperature, 15.2);
-    EXPECT_TRUE(cycle.Timer1.isActive());
+    EXPECT_TRUE(cycle.PollTimerActive());
 }
 
 TEST_F(SimulatorCycle, TheSecondCycleAsksForStateAndReadsTheNewTemperatures)
@@ -204,10 +204,10 @@ TEST_F(SimulatorCycle, StopHoldsTheTimerUntilStart)
 {
     ctx.devices.add(1, 1);
     cycle.StopBtnClick();
-    EXPECT_FALSE(cycle.Timer1.isActive());
+    EXPECT_FALSE(cycle.PollTimerActive());
     cycle.StartBtnClick();
     EXPECT_EQ(notifications, 1);
-    EXPECT_TRUE(cycle.Timer1.isActive());
+    EXPECT_TRUE(cycle.PollTimerActive());
 }
 
 TEST_F(SimulatorCycle, StepModeReadsOneChannelAndWritesNothing)
@@ -223,7 +223,7 @@ TEST_F(SimulatorCycle, StepModeReadsOneChannelAndWritesNothing)
     }();
 
     cycle.AutoscanBtnClick(false); // step mode: one step forward at once
-    EXPECT_FALSE(cycle.Timer1.isActive());
+    EXPECT_FALSE(cycle.PollTimerActive());
     EXPECT_TRUE(view.lastLit[0]);
     EXPECT_EQ(view.lastLevels[0], SimulatedWhole(15.2, 1, 1, 0));
     EXPECT_FALSE(view.lastLit[4]);

@@ -57,7 +57,7 @@ TEST_P(IdentifyTest, AsksWhatTheModelAnswersAndTakesItsState)
     EXPECT_EQ(p.IdentifyDevice(i), c.result);
     EXPECT_EQ(Device(i).state, c.state);
     EXPECT_EQ(Requests(), c.requests);
-    EXPECT_EQ(ex.answerTimeout, ctx.settings.waitTimeout);
+    EXPECT_EQ(ex.AnswerTimeout(), ctx.settings.waitTimeout);
     // Identification never stores the model: the caller decides.
     EXPECT_EQ(Device(i).model, c.model);
 }
@@ -285,9 +285,22 @@ TEST_F(ProtocolsTest, AnAddressWriteThatFailsReturnsTheExchangeResult)
 TEST_F(ProtocolsTest, AModelWithoutAddressWriteReturnsTheLastResultWithoutExchange)
 {
     const int i = AddDevice(4, 1);
-    ex.lastResult = -3;
+    const int other = AddDevice(5, 161);
+    ctx.settings.requestCount = 1;
+    // The last result is the one of the request to the other device before.
+    const auto askOther = [&](uint8_t answeringAddress) {
+        line.setResponder([answeringAddress](const QByteArray&) {
+            return ReadAnswer(answeringAddress, {0x0000});
+        });
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x00, 0x49, 0, 1);
+        ex.RequestDevice(other, OpState);
+        line.written.clear();
+    };
+    askOther(6);
+    ASSERT_EQ(ex.LastResult(), ResultOtherAddress);
     EXPECT_EQ(p.SetDeviceAddress(i, 12), -3);
-    ex.lastResult = 0;
+    askOther(5);
+    ASSERT_EQ(ex.LastResult(), ResultOk);
     EXPECT_EQ(p.SetDeviceAddress(i, 12), 0);
     EXPECT_TRUE(line.written.isEmpty());
 }

@@ -166,7 +166,7 @@ TEST_F(ReadingsTest, A1FamilyReadsLevelsFromTheChannelsRegisterPage)
         EXPECT_EQ(Wholes(n), c.wholes);
         EXPECT_EQ(Fractions(n), c.fractions);
         ExpectClearedFrom(n);
-        EXPECT_EQ(ex.answerTimeout, ctx.settings.waitTimeout + 250);
+        EXPECT_EQ(ex.AnswerTimeout(), ctx.settings.waitTimeout + 250);
     }
 }
 

@@ -18,7 +18,7 @@ protected:
         ctx.devices.add(5, 1);
         ctx.devices.devices[0].model = 161;
         ex.SetTransport(&line);
-        ex.answerTimeout = 40;
+        ex.SetAnswerTimeout(40);
     }
 
     // A state-register read of device 0 (function 3, one register, answer 7 bytes).
@@ -71,15 +71,15 @@ TEST_F(ExchangeTest, ChecksRunInTheirOrderAndCountOnlyTheFirstFault)
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ex.counters = {};
+        const ErrorCounters before = ex.Counters();
         ctx.settings.requestCount = 1;
         line.setResponder(c.answer);
         ReadState();
-        EXPECT_EQ(ex.lastResult, c.result);
-        EXPECT_EQ(ex.counters.crc, c.counted.crc);
-        EXPECT_EQ(ex.counters.address, c.counted.address);
-        EXPECT_EQ(ex.counters.command, c.counted.command);
-        EXPECT_EQ(ex.counters.length, c.counted.length);
+        EXPECT_EQ(ex.LastResult(), c.result);
+        EXPECT_EQ(ex.Counters().crc - before.crc, c.counted.crc);
+        EXPECT_EQ(ex.Counters().address - before.address, c.counted.address);
+        EXPECT_EQ(ex.Counters().command - before.command, c.counted.command);
+        EXPECT_EQ(ex.Counters().length - before.length, c.counted.length);
     }
 }
 
@@ -89,8 +89,8 @@ TEST_F(ExchangeTest, AnAnswerWithAnotherFunctionIsACommandError)
     line.setResponder([](const QByteArray&) { return WithCrc(QByteArray::fromHex("0504020000")); });
     ctx.settings.requestCount = 1;
     ReadState();
-    EXPECT_EQ(ex.lastResult, -4);
-    EXPECT_EQ(ex.counters.command, 1);
+    EXPECT_EQ(ex.LastResult(), -4);
+    EXPECT_EQ(ex.Counters().command, 1);
 }
 
 TEST_F(ExchangeTest, AWriteWhoseEchoDiffersIsRefusedAndCountedNowhere)
@@ -99,8 +99,10 @@ TEST_F(ExchangeTest, AWriteWhoseEchoDiffersIsRefusedAndCountedNowhere)
     ctx.settings.requestCount = 1;
     MakeWriteRequest(ctx.frames.modbusRequest.data(), 5, 0x80, 0x7F, 12, uint8_t(~12));
     EXPECT_FALSE(ex.RequestDevice(0, OpWriteAddress));
-    EXPECT_EQ(ex.lastResult, -7);
-    EXPECT_EQ(ex.counters.crc + ex.counters.address + ex.counters.command + ex.counters.length, 0);
+    EXPECT_EQ(ex.LastResult(), -7);
+    EXPECT_EQ(ex.Counters().crc + ex.Counters().address + ex.Counters().command +
+                  ex.Counters().length,
+              0);
     EXPECT_EQ(ctx.devices.devices[0].state, -2);
 }
 
@@ -109,7 +111,7 @@ TEST_F(ExchangeTest, SilenceMakesEveryAttemptAndMarksTheDeviceLost)
     ctx.devices.devices[0].state = 0;
     EXPECT_FALSE(ReadState());
     EXPECT_EQ(line.written.size(), 3);
-    EXPECT_EQ(ex.lastResult, -1);
+    EXPECT_EQ(ex.LastResult(), -1);
     EXPECT_EQ(ctx.devices.devices[0].state, -1);
     ASSERT_FALSE(view.messages.isEmpty());
     EXPECT_EQ(view.messages.last(), QStringLiteral("Не получен ответ от устройства #5"));
@@ -122,7 +124,7 @@ TEST_F(ExchangeTest, AWriteTheLineRefusesIsAPortError)
     line.failWrites = true;
     ctx.settings.requestCount = 1;
     EXPECT_FALSE(ReadState());
-    EXPECT_EQ(ex.lastResult, -6);
+    EXPECT_EQ(ex.LastResult(), -6);
     EXPECT_EQ(ctx.devices.devices[0].state, -2);
 }
 
@@ -132,7 +134,7 @@ TEST_F(ExchangeTest, AModelWithNoFramesSendsNothing)
     ctx.settings.requestCount = 1;
     MakeReportIdRequest(ctx.frames.modbusRequest.data(), 5);
     EXPECT_FALSE(ex.RequestDevice(0, OpIdentify));
-    EXPECT_EQ(ex.lastResult, -4);
+    EXPECT_EQ(ex.LastResult(), -4);
     EXPECT_TRUE(line.written.isEmpty());
 }
 
@@ -147,11 +149,11 @@ TEST_F(ExchangeTest, ALateAnswerIsNeverTakenForTheNextRequest)
         return ReadAnswer(5, {uint16_t(call == 1 ? 0x1111 : 0x2222)});
     });
     ctx.settings.requestCount = 1;
-    ex.answerTimeout = 30;
+    ex.SetAnswerTimeout(30);
     EXPECT_FALSE(ReadState());
-    EXPECT_EQ(ex.lastResult, -1);
+    EXPECT_EQ(ex.LastResult(), -1);
 
-    ex.answerTimeout = 400;
+    ex.SetAnswerTimeout(400);
     EXPECT_TRUE(ReadState());
     const uint8_t* a = ctx.frames.answerBuffer(7);
     EXPECT_EQ(a[3], 0x22);
@@ -173,5 +175,5 @@ TEST_F(ExchangeTest, TheSimulatorAnswersOldFramesOnly)
     // A Modbus request gets no simulated answer: its zero buffer fails the CRC.
     ctx.devices.devices[0].model = 161;
     EXPECT_FALSE(ReadState());
-    EXPECT_EQ(ex.lastResult, -2);
+    EXPECT_EQ(ex.LastResult(), -2);
 }

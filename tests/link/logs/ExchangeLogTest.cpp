@@ -1,11 +1,11 @@
 // The exchange logs of real exchanges: the local log file's text and the remote log's
 // packets as a log server receives them, byte for byte.
 
-#include "link/support/LinkTestSupport.h"
-#include "link/logs/ExchangeLogText.h"
 #include "link/engine/ZukExchange.h"
+#include "link/logs/ExchangeLogText.h"
 #include "link/logs/ZukLocalLog.h"
 #include "link/logs/ZukRemoteLog.h"
+#include "link/support/LinkTestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
@@ -62,7 +62,7 @@ protected:
         ctx.devices.add(5, 1);
         ctx.devices.devices[0].model = 160;
         ex.SetTransport(&line);
-        ex.answerTimeout = 30;
+        ex.SetAnswerTimeout(30);
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
         remote.SetPort(server.serverPort());
     }

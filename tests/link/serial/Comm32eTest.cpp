@@ -3,9 +3,9 @@
 #include "link/serial/Comm32e.h"
 #include "link/serial/CommDevice.h"
 #include "link/serial/CommLog.h"
-#include "link/support/PseudoTerminal.h"
 
 #include "support/EventWait.h"
+#include "support/PseudoTerminal.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

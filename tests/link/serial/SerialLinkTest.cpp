@@ -126,7 +126,7 @@ TEST_F(SerialLink, APortThatIsNotOpenGivesThePortError)
     MakeReadRequest(ctx.frames.modbusRequest.data(), kPeerAddress, 0x00, 0x49, 0, 1);
     ZukExchange& ex = cycle.exchange();
     EXPECT_FALSE(ex.RequestDevice(0, OpState, 161));
-    EXPECT_EQ(ex.lastResult, ResultPort);
+    EXPECT_EQ(ex.LastResult(), ResultPort);
     EXPECT_EQ(peer.served(), 0);
 }
 
@@ -165,7 +165,7 @@ TEST_P(SerialLinkFault, TheDeviceFailsWithTheExchangeResult)
         EXPECT_EQ(r.result, c.result) << r.operation;
     EXPECT_EQ(ctx.devices.devices[0].state, c.result);
     EXPECT_EQ(Read().header[c.address], c.result);
-    EXPECT_EQ(cycle.exchange().counters.crc,
+    EXPECT_EQ(cycle.exchange().Counters().crc,
               c.result == ResultCrc ? int(view.exchanges.size()) : 0);
 }
 
@@ -207,9 +207,9 @@ TEST_P(LateAnswer, ALateAnswerIsNotTakenForTheNextRequest)
     // The state request: its answer is held back past the time-out.
     relay.setReplyAction(PtyRelay::Reply::Hold);
     MakeReadRequest(ctx.frames.modbusRequest.data(), kPeerAddress, 0x00, 0x49, 0, 1);
-    ex.answerTimeout = 100;
+    ex.SetAnswerTimeout(100);
     EXPECT_FALSE(ex.RequestDevice(0, OpState, 161));
-    EXPECT_EQ(ex.lastResult, ResultNoAnswer);
+    EXPECT_EQ(ex.LastResult(), ResultNoAnswer);
     QElapsedTimer t;
     t.start();
     while (relay.replies() < 1 && t.elapsed() < kCeilingMs)
@@ -222,10 +222,10 @@ TEST_P(LateAnswer, ALateAnswerIsNotTakenForTheNextRequest)
     std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
 
     MakeReadRequest(ctx.frames.modbusRequest.data(), kPeerAddress, 0x00, 0x4A, 0, 14);
-    ex.answerTimeout = c.nextAnswered ? kCeilingMs : 300;
+    ex.SetAnswerTimeout(c.nextAnswered ? kCeilingMs : 300);
     ex.RequestDevice(0, OpTable14, 161);
-    EXPECT_EQ(ex.lastResult, c.result);
-    EXPECT_EQ(ex.lastReceived.size(), c.received);
+    EXPECT_EQ(ex.LastResult(), c.result);
+    EXPECT_EQ(ex.LastReceived().size(), c.received);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "platform/WindowPresence.h"
 
 #include "support/EventWait.h"
+#include "support/ProgramProcesses.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,12 +42,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto& p : processes_) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-        }
+        programs_.KillAll();
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
 
@@ -72,18 +68,8 @@ protected:
 
     QProcess* Start()
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QStringLiteral(ZUKDEMO_PATH));
-        p->setWorkingDirectory(work_);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ZUK_NONINTERACTIVE", "1");
-        env.insert("ZUK_RUNTIME_DIR", runtime_);
-        p->setProcessEnvironment(env);
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(5000));
-        processes_.push_back(std::move(p));
-        return processes_.back().get();
+        return programs_.Start(QStringLiteral(ZUKDEMO_PATH), work_,
+                               testing_support::ProgramEnvironment(runtime_));
     }
 
     QProcess* StartAndWaitForWindow()
@@ -99,7 +85,7 @@ protected:
     QTemporaryDir dir_;
     QString runtime_;
     QString work_;
-    std::vector<std::unique_ptr<QProcess>> processes_;
+    testing_support::ProgramProcesses programs_;
 };
 
 TEST_F(ZUKDemoProcess, TheFirstCyclePublishesTheSimulatorsReadings)

@@ -101,7 +101,7 @@ protected:
     void EnterStepMode()
     {
         form_->poll().StartBtnClick();
-        ASSERT_TRUE(form_->poll().Timer1.isActive());
+        ASSERT_TRUE(form_->poll().PollTimerActive());
         form_->AdminItemClick();
         ASSERT_TRUE(form_->adminMode());
         Tuning()->click();
@@ -109,7 +109,7 @@ protected:
         Steps()->click();
         ASSERT_TRUE(Steps()->isChecked());
         ASSERT_FALSE(form_->poll().automatic());
-        ASSERT_FALSE(form_->poll().Timer1.isActive());
+        ASSERT_FALSE(form_->poll().PollTimerActive());
         ASSERT_TRUE(SetAddress()->isEnabled());
     }
 
@@ -118,7 +118,7 @@ protected:
     {
         EXPECT_TRUE(Automatic()->isChecked());
         EXPECT_TRUE(form_->poll().automatic());
-        EXPECT_TRUE(form_->poll().Timer1.isActive()) << "automatic polling goes on";
+        EXPECT_TRUE(form_->poll().PollTimerActive()) << "automatic polling goes on";
         EXPECT_FALSE(Statistics()->isVisibleTo(form_.get()));
         EXPECT_FALSE(Child<QWidget>("MsgPanel")->isVisibleTo(form_.get()));
         EXPECT_FALSE(SetAddress()->isEnabled());
@@ -178,7 +178,7 @@ TEST_F(ZUKInterfaceFormTest, TheMapEditorOpensThroughItsButtonAndClosesEachWay)
         EXPECT_TRUE(shown);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // The program lives on and polls again.
-        EXPECT_TRUE(form_->poll().Timer1.isActive());
+        EXPECT_TRUE(form_->poll().PollTimerActive());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "support/LongFieldsRBFile.h"
+#include "workstation/support/EventRows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,33 +21,8 @@
 
 namespace {
 
-struct Row
-{
-    QString date, time, tag, message;
-    std::optional<double> value;
-    QString comment;
-};
-
-// Every row of the file, oldest first, through a second table.
-std::vector<Row> ReadRows(const QString& fileName)
-{
-    scada::TRBTable t;
-    t.SetFileName(fileName);
-    t.Open();
-    std::vector<Row> rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-        Row r;
-        r.date = t.FieldByName("DATE")->AsString();
-        r.time = t.FieldByName("TIME")->AsString();
-        r.tag = t.FieldByName("TAG")->AsString();
-        r.message = t.FieldByName("MESSAGE")->AsString();
-        if (!t.FieldByName("VALUE")->IsNull())
-            r.value = t.FieldByName("VALUE")->AsFloat();
-        r.comment = t.FieldByName("COMMENT")->AsString();
-        rows.push_back(r);
-    }
-    return rows;
-}
+using Row = wstest::DatedEventRow;
+using wstest::ReadDatedEventRows;
 
 class EventLogTest : public ::testing::Test
 {
@@ -93,7 +69,7 @@ TEST_F(EventLogTest, RowsAreWrittenExactlyAsGiven)
         clock.advanceMs(1000);
     }
 
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -112,7 +88,7 @@ TEST_F(EventLogTest, DateAndTimeComeFromOneReadingOfTheClock)
     ws::EventLog log;
     log.Open(dir.path());
     log.WriteEvent('S', "Конец года");
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].date, "31.12.23");
     EXPECT_EQ(rows[0].time, "23:59:59");
@@ -124,7 +100,7 @@ TEST_F(EventLogTest, LongTextsAreCutToEightyCharacters)
     log.Open(dir.path());
     const QString longText = QString(100, QChar(u'Ж'));
     log.WriteEvent('O', longText, ws::NoEventValue, longText);
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].message, QString(80, QChar(u'Ж')));
     EXPECT_EQ(rows[0].comment, QString(80, QChar(u'Ж')));
@@ -143,7 +119,7 @@ TEST_F(EventLogTest, FullRingOverwritesTheOldestAndKeepsItsSize)
     log.Open(dir.path());
     for (int i = 1; i <= 4; ++i)
         log.WriteEvent('S', QString("Событие %1").arg(i));
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].message, "Событие 2");
     EXPECT_EQ(rows[2].message, "Событие 4");
@@ -161,7 +137,7 @@ TEST_F(EventLogTest, ExistingLogKeepsItsCapacityAndRows)
     EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Opened);
     EXPECT_EQ(log.Table().GetMaxRecordCount(), 10);
     log.WriteEvent('S', "Второй запуск");
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].message, "Первый запуск");
 }
@@ -177,7 +153,7 @@ TEST_F(EventLogTest, StrayFileIsSetAsideAndTheLogMadeAnew)
     ws::EventLog log(5);
     EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Replaced);
     log.WriteEvent('S', "Запуск");
-    EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
+    EXPECT_EQ(ReadDatedEventRows(LogPath()).size(), 1u);
 
     QFile backup(dir.filePath("EventLog.~rb"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
@@ -200,7 +176,7 @@ TEST_F(EventLogTest, EveryIncidentKeepsItsOwnCopyEvenOfAFileThatCannotBeExamined
         ws::EventLog log(5);
         EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Replaced);
         log.WriteEvent('S', "Запуск");
-        EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
+        EXPECT_EQ(ReadDatedEventRows(LogPath()).size(), 1u);
     }
     const QStringList copies = {"EventLog.~rb", "EventLog.2.~rb", "EventLog.3.~rb"};
     for (int i = 0; i < copies.size(); ++i) {
@@ -238,7 +214,7 @@ TEST_F(EventLogTest, LogWithAnotherFieldListIsRebuiltKeepingItsRows)
     log.WriteEvent('I', "Новое событие", ws::NoEventValue, "Термоподвеска вн.№ 1");
 
     EXPECT_TRUE(ws::IsEventLogFile(LogPath()));
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].message, "Старое событие");
     EXPECT_EQ(rows[0].value, 12.5);
@@ -252,7 +228,7 @@ TEST_F(EventLogTest, WriteOnAClosedLogRaisesAndLeavesNoHalfRow)
     EXPECT_THROW(log.WriteEvent('S', "x"), scada::EDatabaseError);
     log.Open(dir.path());
     log.WriteEvent('S', "После");
-    EXPECT_EQ(ReadRows(LogPath()).size(), 1u);
+    EXPECT_EQ(ReadDatedEventRows(LogPath()).size(), 1u);
 }
 
 TEST_F(EventLogTest, FailedPostLeavesNothingForTheNextEvent)
@@ -268,7 +244,7 @@ TEST_F(EventLogTest, FailedPostLeavesNothingForTheNextEvent)
     fail = false;
     // The next event has no value: nothing of the failed one may leak into it.
     log.WriteEvent('S', "Записано");
-    const std::vector<Row> rows = ReadRows(LogPath());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].message, "Записано");
     EXPECT_EQ(rows[0].value, std::nullopt);

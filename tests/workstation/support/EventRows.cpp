@@ -4,14 +4,16 @@
 
 namespace wstest {
 
-std::vector<EventRow> ReadEventRows(const QString& fileName)
+std::vector<DatedEventRow> ReadDatedEventRows(const QString& fileName)
 {
     scada::TRBTable t;
     t.SetFileName(fileName);
     t.Open();
-    std::vector<EventRow> rows;
+    std::vector<DatedEventRow> rows;
     for (t.First(); !t.Eof(); t.Next()) {
-        EventRow r;
+        DatedEventRow r;
+        r.date = t.FieldByName("DATE")->AsString();
+        r.time = t.FieldByName("TIME")->AsString();
         r.tag = t.FieldByName("TAG")->AsString();
         r.message = t.FieldByName("MESSAGE")->AsString();
         if (!t.FieldByName("VALUE")->IsNull())
@@ -20,6 +22,12 @@ std::vector<EventRow> ReadEventRows(const QString& fileName)
         rows.push_back(r);
     }
     return rows;
+}
+
+std::vector<EventRow> ReadEventRows(const QString& fileName)
+{
+    const std::vector<DatedEventRow> dated = ReadDatedEventRows(fileName);
+    return std::vector<EventRow>(dated.begin(), dated.end());
 }
 
 } // namespace wstest

@@ -16,7 +16,15 @@ struct EventRow
     bool operator==(const EventRow&) const = default;
 };
 
+// A row with the date and time texts it was stored with.
+struct DatedEventRow : EventRow
+{
+    QString date, time;
+};
+
+// Every row of the file, oldest first, through a second table.
 std::vector<EventRow> ReadEventRows(const QString& fileName);
+std::vector<DatedEventRow> ReadDatedEventRows(const QString& fileName);
 
 inline void PrintTo(const EventRow& r, std::ostream* os)
 {

@@ -13,6 +13,7 @@
 #include "workstation/model/ColorLegend.h"
 
 #include "support/EventWait.h"
+#include "support/ProgramProcesses.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,10 +105,7 @@ protected:
     {
         link_.reset();
         platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
-        if (ws_ && ws_->state() != QProcess::NotRunning) {
-            ws_->kill();
-            ws_->waitForFinished(3000);
-        }
+        programs_.KillAll();
         WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
@@ -123,21 +121,13 @@ protected:
 
     void Start()
     {
-        ws_ = std::make_unique<QProcess>();
-        ws_->setProgram(QStringLiteral(NORVELLDEMO_PATH));
-        ws_->setWorkingDirectory(work_);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ZUK_NONINTERACTIVE", "1");
-        env.insert("ZUK_RUNTIME_DIR", runtime_);
+        QProcessEnvironment env = testing_support::ProgramEnvironment(runtime_);
         env.insert("ZUK_LOGO_MS", "0");
         env.insert("ZUK_LOGIN_TIMEOUT_MS", "300");
         env.insert("ZUK_TONE_LOG", TonesPath());
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("ZUK_SYSTEM_DIR", dir_.filePath("system"));
-        ws_->setProcessEnvironment(env);
-        ws_->start();
-        ASSERT_TRUE(ws_->waitForStarted(5000));
+        testing_support::KeepUserFoldersIn(env, dir_.path());
+        ws_ = programs_.Start(QStringLiteral(NORVELLDEMO_PATH), work_, env);
+        ASSERT_NE(ws_->state(), QProcess::NotRunning);
         ASSERT_TRUE(WaitUntil([this] { return HasEvent(kDispatcher); }, 20000))
             << Errors().toStdString();
     }
@@ -192,7 +182,8 @@ protected:
     QString work_;
     wstest::DataFileScene data_;
     std::unique_ptr<platform::WindowPresence> link_;
-    std::unique_ptr<QProcess> ws_;
+    testing_support::ProgramProcesses programs_;
+    QProcess* ws_ = nullptr;
 };
 
 TEST_F(AlarmStatesProcess, ALinkLossWritesOnlyItsEventNotTheEndOfTheLatchedFaults)

@@ -4,6 +4,7 @@
 // warning click, the settings panel and the sensor change behind the password, the
 // strip's scrolling, the legend and the trend.
 
+#include "DemoPlantFormFixture.h"
 #include "support/EventWait.h"
 #include "workstation/support/EventRows.h"
 #include "workstation/support/PlantFixtures.h"
@@ -54,36 +55,14 @@
 
 namespace {
 
-class FactoryMapControlsTest : public ::testing::Test
+class FactoryMapControlsTest : public wstest::DemoPlantFormFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        const QString runtime = dir_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::WindowPresence::SetRuntimeFolder(runtime);
-        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
-        work_ = dir_.filePath("plant");
-        QProcess make;
-        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
-        ASSERT_TRUE(make.waitForFinished(30000));
-        ASSERT_EQ(make.exitCode(), 0);
-        saved_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(work_));
-        utils::SetApplicationTitle(ws::WorkstationTitle);
-        // Every dialog: the password dialog gets `password_` typed and OK pressed; a
-        // message is counted and answered with `answer_`.
-        utils::SetModalDialogHook([this](QDialog& dialog) {
-            if (auto* password = qobject_cast<utils::TPasswordForm*>(&dialog)) {
-                ++passwords_;
-                password->Edit()->setText(password_);
-                return password_.isNull() ? int(utils::mrCancel) : int(utils::mrOk);
-            }
-            ++questions_;
-            return answer_;
-        });
+        wstest::DemoPlantFormFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         form_ = std::make_unique<ws::TFactoryMapForm>();
         form_->LinkProgram.clear();
         ASSERT_TRUE(form_->FormCreate());
@@ -94,11 +73,18 @@ protected:
     void TearDown() override
     {
         form_.reset();
-        utils::SetModalDialogHook({});
-        QDir::setCurrent(saved_);
-        utils::SetApplicationTitle(QString());
-        platform::Registry::SetStorageFile(QString());
-        platform::WindowPresence::SetRuntimeFolder(QString());
+        wstest::DemoPlantFormFixture::TearDown();
+    }
+    // The password dialog gets `password_` typed and OK pressed; a message is counted and
+    // answered with `answer_`.
+    int AnswerDialog(QDialog& dialog) override
+    {
+        if (auto* password = qobject_cast<utils::TPasswordForm*>(&dialog)) {
+            ++passwords_;
+            password->Edit()->setText(password_);
+            return password_.isNull() ? int(utils::mrCancel) : int(utils::mrOk);
+        }
+        return wstest::DemoPlantFormFixture::AnswerDialog(dialog);
     }
 
     template <typename T> T* Find(const char* name)
@@ -147,15 +133,10 @@ protected:
         return {};
     }
 
-    QTemporaryDir dir_;
-    QString work_;
-    QString saved_;
     std::unique_ptr<ws::TFactoryMapForm> form_;
     ws::TFactoryMapControls* controls_ = nullptr;
     QString password_;
     int passwords_ = 0;
-    int questions_ = 0;
-    int answer_ = utils::mrNo;
 };
 
 bool IsSilo(const ws::PlantObject& o)

@@ -2,6 +2,7 @@
 // plant: the question after the first log-in, a "no" that leaves everything running, and the
 // orderly stop.
 
+#include "DemoPlantFormFixture.h"
 #include "workstation/support/EventRows.h"
 
 #include "platform/IniFile.h"
@@ -30,45 +31,7 @@
 
 namespace {
 
-class FactoryMapFormClose : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        const QString runtime = dir_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::WindowPresence::SetRuntimeFolder(runtime);
-        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
-        work_ = dir_.filePath("plant");
-        QProcess make;
-        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
-        ASSERT_TRUE(make.waitForFinished(30000));
-        ASSERT_EQ(make.exitCode(), 0);
-        saved_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(work_));
-        utils::SetApplicationTitle(ws::WorkstationTitle);
-        utils::SetModalDialogHook([this](QDialog&) {
-            ++questions_;
-            return answer_;
-        });
-    }
-    void TearDown() override
-    {
-        utils::SetModalDialogHook({});
-        QDir::setCurrent(saved_);
-        utils::SetApplicationTitle(QString());
-        platform::Registry::SetStorageFile(QString());
-        platform::WindowPresence::SetRuntimeFolder(QString());
-    }
-
-    QTemporaryDir dir_;
-    QString work_;
-    QString saved_;
-    int answer_ = utils::mrNo;
-    int questions_ = 0;
-};
+using FactoryMapFormClose = wstest::DemoPlantFormFixture;
 
 TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
 {

@@ -4,13 +4,17 @@
 
 #include "workstation/support/EventRows.h"
 
+#include "PresenceAttacker.h"
+
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/WindowPresence.h"
 #include "workstation/model/SessionFile.h"
 
 #include "support/EventWait.h"
+#include "support/ProgramProcesses.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -22,7 +26,12 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <random>
+
+#include <csignal>
+#include <unistd.h>
 
 using testing_support::WaitUntil;
 
@@ -66,6 +75,23 @@ std::vector<double> ObjectTemperatures(const QString& fileName)
     return values;
 }
 
+// Every record of a report base, oldest first: its time and each field's value as text
+// ("null" for a null field). Opening the file must succeed.
+std::vector<QStringList> AllRecords(const QString& fileName)
+{
+    std::vector<QStringList> records;
+    scada::TRBTable t;
+    t.SetFileName(fileName);
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList values{QString::number(t.GetRecordTime(), 'g', 17)};
+        for (int i = 0; i < t.FieldCount(); ++i)
+            values << (t.Fields(i)->IsNull() ? QStringLiteral("null") : t.Fields(i)->AsString());
+        records.push_back(values);
+    }
+    return records;
+}
+
 class NorvellDemoProcess : public ::testing::Test
 {
 protected:
@@ -91,12 +117,7 @@ protected:
     {
         // Whatever still runs: the link program by its title, then our processes.
         platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
-        for (auto& p : processes_) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-        }
+        programs_.KillAll();
         WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
@@ -105,23 +126,11 @@ protected:
 
     QProcess* Start()
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QStringLiteral(NORVELLDEMO_PATH));
-        p->setWorkingDirectory(work_);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ZUK_NONINTERACTIVE", "1");
-        env.insert("ZUK_RUNTIME_DIR", runtime_);
+        QProcessEnvironment env = testing_support::ProgramEnvironment(runtime_);
         env.insert("ZUK_LOGO_MS", "0");
         env.insert("ZUK_LOGIN_TIMEOUT_MS", "300");
-        // The registry and the system folder of the test, not the user's.
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("ZUK_SYSTEM_DIR", dir_.filePath("system"));
-        p->setProcessEnvironment(env);
-        p->start();
-        EXPECT_TRUE(p->waitForStarted(5000));
-        processes_.push_back(std::move(p));
-        return processes_.back().get();
+        testing_support::KeepUserFoldersIn(env, dir_.path());
+        return programs_.Start(QStringLiteral(NORVELLDEMO_PATH), work_, env);
     }
 
     static QString Errors(QProcess* p) { return QString::fromUtf8(p->readAllStandardError()); }
@@ -129,7 +138,7 @@ protected:
     QTemporaryDir dir_;
     QString runtime_;
     QString work_;
-    std::vector<std::unique_ptr<QProcess>> processes_;
+    testing_support::ProgramProcesses programs_;
 };
 
 TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
@@ -264,3 +273,141 @@ TEST_F(NorvellDemoProcess, ADateSetBackStopsInOrderWithExitCodeOne)
 }
 
 } // namespace
+
+TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept)
+{
+    const QStringList bases = {QStringLiteral("CommonDB/EventLog.rbf"),
+                               QStringLiteral("CommonDB/Tmax.rbf"),
+                               QStringLiteral("CommonDB/TLmax.rbf")};
+    std::map<QString, std::vector<QStringList>> kept;
+    std::mt19937 random(2126);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QProcess* ws = Start();
+        // The start opens every base; the polls then write events and report rows.
+        ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
+            << Errors(ws).toStdString();
+        // This start's first event is written (the start is past the opening of its
+        // bases); then a random part of a few polls.
+        const size_t before = kept[bases[0]].size();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                try {
+                    return AllRecords(Path(bases[0])).size() > before;
+                } catch (const std::exception&) {
+                    return false; // being made
+                }
+            },
+            20000))
+            << Errors(ws).toStdString();
+        testing_support::RunEventsFor(std::uniform_int_distribution<int>(0, 1500)(random));
+        ASSERT_EQ(ws->state(), QProcess::Running) << Errors(ws).toStdString();
+        ::kill(pid_t(ws->processId()), SIGKILL);
+        ASSERT_TRUE(ws->waitForFinished(5000));
+
+        // Nothing set aside, every base opens, and what was there before this start is
+        // still there unchanged (none of the rings is full yet).
+        EXPECT_TRUE(QDir(Path("CommonDB")).entryList({QStringLiteral("*.~rb*")}).isEmpty());
+        for (const QString& base : bases) {
+            if (!QFile::exists(Path(base)))
+                continue;
+            std::vector<QStringList> records;
+            ASSERT_NO_THROW(records = AllRecords(Path(base))) << base.toStdString();
+            const std::vector<QStringList>& before = kept[base];
+            ASSERT_GE(records.size(), before.size()) << base.toStdString();
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), records.begin()))
+                << base.toStdString();
+            kept[base] = records;
+        }
+    }
+    EXPECT_FALSE(kept[bases[0]].empty());
+
+    // A last start finds everything as the kills left it and ends in order.
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
+        << Errors(ws).toStdString();
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
+    const std::vector<QStringList> events = AllRecords(Path(bases[0]));
+    ASSERT_GT(events.size(), kept[bases[0]].size());
+    EXPECT_TRUE(std::equal(kept[bases[0]].begin(), kept[bases[0]].end(), events.begin()));
+    EXPECT_TRUE(QDir(Path("CommonDB")).entryList({QStringLiteral("*.~rb*")}).isEmpty());
+}
+
+TEST_F(NorvellDemoProcess, AnotherUserCannotMakeEitherProgramAct)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t kNobody = 65534;
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+        },
+        15000))
+        << Errors(ws).toStdString();
+    const QStringList titles = {kWorkstationTitle, kLinkTitle};
+
+    // The runtime folder admits our user only: the stranger cannot even connect.
+    for (const QString& title : titles)
+        EXPECT_EQ(wstest::PostAsUser(title, platform::WM_CLOSE, kNobody),
+                  wstest::ForeignPost::Refused)
+            << title.toStdString();
+
+    // Even with the folder and the sockets opened to everyone, each program hangs up on
+    // a peer of another user without acting on its message.
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(dir_.path(), ownerOnly | QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(runtime_, everyone));
+    for (const QString& title : titles)
+        ASSERT_TRUE(QFile::setPermissions(platform::SocketPathForTitle(title), everyone));
+    for (const QString& title : titles)
+        EXPECT_EQ(wstest::PostAsUser(title, platform::WM_CLOSE, kNobody),
+                  wstest::ForeignPost::Dropped)
+            << title.toStdString();
+    QFile::setPermissions(runtime_, ownerOnly);
+    QFile::setPermissions(dir_.path(), ownerOnly);
+
+    testing_support::RunEventsFor(500);
+    EXPECT_EQ(ws->state(), QProcess::Running);
+    EXPECT_TRUE(platform::WindowExists(kWorkstationTitle));
+    EXPECT_TRUE(platform::WindowExists(kLinkTitle));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
+}
+
+TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
+{
+    QProcess* ws = Start();
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+        },
+        15000))
+        << Errors(ws).toStdString();
+    for (const QString& title : {kWorkstationTitle, kLinkTitle}) {
+        SCOPED_TRACE(title.toStdString());
+        // Half a close request, left hanging, and bytes that are no datagram at all.
+        wstest::HangingConnection half(title, wstest::PresenceDatagram(platform::WM_CLOSE).left(5));
+        wstest::HangingConnection garbage(title, QByteArrayLiteral("GET / HTTP/1.0\r\n\r\n"));
+        EXPECT_TRUE(half.Connected());
+        EXPECT_EQ(wstest::FloodTitle(title, platform::WM_ZUKDATA, 300), 300);
+        // While the half datagram still hangs, a whole message is handled.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return platform::SendWindowMessage(title, platform::WM_ZUKDATA); }, 20000));
+    }
+    // The half close request never closes anything, even when its peer gives up.
+    testing_support::RunEventsFor(2500);
+    EXPECT_EQ(ws->state(), QProcess::Running);
+    EXPECT_TRUE(platform::WindowExists(kLinkTitle));
+
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(ws->waitForFinished(15000));
+    EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
+}

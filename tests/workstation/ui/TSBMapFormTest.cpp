@@ -360,6 +360,48 @@ TEST_F(TSBMapFormTest, TrendLocatorShowsTheValueAndTimeBesideIt)
     EXPECT_FALSE(panels->TimePanel()->isVisible());
 }
 
+TEST_F(TSBMapFormTest, MinimisingTheMapMinimisesTheProgram)
+{
+    QWidget mainForm;
+    mainForm.show();
+    QWidget hiddenForm;
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(3);
+    form_->showMinimized();
+    EXPECT_TRUE(mainForm.isMinimized());
+    EXPECT_TRUE(form_->isMinimized());
+    EXPECT_FALSE(hiddenForm.isVisible()) << "a hidden form is not shown by it";
+}
+
+TEST_F(TSBMapFormTest, SuspensionPanelKeepsItsUnusedFieldsHidden)
+{
+    for (const char* name : {"TSB_R", "TSB_A"}) {
+        auto* field = form_->TSBPropertys()->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_TRUE(field->isHidden());
+        EXPECT_FALSE(field->isEnabled());
+    }
+}
+
+TEST_F(TSBMapFormTest, BackgroundPictureIsStretchedOverThePictureArea)
+{
+    EXPECT_TRUE(ObjectMapPicture(dir_.path()).isNull()) << "none: a plain fill";
+    // Found in any letter case, as the plant's other pictures.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("images")));
+    QImage picture(8, 4, QImage::Format_RGB32);
+    const QColor colour(0x12, 0x34, 0x56);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(dir_.filePath(QStringLiteral("images/objectmap.BMP")), "BMP"));
+    const QImage loaded = ObjectMapPicture(dir_.path());
+    ASSERT_FALSE(loaded.isNull());
+    form_->Map()->SetBackground(loaded);
+    form_->ShowMap(3);
+    const QImage image = Picture();
+    for (const QPoint p : {QPoint(3, 3), QPoint(image.width() - 4, image.height() - 4),
+                           QPoint(image.width() / 2, image.height() / 2)})
+        EXPECT_EQ(image.pixelColor(p), colour) << p.x() << "," << p.y();
+}
+
 TEST_F(TSBMapFormTest, SuspensionPanelRenumbersBehindThePassword)
 {
     ASSERT_TRUE(utils::InstallAdminPassword("Norvell.ini", "demo"));

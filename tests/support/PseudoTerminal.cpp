@@ -1,4 +1,4 @@
-#include "link/support/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -1,0 +1,66 @@
+#pragma once
+// A fresh copy of the demo plant as the working folder of a workstation made in the test
+// process: a runtime folder and a registry of the test's own, the workstation's title, and
+// every modal dialog answered through AnswerDialog.
+
+#include "platform/Registry.h"
+#include "platform/WindowPresence.h"
+#include "utils/ApplicationTitle.h"
+#include "utils/ModalResult.h"
+#include "utils/ui/DialogMode.h"
+#include "workstation/ui/FactoryMapForm.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace wstest {
+
+class DemoPlantFormFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        const QString runtime = dir_.filePath("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::WindowPresence::SetRuntimeFolder(runtime);
+        platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
+        work_ = dir_.filePath("plant");
+        QProcess make;
+        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
+        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_EQ(make.exitCode(), 0);
+        saved_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(work_));
+        utils::SetApplicationTitle(ws::WorkstationTitle);
+        utils::SetModalDialogHook([this](QDialog& dialog) { return AnswerDialog(dialog); });
+    }
+    void TearDown() override
+    {
+        utils::SetModalDialogHook({});
+        QDir::setCurrent(saved_);
+        utils::SetApplicationTitle(QString());
+        platform::Registry::SetStorageFile(QString());
+        platform::WindowPresence::SetRuntimeFolder(QString());
+    }
+
+    // Every dialog by default: counted and answered with `answer_`.
+    virtual int AnswerDialog(QDialog&)
+    {
+        ++questions_;
+        return answer_;
+    }
+
+    QTemporaryDir dir_;
+    QString work_;
+    QString saved_;
+    int answer_ = utils::mrNo;
+    int questions_ = 0;
+};
+
+} // namespace wstest
