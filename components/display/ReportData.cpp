@@ -2,8 +2,8 @@
 
 #include "components/display/data/GraphHistory.h"
 #include "platform/DateTime.h"
-#include "utils/ui/MsgDlg.h"
 #include "utils/TimeText.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +114,6 @@ TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& reque
 {
     TReportData data;
     const double scale = request.CalibrScale;
-    source.First();
-    const int count = std::max(source.RecordCount(), 0);
 
     TReportFields fields;
     fields.Date = source.FieldIndex(request.DateField);
@@ -125,30 +123,13 @@ TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& reque
         const bool used = !name.isEmpty();
         TReportSeries series;
         series.Used = used;
-        if (used)
-            series.Values.reserve(count);
         data.Series.push_back(std::move(series));
         valueFields.push_back(used ? source.FieldIndex(name) : -1);
     }
-    data.Args.reserve(count);
 
+    // Takes record n (from 0) at time t (argument units); valueOf(k) is trend k's value.
     double previousTime = 0.0; // as read, for the order check
-    for (int n = 0; n < count && !source.Eof(); ++n) {
-        if (n > 0) {
-            source.Next();
-            if (source.Eof())
-                break;
-        }
-        double t = 0.0;
-        try {
-            t = ReportRecordDateTime(source, request.Kind, fields) * scale;
-        } catch (const platform::ConvertError&) {
-            if (notice)
-                notice(utils::mtError,
-                       BadTimeError(n + 1, ReportRecordTimeText(source, request.Kind, fields)));
-            break;
-        }
-
+    auto take = [&](int n, double t, const auto& valueOf) {
         double stored = t;
         if (n > 0) {
             const double previousArg = data.Args.back();
@@ -174,12 +155,43 @@ TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& reque
             TReportSeries& series = data.Series[k];
             if (!series.Used)
                 continue;
-            const double v = ReportRecordValue(source, valueFields[k]);
+            const double v = valueOf(k);
             series.Values.push_back(v);
             if (n == 0)
                 series.MinValue = series.MaxValue = v;
             else
                 Widen(series, v);
+        }
+    };
+
+    std::vector<double> times;
+    std::vector<std::vector<double>> columns;
+    // A report base gives its times and columns at once.
+    if (request.Kind == rkRBTable &&
+        source.ReadColumns(fields.Time, valueFields, GraphNoValue, times, columns)) {
+        data.Args.reserve(times.size());
+        for (size_t n = 0; n < times.size(); ++n)
+            take(int(n), times[n] * scale, [&](size_t k) { return columns[k][n]; });
+    } else {
+        source.First();
+        const int count = std::max(source.RecordCount(), 0);
+        data.Args.reserve(count);
+        for (int n = 0; n < count && !source.Eof(); ++n) {
+            if (n > 0) {
+                source.Next();
+                if (source.Eof())
+                    break;
+            }
+            double t = 0.0;
+            try {
+                t = ReportRecordDateTime(source, request.Kind, fields) * scale;
+            } catch (const platform::ConvertError&) {
+                if (notice)
+                    notice(utils::mtError,
+                           BadTimeError(n + 1, ReportRecordTimeText(source, request.Kind, fields)));
+                break;
+            }
+            take(n, t, [&](size_t k) { return ReportRecordValue(source, valueFields[k]); });
         }
     }
 

@@ -1,10 +1,11 @@
 #include "components/scada/DataSetGraphSource.h"
 
 #include "components/scada/DatabaseError.h"
+#include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "utils/ClassName.h"
-#include "utils/UserMessage.h"
 #include "utils/TimeText.h"
+#include "utils/UserMessage.h"
 
 namespace scada {
 
@@ -102,6 +103,23 @@ double TDataSetGraphSource::FieldDateTime(int field) const
     if (f->DataType() == ftDateTime)
         return f->AsDateTime();
     return utils::ParseDateTimeText(f->AsString().trimmed());
+}
+
+bool TDataSetGraphSource::ReadColumns(int timeField, const std::vector<int>& fields, double noValue,
+                                      std::vector<double>& times,
+                                      std::vector<std::vector<double>>& values)
+{
+    auto* table = qobject_cast<TRBTable*>(dataSet_.data());
+    // Field 0 of a report base is its record time; the others are its descriptors.
+    if (!table || !table->Active() || table->State() != dsBrowse || timeField != 0)
+        return false;
+    std::vector<int> descriptors;
+    for (int field : fields)
+        descriptors.push_back(field >= 1 ? field - 1 : -1);
+    TRBSeries series = table->ReadSeries(descriptors, noValue);
+    times = std::move(series.Times);
+    values = std::move(series.Values);
+    return true;
 }
 
 } // namespace scada

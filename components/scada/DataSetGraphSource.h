@@ -32,6 +32,9 @@ public:
     QString FieldText(int field) const override;
     double FieldFloat(int field) const override;
     double FieldDateTime(int field) const override;
+    // A report base in browsing state reads its ring in blocks (TRBTable::ReadSeries).
+    bool ReadColumns(int timeField, const std::vector<int>& fields, double noValue,
+                     std::vector<double>& times, std::vector<std::vector<double>>& values) override;
 
 private:
     TField* fieldAt(int field) const;

@@ -186,6 +186,7 @@ void TRBTable::InternalClose()
     scrollEvents_ = false;
     stampsValid_ = false;
     stamps_.clear();
+    seriesCache_.reset();
 }
 
 void TRBTable::CreateFields()

@@ -12,12 +12,20 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace scada {
 
 class TFileServer;
 class TRBTable;
+
+// Record times and field values read at once: Values[k][n] is field k of record n.
+struct TRBSeries
+{
+    std::vector<double> Times;
+    std::vector<std::vector<double>> Values;
+};
 
 enum TRBScrollAction
 {
@@ -62,6 +70,18 @@ public:
     bool FindNext(double dateTime);
     // Re-reads the header and re-positions on the active record.
     void RecordSync();
+
+    // The time and the values of the given fields (descriptor indexes) of every record,
+    // oldest first, or of the records from the first whose time is not earlier than
+    // `from` (as FindNext) up to the first whose time is not earlier than `to`. The header
+    // is read again first, so rows another writer appended are included. The table keeps
+    // the stamps and the columns it has read: later calls read only the rows appended
+    // since, in large blocks, and a new column costs one pass over the ring in blocks of
+    // whole records. A filtered table offers each record to its filter and keeps
+    // nothing. The cursor does not move; browsing state only. A null value, or a field
+    // index outside the table, reads as nullValue.
+    TRBSeries ReadSeries(const std::vector<int>& fields, double nullValue);
+    TRBSeries ReadSeries(double from, double to, const std::vector<int>& fields, double nullValue);
 
     bool FieldIsNull(int i);
     // Whether the record being read had every field assigned when it was posted.
@@ -143,6 +163,12 @@ private:
     int64_t recNoOfOffset(int64_t offset) const;
     int64_t slotOfRecNo(int64_t recNo) const;
     uint32_t RecordStamp() const;
+    TRBSeries readSeries(const double* from, const double* to, const std::vector<int>& fields,
+                         double nullValue);
+    TRBSeries readFiltered(const double* from, const double* to, const std::vector<int>& fields,
+                           double nullValue);
+    void syncSeriesCache(const std::vector<int>& fields);
+    void readSlots(int64_t firstSlot, int64_t count, const std::vector<int>& fields, bool stamps);
     bool findByCursor(uint32_t sought);
     bool findByStamps(uint32_t sought);
     void loadStamps();
@@ -175,6 +201,8 @@ private:
     bool stampsValid_ = false;
     QByteArray stampsHeader_;
     QByteArray headerAtAppend_;
+    // Stamps and columns kept by ReadSeries (TRBTableSeries.cpp); none while closed.
+    std::shared_ptr<struct TRBSeriesCache> seriesCache_;
 };
 
 } // namespace scada

@@ -530,9 +530,11 @@ void TFactoryMapForm::attachReportForm()
     context.Settings = &settings_;
     context.ObjectTable = &core_->Reports.ReportTable1;
     context.LevelTable = &core_->Reports.ReportTable2;
+    context.DetalTable = &core_->Reports.DetalReportTable;
     context.ReportBuilding = &core_->ReportBuilding;
     context.DataDirectory = dataDir_;
     context.FriendsFileName = friendsFileName_;
+    context.SettingsPath = SettingsFileName;
     context.WriteReportRows = [this] {
         core_->Buses.DataBus2.Refresh(true);
         core_->Buses.DataBus3.Refresh(true);

@@ -16,9 +16,9 @@
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/SettingsFiles.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -146,10 +147,14 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
     groupBtn_->setEnabled(QFile::exists(context_.FriendsFileName));
     setTables(context_.ObjectTable, context_.LevelTable);
     SetReportObject(nullptr);
+    if (!context_.SettingsPath.isEmpty())
+        LoadFormPosition(*this, 0, 0, 1024, 740, context_.SettingsPath);
 }
 
 TReportForm::~TReportForm()
 {
+    if (!context_.SettingsPath.isEmpty())
+        SaveFormPosition(*this, context_.SettingsPath);
     trend1_->SetActive(false);
     trend2_->SetActive(false);
 }
@@ -213,6 +218,7 @@ QWidget* TReportForm::buildControls()
 
     auto* rangeBox = new QGroupBox(QStringLiteral("Промежуток времени, отображаемый в кадре"), box);
     rangeBox->setObjectName(QStringLiteral("TimeRangeRadioGroup"));
+    rangeBox_ = rangeBox;
     auto* rangeRow = new QHBoxLayout(rangeBox);
     ranges_ = new QButtonGroup(rangeBox);
     const QStringList names{QStringLiteral("Смена"), QStringLiteral("Сутки"),
@@ -323,6 +329,9 @@ QWidget* TReportForm::buildPrintPanel()
 
 void TReportForm::setTables(scada::TRBTable* objects, scada::TRBTable* levels)
 {
+    // Another pair of bases leaves the detail view.
+    detail_ = false;
+    rangeBox_->setEnabled(true);
     trend1_->SetActive(false);
     trend2_->SetActive(false);
     shownObjects_ = objects;
@@ -484,7 +493,40 @@ void TReportForm::keyPressEvent(QKeyEvent* event)
         hideLists();
         return;
     }
+    if (DetailKey(event->key(), event->modifiers()))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+bool TReportForm::DetailKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+    if ((modifiers & (chord | Qt::ShiftModifier)) != chord ||
+        (key != Qt::Key_P && key != Qt::Key_O))
+        return false;
+    if (!context_.Settings || !context_.Settings->DetalReport ||
+        RangeOfIndex(range_) != TimeRange::Shift)
+        return false;
+    if (key == Qt::Key_P && !context_.DetalTable)
+        return false;
+    showDetail(key == Qt::Key_P);
+    return true;
+}
+
+void TReportForm::showDetail(bool on)
+{
+    detail_ = on;
+    rangeBox_->setEnabled(!on);
+    trend2_->SetActive(false);
+    scada::TRBTable* table = on ? context_.DetalTable : shownLevels_;
+    source2_.SetDataSet(table);
+    trend2_->SetReport(table ? &source2_ : nullptr);
+    // A row every 90 s: date and time on the axis, five minutes a step. (The trends keep
+    // their scroll bars in every view.)
+    ApplyAxis(*trend2_, on ? TrendRangeAxis{ArgFormat::DateTime, ArgUnit::Minutes, 0.1, 5}
+                           : RangeAxis(TimeRange::Shift));
+    RefreshLevelTrend();
+    scrollToNewest();
 }
 
 // --- object and group selection -------------------------------------------------------

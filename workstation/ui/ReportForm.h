@@ -45,10 +45,14 @@ struct ReportFormContext
     const WorkstationSettings* Settings = nullptr;
     scada::TRBTable* ObjectTable = nullptr; // Tmax.rbf
     scada::TRBTable* LevelTable = nullptr;  // TLmax.rbf
+    scada::TRBTable* DetalTable = nullptr;  // TDetal.rbf (kept with DetalReport)
     bool* ReportBuilding = nullptr;         // the poll core's flag
     QString DataDirectory;
     QString FriendsFileName;
     QString TempFolder; // where QRBuild<b>.dbf is written (the current folder)
+    // The settings file the form's position is read from and written back to at its
+    // end; empty: the position is not kept.
+    QString SettingsPath;
     // Makes both data buses write a report row of the current values.
     std::function<void()> WriteReportRows;
 };
@@ -69,6 +73,10 @@ public:
     void EnableLevelButtons();
     void SelectLevel(int level); // 0-based
     void SelectTimeRange(int index);
+    // The detail keys: Ctrl+Alt+P shows the detail base in the lower trend, Ctrl+Alt+O
+    // the level maxima again; only with DetalReport on and the range "Смена".
+    bool DetailKey(int key, Qt::KeyboardModifiers modifiers);
+    bool DetailShown() const { return detail_; }
 
     // Copies of both bases: saved at `dateTime` into `folder` (the message shows the
     // names, or the failure); opened from either file of a pair; the live bases again.
@@ -129,6 +137,7 @@ private:
     PrintedReportTitles titlesOf(int build) const;
     std::vector<int> chosenBuildings() const;
     void setTables(scada::TRBTable* objects, scada::TRBTable* levels);
+    void showDetail(bool on);
 
     ReportFormContext context_;
     scada::TDataSetGraphSource source1_;
@@ -153,6 +162,8 @@ private:
     QGroupBox* levelBox1_ = nullptr;
     QGroupBox* levelBox2_ = nullptr;
     QButtonGroup* ranges_ = nullptr;
+    QGroupBox* rangeBox_ = nullptr;
+    bool detail_ = false;
     QWidget* printPanel_ = nullptr;
     QDateEdit* datePicker_ = nullptr;
     QTimeEdit* timePicker_ = nullptr;

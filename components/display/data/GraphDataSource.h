@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace display {
 
 class TGraphDataSource
@@ -35,6 +37,17 @@ public:
     // The value as a date-time (days since 1899-12-30). A text field's text is read as
     // "dd.mm.yyyy hh:nn:ss.mmm"; throws platform::ConvertError when it does not fit.
     virtual double FieldDateTime(int field) const = 0;
+
+    // Every record at once, oldest first, without moving the cursor: the date-time of
+    // the record (its time field is `timeField`) and the values of `fields` (a missing
+    // or null value reads as noValue). False when the dataset has no such read; the
+    // graph then walks the records.
+    virtual bool ReadColumns(int /*timeField*/, const std::vector<int>& /*fields*/,
+                             double /*noValue*/, std::vector<double>& /*times*/,
+                             std::vector<std::vector<double>>& /*values*/)
+    {
+        return false;
+    }
 };
 
 } // namespace display

@@ -5,6 +5,7 @@
 #include "components/display/ReportGraph.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
+#include "platform/IniFile.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
@@ -16,8 +17,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -78,7 +81,6 @@ protected:
         objects.Open();
         levels.Open();
         QDir(scene.Folder()).mkdir(QStringLiteral("tmp"));
-        ReportFormContext context;
         context.Model = &scene.Model();
         context.Settings = &settings;
         context.ObjectTable = &objects;
@@ -137,6 +139,7 @@ protected:
     scada::TRBTable levels;
     bool building = false;
     QStringList messages;
+    ReportFormContext context;
     std::unique_ptr<TReportForm> form;
 };
 
@@ -259,4 +262,87 @@ TEST_F(ReportFormTest, APrintFailureKeepsTheFirstLineAndTheCause)
     EXPECT_TRUE(messages.last().contains(QStringLiteral("r.pdf"))) << messages.last().toStdString();
     EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath("tmp/QRBuild1.dbf")));
     EXPECT_FALSE(building);
+}
+
+// The form's place and size come from the settings file and go back to it at the end.
+TEST_F(ReportFormTest, ThePositionIsKeptInTheSettingsFile)
+{
+    const QString ini = QDir(scene.Folder()).filePath(QStringLiteral("Norvell.ini"));
+    {
+        platform::IniFile file(ini);
+        file.WriteInteger(QStringLiteral("ReportForm"), QStringLiteral("Left"), 30);
+        file.WriteInteger(QStringLiteral("ReportForm"), QStringLiteral("Top"), 40);
+        file.WriteInteger(QStringLiteral("ReportForm"), QStringLiteral("Width"), 1100);
+    }
+    context.SettingsPath = ini;
+    auto placed = std::make_unique<TReportForm>(context);
+    EXPECT_EQ(placed->pos(), QPoint(30, 40));
+    EXPECT_EQ(placed->size(), QSize(1100, 740)); // the height by default
+    placed->move(50, 60);
+    placed->resize(1200, 800);
+    placed.reset();
+    const platform::IniFile file(ini);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("ReportForm"), QStringLiteral("Left"), 0), 50);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("ReportForm"), QStringLiteral("Top"), 0), 60);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("ReportForm"), QStringLiteral("Width"), 0), 1200);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("ReportForm"), QStringLiteral("Height"), 0), 800);
+}
+
+static void PressKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&widget, &press);
+}
+
+// Ctrl+Alt+P shows the detail base below, Ctrl+Alt+O the level maxima again; only with
+// DetalReport on and the shift range.
+TEST_F(ReportFormTest, DetailKeysSwitchTheLowerTrend)
+{
+    scada::TRBTable detal;
+    detal.SetFileName(QDir(scene.Folder()).filePath("TDetal"));
+    detal.RBFieldDefs().AddField(LevelParamName(0, 0), scada::rfDouble, 0);
+    ASSERT_TRUE(detal.CreateTable(100, 0));
+    detal.Open();
+    for (int i = 0; i < 5; ++i) {
+        detal.Edit();
+        detal.SetFloatValue(0, 20 + i);
+        detal.Post();
+        clock.advanceMs(90'000);
+    }
+    AppendHour(20);
+    context.DetalTable = &detal;
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+    const struct
+    {
+        bool detalReport;
+        int range;
+        Qt::KeyboardModifiers modifiers;
+        bool switched;
+    } cases[] = {
+        {true, 0, chord, true},
+        {false, 0, chord, false},
+        {true, 1, chord, false},
+        {true, 0, Qt::ControlModifier, false},
+        {true, 0, chord | Qt::ShiftModifier, false},
+    };
+    for (const auto& c : cases) {
+        settings.DetalReport = c.detalReport;
+        TReportForm detail(context);
+        detail.ShowReports(scene.Model().ObjectAt(0));
+        detail.SelectTimeRange(c.range);
+        PressKey(detail, Qt::Key_P, c.modifiers);
+        EXPECT_EQ(detail.DetailShown(), c.switched) << c.range << " " << c.detalReport;
+        EXPECT_EQ(detail.Trend2()->PointCount(), c.switched ? 5 : 1);
+        auto* ranges = detail.findChild<QWidget*>(QStringLiteral("TimeRangeRadioGroup"));
+        EXPECT_EQ(ranges->isEnabled(), !c.switched);
+        if (!c.switched)
+            continue;
+        EXPECT_DOUBLE_EQ(detail.Trend2()->CalibrX(), 0.1);
+        PressKey(detail, Qt::Key_O, chord);
+        EXPECT_FALSE(detail.DetailShown());
+        EXPECT_TRUE(ranges->isEnabled());
+        EXPECT_EQ(detail.Trend2()->PointCount(), 1);
+        EXPECT_DOUBLE_EQ(detail.Trend2()->CalibrX(), 0.6);
+    }
+    detal.Close();
 }

@@ -246,5 +246,43 @@ TEST_F(ReportGraphTest, DatasetThatCannotOpenStaysInactive)
     EXPECT_EQ(graph.PointCount(), 0);
 }
 
+// The graph reads the ring at once, leaves the table's cursor where it was, shows an
+// empty value as a gap and takes the rows another writer appends on its next refresh.
+TEST_F(ReportGraphTest, RefreshReadsTheRowsOfAnotherWriter)
+{
+    createBase();
+    append(1, 0, 5, 1);
+    clock.set(platform::EncodeDate(2024, 1, 15) + platform::EncodeTime(10, 1, 30, 0));
+    table.Edit(); // Value left out: the record is incomplete and its zero Value empty
+    table.SetIntegerValue(1, 2);
+    table.Post();
+    append(2, 0, 7, 3);
+    table.First();
+
+    TReportMultiGraph graph;
+    graph.SetReport(&source);
+    graph.SetTimeUnit(tuMIN);
+    graph.SetValueField(0, QStringLiteral("Value"));
+    graph.SetValueField(1, QStringLiteral("Count"));
+    graph.SetActive(true);
+    EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, GraphNoValue, 7}));
+    EXPECT_EQ(graph.RecordValues(1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(table.GetIntegerValue(1), 1);
+
+    TRBTable writer;
+    writer.SetFileName(path("report.rbf"));
+    writer.Open();
+    clock.set(platform::EncodeDate(2024, 1, 15) + platform::EncodeTime(10, 3, 0, 0));
+    writer.Edit();
+    writer.SetFloatValue(0, 9);
+    writer.SetIntegerValue(1, 4);
+    writer.SetStringValue(2, QString());
+    writer.Post();
+    graph.Refresh();
+    EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, GraphNoValue, 7, 9}));
+    EXPECT_NEAR(graph.RecordArgs().back(), minutes(3, 0), 1e-6);
+    EXPECT_TRUE(shown.empty());
+}
+
 } // namespace
 } // namespace scada::test
