@@ -260,6 +260,8 @@ TEST_F(RemoteFileTest, ServerClosingAnIdleConnectionDisconnects)
 
 TEST_F(RemoteFileTest, RequestFromInsideAnotherWaitFailsAtOnce)
 {
+    // A long time-out: only the late answer may end the outer wait, even on a loaded machine.
+    server.SetTimeout(5000);
     ConnectServer();
     const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
     service.delayMs[2] = 120;
@@ -286,6 +288,7 @@ TEST_F(RemoteFileTest, RequestFromInsideAnotherWaitFailsAtOnce)
 
 TEST_F(RemoteFileTest, DisconnectingFromInsideAWaitFailsThatRequest)
 {
+    server.SetTimeout(5000); // the disconnection, not the time-out, must end the wait
     ConnectServer();
     const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
     service.delayMs[2] = 100;
