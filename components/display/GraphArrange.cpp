@@ -18,10 +18,18 @@ TGraphArrange::~TGraphArrange()
     RestoreScrollHandler();
 }
 
+void TGraphArrange::ForgetHandlerOwner()
+{
+    handlerOwner_ = nullptr;
+    savedHandler_ = nullptr;
+}
+
 void TGraphArrange::RestoreScrollHandler()
 {
-    if (handlerOwner_)
+    if (handlerOwner_) {
+        disconnect(handlerOwner_, &QObject::destroyed, this, nullptr);
         handlerOwner_->SetVertScrollHandler(savedHandler_);
+    }
     handlerOwner_ = nullptr;
     savedHandler_ = nullptr;
 }
@@ -35,17 +43,21 @@ void TGraphArrange::SetGraph(TCustomGraph* graph)
         disconnect(graph_, &QObject::destroyed, this, nullptr);
     graph_ = graph;
     if (graph) {
-        // A graph destroyed first is forgotten; its group gets its own handler back.
-        connect(graph, &QObject::destroyed, this, [this](QObject* gone) {
-            if (handlerOwner_.data() == gone)
-                handlerOwner_ = nullptr; // nothing left to give the handler back to
-            RestoreScrollHandler();
+        TCustomGraph* owner = graph->ParentGraph() ? graph->ParentGraph() : graph;
+        // A graph destroyed first is forgotten; its group gets its own handler back. The
+        // graph is half destroyed when this runs, so it is only forgotten, never reached.
+        connect(graph, &QObject::destroyed, this, [this, ownsHandler = owner == graph] {
             graph_ = nullptr;
+            if (ownsHandler)
+                ForgetHandlerOwner();
+            RestoreScrollHandler();
             update();
         });
-        handlerOwner_ = graph->ParentGraph() ? graph->ParentGraph() : graph;
-        savedHandler_ = handlerOwner_->VertScrollHandler();
-        handlerOwner_->SetVertScrollHandler([this](QScrollBar* sender, TScrollCode code, int& pos) {
+        if (owner != graph)
+            connect(owner, &QObject::destroyed, this, [this] { ForgetHandlerOwner(); });
+        handlerOwner_ = owner;
+        savedHandler_ = owner->VertScrollHandler();
+        owner->SetVertScrollHandler([this](QScrollBar* sender, TScrollCode code, int& pos) {
             ScrollFunc(sender, code, pos);
         });
     }

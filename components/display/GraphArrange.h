@@ -32,6 +32,8 @@ private:
     void ValueChange(TArrangeBar* sender, int index, double value);
     void ScrollFunc(QScrollBar* sender, TScrollCode scrollCode, int& scrollPos);
     void RestoreScrollHandler();
+    // Drops the graph whose handler is wrapped without reaching it: it is being destroyed.
+    void ForgetHandlerOwner();
 
     QPointer<TCustomGraph> graph_;
     QPointer<TCustomGraph> handlerOwner_; // the group's graph whose handler is wrapped

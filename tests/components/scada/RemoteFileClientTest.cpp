@@ -376,7 +376,9 @@ TEST_F(RemoteFileTest, MalformedRepliesFailTheOperation)
 TEST_F(RemoteFileTest, PaddedRepliesAreTaken)
 {
     // A service that sends every reply in a buffer of the largest reply's size.
-    service.alterReply = [](const QByteArray&, const QByteArray& reply) {
+    // The return type is spelled out: `auto` would hand back a string builder holding
+    // a reference to the padding, which is gone once the lambda returns.
+    service.alterReply = [](const QByteArray&, const QByteArray& reply) -> QByteArray {
         return reply + QByteArray(1040 - reply.size(), '\xEE');
     };
     ConnectServer();
