@@ -110,18 +110,19 @@ bool TMapPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != title_)
         return QFrame::eventFilter(watched, event);
-    // PanelTitleMouseDown / PanelTitleMouseMove: the panel follows the cursor.
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // PanelTitleMouseDown / PanelTitleMouseMove: the panel follows the cursor. The event
+    // is taken as a mouse event only once its type says it is one.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton) {
+        if (auto* mouse = static_cast<QMouseEvent*>(event); mouse->button() == Qt::LeftButton) {
             panelDragPoint_ = mouse->globalPosition().toPoint();
             dragging_ = true;
             return true;
         }
         break;
     case QEvent::MouseMove:
-        if (dragging_ && (mouse->buttons() & Qt::LeftButton)) {
+        if (auto* mouse = static_cast<QMouseEvent*>(event);
+            dragging_ && (mouse->buttons() & Qt::LeftButton)) {
             const QPoint now = mouse->globalPosition().toPoint();
             move(pos() + now - panelDragPoint_);
             panelDragPoint_ = now;
