@@ -31,6 +31,8 @@ build_and_test() {
 
 build_and_test "${BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=Release
 if [ "${ZUK_TEST_SANITIZE:-0}" = 1 ]; then
+    # Leaks inside the session-bus and font libraries are theirs, not ours.
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0"
     build_and_test "${SANITIZE_BUILD_DIR:-build-sanitize}" -DCMAKE_BUILD_TYPE=Debug \
         "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DZUK_SANITIZE=ON -DZUK_BUILD_BENCH=OFF
 fi
