@@ -8,7 +8,6 @@
 #include "workstation/model/LEDStripRules.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/TrendTimeText.h"
-#include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/ColorLegendForm.h"
 #include "workstation/ui/EventsLogForm.h"
@@ -19,6 +18,7 @@
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
+#include "workstation/ui/TrendLocatorPanels.h"
 #include "workstation/ui/WarningPanel.h"
 
 #include <QAction>
@@ -400,11 +400,8 @@ void TFactoryMapControls::buildTrendControls()
         locator_->adjustSize();
         trendTime_->setText(TrendTimeText(arg));
         trendTime_->adjustSize();
-        const int left = trend->DrawingRect().Left;
-        if (x >= left + trendTime_->width())
-            trendTime_->move(x - 2 - trendTime_->width(), y);
-        else
-            trendTime_->move(x + 2, y - trendTime_->height() - 5);
+        const int limit = trend->DrawingRect().Left + trendTime_->width();
+        trendTime_->move(TrendTimePanelPos(QPoint(x, y), limit, trendTime_->size()));
         locator_->update();
         trendTime_->update();
     };
