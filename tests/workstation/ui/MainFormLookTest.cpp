@@ -7,7 +7,7 @@
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/LEDStripPanel.h"
-#include "workstation/ui/MainTrendLook.h"
+#include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 
 #include <QFontMetrics>
