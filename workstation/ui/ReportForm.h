@@ -84,7 +84,10 @@ public:
     bool OpenReportCopy(const QString& path);
     void ActualReportBtnClick();
 
-    // The print settings panel and the run: mode 1 preview, 2 print.
+    // The object list ("Выбор объекта"); a double click selects the row's object.
+    void SelectObjectBtnClick();
+    // The print settings panel and the run: mode 1 preview, 2 print. The list and the
+    // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
 
@@ -116,6 +119,7 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTrends(QWidget* top, QWidget* bottom);
@@ -128,7 +132,6 @@ private:
     void scrollToNewest();
     void SaveReportBtnClick();
     void OpenReportBtnClick();
-    void SelectObjectBtnClick();
     void SilagesListDblClick(int row);
     void SelectGroupBtnClick();
     void GroupListDblClick(int row);
