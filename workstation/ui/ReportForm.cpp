@@ -18,6 +18,7 @@
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TrendLook.h"
+#include "workstation/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -535,6 +536,13 @@ void TReportForm::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+void TReportForm::changeEvent(QEvent* event)
+{
+    // Minimising or restoring this form minimises or restores the whole program.
+    FollowProgramWindowState(*this, *event);
+    QWidget::changeEvent(event);
+}
+
 void TReportForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && (silagesList_->isVisible() || groupList_->isVisible())) {
@@ -600,7 +608,7 @@ void TReportForm::SelectObjectBtnClick()
         if (object == reportSilage_)
             current = row;
     }
-    silagesList_->setGeometry(20, 60, 640, height() - 120);
+    silagesList_->setGeometry(20, 60, 640, silagesList_->parentWidget()->height() - 120);
     if (current >= 0)
         silagesList_->selectRow(current);
     groupList_->hide();
@@ -777,7 +785,9 @@ void TReportForm::PrintReportBtnClick()
     timePicker_->setProperty("Tag", 0);
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
-    printPanel_->move((width() - printPanel_->width()) / 2, (height() - printPanel_->height()) / 2);
+    const QWidget* host = printPanel_->parentWidget();
+    printPanel_->move((host->width() - printPanel_->width()) / 2,
+                      (host->height() - printPanel_->height()) / 2);
     printPanel_->show();
     printPanel_->raise();
 }
@@ -843,9 +853,11 @@ void TReportForm::PrintBtnClick(int mode)
     const WorkstationSettings defaults;
     const WorkstationSettings& s = context_.Settings ? *context_.Settings : defaults;
     SetupReportPage(printer, QMarginsF(s.LeftMargin, s.TopMargin, s.RightMargin, s.BottomMargin));
+    // The dialogs belong to the window the panel was on (this form or the object map).
+    QWidget* owner = printPanel_->window();
     if (mode == 2) {
         const bool chosen = ChoosePrinter ? ChoosePrinter(printer) : [&] {
-            QPrintDialog dialog(&printer, this);
+            QPrintDialog dialog(&printer, owner);
             return utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) ==
                    QDialog::Accepted;
         }();
@@ -883,7 +895,7 @@ void TReportForm::PrintBtnClick(int mode)
             if (mode == 2) {
                 printBuilding(printer, report.Build, table, s.ColoredPrint);
             } else {
-                QPrintPreviewDialog preview(&printer, this);
+                QPrintPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                         [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });

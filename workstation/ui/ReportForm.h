@@ -85,7 +85,10 @@ public:
     bool OpenReportCopy(const QString& path);
     void ActualReportBtnClick();
 
-    // The print settings panel and the run: mode 1 preview, 2 print.
+    // The object list ("Выбор объекта"); a double click selects the row's object.
+    void SelectObjectBtnClick();
+    // The print settings panel and the run: mode 1 preview, 2 print. The list and the
+    // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
 
@@ -117,6 +120,7 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTrends(QWidget* top, QWidget* bottom);
@@ -131,7 +135,6 @@ private:
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
     void OpenReportBtnClick();
-    void SelectObjectBtnClick();
     void SilagesListDblClick(int row);
     void SelectGroupBtnClick();
     void GroupListDblClick(int row);
