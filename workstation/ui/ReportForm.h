@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,7 @@ class QTimeEdit;
 namespace display {
 class TCustomGraph;
 class TReportGraph;
+class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
@@ -131,6 +133,7 @@ private:
     void LevelRadioGroupClick(int level);
     void applyRange(int index);
     void scrollToNewest();
+    std::array<display::TReportGraphBase*, 2> trends() const;
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
