@@ -3,9 +3,9 @@
 // pictures the programs can load.
 
 #include "platform/IniFile.h"
+#include "utils/Picture.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
-#include "utils/Picture.h"
 #include "workstation/model/FriendsFile.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantTables.h"
