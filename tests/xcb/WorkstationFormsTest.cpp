@@ -656,6 +656,7 @@ TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
     EXPECT_TRUE(change.Done()) << change.Report().toStdString();
     EXPECT_EQ(reports.TrendColor(0), 0x0080FFu);
     EXPECT_EQ(uint32_t(reports.Trend2()->DrawColor()), 0x0080FFu);
+    EXPECT_FALSE(reports.Readouts1()->Shown()); // the click on the panel set no marker
     EXPECT_EQ(platform::IniFile(plant_.Path("Norvell.ini"))
                   .ReadString(QStringLiteral("Reports"), QStringLiteral("Trend1Color"), {}),
               QStringLiteral("0x000080FF"));

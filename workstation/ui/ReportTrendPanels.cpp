@@ -19,15 +19,6 @@ QString DefaultCaption(int trend)
     return QStringLiteral("Тренд %1").arg(trend + 1);
 }
 
-QFrame* Frame(QFrame* panel, const QString& name)
-{
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setAutoFillBackground(true);
-    panel->hide();
-    return panel;
-}
-
 QPushButton* CloseButton(QWidget* parent, const QString& name)
 {
     auto* button = new QPushButton(QStringLiteral("×"), parent);
@@ -53,18 +44,46 @@ QHBoxLayout* TitleRow(QWidget* panel, const QString& title, QPushButton* close)
 
 } // namespace
 
+TTrendPanel::TTrendPanel(QWidget* parent, const QString& name) : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+    hide();
+}
+
+void TTrendPanel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TTrendPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TTrendPanel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    QLabel::mouseReleaseEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         OnClick)
         OnClick();
 }
 
 TTrendColorsPanel::TTrendColorsPanel(QWidget* parent)
-    : QFrame(parent), closeBtn_(CloseButton(this, QStringLiteral("ClosePanelBtn1")))
+    : TTrendPanel(parent, QStringLiteral("TrendColorsPanel")),
+      closeBtn_(CloseButton(this, QStringLiteral("ClosePanelBtn1")))
 {
-    Frame(this, QStringLiteral("TrendColorsPanel"));
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(6, 4, 6, 6);
     rows->addLayout(TitleRow(this, QStringLiteral("Цвет трендов"), closeBtn_));
@@ -107,10 +126,9 @@ void TTrendColorsPanel::SetColor(int trend, uint32_t color)
 }
 
 TSelectTrendPanel::TSelectTrendPanel(QWidget* parent)
-    : QFrame(parent), group_(new QButtonGroup(this)),
+    : TTrendPanel(parent, QStringLiteral("SelectTrendPanel")), group_(new QButtonGroup(this)),
       closeBtn_(CloseButton(this, QStringLiteral("ClosePanelBtn2")))
 {
-    Frame(this, QStringLiteral("SelectTrendPanel"));
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, 2, 4, 4);
     auto* top = new QHBoxLayout;

@@ -26,10 +26,24 @@ public:
     std::function<void()> OnClick;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TTrendColorsPanel : public QFrame
+// A panel over a trend: clicks on it never reach the trend (no marker under a panel).
+class TTrendPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    TTrendPanel(QWidget* parent, const QString& name);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class TTrendColorsPanel : public TTrendPanel
 {
     Q_OBJECT
 public:
@@ -49,7 +63,7 @@ private:
     QPushButton* closeBtn_;
 };
 
-class TSelectTrendPanel : public QFrame
+class TSelectTrendPanel : public TTrendPanel
 {
     Q_OBJECT
 public:

@@ -31,6 +31,7 @@ TReportTrendReadouts::TReportTrendReadouts(display::TReportGraphBase* graph, int
     value_->SetActive(false);
     SetupLocatorReadout(*date_, QStringLiteral("LEDDateDisplay%1").arg(n), QRect(2, 2, 92, 24));
     date_->SetTimePart(display::tpDate);
+    date_->SetDecSeparator(display::dsPoint);
     SetupLocatorReadout(*time_, QStringLiteral("LEDTimeDisplay%1").arg(n), QRect(96, 2, 60, 24));
     time_->SetNumDigits(4);
     date_->SetLeadingZeros(true);
