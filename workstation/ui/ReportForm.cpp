@@ -141,6 +141,8 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
         {QStringLiteral("№ п/п"), QStringLiteral("Описание группы"), QStringLiteral("Об. №"),
          QStringLiteral("Об. №"), QStringLiteral("Об. №")});
     groupList_->setColumnWidth(1, 220);
+    // The first column numbers the groups already.
+    groupList_->verticalHeader()->hide();
     groupList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     groupList_->hide();
