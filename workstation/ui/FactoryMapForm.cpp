@@ -24,7 +24,7 @@
 #include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/LEDClock.h"
 #include "workstation/ui/LEDStripPanel.h"
-#include "workstation/ui/MainTrendLook.h"
+#include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"

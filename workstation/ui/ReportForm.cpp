@@ -20,6 +20,7 @@
 #include "workstation/ui/ReportTrendPanels.h"
 #include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/SettingsFiles.h"
+#include "workstation/ui/TrendLook.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -92,8 +93,15 @@ void ApplyAxis(display::TReportGraphBase& graph, const TrendRangeAxis& axis)
 {
     graph.SetTimeUnit(UnitOf(axis.Unit));
     graph.SetCalibrX(axis.Calibration);
-    graph.ArgAxis()->SetStep(axis.Step);
-    graph.ArgAxis()->FontScale()->SetFloatFormat(FormatOf(axis.Format));
+    SetTrendTimeAxis(graph, FormatOf(axis.Format), axis.Step);
+}
+
+// The shared trend look with the object's limit lines and the unit in the corner.
+void ApplyReportTrendLook(display::TReportGraphBase& graph)
+{
+    ApplyTrendLook(graph);
+    graph.SetShowLimitLines(true);
+    AddTrendUnit(graph, QStringLiteral("°C"));
 }
 
 QString RbfBaseName(const QString& path)
@@ -185,6 +193,11 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
     lower->addWidget(title2_);
     lower->addWidget(trend2_, 1);
 
+    ApplyReportTrendLook(*trend1_);
+    ApplyReportTrendLook(*trend2_);
+    // The upper trend's bar scrolls back through the base; the lower one has a bar of its
+    // own only in the detail view.
+    trend2_->SetArgScroll(false);
     const WorkstationSettings defaults;
     const WorkstationSettings& settings = context_.Settings ? *context_.Settings : defaults;
     static_assert(WorkstationSettings::TrendCount == GroupTrendCount);
@@ -208,10 +221,23 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
     trend2_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
                                 Qt::KeyboardModifiers, int x,
                                 int y) { TrendMouseUp(1, button, QPoint(x, y)); };
-    // The lower trend scrolls the upper one along.
+    // Each trend scrolls the other along, so both show the same hours.
     trend2_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
-        trend1_->SetScrollArg(arg);
+        followScroll(*trend1_, arg);
     };
+    trend1_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
+        if (!detail_)
+            followScroll(*trend2_, arg);
+    };
+}
+
+void TReportForm::followScroll(display::TCustomGraph& graph, double arg)
+{
+    if (scrolling_)
+        return;
+    scrolling_ = true;
+    graph.SetScrollArg(arg);
+    scrolling_ = false;
 }
 
 QWidget* TReportForm::buildControls()
@@ -383,6 +409,7 @@ void TReportForm::ShowReports(PlantObject* object)
         SetReportObject(object);
     RefreshSilageTrend();
     RefreshLevelTrend();
+    scrollToNewest();
 }
 
 void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group)
@@ -601,7 +628,7 @@ void TReportForm::scrollToNewest()
                                              static_cast<display::TReportGraphBase*>(trend2_)}) {
         if (graph->RecordArgs().empty())
             continue;
-        graph->SetScrollArg(graph->RecordArgs().back() - graph->CalibrX() * graph->width());
+        graph->SetScrollArg(graph->GetMaxArg() - graph->GetArgViewRange());
     }
 }
 
@@ -647,10 +674,11 @@ void TReportForm::showDetail(bool on)
     scada::TRBTable* table = on ? context_.DetalTable : shownLevels_;
     source2_.SetDataSet(table);
     trend2_->SetReport(table ? &source2_ : nullptr);
-    // A row every 90 s: date and time on the axis, five minutes a step. (The trends keep
-    // their scroll bars in every view.)
+    // A row every 90 s: date and time on the axis, five minutes a step, and a scroll bar
+    // of its own through the month of rows.
     ApplyAxis(*trend2_, on ? TrendRangeAxis{ArgFormat::DateTime, ArgUnit::Minutes, 0.1, 5}
                            : RangeAxis(TimeRange::Shift));
+    trend2_->SetArgScroll(on);
     RefreshLevelTrend();
     scrollToNewest();
 }

@@ -27,6 +27,7 @@ class QTableWidget;
 class QTimeEdit;
 
 namespace display {
+class TCustomGraph;
 class TReportGraph;
 class TReportMultiGraph;
 } // namespace display
@@ -151,6 +152,8 @@ private:
     void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    // Scrolls `graph` to `arg` without its own scroll event scrolling back.
+    void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
     void OpenReportBtnClick();
     void SelectObjectBtnClick();
@@ -196,6 +199,7 @@ private:
     QButtonGroup* ranges_ = nullptr;
     QGroupBox* rangeBox_ = nullptr;
     bool detail_ = false;
+    bool scrolling_ = false; // one trend is following the other's scroll
     QWidget* printPanel_ = nullptr;
     QDateEdit* datePicker_ = nullptr;
     QTimeEdit* timePicker_ = nullptr;

@@ -12,6 +12,7 @@
 #include "workstation/poll/PlantBuses.h"
 #include "workstation/ui/AdminPasswordPrompt.h"
 #include "workstation/ui/LevelStrip.h"
+#include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/ObjectTempDisplay.h"
@@ -271,15 +272,11 @@ void TTSBMapForm::buildTrend()
 
     trend_ = new scada::TAnalogTrend(this);
     trend_->setObjectName(QStringLiteral("Trend"));
-    trend_->SetStep(30);
+    // The unit stands in the title, above the temperature labels.
+    ApplyLiveTrendLook(*trend_, ObjectTrendSampleStep);
     trend_->SetBaseValue(-10);
     trend_->SetShowLimitLines(true);
-    trend_->SetApproximate(true);
     trend_->SetAutoScroll(true);
-    trend_->SetAutoScrollMargin(10);
-    trend_->SetDrawColor(0x00FF00);
-    trend_->SetDrawAlarmColor(0x0000FF);
-    trend_->SetDrawWarnColor(0xFF0000);
     trend_->SetParameterIndex(-1);
     trendPanels_ = new TTrendLocatorPanels(trend_);
 }
