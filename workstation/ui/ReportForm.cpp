@@ -40,6 +40,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -538,11 +539,25 @@ void TReportForm::ReportRowWritten(const scada::TDataSet* table)
 {
     if (!table)
         return;
-    if (table == shownObjects_)
-        RefreshSilageTrend();
+    // A trend that stood at its newest row keeps following the newest rows.
+    auto atNewest = [](const display::TReportGraphBase& graph) {
+        const QScrollBar* bar = graph.HorzScrollBar();
+        return graph.GetMaxArg() - graph.GetMinArg() <= graph.GetArgViewRange() || !bar ||
+               bar->value() >= bar->maximum();
+    };
+    const bool follow1 = atNewest(*trend1_);
+    const bool follow2 = atNewest(*trend2_);
     const scada::TRBTable* lower = detail_ ? context_.DetalTable : shownLevels_;
-    if (table == lower)
+    const bool upperRow = table == shownObjects_;
+    const bool lowerRow = table == lower;
+    if (upperRow)
+        RefreshSilageTrend();
+    if (lowerRow)
         RefreshLevelTrend();
+    if (upperRow && follow1)
+        scrollToNewest(*trend1_);
+    if (lowerRow && follow2)
+        scrollToNewest(*trend2_);
 }
 
 void TReportForm::EnableLevelButtons()
@@ -624,12 +639,14 @@ void TReportForm::SelectTimeRange(int index)
 
 void TReportForm::scrollToNewest()
 {
-    for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
-                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
-        if (graph->RecordArgs().empty())
-            continue;
-        graph->SetScrollArg(graph->GetMaxArg() - graph->GetArgViewRange());
-    }
+    scrollToNewest(*trend1_);
+    scrollToNewest(*trend2_);
+}
+
+void TReportForm::scrollToNewest(display::TReportGraphBase& graph)
+{
+    if (!graph.RecordArgs().empty())
+        graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
 void TReportForm::hideEvent(QHideEvent* event)

@@ -28,6 +28,7 @@ class QTimeEdit;
 
 namespace display {
 class TCustomGraph;
+class TReportGraphBase;
 class TReportGraph;
 class TReportMultiGraph;
 } // namespace display
@@ -152,6 +153,7 @@ private:
     void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    void scrollToNewest(display::TReportGraphBase& graph);
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();

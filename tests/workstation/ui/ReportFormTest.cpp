@@ -666,10 +666,29 @@ TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
     EXPECT_EQ(form->Trend1()->PointCount(), 7);
 
     // Hidden, the trends are off and read nothing; shown again, they read everything.
+    // A trend at its newest row follows the new rows; one scrolled back stays.
+    for (int h = 0; h < 30; ++h)
+        AppendHour(10 + h % 7);
+    form->ReportRowWritten(&objects);
+    QScrollBar& bar = *form->Trend1()->HorzScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    const double newest = form->Trend1()->GetMaxArg();
+    AppendHour(30);
+    form->ReportRowWritten(&objects);
+    EXPECT_GT(form->Trend1()->GetMaxArg(), newest);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    form->Trend1()->SetScrollArg(form->Trend1()->GetMinArg());
+    const int back = bar.value();
+    ASSERT_LT(back, bar.maximum());
+    AppendHour(31);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(bar.value(), back);
+
     form->hide();
     AppendHour(22);
     form->ReportRowWritten(&objects);
     EXPECT_EQ(form->Trend1()->PointCount(), 0);
     form->ShowReports(scene.Model().ObjectAt(0));
-    EXPECT_EQ(form->Trend1()->PointCount(), 8);
+    EXPECT_EQ(form->Trend1()->PointCount(), 40);
 }
