@@ -21,6 +21,7 @@
 #include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TrendLook.h"
+#include "workstation/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -103,6 +104,20 @@ void ApplyReportTrendLook(display::TReportGraphBase& graph)
     ApplyTrendLook(graph);
     graph.SetShowLimitLines(true);
     AddTrendUnit(graph, QStringLiteral("°C"));
+}
+
+// Whether the view ends at the newest row (or shows the whole base): such a view goes on
+// showing the newest rows as the base grows.
+bool ShowsNewest(const display::TCustomGraph& graph)
+{
+    const QScrollBar& bar = *graph.HorzScrollBar();
+    return graph.GetMaxArg() - graph.GetMinArg() <= graph.GetArgViewRange() ||
+           bar.value() >= bar.maximum();
+}
+
+void ScrollToNewest(display::TCustomGraph& graph)
+{
+    graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
 QString RbfBaseName(const QString& path)
@@ -539,25 +554,11 @@ void TReportForm::ReportRowWritten(const scada::TDataSet* table)
 {
     if (!table)
         return;
-    // A trend that stood at its newest row keeps following the newest rows.
-    auto atNewest = [](const display::TReportGraphBase& graph) {
-        const QScrollBar* bar = graph.HorzScrollBar();
-        return graph.GetMaxArg() - graph.GetMinArg() <= graph.GetArgViewRange() || !bar ||
-               bar->value() >= bar->maximum();
-    };
-    const bool follow1 = atNewest(*trend1_);
-    const bool follow2 = atNewest(*trend2_);
-    const scada::TRBTable* lower = detail_ ? context_.DetalTable : shownLevels_;
-    const bool upperRow = table == shownObjects_;
-    const bool lowerRow = table == lower;
-    if (upperRow)
+    // Each trend keeps following the newest rows when it showed them (the refreshes).
+    if (table == shownObjects_)
         RefreshSilageTrend();
-    if (lowerRow)
+    if (table == (detail_ ? context_.DetalTable : shownLevels_))
         RefreshLevelTrend();
-    if (upperRow && follow1)
-        scrollToNewest(*trend1_);
-    if (lowerRow && follow2)
-        scrollToNewest(*trend2_);
 }
 
 void TReportForm::EnableLevelButtons()
@@ -600,9 +601,12 @@ void TReportForm::RefreshSilageTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownObjects_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -611,9 +615,12 @@ void TReportForm::RefreshLevelTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownLevels_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -639,14 +646,12 @@ void TReportForm::SelectTimeRange(int index)
 
 void TReportForm::scrollToNewest()
 {
-    scrollToNewest(*trend1_);
-    scrollToNewest(*trend2_);
-}
-
-void TReportForm::scrollToNewest(display::TReportGraphBase& graph)
-{
-    if (!graph.RecordArgs().empty())
-        graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
+    for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
+                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
+        if (graph->RecordArgs().empty())
+            continue;
+        ScrollToNewest(*graph);
+    }
 }
 
 void TReportForm::hideEvent(QHideEvent* event)
@@ -655,6 +660,13 @@ void TReportForm::hideEvent(QHideEvent* event)
     trend1_->SetActive(false);
     trend2_->SetActive(false);
     QWidget::hideEvent(event);
+}
+
+void TReportForm::changeEvent(QEvent* event)
+{
+    // Minimising or restoring this form minimises or restores the whole program.
+    FollowProgramWindowState(*this, *event);
+    QWidget::changeEvent(event);
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event)
@@ -722,7 +734,7 @@ void TReportForm::SelectObjectBtnClick()
         if (object == reportSilage_)
             current = row;
     }
-    silagesList_->setGeometry(20, 60, 640, height() - 120);
+    silagesList_->setGeometry(20, 60, 640, silagesList_->parentWidget()->height() - 120);
     if (current >= 0)
         silagesList_->selectRow(current);
     groupList_->hide();
@@ -899,7 +911,9 @@ void TReportForm::PrintReportBtnClick()
     timePicker_->setProperty("Tag", 0);
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
-    printPanel_->move((width() - printPanel_->width()) / 2, (height() - printPanel_->height()) / 2);
+    const QWidget* host = printPanel_->parentWidget();
+    printPanel_->move((host->width() - printPanel_->width()) / 2,
+                      (host->height() - printPanel_->height()) / 2);
     printPanel_->show();
     printPanel_->raise();
 }
@@ -965,9 +979,11 @@ void TReportForm::PrintBtnClick(int mode)
     const WorkstationSettings defaults;
     const WorkstationSettings& s = context_.Settings ? *context_.Settings : defaults;
     SetupReportPage(printer, QMarginsF(s.LeftMargin, s.TopMargin, s.RightMargin, s.BottomMargin));
+    // The dialogs belong to the window the panel was on (this form or the object map).
+    QWidget* owner = printPanel_->window();
     if (mode == 2) {
         const bool chosen = ChoosePrinter ? ChoosePrinter(printer) : [&] {
-            QPrintDialog dialog(&printer, this);
+            QPrintDialog dialog(&printer, owner);
             return utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) ==
                    QDialog::Accepted;
         }();
@@ -1005,7 +1021,7 @@ void TReportForm::PrintBtnClick(int mode)
             if (mode == 2) {
                 printBuilding(printer, report.Build, table, s.ColoredPrint);
             } else {
-                QPrintPreviewDialog preview(&printer, this);
+                QPrintPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                         [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });

@@ -28,7 +28,6 @@ class QTimeEdit;
 
 namespace display {
 class TCustomGraph;
-class TReportGraphBase;
 class TReportGraph;
 class TReportMultiGraph;
 } // namespace display
@@ -101,7 +100,10 @@ public:
     // The group's trend (0..2) whose object's levels the lower trend shows.
     void SelectTrendBtnsClick(int index);
 
-    // The print settings panel and the run: mode 1 preview, 2 print.
+    // The object list ("Выбор объекта"); a double click selects the row's object.
+    void SelectObjectBtnClick();
+    // The print settings panel and the run: mode 1 preview, 2 print. The list and the
+    // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
 
@@ -139,6 +141,7 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTrends(QWidget* top, QWidget* bottom);
@@ -153,12 +156,10 @@ private:
     void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
-    void scrollToNewest(display::TReportGraphBase& graph);
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
     void OpenReportBtnClick();
-    void SelectObjectBtnClick();
     void SilagesListDblClick(int row);
     void SelectGroupBtnClick();
     void GroupListDblClick(int row);
