@@ -210,6 +210,7 @@ TFactoryMapForm::~TFactoryMapForm()
     if (core_) {
         core_->Alarms.Changed = nullptr;
         core_->PollEnded = nullptr;
+        core_->ReportRowWritten = nullptr;
     }
     selection_.reset();
     frames_.reset();
@@ -570,6 +571,11 @@ void TFactoryMapForm::attachReportForm()
         show();
         raise();
         activateWindow();
+    };
+    reportForm_->ShowObjectMap = [this] { ShowObjectMap(); };
+    // New report rows show in the report form's trends while it is open.
+    core_->ReportRowWritten = [this](scada::TDataSet* table) {
+        reportForm_->ReportRowWritten(table);
     };
     reportForm_->SelectSilage = [this](PlantObject* object) {
         if (object)

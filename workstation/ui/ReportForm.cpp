@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
 #include "utils/ApplicationTitle.h"
+#include "utils/ui/ColorChoice.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/Notice.h"
@@ -16,6 +17,8 @@
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TrendLook.h"
 #include "workstation/ui/WindowHelpers.h"
@@ -176,6 +179,8 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
         {QStringLiteral("№ п/п"), QStringLiteral("Описание группы"), QStringLiteral("Об. №"),
          QStringLiteral("Об. №"), QStringLiteral("Об. №")});
     groupList_->setColumnWidth(1, 220);
+    // The first column numbers the groups already.
+    groupList_->verticalHeader()->hide();
     groupList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     groupList_->hide();
@@ -225,9 +230,27 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
     trend2_->SetArgScroll(false);
     const WorkstationSettings defaults;
     const WorkstationSettings& settings = context_.Settings ? *context_.Settings : defaults;
-    for (int i = 0; i < WorkstationSettings::TrendCount; ++i)
-        trend1_->SetTrendColor(i, int(settings.TrendColor[i]));
-    trend2_->SetDrawColor(int(settings.TrendColor[0]));
+    static_assert(WorkstationSettings::TrendCount == GroupTrendCount);
+    colorsPanel_ = new TTrendColorsPanel(trend1_);
+    colorsPanel_->OnLabelClick = [this](int trend) { TrendColorClick(trend); };
+    selectPanel_ = new TSelectTrendPanel(trend2_);
+    selectPanel_->OnSelect = [this](int index) { SelectTrendBtnsClick(index); };
+    for (int i = 0; i < GroupTrendCount; ++i) {
+        trendColors_[i] = settings.TrendColor[i];
+        trend1_->SetTrendColor(i, int(trendColors_[i]));
+        colorsPanel_->SetColor(i, trendColors_[i]);
+    }
+    trend2_->SetDrawColor(int(trendColors_[0]));
+    // The marker with its read-outs on the left button; the right button takes it off
+    // again, or opens the trend's panel when there is none.
+    readouts1_ = new TReportTrendReadouts(trend1_, 1);
+    readouts2_ = new TReportTrendReadouts(trend2_, 2);
+    trend1_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
+                                Qt::KeyboardModifiers, int x,
+                                int y) { TrendMouseUp(0, button, QPoint(x, y)); };
+    trend2_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
+                                Qt::KeyboardModifiers, int x,
+                                int y) { TrendMouseUp(1, button, QPoint(x, y)); };
     // Each trend scrolls the other along, so both show the same hours.
     trend2_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
         followScroll(*trend1_, arg);
@@ -306,6 +329,13 @@ QWidget* TReportForm::buildControls()
         if (ShowFactoryMap)
             ShowFactoryMap();
     });
+    objectMapBtn_ =
+        addButton(QStringLiteral("ObjectMapBtn"), QStringLiteral("Карта объекта"), [this] {
+            if (!ShowObjectMap)
+                return;
+            ShowObjectMap();
+            hide();
+        });
     addButton(QStringLiteral("SelectObjectBtn"), QStringLiteral("Выбор объекта"),
               &TReportForm::SelectObjectBtnClick);
     groupBtn_ = addButton(QStringLiteral("SelectGroupBtn"), QStringLiteral("Выбор группы"),
@@ -421,10 +451,19 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
 {
     trend1_->SetActive(false);
     trend2_->SetActive(false);
-    reportSilage_ = object && object->TSBCount() > 0 ? object : nullptr;
     group_ = group ? std::optional<TSilageGroup>(*group) : std::nullopt;
+    items_ =
+        context_.Model ? MakeReportTrendItems(*context_.Model, object, group) : ReportTrendItems{};
+    // The level trend follows the first trend that has levels (an object without
+    // suspensions has none).
+    const int first = FirstSelectableItem(items_);
+    reportSilage_ = first >= 0 ? context_.Model->ObjectAt(items_[first].Slot) : nullptr;
     for (int t = 0; t < display::TReportMultiGraph::TrendCount; ++t)
         trend1_->SetValueField(t, QString());
+    colorsPanel_->SetCaptions(items_);
+    selectPanel_->SetItems(items_);
+    selectPanel_->Select(first);
+    updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());
         for (display::TReportGraphBase* graph : trends()) {
@@ -444,19 +483,106 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     }
     if (group_) {
         title1_->setText(group_->Description);
-        for (int t = 0; t < GroupTrendCount; ++t)
-            if (group_->Slots[t] >= 0)
-                trend1_->SetValueField(t, SilageParamName(group_->Slots[t]));
     } else {
         QString title = reportSilage_->HintText();
         if (reportSilage_->GetLevelCount() > 1)
             title += QStringLiteral(": максимальная температура");
         title1_->setText(title);
-        trend1_->SetValueField(0, SilageParamName(reportSilage_->Slot));
     }
+    for (int t = 0; t < GroupTrendCount; ++t)
+        if (items_[t].Slot >= 0)
+            trend1_->SetValueField(t, SilageParamName(items_[t].Slot));
+    followTrend(first);
     RefreshSilageTrend();
+}
+
+void TReportForm::SelectTrendBtnsClick(int index)
+{
+    if (index < 0 || index >= GroupTrendCount || !items_[index].Selectable || !context_.Model)
+        return;
+    selectPanel_->Select(index);
+    reportSilage_ = context_.Model->ObjectAt(items_[index].Slot);
+    updateObjectMapBtn();
+    followTrend(index);
+    // The upper trend's scale and limits are those of the object followed.
+    RefreshSilageTrend();
+}
+
+// The lower trend shows the levels of trend `index`'s object (ReportSilage), in its colour.
+void TReportForm::followTrend(int index)
+{
+    trend2_->SetDrawColor(int(trendColors_[std::max(index, 0)]));
     EnableLevelButtons();
     SelectLevel(0);
+}
+
+void TReportForm::updateObjectMapBtn()
+{
+    objectMapBtn_->setEnabled(
+        reportSilage_ && (reportSilage_->GetLevelCount() > 1 || reportSilage_->TSBCount() > 1));
+}
+
+void TReportForm::TrendMouseUp(int trend, Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    TReportTrendReadouts* readouts = trend == 0 ? readouts1_ : readouts2_;
+    if (readouts->Shown()) {
+        readouts->Hide();
+        return;
+    }
+    if (trend == 0)
+        showPanelAt(colorsPanel_, trend1_, pos);
+    else if (group_)
+        showPanelAt(selectPanel_, trend2_, pos);
+}
+
+// Shows a panel of the trend at the click, kept inside the trend.
+void TReportForm::showPanelAt(QWidget* panel, QWidget* trend, QPoint pos)
+{
+    panel->adjustSize();
+    const int x = std::clamp(pos.x(), 0, std::max(0, trend->width() - panel->width()));
+    const int y = std::clamp(pos.y(), 0, std::max(0, trend->height() - panel->height()));
+    panel->move(x, y);
+    panel->show();
+    panel->raise();
+}
+
+void TReportForm::TrendColorClick(int trend)
+{
+    if (trend < 0 || trend >= GroupTrendCount)
+        return;
+    const std::optional<uint32_t> color = utils::ChooseColorNumber(
+        this, trendColors_[trend], QStringLiteral("Цвет тренда %1").arg(trend + 1));
+    if (color)
+        SetTrendColor(trend, *color);
+}
+
+void TReportForm::SetTrendColor(int trend, uint32_t color)
+{
+    if (trend < 0 || trend >= GroupTrendCount)
+        return;
+    trendColors_[trend] = color;
+    trend1_->SetTrendColor(trend, int(color));
+    colorsPanel_->SetColor(trend, color);
+    if (selectPanel_->Selected() == trend)
+        trend2_->SetDrawColor(int(color));
+    trend1_->Paint();
+    if (!context_.SettingsPath.isEmpty() && !WriteTrendColor(context_.SettingsPath, trend, color))
+        Message(QStringLiteral("Не удалось записать цвет тренда в файл настроек ") +
+                    context_.SettingsPath,
+                utils::mtWarning);
+}
+
+void TReportForm::ReportRowWritten(const scada::TDataSet* table)
+{
+    if (!table)
+        return;
+    // Each trend keeps following the newest rows when it showed them (the refreshes).
+    if (table == shownObjects_)
+        RefreshSilageTrend();
+    if (table == (detail_ ? context_.DetalTable : shownLevels_))
+        RefreshLevelTrend();
 }
 
 void TReportForm::EnableLevelButtons()
