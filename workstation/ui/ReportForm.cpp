@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -100,6 +101,20 @@ void ApplyReportTrendLook(display::TReportGraphBase& graph)
     ApplyTrendLook(graph);
     graph.SetShowLimitLines(true);
     AddTrendUnit(graph, QStringLiteral("°C"));
+}
+
+// Whether the view ends at the newest row (or shows the whole base): such a view goes on
+// showing the newest rows as the base grows.
+bool ShowsNewest(const display::TCustomGraph& graph)
+{
+    const QScrollBar& bar = *graph.HorzScrollBar();
+    return graph.GetMaxArg() - graph.GetMinArg() <= graph.GetArgViewRange() ||
+           bar.value() >= bar.maximum();
+}
+
+void ScrollToNewest(display::TCustomGraph& graph)
+{
+    graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
 QString RbfBaseName(const QString& path)
@@ -460,9 +475,12 @@ void TReportForm::RefreshSilageTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownObjects_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -471,9 +489,12 @@ void TReportForm::RefreshLevelTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownLevels_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -503,7 +524,7 @@ void TReportForm::scrollToNewest()
                                              static_cast<display::TReportGraphBase*>(trend2_)}) {
         if (graph->RecordArgs().empty())
             continue;
-        graph->SetScrollArg(graph->GetMaxArg() - graph->GetArgViewRange());
+        ScrollToNewest(*graph);
     }
 }
 

@@ -285,6 +285,33 @@ TEST_F(ReportFormTest, TheUpperBarScrollsBothTrends)
     EXPECT_EQ(upper.HorzScrollBar()->value(), 0);
     EXPECT_NEAR(upper.ScrollPosToArg(), upper.GetMinArg(), 1e-6);
     EXPECT_NEAR(lower.ScrollPosToArg(), upper.ScrollPosToArg(), 1.0);
+    // Scrolled back, a new row leaves the view where it is.
+    AppendHour(20);
+    form->RefreshSilageTrend();
+    EXPECT_NEAR(upper.ScrollPosToArg(), upper.GetMinArg(), 1e-6);
+}
+
+// A view that shows the newest rows goes on showing them as hourly rows come, also
+// when the base outgrows the view.
+TEST_F(ReportFormTest, TheNewestRowsStayInViewAsTheBaseGrows)
+{
+    AppendHour(10);
+    AppendHour(11);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0)); // a shift: 2 rows of 9 hours
+    for (int h = 0; h < 20; ++h) {
+        AppendHour(12);
+        form->RefreshSilageTrend();
+        form->RefreshLevelTrend();
+    }
+    for (display::TReportGraphBase* trend :
+         {static_cast<display::TReportGraphBase*>(form->Trend1()),
+          static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+        ASSERT_GT(trend->GetMaxArg() - trend->GetMinArg(), trend->GetArgViewRange());
+        EXPECT_NEAR(trend->ScrollPosToArg() + trend->GetArgViewRange(), trend->GetMaxArg(),
+                    trend->CalibrX() * 2)
+            << trend->objectName().toStdString();
+    }
 }
 
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
