@@ -12,7 +12,8 @@ TrendRangeAxis RangeAxis(TimeRange range)
     case TimeRange::Day:
         return {ArgFormat::Time, ArgUnit::Hours, 0.025, 1};
     case TimeRange::Week:
-        return {ArgFormat::DateTime, ArgUnit::Days, 0.008, 0.5};
+        // A mark at every midnight, labelled with its date, 125 pixels apart.
+        return {ArgFormat::Date, ArgUnit::Days, 0.008, 1};
     case TimeRange::Month:
         return {ArgFormat::Date, ArgUnit::Days, 0.035, 1};
     }

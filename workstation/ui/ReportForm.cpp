@@ -17,6 +17,8 @@
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/SettingsFiles.h"
+#include "workstation/ui/TrendLook.h"
+#include "workstation/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -89,8 +92,29 @@ void ApplyAxis(display::TReportGraphBase& graph, const TrendRangeAxis& axis)
 {
     graph.SetTimeUnit(UnitOf(axis.Unit));
     graph.SetCalibrX(axis.Calibration);
-    graph.ArgAxis()->SetStep(axis.Step);
-    graph.ArgAxis()->FontScale()->SetFloatFormat(FormatOf(axis.Format));
+    SetTrendTimeAxis(graph, FormatOf(axis.Format), axis.Step);
+}
+
+// The shared trend look with the object's limit lines and the unit in the corner.
+void ApplyReportTrendLook(display::TReportGraphBase& graph)
+{
+    ApplyTrendLook(graph);
+    graph.SetShowLimitLines(true);
+    AddTrendUnit(graph, QStringLiteral("°C"));
+}
+
+// Whether the view ends at the newest row (or shows the whole base): such a view goes on
+// showing the newest rows as the base grows.
+bool ShowsNewest(const display::TCustomGraph& graph)
+{
+    const QScrollBar& bar = *graph.HorzScrollBar();
+    return graph.GetMaxArg() - graph.GetMinArg() <= graph.GetArgViewRange() ||
+           bar.value() >= bar.maximum();
+}
+
+void ScrollToNewest(display::TCustomGraph& graph)
+{
+    graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
 QString RbfBaseName(const QString& path)
@@ -180,15 +204,33 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
     lower->addWidget(title2_);
     lower->addWidget(trend2_, 1);
 
+    ApplyReportTrendLook(*trend1_);
+    ApplyReportTrendLook(*trend2_);
+    // The upper trend's bar scrolls back through the base; the lower one has a bar of its
+    // own only in the detail view.
+    trend2_->SetArgScroll(false);
     const WorkstationSettings defaults;
     const WorkstationSettings& settings = context_.Settings ? *context_.Settings : defaults;
     for (int i = 0; i < WorkstationSettings::TrendCount; ++i)
         trend1_->SetTrendColor(i, int(settings.TrendColor[i]));
     trend2_->SetDrawColor(int(settings.TrendColor[0]));
-    // The lower trend scrolls the upper one along.
+    // Each trend scrolls the other along, so both show the same hours.
     trend2_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
-        trend1_->SetScrollArg(arg);
+        followScroll(*trend1_, arg);
     };
+    trend1_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
+        if (!detail_)
+            followScroll(*trend2_, arg);
+    };
+}
+
+void TReportForm::followScroll(display::TCustomGraph& graph, double arg)
+{
+    if (scrolling_)
+        return;
+    scrolling_ = true;
+    graph.SetScrollArg(arg);
+    scrolling_ = false;
 }
 
 QWidget* TReportForm::buildControls()
@@ -353,6 +395,7 @@ void TReportForm::ShowReports(PlantObject* object)
         SetReportObject(object);
     RefreshSilageTrend();
     RefreshLevelTrend();
+    scrollToNewest();
 }
 
 void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group)
@@ -432,9 +475,12 @@ void TReportForm::RefreshSilageTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownObjects_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -443,9 +489,12 @@ void TReportForm::RefreshLevelTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownLevels_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -475,7 +524,7 @@ void TReportForm::scrollToNewest()
                                              static_cast<display::TReportGraphBase*>(trend2_)}) {
         if (graph->RecordArgs().empty())
             continue;
-        graph->SetScrollArg(graph->RecordArgs().back() - graph->CalibrX() * graph->width());
+        ScrollToNewest(*graph);
     }
 }
 
@@ -485,6 +534,13 @@ void TReportForm::hideEvent(QHideEvent* event)
     trend1_->SetActive(false);
     trend2_->SetActive(false);
     QWidget::hideEvent(event);
+}
+
+void TReportForm::changeEvent(QEvent* event)
+{
+    // Minimising or restoring this form minimises or restores the whole program.
+    FollowProgramWindowState(*this, *event);
+    QWidget::changeEvent(event);
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event)
@@ -521,10 +577,11 @@ void TReportForm::showDetail(bool on)
     scada::TRBTable* table = on ? context_.DetalTable : shownLevels_;
     source2_.SetDataSet(table);
     trend2_->SetReport(table ? &source2_ : nullptr);
-    // A row every 90 s: date and time on the axis, five minutes a step. (The trends keep
-    // their scroll bars in every view.)
+    // A row every 90 s: date and time on the axis, five minutes a step, and a scroll bar
+    // of its own through the month of rows.
     ApplyAxis(*trend2_, on ? TrendRangeAxis{ArgFormat::DateTime, ArgUnit::Minutes, 0.1, 5}
                            : RangeAxis(TimeRange::Shift));
+    trend2_->SetArgScroll(on);
     RefreshLevelTrend();
     scrollToNewest();
 }
@@ -551,7 +608,7 @@ void TReportForm::SelectObjectBtnClick()
         if (object == reportSilage_)
             current = row;
     }
-    silagesList_->setGeometry(20, 60, 640, height() - 120);
+    silagesList_->setGeometry(20, 60, 640, silagesList_->parentWidget()->height() - 120);
     if (current >= 0)
         silagesList_->selectRow(current);
     groupList_->hide();
@@ -728,7 +785,9 @@ void TReportForm::PrintReportBtnClick()
     timePicker_->setProperty("Tag", 0);
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
-    printPanel_->move((width() - printPanel_->width()) / 2, (height() - printPanel_->height()) / 2);
+    const QWidget* host = printPanel_->parentWidget();
+    printPanel_->move((host->width() - printPanel_->width()) / 2,
+                      (host->height() - printPanel_->height()) / 2);
     printPanel_->show();
     printPanel_->raise();
 }
@@ -794,9 +853,11 @@ void TReportForm::PrintBtnClick(int mode)
     const WorkstationSettings defaults;
     const WorkstationSettings& s = context_.Settings ? *context_.Settings : defaults;
     SetupReportPage(printer, QMarginsF(s.LeftMargin, s.TopMargin, s.RightMargin, s.BottomMargin));
+    // The dialogs belong to the window the panel was on (this form or the object map).
+    QWidget* owner = printPanel_->window();
     if (mode == 2) {
         const bool chosen = ChoosePrinter ? ChoosePrinter(printer) : [&] {
-            QPrintDialog dialog(&printer, this);
+            QPrintDialog dialog(&printer, owner);
             return utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) ==
                    QDialog::Accepted;
         }();
@@ -834,7 +895,7 @@ void TReportForm::PrintBtnClick(int mode)
             if (mode == 2) {
                 printBuilding(printer, report.Build, table, s.ColoredPrint);
             } else {
-                QPrintPreviewDialog preview(&printer, this);
+                QPrintPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                         [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });

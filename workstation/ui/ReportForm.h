@@ -25,6 +25,7 @@ class QTableWidget;
 class QTimeEdit;
 
 namespace display {
+class TCustomGraph;
 class TReportGraph;
 class TReportMultiGraph;
 } // namespace display
@@ -84,7 +85,10 @@ public:
     bool OpenReportCopy(const QString& path);
     void ActualReportBtnClick();
 
-    // The print settings panel and the run: mode 1 preview, 2 print.
+    // The object list ("Выбор объекта"); a double click selects the row's object.
+    void SelectObjectBtnClick();
+    // The print settings panel and the run: mode 1 preview, 2 print. The list and the
+    // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
 
@@ -116,6 +120,7 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTrends(QWidget* top, QWidget* bottom);
@@ -126,9 +131,10 @@ private:
     void LevelRadioGroupClick(int level);
     void applyRange(int index);
     void scrollToNewest();
+    // Scrolls `graph` to `arg` without its own scroll event scrolling back.
+    void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
     void OpenReportBtnClick();
-    void SelectObjectBtnClick();
     void SilagesListDblClick(int row);
     void SelectGroupBtnClick();
     void GroupListDblClick(int row);
@@ -164,6 +170,7 @@ private:
     QButtonGroup* ranges_ = nullptr;
     QGroupBox* rangeBox_ = nullptr;
     bool detail_ = false;
+    bool scrolling_ = false; // one trend is following the other's scroll
     QWidget* printPanel_ = nullptr;
     QDateEdit* datePicker_ = nullptr;
     QTimeEdit* timePicker_ = nullptr;

@@ -2,10 +2,12 @@
 // PDF and read back with pdftotext.
 
 #include "workstation/ui/ReportForm.h"
+#include "components/display/ColorNumber.h"
 #include "components/display/ReportGraph.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "support/WidgetProbes.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
@@ -13,6 +15,7 @@
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/poll/ReportBases.h"
 #include "workstation/support/PollFixtures.h"
+#include "workstation/ui/TrendLook.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -25,6 +28,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -188,6 +193,127 @@ TEST_F(ReportFormTest, TimeRangesReadTheBase)
     }
 }
 
+// Every range draws both trends with labelled time and temperature axes, time marks a
+// sensible step apart (hours for a shift and a day, days for a week and a month), and
+// the newest row where its time and value put it.
+TEST_F(ReportFormTest, EachRangeDrawsLabelledAxesAndTheNewestRowInPlace)
+{
+    for (int h = 0; h < 99; ++h)
+        AppendHour(10 + h % 5);
+    AppendHour(20);
+    const double newest = clock.now() - 1.0 / 24;
+    const double first = newest - 99.0 / 24;
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:[03]0$"));
+    const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d$"));
+    const struct
+    {
+        int range;
+        double stepDays;
+        const QRegularExpression& label;
+    } cases[] = {
+        {0, 30.0 / 1440, clock},
+        {1, 1.0 / 24, clock},
+        {2, 1.0, date},
+        {3, 1.0, date},
+    };
+    for (const auto& c : cases) {
+        form->SelectTimeRange(c.range);
+        for (display::TReportGraphBase* trend :
+             {static_cast<display::TReportGraphBase*>(form->Trend1()),
+              static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+            SCOPED_TRACE(trend->objectName().toStdString() + " range " + std::to_string(c.range));
+            const display::TAxis& time = *trend->ArgAxis();
+            const double scale = time.CalibrScale();
+            EXPECT_NEAR(time.Step() / scale, c.stepDays, 1e-12);
+            const double mark = std::ceil(trend->ScrollPosToArg() / time.Step()) * time.Step();
+            EXPECT_TRUE(c.label.match(time.Label(mark)).hasMatch())
+                << time.Label(mark).toStdString();
+
+            const QImage shot = trend->grab().toImage();
+            const display::GraphRect plot = trend->DrawingRect();
+            const int margin = trend->FrameMargin();
+            EXPECT_GT(plot.Left, margin + 10);
+            EXPECT_TRUE(testsupport::AreaDrawn(
+                shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
+                display::QColorFromNumber(time.ScaleBarColor())));
+            EXPECT_TRUE(testsupport::AreaDrawn(
+                shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
+                display::QColorFromNumber(trend->FuncAxis()->ScaleBarColor())));
+            EXPECT_FALSE(trend->VertScrollBar()->isVisibleTo(form.get()));
+            auto* unit = trend->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
+            ASSERT_NE(unit, nullptr);
+            EXPECT_LE(unit->geometry().right(), plot.Left);
+            EXPECT_GT(unit->y(), plot.Bottom);
+
+            // The newest row: at the right edge when the base is longer than the view,
+            // else as far from the left edge as its time from the first row's.
+            const double view = trend->GetArgViewRange();
+            const int x =
+                (newest - first) * scale > view
+                    ? plot.Right
+                    : plot.Left + int(std::lround((newest - first) * scale / trend->CalibrX()));
+            const int y =
+                plot.Bottom - int(std::lround((20 - trend->BaseValue()) / trend->CalibrY()));
+            EXPECT_GT(y, plot.Top);
+            EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(x - 1, y), 2,
+                                               display::QColorFromNumber(trend->DrawColor())))
+                << x << "," << y;
+        }
+    }
+}
+
+// The upper trend's bar scrolls back through the base and takes the lower trend along;
+// the lower trend has no bar of its own outside the detail view.
+TEST_F(ReportFormTest, TheUpperBarScrollsBothTrends)
+{
+    for (int h = 0; h < 100; ++h)
+        AppendHour(10 + h % 5);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    display::TReportMultiGraph& upper = *form->Trend1();
+    display::TReportGraph& lower = *form->Trend2();
+    EXPECT_TRUE(upper.HorzScrollBar()->isVisibleTo(form.get()));
+    EXPECT_FALSE(lower.HorzScrollBar()->isVisibleTo(form.get()));
+    // Opened at the newest rows.
+    EXPECT_EQ(upper.HorzScrollBar()->value(), upper.HorzScrollBar()->maximum());
+    EXPECT_NEAR(lower.ScrollPosToArg() + lower.GetArgViewRange(), lower.GetMaxArg(), 1.0);
+
+    upper.SetScrollArg(upper.GetMinArg());
+    EXPECT_EQ(upper.HorzScrollBar()->value(), 0);
+    EXPECT_NEAR(upper.ScrollPosToArg(), upper.GetMinArg(), 1e-6);
+    EXPECT_NEAR(lower.ScrollPosToArg(), upper.ScrollPosToArg(), 1.0);
+    // Scrolled back, a new row leaves the view where it is.
+    AppendHour(20);
+    form->RefreshSilageTrend();
+    EXPECT_NEAR(upper.ScrollPosToArg(), upper.GetMinArg(), 1e-6);
+}
+
+// A view that shows the newest rows goes on showing them as hourly rows come, also
+// when the base outgrows the view.
+TEST_F(ReportFormTest, TheNewestRowsStayInViewAsTheBaseGrows)
+{
+    AppendHour(10);
+    AppendHour(11);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0)); // a shift: 2 rows of 9 hours
+    for (int h = 0; h < 20; ++h) {
+        AppendHour(12);
+        form->RefreshSilageTrend();
+        form->RefreshLevelTrend();
+    }
+    for (display::TReportGraphBase* trend :
+         {static_cast<display::TReportGraphBase*>(form->Trend1()),
+          static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+        ASSERT_GT(trend->GetMaxArg() - trend->GetMinArg(), trend->GetArgViewRange());
+        EXPECT_NEAR(trend->ScrollPosToArg() + trend->GetArgViewRange(), trend->GetMaxArg(),
+                    trend->CalibrX() * 2)
+            << trend->objectName().toStdString();
+    }
+}
+
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
 {
     AppendHour(20);
@@ -338,7 +464,9 @@ TEST_F(ReportFormTest, DetailKeysSwitchTheLowerTrend)
         if (!c.switched)
             continue;
         EXPECT_DOUBLE_EQ(detail.Trend2()->CalibrX(), 0.1);
+        EXPECT_TRUE(detail.Trend2()->ArgScroll());
         PressKey(detail, Qt::Key_O, chord);
+        EXPECT_FALSE(detail.Trend2()->ArgScroll());
         EXPECT_FALSE(detail.DetailShown());
         EXPECT_TRUE(ranges->isEnabled());
         EXPECT_EQ(detail.Trend2()->PointCount(), 1);
