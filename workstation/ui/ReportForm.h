@@ -29,6 +29,7 @@ class QTimeEdit;
 namespace display {
 class TCustomGraph;
 class TReportGraph;
+class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
@@ -156,6 +157,7 @@ private:
     void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    std::array<display::TReportGraphBase*, 2> trends() const;
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
