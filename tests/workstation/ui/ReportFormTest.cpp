@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -351,6 +352,27 @@ TEST_F(ReportFormTest, EmptyTrendsShowTheHoursUpToNow)
             }
         }
     }
+}
+
+// The left button sets the marker: its line shows on the dark plot.
+TEST_F(ReportFormTest, TheMarkerLineShowsOnTheDarkPlot)
+{
+    for (int h = 0; h < 20; ++h)
+        AppendHour(10 + h % 5);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    display::TReportMultiGraph& trend = *form->Trend1();
+    const display::GraphRect plot = trend.DrawingRect();
+    const QPointF at((plot.Left + plot.Right) / 2, (plot.Top + plot.Bottom) / 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, trend.mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&trend, &down);
+    ASSERT_TRUE(trend.MarkerShown());
+    const QImage shot = trend.grab().toImage();
+    const QColor line = display::QColorFromNumber(trend.MarkerColor());
+    EXPECT_NE(line, display::QColorFromNumber(trend.BackColor()));
+    EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Top + 3), 0, line));
+    EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Bottom - 3), 0, line));
 }
 
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
