@@ -714,6 +714,13 @@ TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
     QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, lower.rect().center());
     EXPECT_FALSE(reports.Readouts2()->Shown());
 
+    // Its close box asks whether to leave the program; "Нет" keeps it open.
+    ModalDriver closing;
+    closing.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    closing.Run([&reports] { RequestWindowClose(reports); });
+    EXPECT_TRUE(closing.Done()) << closing.Report().toStdString();
+    EXPECT_TRUE(reports.isVisible());
+
     Click(*reports.findChild<QPushButton*>(QStringLiteral("FactoryMapBtn")));
     EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
     ExpectAlive();

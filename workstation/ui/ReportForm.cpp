@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -667,6 +668,18 @@ void TReportForm::changeEvent(QEvent* event)
     // Minimising or restoring this form minimises or restores the whole program.
     FollowProgramWindowState(*this, *event);
     QWidget::changeEvent(event);
+}
+
+void TReportForm::closeEvent(QCloseEvent* event)
+{
+    // One of the program's main screens: its close box closes the program, after the
+    // main form's question; the screen switch hides it instead.
+    if (CloseRequested) {
+        event->ignore();
+        CloseRequested(event->spontaneous());
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event)

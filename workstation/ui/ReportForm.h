@@ -112,6 +112,9 @@ public:
     // Switches the screens (plant map, object map); set by the main form.
     std::function<void()> ShowFactoryMap;
     std::function<void()> ShowObjectMap;
+    // The close box means leaving the program: the main form asks (fromWindowSystem:
+    // the window system's close, not the program's own).
+    std::function<void(bool fromWindowSystem)> CloseRequested;
     // The plant map's selection; set by the main form (else SetReportObject is called).
     std::function<void(PlantObject* object)> SelectSilage;
 
@@ -140,6 +143,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
