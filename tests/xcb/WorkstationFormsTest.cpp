@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
+#include "support/WidgetProbes.h"
 #include "utils/ApplicationTitle.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantModel.h"
@@ -945,4 +946,26 @@ TEST_F(ObjectMapButtons, MinimisingAndRestoringEitherWindowDoesSoForBoth)
         EXPECT_TRUE(map.isVisible());
         ExpectAlive();
     }
+}
+
+// On the real X server, at two window sizes and with a warning shown: nothing of the map
+// overlaps, nothing reaches beyond the window, every button shows its caption whole.
+TEST_F(ObjectMapButtons, TheMapsPartsFitAtBothSizes)
+{
+    ws::TTSBMapForm& map = Map();
+    QWidget* warning = map.findChild<QWidget*>(QStringLiteral("WarningPanel"));
+    ASSERT_NE(warning, nullptr);
+    warning->show();
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        map.resize(size);
+        ASSERT_TRUE(WaitUntil([&] { return map.size() == size; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::OverlappingChildren(map), QStringList());
+        EXPECT_EQ(testsupport::ChildrenOutside(map), QStringList());
+        for (QPushButton* button : map.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << button->objectName().toStdString();
+    }
+    warning->hide();
 }

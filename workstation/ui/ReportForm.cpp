@@ -122,6 +122,20 @@ void ScrollToNewest(display::TCustomGraph& graph)
     graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
+// Without an object the trends are scaled to the usual grain temperatures.
+constexpr double kNoObjectTmax = 35;
+constexpr double kNoObjectTmin = -15;
+
+// A trend without rows shows the hours up to now, so that its time labels tell the
+// present rather than the start of the calendar.
+void EndEmptyViewNow(display::TReportGraphBase& graph)
+{
+    if (graph.PointCount() > 0)
+        return;
+    const double now = platform::Now() * graph.ArgAxis()->CalibrScale();
+    graph.SetParmArg(now - graph.GetArgViewRange(), now, graph.Step());
+}
+
 QString RbfBaseName(const QString& path)
 {
     return path.endsWith(QStringLiteral(".rbf"), Qt::CaseInsensitive) ? path.chopped(4) : path;
@@ -247,6 +261,11 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
         if (!detail_)
             followScroll(*trend2_, arg);
     };
+}
+
+std::array<display::TReportGraphBase*, 2> TReportForm::trends() const
+{
+    return {trend1_, trend2_};
 }
 
 void TReportForm::followScroll(display::TCustomGraph& graph, double arg)
@@ -451,6 +470,11 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());
+        for (display::TReportGraphBase* graph : trends()) {
+            graph->SetShowLimitLines(false);
+            SetTrendScale(*graph, kNoObjectTmax, kNoObjectTmin);
+            EndEmptyViewNow(*graph);
+        }
         title1_->clear();
         title2_->clear();
         levelBox1_->setEnabled(false);
@@ -608,9 +632,11 @@ void TReportForm::RefreshSilageTrend()
     const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
+    trend1_->SetShowLimitLines(true);
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
     if (newest)
         ScrollToNewest(*trend1_);
+    EndEmptyViewNow(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -622,9 +648,11 @@ void TReportForm::RefreshLevelTrend()
     const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
+    trend2_->SetShowLimitLines(true);
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
     if (newest)
         ScrollToNewest(*trend2_);
+    EndEmptyViewNow(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -650,10 +678,11 @@ void TReportForm::SelectTimeRange(int index)
 
 void TReportForm::scrollToNewest()
 {
-    for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
-                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
-        if (graph->RecordArgs().empty())
+    for (display::TReportGraphBase* graph : trends()) {
+        if (graph->RecordArgs().empty()) {
+            EndEmptyViewNow(*graph);
             continue;
+        }
         ScrollToNewest(*graph);
     }
 }

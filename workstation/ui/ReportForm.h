@@ -30,6 +30,7 @@ class QTimeEdit;
 namespace display {
 class TCustomGraph;
 class TReportGraph;
+class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
@@ -165,6 +166,7 @@ private:
     void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    std::array<display::TReportGraphBase*, 2> trends() const;
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();

@@ -325,6 +325,36 @@ TEST_F(ReportFormTest, TheNewestRowsStayInViewAsTheBaseGrows)
     }
 }
 
+// Without an object, or over an empty base, the trends show the hours up to now and a
+// usual temperature scale; limit lines only for an object.
+TEST_F(ReportFormTest, EmptyTrendsShowTheHoursUpToNow)
+{
+    form->resize(1024, 740);
+    for (PlantObject* object : {static_cast<PlantObject*>(nullptr), scene.Model().ObjectAt(0)}) {
+        form->ShowReports(object);
+        for (int range = 0; range < 4; ++range) {
+            form->SelectTimeRange(range);
+            for (display::TReportGraphBase* trend :
+                 {static_cast<display::TReportGraphBase*>(form->Trend1()),
+                  static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+                SCOPED_TRACE(trend->objectName().toStdString() + " range " + std::to_string(range) +
+                             (object ? " object" : ""));
+                EXPECT_EQ(trend->PointCount(), 0);
+                const double scale = trend->ArgAxis()->CalibrScale();
+                EXPECT_NEAR(trend->ScrollPosToArg() + trend->GetArgViewRange(), clock.now() * scale,
+                            trend->CalibrX());
+                EXPECT_EQ(trend->ShowLimitLines(), object != nullptr);
+                const int top = trend->DrawingRect().Top;
+                const double topValue =
+                    trend->BaseValue() + (trend->DrawingRect().Bottom - top) * trend->CalibrY();
+                EXPECT_LE(trend->BaseValue(), 0);
+                EXPECT_GE(topValue, 35);
+                EXPECT_LE(topValue, 130);
+            }
+        }
+    }
+}
+
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
 {
     AppendHour(20);

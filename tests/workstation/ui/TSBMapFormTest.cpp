@@ -546,7 +546,7 @@ namespace {
 
 // The trend of the selected level has a time axis marked every half hour in hours and
 // minutes and a temperature axis, both labelled, the unit in the title above the
-// temperature labels, and no scroll bar.
+// temperature labels, no scroll bar, and draws a known reading in its place.
 TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
 {
     form_->resize(1024, 740);
@@ -580,6 +580,28 @@ TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
     ASSERT_GT(tmaxY, plot.Top);
     EXPECT_TRUE(
         testsupport::ColorNear(shot, QPoint((plot.Left + plot.Right) / 2, tmaxY), 1, Qt::red));
+
+    // A known reading: twenty minutes of history from 12:00, the newest 20 degrees. The
+    // window starts at the oldest point, half a minute a pixel: the newest stands 40
+    // pixels right of the plot's left edge, the 12:30 mark 60 pixels.
+    display::TGraphHistory* history = trend.ExternalHistory();
+    ASSERT_NE(history, nullptr);
+    history->Clear();
+    const double start = 12 * 3600;
+    for (int i = 0; i <= 40; ++i)
+        history->Add(start + i * 30, i == 40 ? 20 : 10 + i % 3);
+    trend.ShowExternalHistory();
+    const QImage known = trend.grab().toImage();
+    const QColor curve = display::QColorFromNumber(trend.DrawColor());
+    const int y20 = plot.Bottom - int(std::lround((20 - trend.BaseValue()) / trend.CalibrY()));
+    EXPECT_TRUE(testsupport::ColorNear(known, QPoint(plot.Left + 40, y20), 1, curve));
+    EXPECT_FALSE(testsupport::ColorNear(known, QPoint(plot.Left + 46, y20), 2, curve));
+    EXPECT_EQ(time.Label(start + 1800), QStringLiteral("12:30"));
+    const int markX = plot.Left + 60;
+    EXPECT_TRUE(testsupport::ColorNear(known, QPoint(markX, plot.Bottom + 2), 1,
+                                       display::QColorFromNumber(time.FontScale()->Color())));
+    EXPECT_TRUE(testsupport::AreaDrawn(known, QRect(markX - 15, plot.Bottom + 6, 30, 12),
+                                       display::QColorFromNumber(time.ScaleBarColor())));
 
     auto* unit = form_->TrendTitle()->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
     ASSERT_NE(unit, nullptr);
