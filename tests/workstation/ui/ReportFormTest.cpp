@@ -29,6 +29,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -770,4 +772,34 @@ TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
     EXPECT_EQ(form->Trend1()->PointCount(), 0);
     form->ShowReports(scene.Model().ObjectAt(0));
     EXPECT_EQ(form->Trend1()->PointCount(), 40);
+}
+
+// The print settings: a date picked takes the last row of that day, a step of the time
+// picker the row before; the report is printed for that row.
+TEST_F(ReportFormTest, ThePickersChooseTheRowPrinted)
+{
+    for (int h = 0; h < 30; ++h) // 13.12 09:30 .. 14.12 14:30
+        AppendHour(20 + h % 3);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("chosen.pdf"));
+    form->ChoosePrinter = [pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    form->PrintReportBtnClick();
+    EXPECT_EQ(form->ReportTimePicker()->property("Tag").toInt(), 0);
+    form->ReportDatePickerCloseUp(QDate(2026, 12, 13));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("23:30"));
+    EXPECT_EQ(form->ReportTimePicker()->property("Tag").toInt(), 1);
+    form->ReportTimePickerChange(QTime(22, 30));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("22:30"));
+    form->ReportDatePickerCloseUp(QDate(2027, 1, 1)); // after today: ignored
+    EXPECT_EQ(form->ReportDatePicker()->date(), QDate(2026, 12, 13));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("22:30"));
+    form->SelectBuildBox()->setCurrentIndex(form->SelectBuildBox()->findData(1));
+    form->PrintBtnClick(2);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("13.12.2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("22:30"))) << text.toStdString();
 }
