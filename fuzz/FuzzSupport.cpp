@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "platform/FileSync.h"
 #include "utils/UserMessage.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ void EnsureApplication()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+    // Every file a target writes is scratch: waiting for the disk is no part of a reader.
+    platform::SkipFileSync();
     // No one to ask: every question takes the answer Enter would give, without a word.
     utils::SetMessagePresenter([](const QString&, const QString&, int,
                                   utils::TMsgDlgButtons buttons,

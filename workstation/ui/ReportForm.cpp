@@ -13,6 +13,7 @@
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportMoment.h"
 #include "workstation/model/TrendRange.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -395,13 +397,15 @@ QWidget* TReportForm::buildPrintPanel()
     connect(preview, &QPushButton::clicked, this, [this] { PrintBtnClick(1); });
     connect(print, &QPushButton::clicked, this, [this] { PrintBtnClick(2); });
     connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
-    // A time chosen by hand means that record; "now" (tag 0) the current values.
-    connect(timePicker_, &QTimeEdit::userTimeChanged, this,
-            [this] { timePicker_->setProperty("Tag", 1); });
+    // The pickers choose a record of the level base (ReportMomentChoice); "now" (tag 0)
+    // means the current values.
+    connect(timePicker_, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {
+        if (!showingMoment_)
+            ReportTimePickerChange(time);
+    });
     connect(datePicker_, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
-        if (date > QDate::currentDate())
-            datePicker_->setDate(QDate::currentDate());
-        timePicker_->setProperty("Tag", 1);
+        if (!showingMoment_)
+            ReportDatePickerCloseUp(date);
     });
 
     buildBox_->addItem(AllBuildings, 0);
@@ -698,6 +702,18 @@ void TReportForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void TReportForm::closeEvent(QCloseEvent* event)
+{
+    // One of the program's main screens: its close box closes the program, after the
+    // main form's question; the screen switch hides it instead.
+    if (CloseRequested) {
+        event->ignore();
+        CloseRequested(event->spontaneous());
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void TReportForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && (silagesList_->isVisible() || groupList_->isVisible())) {
@@ -932,12 +948,46 @@ void TReportForm::ActualReportBtnClick()
 
 // --- the printed report ---------------------------------------------------------------
 
+void TReportForm::ReportDatePickerCloseUp(const QDate& date)
+{
+    const double day = platform::FromQDateTime(QDateTime(date, QTime(0, 0)));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    momentChoice_.ChooseDate(day, platform::Now());
+    QApplication::restoreOverrideCursor();
+    showMoment();
+}
+
+void TReportForm::ReportTimePickerChange(const QTime& time)
+{
+    momentChoice_.StepTime(time.msecsSinceStartOfDay() / 86400000.0, platform::Now());
+    showMoment();
+}
+
+// The pickers show the chosen moment; the time picker's tag tells a record (1) from the
+// current values (0).
+void TReportForm::showMoment()
+{
+    showingMoment_ = true;
+    datePicker_->setDate(platform::ToQDateTime(momentChoice_.Date()).date());
+    timePicker_->setTime(QTime::fromMSecsSinceStartOfDay(
+        int(std::lround(momentChoice_.TimeOfDay() * 86400000.0)) % 86400000));
+    timePicker_->setProperty("Tag", momentChoice_.RecordChosen() ? 1 : 0);
+    showingMoment_ = false;
+}
+
 void TReportForm::PrintReportBtnClick()
 {
-    const QDateTime now = platform::ToQDateTime(platform::Now());
-    datePicker_->setDate(now.date());
-    timePicker_->setTime(now.time());
-    timePicker_->setProperty("Tag", 0);
+    // The level base brought up to date: its record times, newest last.
+    std::vector<double> times;
+    if (shownLevels_) {
+        try {
+            times = shownLevels_->ReadSeries({}, 0.0).Times;
+        } catch (const std::exception&) {
+            // A base that cannot be read offers no records; printing reports its error.
+        }
+    }
+    momentChoice_.Reset(std::move(times), platform::Now());
+    showMoment();
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
     const QWidget* host = printPanel_->parentWidget();
@@ -999,9 +1049,7 @@ void TReportForm::PrintBtnClick(int mode)
     // (nothing lies at or after the present moment).
     if (now && context_.WriteReportRows)
         context_.WriteReportRows();
-    const double dt =
-        now ? platform::Now()
-            : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
+    const double dt = now ? platform::Now() : momentChoice_.Moment();
     printPanel_->hide();
 
     QPrinter printer(QPrinter::HighResolution);

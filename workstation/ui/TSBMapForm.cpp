@@ -424,6 +424,12 @@ void TTSBMapForm::BorrowControls()
 
 void TTSBMapForm::ReturnControls()
 {
+    // The object list and the print panel opened here close with this form's turn: they
+    // never pop up on the report form.
+    for (QWidget* popup : {lent_.ObjectsList, lent_.PrintPanel}) {
+        if (borrowed_.Holds(popup))
+            popup->hide();
+    }
     borrowed_.ReturnAll();
 }
 
