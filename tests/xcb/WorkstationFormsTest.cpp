@@ -7,10 +7,15 @@
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 
+#include "components/display/ReportGraph.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
+#include "support/WidgetProbes.h"
 #include "utils/ApplicationTitle.h"
+#include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
@@ -23,6 +28,8 @@
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/ReportForm.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/TSBPropertyPanel.h"
@@ -40,6 +47,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -596,6 +604,146 @@ TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
     ExpectAlive();
 }
 
+namespace {
+
+// Types a colour into the colour dialog's "#rrggbb" field, as a user does.
+DialogAction TypeHtmlColor(const QString& html)
+{
+    return [html](QWidget& dialog) {
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (!edit->text().startsWith(u'#'))
+                continue;
+            Click(*edit);
+            edit->setFocus();
+            PressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+            TypeText(dialog, html);
+            PressKey(dialog, Qt::Key_Tab);
+            return;
+        }
+        ADD_FAILURE() << "no colour field in " << dialog.windowTitle().toStdString();
+    };
+}
+
+} // namespace
+
+// The trends of the report form: the marker with its read-outs, the colour panel and its
+// dialog (changed, cancelled, closed), a group from Friends.dat and the object whose
+// levels the lower trend shows.
+TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
+    Click(*form_->ReportsBtn());
+    ws::TReportForm& reports = *form_->ReportForm();
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.Trend1()->PointCount() > 0; }));
+
+    // The marker: the left button sets it with its read-outs, the right one takes it off.
+    display::TReportMultiGraph& upper = *reports.Trend1();
+    const QPoint middle = upper.rect().center();
+    QTest::mouseClick(&upper, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(WaitUntil([&reports] { return reports.Readouts1()->Shown(); }));
+    EXPECT_TRUE(reports.Readouts1()->TimePanel()->isVisible());
+    EXPECT_TRUE(upper.MarkerShown());
+    QTest::mouseClick(&upper, Qt::RightButton, Qt::NoModifier, middle);
+    EXPECT_FALSE(reports.Readouts1()->Shown());
+    EXPECT_FALSE(reports.TrendColorsPanel()->isVisible());
+    // Without a marker the right button opens the colour panel.
+    QTest::mouseClick(&upper, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.TrendColorsPanel()->isVisible(); }));
+
+    // The colour dialog: a colour typed and taken, then cancelled by its button and Esc.
+    ws::TClickLabel& label = *reports.TrendColorsPanel()->ColorLabel(0);
+    EXPECT_EQ(label.text(), silage->HintText());
+    ModalDriver change;
+    change.Expect(QStringLiteral("Цвет тренда 1"), {TypeHtmlColor("#ff8000"), Press("ОК")});
+    change.Run([&] { Click(label); });
+    EXPECT_TRUE(change.Done()) << change.Report().toStdString();
+    EXPECT_EQ(reports.TrendColor(0), 0x0080FFu);
+    EXPECT_EQ(uint32_t(reports.Trend2()->DrawColor()), 0x0080FFu);
+    EXPECT_FALSE(reports.Readouts1()->Shown()); // the click on the panel set no marker
+    EXPECT_EQ(platform::IniFile(plant_.Path("Norvell.ini"))
+                  .ReadString(QStringLiteral("Reports"), QStringLiteral("Trend1Color"), {}),
+              QStringLiteral("0x000080FF"));
+    for (const DialogAction& cancel : {Press("Отмена"), Key(Qt::Key_Escape)}) {
+        ModalDriver keep;
+        keep.Expect(QStringLiteral("Цвет тренда 1"), {TypeHtmlColor("#0000ff"), cancel});
+        keep.Run([&] { Click(label); });
+        EXPECT_TRUE(keep.Done()) << keep.Report().toStdString();
+        EXPECT_EQ(reports.TrendColor(0), 0x0080FFu);
+    }
+    Click(*reports.TrendColorsPanel()->CloseBtn());
+    EXPECT_FALSE(reports.TrendColorsPanel()->isVisible());
+
+    // One object: the lower trend offers no choice.
+    display::TReportGraph& lower = *reports.Trend2();
+    QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+    EXPECT_FALSE(reports.SelectTrendPanel()->isVisible());
+
+    // A group from Friends.dat, chosen by a double click in the group list.
+    ASSERT_TRUE(reports.SelectGroupBtn()->isEnabled());
+    Click(*reports.SelectGroupBtn());
+    QTableWidget& groups = *reports.GroupList();
+    ASSERT_TRUE(WaitUntil([&groups] { return groups.isVisible(); }));
+    ASSERT_EQ(groups.rowCount(), 3);
+    const QRect row = groups.visualRect(groups.model()->index(2, 1));
+    QTest::mouseClick(groups.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(groups.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(WaitUntil([&groups] { return !groups.isVisible(); }));
+    EXPECT_EQ(reports.Title1()->text(), QStringLiteral("Горох: звёздочки 213 и 214"));
+    ws::PlantObject* first = form_->Model()->ObjectAt(24);
+    ws::PlantObject* third = form_->Model()->ObjectAt(25);
+    EXPECT_EQ(reports.ReportSilage(), first);
+
+    // The lower trend's panel: the group's empty trend cannot be chosen; the third can.
+    QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+    ws::TSelectTrendPanel& choice = *reports.SelectTrendPanel();
+    ASSERT_TRUE(WaitUntil([&choice] { return choice.isVisible(); }));
+    EXPECT_FALSE(choice.Button(1)->isEnabled());
+    EXPECT_EQ(choice.Button(2)->text(), third->HintText());
+    QRadioButton& pick = *choice.Button(2);
+    QTest::mouseClick(&pick, Qt::LeftButton, Qt::NoModifier, QPoint(8, pick.height() / 2));
+    EXPECT_EQ(reports.ReportSilage(), third);
+    EXPECT_EQ(reports.Trend2()->ValueField(), ws::LevelParamName(25, 0));
+    EXPECT_EQ(uint32_t(reports.Trend2()->DrawColor()), reports.TrendColor(2));
+    Click(*choice.CloseBtn());
+    EXPECT_FALSE(choice.isVisible());
+
+    // The marker on the lower trend.
+    QTest::mouseClick(&lower, Qt::LeftButton, Qt::NoModifier, lower.rect().center());
+    EXPECT_TRUE(reports.Readouts2()->Shown());
+    QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, lower.rect().center());
+    EXPECT_FALSE(reports.Readouts2()->Shown());
+
+    // "Журнал температур": a step down of the time picker from the current values takes
+    // the newest report row; "Отмена" closes the panel.
+    Click(*reports.findChild<QPushButton*>(QStringLiteral("PrintReportBtn")));
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.PrintSettingPanel()->isVisible(); }));
+    QTimeEdit& time = *reports.ReportTimePicker();
+    EXPECT_EQ(time.property("Tag").toInt(), 0);
+    QTest::mouseClick(&time, Qt::LeftButton, Qt::NoModifier, QPoint(8, time.height() / 2));
+    QTest::keyClick(&time, Qt::Key_Down);
+    EXPECT_EQ(time.property("Tag").toInt(), 1);
+    const double newest = reports.Trend2()->GetLastDateTime();
+    EXPECT_EQ(time.time().toString(QStringLiteral("HH:mm")),
+              platform::ToQDateTime(newest).time().toString(QStringLiteral("HH:mm")));
+    Click(*reports.PrintSettingPanel()->findChild<QPushButton*>(QStringLiteral("CancelBtn")));
+    EXPECT_FALSE(reports.PrintSettingPanel()->isVisible());
+
+    // Its close box asks whether to leave the program; "Нет" keeps it open.
+    ModalDriver closing;
+    closing.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    closing.Run([&reports] { RequestWindowClose(reports); });
+    EXPECT_TRUE(closing.Done()) << closing.Report().toStdString();
+    EXPECT_TRUE(reports.isVisible());
+
+    Click(*reports.findChild<QPushButton*>(QStringLiteral("FactoryMapBtn")));
+    EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
+    ExpectAlive();
+}
+
 // ---- the object map's buttons ----------------------------------------------------------
 
 namespace {
@@ -652,7 +800,19 @@ TEST_F(ObjectMapButtons, TheReportsButtonOpensTheReportFormThatClosesEachWay)
     const std::vector<std::pair<const char*, std::function<void()>>> ways{
         {"its plant map button",
          [this] { Click(*Reports().findChild<QPushButton*>(QStringLiteral("FactoryMapBtn"))); }},
-        {"the window's close", [this] { RequestWindowClose(Reports()); }},
+        // The close box means leaving the program: "Нет" keeps the form, whose object map
+        // button then leaves it for the map.
+        {"its object map button after a refused close",
+         [this] {
+             ModalDriver driver;
+             driver.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+             driver.Run([this] { RequestWindowClose(Reports()); });
+             EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+             EXPECT_TRUE(Reports().isVisible());
+             ASSERT_TRUE(Reports().ObjectMapBtn()->isEnabled());
+             Click(*Reports().ObjectMapBtn());
+             EXPECT_TRUE(WaitUntil([this] { return Map().isVisible(); }));
+         }},
     };
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);
@@ -786,4 +946,26 @@ TEST_F(ObjectMapButtons, MinimisingAndRestoringEitherWindowDoesSoForBoth)
         EXPECT_TRUE(map.isVisible());
         ExpectAlive();
     }
+}
+
+// On the real X server, at two window sizes and with a warning shown: nothing of the map
+// overlaps, nothing reaches beyond the window, every button shows its caption whole.
+TEST_F(ObjectMapButtons, TheMapsPartsFitAtBothSizes)
+{
+    ws::TTSBMapForm& map = Map();
+    QWidget* warning = map.findChild<QWidget*>(QStringLiteral("WarningPanel"));
+    ASSERT_NE(warning, nullptr);
+    warning->show();
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        map.resize(size);
+        ASSERT_TRUE(WaitUntil([&] { return map.size() == size; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::OverlappingChildren(map), QStringList());
+        EXPECT_EQ(testsupport::ChildrenOutside(map), QStringList());
+        for (QPushButton* button : map.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << button->objectName().toStdString();
+    }
+    warning->hide();
 }

@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
 #include "utils/ApplicationTitle.h"
+#include "utils/ui/ColorChoice.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/Notice.h"
@@ -12,16 +13,20 @@
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportMoment.h"
 #include "workstation/model/TrendRange.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TrendLook.h"
 #include "workstation/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -117,6 +122,20 @@ void ScrollToNewest(display::TCustomGraph& graph)
     graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
+// Without an object the trends are scaled to the usual grain temperatures.
+constexpr double kNoObjectTmax = 35;
+constexpr double kNoObjectTmin = -15;
+
+// A trend without rows shows the hours up to now, so that its time labels tell the
+// present rather than the start of the calendar.
+void EndEmptyViewNow(display::TReportGraphBase& graph)
+{
+    if (graph.PointCount() > 0)
+        return;
+    const double now = platform::Now() * graph.ArgAxis()->CalibrScale();
+    graph.SetParmArg(now - graph.GetArgViewRange(), now, graph.Step());
+}
+
 QString RbfBaseName(const QString& path)
 {
     return path.endsWith(QStringLiteral(".rbf"), Qt::CaseInsensitive) ? path.chopped(4) : path;
@@ -162,6 +181,8 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
         {QStringLiteral("№ п/п"), QStringLiteral("Описание группы"), QStringLiteral("Об. №"),
          QStringLiteral("Об. №"), QStringLiteral("Об. №")});
     groupList_->setColumnWidth(1, 220);
+    // The first column numbers the groups already.
+    groupList_->verticalHeader()->hide();
     groupList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     groupList_->hide();
@@ -211,9 +232,27 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
     trend2_->SetArgScroll(false);
     const WorkstationSettings defaults;
     const WorkstationSettings& settings = context_.Settings ? *context_.Settings : defaults;
-    for (int i = 0; i < WorkstationSettings::TrendCount; ++i)
-        trend1_->SetTrendColor(i, int(settings.TrendColor[i]));
-    trend2_->SetDrawColor(int(settings.TrendColor[0]));
+    static_assert(WorkstationSettings::TrendCount == GroupTrendCount);
+    colorsPanel_ = new TTrendColorsPanel(trend1_);
+    colorsPanel_->OnLabelClick = [this](int trend) { TrendColorClick(trend); };
+    selectPanel_ = new TSelectTrendPanel(trend2_);
+    selectPanel_->OnSelect = [this](int index) { SelectTrendBtnsClick(index); };
+    for (int i = 0; i < GroupTrendCount; ++i) {
+        trendColors_[i] = settings.TrendColor[i];
+        trend1_->SetTrendColor(i, int(trendColors_[i]));
+        colorsPanel_->SetColor(i, trendColors_[i]);
+    }
+    trend2_->SetDrawColor(int(trendColors_[0]));
+    // The marker with its read-outs on the left button; the right button takes it off
+    // again, or opens the trend's panel when there is none.
+    readouts1_ = new TReportTrendReadouts(trend1_, 1);
+    readouts2_ = new TReportTrendReadouts(trend2_, 2);
+    trend1_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
+                                Qt::KeyboardModifiers, int x,
+                                int y) { TrendMouseUp(0, button, QPoint(x, y)); };
+    trend2_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
+                                Qt::KeyboardModifiers, int x,
+                                int y) { TrendMouseUp(1, button, QPoint(x, y)); };
     // Each trend scrolls the other along, so both show the same hours.
     trend2_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
         followScroll(*trend1_, arg);
@@ -222,6 +261,11 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
         if (!detail_)
             followScroll(*trend2_, arg);
     };
+}
+
+std::array<display::TReportGraphBase*, 2> TReportForm::trends() const
+{
+    return {trend1_, trend2_};
 }
 
 void TReportForm::followScroll(display::TCustomGraph& graph, double arg)
@@ -287,6 +331,13 @@ QWidget* TReportForm::buildControls()
         if (ShowFactoryMap)
             ShowFactoryMap();
     });
+    objectMapBtn_ =
+        addButton(QStringLiteral("ObjectMapBtn"), QStringLiteral("Карта объекта"), [this] {
+            if (!ShowObjectMap)
+                return;
+            ShowObjectMap();
+            hide();
+        });
     addButton(QStringLiteral("SelectObjectBtn"), QStringLiteral("Выбор объекта"),
               &TReportForm::SelectObjectBtnClick);
     groupBtn_ = addButton(QStringLiteral("SelectGroupBtn"), QStringLiteral("Выбор группы"),
@@ -346,13 +397,15 @@ QWidget* TReportForm::buildPrintPanel()
     connect(preview, &QPushButton::clicked, this, [this] { PrintBtnClick(1); });
     connect(print, &QPushButton::clicked, this, [this] { PrintBtnClick(2); });
     connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
-    // A time chosen by hand means that record; "now" (tag 0) the current values.
-    connect(timePicker_, &QTimeEdit::userTimeChanged, this,
-            [this] { timePicker_->setProperty("Tag", 1); });
+    // The pickers choose a record of the level base (ReportMomentChoice); "now" (tag 0)
+    // means the current values.
+    connect(timePicker_, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {
+        if (!showingMoment_)
+            ReportTimePickerChange(time);
+    });
     connect(datePicker_, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
-        if (date > QDate::currentDate())
-            datePicker_->setDate(QDate::currentDate());
-        timePicker_->setProperty("Tag", 1);
+        if (!showingMoment_)
+            ReportDatePickerCloseUp(date);
     });
 
     buildBox_->addItem(AllBuildings, 0);
@@ -402,12 +455,26 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
 {
     trend1_->SetActive(false);
     trend2_->SetActive(false);
-    reportSilage_ = object && object->TSBCount() > 0 ? object : nullptr;
     group_ = group ? std::optional<TSilageGroup>(*group) : std::nullopt;
+    items_ =
+        context_.Model ? MakeReportTrendItems(*context_.Model, object, group) : ReportTrendItems{};
+    // The level trend follows the first trend that has levels (an object without
+    // suspensions has none).
+    const int first = FirstSelectableItem(items_);
+    reportSilage_ = first >= 0 ? context_.Model->ObjectAt(items_[first].Slot) : nullptr;
     for (int t = 0; t < display::TReportMultiGraph::TrendCount; ++t)
         trend1_->SetValueField(t, QString());
+    colorsPanel_->SetCaptions(items_);
+    selectPanel_->SetItems(items_);
+    selectPanel_->Select(first);
+    updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());
+        for (display::TReportGraphBase* graph : trends()) {
+            graph->SetShowLimitLines(false);
+            SetTrendScale(*graph, kNoObjectTmax, kNoObjectTmin);
+            EndEmptyViewNow(*graph);
+        }
         title1_->clear();
         title2_->clear();
         levelBox1_->setEnabled(false);
@@ -420,19 +487,106 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     }
     if (group_) {
         title1_->setText(group_->Description);
-        for (int t = 0; t < GroupTrendCount; ++t)
-            if (group_->Slots[t] >= 0)
-                trend1_->SetValueField(t, SilageParamName(group_->Slots[t]));
     } else {
         QString title = reportSilage_->HintText();
         if (reportSilage_->GetLevelCount() > 1)
             title += QStringLiteral(": максимальная температура");
         title1_->setText(title);
-        trend1_->SetValueField(0, SilageParamName(reportSilage_->Slot));
     }
+    for (int t = 0; t < GroupTrendCount; ++t)
+        if (items_[t].Slot >= 0)
+            trend1_->SetValueField(t, SilageParamName(items_[t].Slot));
+    followTrend(first);
     RefreshSilageTrend();
+}
+
+void TReportForm::SelectTrendBtnsClick(int index)
+{
+    if (index < 0 || index >= GroupTrendCount || !items_[index].Selectable || !context_.Model)
+        return;
+    selectPanel_->Select(index);
+    reportSilage_ = context_.Model->ObjectAt(items_[index].Slot);
+    updateObjectMapBtn();
+    followTrend(index);
+    // The upper trend's scale and limits are those of the object followed.
+    RefreshSilageTrend();
+}
+
+// The lower trend shows the levels of trend `index`'s object (ReportSilage), in its colour.
+void TReportForm::followTrend(int index)
+{
+    trend2_->SetDrawColor(int(trendColors_[std::max(index, 0)]));
     EnableLevelButtons();
     SelectLevel(0);
+}
+
+void TReportForm::updateObjectMapBtn()
+{
+    objectMapBtn_->setEnabled(
+        reportSilage_ && (reportSilage_->GetLevelCount() > 1 || reportSilage_->TSBCount() > 1));
+}
+
+void TReportForm::TrendMouseUp(int trend, Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    TReportTrendReadouts* readouts = trend == 0 ? readouts1_ : readouts2_;
+    if (readouts->Shown()) {
+        readouts->Hide();
+        return;
+    }
+    if (trend == 0)
+        showPanelAt(colorsPanel_, trend1_, pos);
+    else if (group_)
+        showPanelAt(selectPanel_, trend2_, pos);
+}
+
+// Shows a panel of the trend at the click, kept inside the trend.
+void TReportForm::showPanelAt(QWidget* panel, QWidget* trend, QPoint pos)
+{
+    panel->adjustSize();
+    const int x = std::clamp(pos.x(), 0, std::max(0, trend->width() - panel->width()));
+    const int y = std::clamp(pos.y(), 0, std::max(0, trend->height() - panel->height()));
+    panel->move(x, y);
+    panel->show();
+    panel->raise();
+}
+
+void TReportForm::TrendColorClick(int trend)
+{
+    if (trend < 0 || trend >= GroupTrendCount)
+        return;
+    const std::optional<uint32_t> color = utils::ChooseColorNumber(
+        this, trendColors_[trend], QStringLiteral("Цвет тренда %1").arg(trend + 1));
+    if (color)
+        SetTrendColor(trend, *color);
+}
+
+void TReportForm::SetTrendColor(int trend, uint32_t color)
+{
+    if (trend < 0 || trend >= GroupTrendCount)
+        return;
+    trendColors_[trend] = color;
+    trend1_->SetTrendColor(trend, int(color));
+    colorsPanel_->SetColor(trend, color);
+    if (selectPanel_->Selected() == trend)
+        trend2_->SetDrawColor(int(color));
+    trend1_->Paint();
+    if (!context_.SettingsPath.isEmpty() && !WriteTrendColor(context_.SettingsPath, trend, color))
+        Message(QStringLiteral("Не удалось записать цвет тренда в файл настроек ") +
+                    context_.SettingsPath,
+                utils::mtWarning);
+}
+
+void TReportForm::ReportRowWritten(const scada::TDataSet* table)
+{
+    if (!table)
+        return;
+    // Each trend keeps following the newest rows when it showed them (the refreshes).
+    if (table == shownObjects_)
+        RefreshSilageTrend();
+    if (table == (detail_ ? context_.DetalTable : shownLevels_))
+        RefreshLevelTrend();
 }
 
 void TReportForm::EnableLevelButtons()
@@ -478,9 +632,11 @@ void TReportForm::RefreshSilageTrend()
     const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
+    trend1_->SetShowLimitLines(true);
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
     if (newest)
         ScrollToNewest(*trend1_);
+    EndEmptyViewNow(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -492,9 +648,11 @@ void TReportForm::RefreshLevelTrend()
     const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
+    trend2_->SetShowLimitLines(true);
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
     if (newest)
         ScrollToNewest(*trend2_);
+    EndEmptyViewNow(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -520,10 +678,11 @@ void TReportForm::SelectTimeRange(int index)
 
 void TReportForm::scrollToNewest()
 {
-    for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
-                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
-        if (graph->RecordArgs().empty())
+    for (display::TReportGraphBase* graph : trends()) {
+        if (graph->RecordArgs().empty()) {
+            EndEmptyViewNow(*graph);
             continue;
+        }
         ScrollToNewest(*graph);
     }
 }
@@ -541,6 +700,18 @@ void TReportForm::changeEvent(QEvent* event)
     // Minimising or restoring this form minimises or restores the whole program.
     FollowProgramWindowState(*this, *event);
     QWidget::changeEvent(event);
+}
+
+void TReportForm::closeEvent(QCloseEvent* event)
+{
+    // One of the program's main screens: its close box closes the program, after the
+    // main form's question; the screen switch hides it instead.
+    if (CloseRequested) {
+        event->ignore();
+        CloseRequested(event->spontaneous());
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event)
@@ -777,12 +948,46 @@ void TReportForm::ActualReportBtnClick()
 
 // --- the printed report ---------------------------------------------------------------
 
+void TReportForm::ReportDatePickerCloseUp(const QDate& date)
+{
+    const double day = platform::FromQDateTime(QDateTime(date, QTime(0, 0)));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    momentChoice_.ChooseDate(day, platform::Now());
+    QApplication::restoreOverrideCursor();
+    showMoment();
+}
+
+void TReportForm::ReportTimePickerChange(const QTime& time)
+{
+    momentChoice_.StepTime(time.msecsSinceStartOfDay() / 86400000.0, platform::Now());
+    showMoment();
+}
+
+// The pickers show the chosen moment; the time picker's tag tells a record (1) from the
+// current values (0).
+void TReportForm::showMoment()
+{
+    showingMoment_ = true;
+    datePicker_->setDate(platform::ToQDateTime(momentChoice_.Date()).date());
+    timePicker_->setTime(QTime::fromMSecsSinceStartOfDay(
+        int(std::lround(momentChoice_.TimeOfDay() * 86400000.0)) % 86400000));
+    timePicker_->setProperty("Tag", momentChoice_.RecordChosen() ? 1 : 0);
+    showingMoment_ = false;
+}
+
 void TReportForm::PrintReportBtnClick()
 {
-    const QDateTime now = platform::ToQDateTime(platform::Now());
-    datePicker_->setDate(now.date());
-    timePicker_->setTime(now.time());
-    timePicker_->setProperty("Tag", 0);
+    // The level base brought up to date: its record times, newest last.
+    std::vector<double> times;
+    if (shownLevels_) {
+        try {
+            times = shownLevels_->ReadSeries({}, 0.0).Times;
+        } catch (const std::exception&) {
+            // A base that cannot be read offers no records; printing reports its error.
+        }
+    }
+    momentChoice_.Reset(std::move(times), platform::Now());
+    showMoment();
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
     const QWidget* host = printPanel_->parentWidget();
@@ -844,9 +1049,7 @@ void TReportForm::PrintBtnClick(int mode)
     // (nothing lies at or after the present moment).
     if (now && context_.WriteReportRows)
         context_.WriteReportRows();
-    const double dt =
-        now ? platform::Now()
-            : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
+    const double dt = now ? platform::Now() : momentChoice_.Moment();
     printPanel_->hide();
 
     QPrinter printer(QPrinter::HighResolution);

@@ -6,11 +6,14 @@
 #include "components/scada/DataSetGraphSource.h"
 #include "components/scada/TRBTable.h"
 #include "workstation/model/FriendsFile.h"
+#include "workstation/model/ReportMoment.h"
+#include "workstation/model/ReportTrends.h"
 #include "workstation/poll/ReportBuild.h"
 #include "workstation/ui/TemperatureReportPrint.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -27,6 +30,7 @@ class QTimeEdit;
 namespace display {
 class TCustomGraph;
 class TReportGraph;
+class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
@@ -34,6 +38,9 @@ namespace ws {
 
 class PlantModel;
 class PlantObject;
+class TReportTrendReadouts;
+class TSelectTrendPanel;
+class TTrendColorsPanel;
 struct WorkstationSettings;
 
 inline const QString ReportFormCaption = QStringLiteral("Работа с отчётами");
@@ -71,6 +78,8 @@ public:
     void SetReportObject(PlantObject* object, const TSilageGroup* group = nullptr);
     void RefreshSilageTrend();
     void RefreshLevelTrend();
+    // A report row was written to `table`: the trend showing it reads it again.
+    void ReportRowWritten(const scada::TDataSet* table);
     void EnableLevelButtons();
     void SelectLevel(int level); // 0-based
     void SelectTimeRange(int index);
@@ -85,17 +94,33 @@ public:
     bool OpenReportCopy(const QString& path);
     void ActualReportBtnClick();
 
+    // The trend colours: a colour label's click opens the colour dialog; the colour of
+    // a trend is shown and kept in the settings file.
+    void TrendColorClick(int trend);
+    void SetTrendColor(int trend, uint32_t color);
+    uint32_t TrendColor(int trend) const { return trendColors_[trend]; }
+    // The group's trend (0..2) whose object's levels the lower trend shows.
+    void SelectTrendBtnsClick(int index);
+
     // The object list ("Выбор объекта"); a double click selects the row's object.
     void SelectObjectBtnClick();
     // The print settings panel and the run: mode 1 preview, 2 print. The list and the
     // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
+    // The pickers of the panel: a date takes the level base's last record of that day, a
+    // step of the time picker the next or the previous record.
+    void ReportDatePickerCloseUp(const QDate& date);
+    void ReportTimePickerChange(const QTime& time);
 
     // Chooses the printer for "Печать"; false cancels. The default shows the print dialog.
     std::function<bool(QPrinter& printer)> ChoosePrinter;
     // Switches the screens (plant map, object map); set by the main form.
     std::function<void()> ShowFactoryMap;
+    std::function<void()> ShowObjectMap;
+    // The close box means leaving the program: the main form asks (fromWindowSystem:
+    // the window system's close, not the program's own).
+    std::function<void(bool fromWindowSystem)> CloseRequested;
     // The plant map's selection; set by the main form (else SetReportObject is called).
     std::function<void(PlantObject* object)> SelectSilage;
 
@@ -114,11 +139,17 @@ public:
     QPushButton* SelectGroupBtn() const { return groupBtn_; }
     QTableWidget* GroupList() const { return groupList_; }
     QTableWidget* SilagesList() const { return silagesList_; }
+    TTrendColorsPanel* TrendColorsPanel() const { return colorsPanel_; }
+    TSelectTrendPanel* SelectTrendPanel() const { return selectPanel_; }
+    TReportTrendReadouts* Readouts1() const { return readouts1_; }
+    TReportTrendReadouts* Readouts2() const { return readouts2_; }
+    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     // The last built report (for tests and the preview).
     const ReportMoment& LastMoment() const { return moment_; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -129,8 +160,13 @@ private:
     void ShowBuildNotice() override;
     void HideBuildNotice() override;
     void LevelRadioGroupClick(int level);
+    void TrendMouseUp(int trend, Qt::MouseButton button, QPoint pos);
+    void showPanelAt(QWidget* panel, QWidget* trend, QPoint pos);
+    void followTrend(int index);
+    void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    std::array<display::TReportGraphBase*, 2> trends() const;
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
@@ -144,6 +180,7 @@ private:
     std::vector<int> chosenBuildings() const;
     void setTables(scada::TRBTable* objects, scada::TRBTable* levels);
     void showDetail(bool on);
+    void showMoment();
 
     ReportFormContext context_;
     scada::TDataSetGraphSource source1_;
@@ -154,14 +191,23 @@ private:
     scada::TRBTable* shownLevels_ = nullptr;
     PlantObject* reportSilage_ = nullptr;
     std::optional<TSilageGroup> group_;
+    ReportTrendItems items_;
+    std::array<uint32_t, GroupTrendCount> trendColors_{};
     std::vector<TSilageGroup> reportGroups_;
     bool shown_ = false;
     int range_ = 0;
     ReportMoment moment_;
+    ReportMomentChoice momentChoice_;
+    bool showingMoment_ = false;
     QPointer<QWidget> notice_;
 
     display::TReportMultiGraph* trend1_ = nullptr;
     display::TReportGraph* trend2_ = nullptr;
+    TReportTrendReadouts* readouts1_ = nullptr;
+    TReportTrendReadouts* readouts2_ = nullptr;
+    TTrendColorsPanel* colorsPanel_ = nullptr;
+    TSelectTrendPanel* selectPanel_ = nullptr;
+    QPushButton* objectMapBtn_ = nullptr;
     QLabel* title1_ = nullptr;
     QLabel* title2_ = nullptr;
     QButtonGroup* levels_ = nullptr;

@@ -3,33 +3,45 @@
 
 #include "workstation/ui/ReportForm.h"
 #include "components/display/ColorNumber.h"
+#include "components/display/LEDTimeDisplay.h"
 #include "components/display/ReportGraph.h"
+#include "components/display/data/GraphNoValue.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "support/WidgetProbes.h"
+#include "utils/ColorNumber.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportTrends.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/model/WorkstationSettingsFile.h"
 #include "workstation/poll/ReportBases.h"
 #include "workstation/support/PollFixtures.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/TrendLook.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -314,6 +326,57 @@ TEST_F(ReportFormTest, TheNewestRowsStayInViewAsTheBaseGrows)
     }
 }
 
+// Without an object, or over an empty base, the trends show the hours up to now and a
+// usual temperature scale; limit lines only for an object.
+TEST_F(ReportFormTest, EmptyTrendsShowTheHoursUpToNow)
+{
+    form->resize(1024, 740);
+    for (PlantObject* object : {static_cast<PlantObject*>(nullptr), scene.Model().ObjectAt(0)}) {
+        form->ShowReports(object);
+        for (int range = 0; range < 4; ++range) {
+            form->SelectTimeRange(range);
+            for (display::TReportGraphBase* trend :
+                 {static_cast<display::TReportGraphBase*>(form->Trend1()),
+                  static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+                SCOPED_TRACE(trend->objectName().toStdString() + " range " + std::to_string(range) +
+                             (object ? " object" : ""));
+                EXPECT_EQ(trend->PointCount(), 0);
+                const double scale = trend->ArgAxis()->CalibrScale();
+                EXPECT_NEAR(trend->ScrollPosToArg() + trend->GetArgViewRange(), clock.now() * scale,
+                            trend->CalibrX());
+                EXPECT_EQ(trend->ShowLimitLines(), object != nullptr);
+                const int top = trend->DrawingRect().Top;
+                const double topValue =
+                    trend->BaseValue() + (trend->DrawingRect().Bottom - top) * trend->CalibrY();
+                EXPECT_LE(trend->BaseValue(), 0);
+                EXPECT_GE(topValue, 35);
+                EXPECT_LE(topValue, 130);
+            }
+        }
+    }
+}
+
+// The left button sets the marker: its line shows on the dark plot.
+TEST_F(ReportFormTest, TheMarkerLineShowsOnTheDarkPlot)
+{
+    for (int h = 0; h < 20; ++h)
+        AppendHour(10 + h % 5);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    display::TReportMultiGraph& trend = *form->Trend1();
+    const display::GraphRect plot = trend.DrawingRect();
+    const QPointF at((plot.Left + plot.Right) / 2, (plot.Top + plot.Bottom) / 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, trend.mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&trend, &down);
+    ASSERT_TRUE(trend.MarkerShown());
+    const QImage shot = trend.grab().toImage();
+    const QColor line = display::QColorFromNumber(trend.MarkerColor());
+    EXPECT_NE(line, display::QColorFromNumber(trend.BackColor()));
+    EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Top + 3), 0, line));
+    EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Bottom - 3), 0, line));
+}
+
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
 {
     AppendHour(20);
@@ -473,4 +536,270 @@ TEST_F(ReportFormTest, DetailKeysSwitchTheLowerTrend)
         EXPECT_DOUBLE_EQ(detail.Trend2()->CalibrX(), 0.6);
     }
     detal.Close();
+}
+
+// The lower trend follows one object of the group; a trend without an object (or one
+// without suspensions, so without levels) cannot be chosen.
+TEST_F(ReportFormTest, TheGroupsObjectIsChosenForTheLevelTrend)
+{
+    form->ShowReports(nullptr);
+    TSilageGroup group{QStringLiteral("Тройка"), {2, 1, 9}}; // bare, 14 levels, empty slot
+    form->SetReportObject(scene.Model().ObjectAt(2), &group);
+    TSelectTrendPanel& panel = *form->SelectTrendPanel();
+    EXPECT_EQ(form->ReportSilage(), scene.Model().ObjectAt(1));
+    EXPECT_EQ(panel.Selected(), 1);
+    EXPECT_FALSE(panel.Button(0)->isEnabled());
+    EXPECT_TRUE(panel.Button(1)->isEnabled());
+    EXPECT_FALSE(panel.Button(2)->isEnabled());
+    EXPECT_EQ(panel.Button(1)->text(), scene.Model().ObjectAt(1)->HintText());
+    EXPECT_EQ(panel.Button(2)->text(), QString());
+    EXPECT_EQ(form->Trend1()->GetValueField(0), QStringLiteral("S002"));
+    EXPECT_EQ(form->Trend1()->GetValueField(2), QString());
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S001L00"));
+    EXPECT_EQ(form->Trend2()->DrawColor(), int(form->TrendColor(1)));
+    form->SelectTrendBtnsClick(0); // disabled: nothing changes
+    EXPECT_EQ(form->ReportSilage(), scene.Model().ObjectAt(1));
+
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    EXPECT_EQ(panel.Selected(), 0);
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S000L00"));
+    EXPECT_FALSE(form->Levels()->button(6)->isEnabled());
+    form->SelectTrendBtnsClick(1);
+    EXPECT_EQ(form->ReportSilage(), scene.Model().ObjectAt(1));
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S001L00"));
+    EXPECT_TRUE(form->Levels()->button(13)->isEnabled());
+    EXPECT_EQ(form->Trend2()->DrawColor(), int(form->TrendColor(1)));
+    EXPECT_TRUE(form->Title2()->text().startsWith(scene.Model().ObjectAt(1)->HintText()));
+}
+
+// A colour label opens the colour dialog; the chosen colour goes to the trend, the label
+// and the settings file; a cancelled dialog changes nothing.
+TEST_F(ReportFormTest, TrendColoursAreChosenAndKept)
+{
+    const QString ini = QDir(scene.Folder()).filePath(QStringLiteral("Norvell.ini"));
+    context.SettingsPath = ini;
+    settings.TrendColor = {0x00FF00, 0xFF0000, 0xFF00FF};
+    form = std::make_unique<TReportForm>(context);
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->ShowReports(nullptr);
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    form->SelectTrendBtnsClick(1);
+
+    struct Case
+    {
+        int trend;
+        bool accept;
+        QColor chosen;
+        uint32_t expected;
+    } cases[] = {
+        {1, true, QColor(255, 128, 0), 0x0080FF},
+        {0, false, QColor(1, 2, 3), 0x00FF00},
+        {2, true, QColor(0, 0, 0), 0x000000},
+    };
+    for (const Case& c : cases) {
+        QString title;
+        QString okCaption;
+        utils::SetModalDialogHook([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            auto* colors = qobject_cast<QColorDialog*>(&dialog);
+            if (!colors)
+                return int(QDialog::Rejected);
+            for (QPushButton* b : dialog.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("ОК"))
+                    okCaption = b->text();
+            colors->setCurrentColor(c.chosen);
+            return int(c.accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        form->TrendColorsPanel()->ColorLabel(c.trend)->OnClick();
+        utils::SetModalDialogHook({});
+        EXPECT_EQ(title, QStringLiteral("Цвет тренда %1").arg(c.trend + 1));
+        EXPECT_EQ(okCaption, QStringLiteral("ОК"));
+        EXPECT_EQ(form->TrendColor(c.trend), c.expected) << c.trend;
+        EXPECT_EQ(uint32_t(form->Trend1()->GetTrendColor(c.trend)), c.expected) << c.trend;
+        const QColor shown =
+            form->TrendColorsPanel()->ColorLabel(c.trend)->palette().color(QPalette::Window);
+        EXPECT_EQ(utils::ColorToNumber(shown), c.expected) << c.trend;
+        EXPECT_EQ(platform::IniFile(ini).ReadString("Reports", TrendColorKey(c.trend), {}),
+                  c.accept ? TrendColorText(c.expected) : QString());
+    }
+    // The lower trend follows trend 2 (the second object) and took its new colour.
+    EXPECT_EQ(uint32_t(form->Trend2()->DrawColor()), 0x0080FFu);
+    // A new form starts with the kept colours.
+    settings = ReadWorkstationSettings(platform::IniFile(ini));
+    TReportForm again(context);
+    EXPECT_EQ(again.TrendColor(1), 0x0080FFu);
+    EXPECT_EQ(again.TrendColor(2), 0x000000u);
+    EXPECT_EQ(uint32_t(again.Trend1()->GetTrendColor(1)), 0x0080FFu);
+}
+
+TEST(ReportTrendReadout, ValueAndDateTimeOfTheMarker)
+{
+    const double noValue = display::GraphNoValue;
+    struct Case
+    {
+        double arg;
+        double func;
+        display::TTimeUnit unit;
+        MarkerReadout readout;
+    } cases[] = {
+        {1440.0 * 46000.5, 21.5, display::tuMIN, {true, 21.5, 46000.5}},
+        {24.0 * 46000.25, -3.0, display::tuHOUR, {true, -3.0, 46000.25}},
+        {46000.75, noValue, display::tuDAY, {false, 0.0, 46000.75}},
+    };
+    for (const Case& c : cases) {
+        const MarkerReadout r = ReadoutOf(c.arg, c.func, c.unit);
+        EXPECT_EQ(r.HasValue, c.readout.HasValue) << c.unit;
+        EXPECT_DOUBLE_EQ(r.Value, c.readout.Value) << c.unit;
+        EXPECT_DOUBLE_EQ(r.DateTime, c.readout.DateTime) << c.unit;
+    }
+}
+
+// The left button sets the marker with its read-outs; the right button takes them off,
+// and, with none, opens the trend's panel (the lower trend's only for a group).
+TEST_F(ReportFormTest, TheMarkerAndThePanelsOfTheTrends)
+{
+    for (int h = 0; h < 5; ++h)
+        AppendHour(10 + h);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    TReportTrendReadouts& upper = *form->Readouts1();
+    const QPoint middle = form->Trend1()->rect().center();
+    form->Trend1()->MouseDown(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    form->Trend1()->MouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_TRUE(upper.Shown());
+    EXPECT_TRUE(upper.TimePanel()->isVisible());
+    EXPECT_TRUE(form->Trend1()->MarkerShown());
+
+    const double at = 46000.0 + 10.5 / 24; // 10:30
+    upper.Location(at * 1440.0, 23.4, 100, 50);
+    EXPECT_TRUE(upper.ValueDisplay()->Active());
+    EXPECT_DOUBLE_EQ(upper.ValueDisplay()->Value(), 23.4);
+    EXPECT_DOUBLE_EQ(upper.DateDisplay()->Value(), at);
+    EXPECT_DOUBLE_EQ(upper.TimeDisplay()->Value(), at);
+    upper.Location(at * 1440.0, display::GraphNoValue, 100, 50);
+    EXPECT_FALSE(upper.ValueDisplay()->Active());
+    EXPECT_DOUBLE_EQ(upper.ValueDisplay()->Value(), 0.0);
+
+    form->Trend1()->MouseUp(Qt::RightButton, Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_FALSE(upper.Shown());
+    EXPECT_FALSE(upper.TimePanel()->isVisible());
+    EXPECT_FALSE(form->Trend1()->MarkerShown());
+    EXPECT_FALSE(form->TrendColorsPanel()->isVisible());
+    form->Trend1()->MouseUp(Qt::RightButton, Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_TRUE(form->TrendColorsPanel()->isVisible());
+    EXPECT_TRUE(form->Trend1()->rect().contains(form->TrendColorsPanel()->geometry()));
+    form->TrendColorsPanel()->CloseBtn()->click();
+    EXPECT_FALSE(form->TrendColorsPanel()->isVisible());
+
+    // One object: the lower trend has nothing to choose.
+    form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    EXPECT_TRUE(form->SelectTrendPanel()->isVisible());
+    form->SelectTrendPanel()->CloseBtn()->click();
+    EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
+}
+
+// New report rows show while the form is open; a hidden form and an opened copy do not
+// read them.
+TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
+{
+    for (int h = 0; h < 3; ++h)
+        AppendHour(10 + h);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    EXPECT_EQ(form->Trend1()->PointCount(), 3);
+    AppendHour(20);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(form->Trend1()->PointCount(), 4);
+    EXPECT_EQ(form->Trend2()->PointCount(), 3);
+    form->ReportRowWritten(&levels);
+    EXPECT_EQ(form->Trend2()->PointCount(), 4);
+    // A row another writer appended to the same base shows at the next refresh too.
+    {
+        scada::TRBTable other;
+        other.SetFileName(objects.FileName().chopped(4));
+        other.Open();
+        other.Edit();
+        other.FieldByName(SilageParamName(0))->SetValue(30.0);
+        other.Post();
+        other.Close();
+    }
+    form->RefreshSilageTrend();
+    ASSERT_EQ(form->Trend1()->PointCount(), 5);
+    EXPECT_DOUBLE_EQ(form->Trend1()->RecordValues(0).back(), 30.0);
+    AppendHour(20);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(form->Trend1()->PointCount(), 6);
+
+    const QString folder = QDir(scene.Folder()).filePath(ReportsFolderName);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(form->SaveReportCopy(folder, clock.now()));
+    ASSERT_TRUE(form->OpenReportCopy(MakeReportCopyNames(folder, clock.now()).TmaxPath()));
+    AppendHour(21);
+    form->ReportRowWritten(&objects);
+    form->ReportRowWritten(&levels);
+    EXPECT_EQ(form->Trend1()->PointCount(), 6);
+    EXPECT_EQ(form->Trend2()->PointCount(), 5);
+    form->ActualReportBtnClick();
+    EXPECT_EQ(form->Trend1()->PointCount(), 7);
+
+    // Hidden, the trends are off and read nothing; shown again, they read everything.
+    // A trend at its newest row follows the new rows; one scrolled back stays.
+    for (int h = 0; h < 30; ++h)
+        AppendHour(10 + h % 7);
+    form->ReportRowWritten(&objects);
+    QScrollBar& bar = *form->Trend1()->HorzScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    const double newest = form->Trend1()->GetMaxArg();
+    AppendHour(30);
+    form->ReportRowWritten(&objects);
+    EXPECT_GT(form->Trend1()->GetMaxArg(), newest);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    form->Trend1()->SetScrollArg(form->Trend1()->GetMinArg());
+    const int back = bar.value();
+    ASSERT_LT(back, bar.maximum());
+    AppendHour(31);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(bar.value(), back);
+
+    form->hide();
+    AppendHour(22);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(form->Trend1()->PointCount(), 0);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    EXPECT_EQ(form->Trend1()->PointCount(), 40);
+}
+
+// The print settings: a date picked takes the last row of that day, a step of the time
+// picker the row before; the report is printed for that row.
+TEST_F(ReportFormTest, ThePickersChooseTheRowPrinted)
+{
+    for (int h = 0; h < 30; ++h) // 13.12 09:30 .. 14.12 14:30
+        AppendHour(20 + h % 3);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("chosen.pdf"));
+    form->ChoosePrinter = [pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    form->PrintReportBtnClick();
+    EXPECT_EQ(form->ReportTimePicker()->property("Tag").toInt(), 0);
+    form->ReportDatePickerCloseUp(QDate(2026, 12, 13));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("23:30"));
+    EXPECT_EQ(form->ReportTimePicker()->property("Tag").toInt(), 1);
+    form->ReportTimePickerChange(QTime(22, 30));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("22:30"));
+    form->ReportDatePickerCloseUp(QDate(2027, 1, 1)); // after today: ignored
+    EXPECT_EQ(form->ReportDatePicker()->date(), QDate(2026, 12, 13));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("22:30"));
+    form->SelectBuildBox()->setCurrentIndex(form->SelectBuildBox()->findData(1));
+    form->PrintBtnClick(2);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("13.12.2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("22:30"))) << text.toStdString();
 }
