@@ -15,7 +15,8 @@ namespace fuzz {
 // to the disk (they are all scratch).
 void EnsureApplication();
 
-// A folder of this process, removed when the process ends.
+// A folder of this process (in /dev/shm when there is one), removed when the process
+// ends.
 QString ScratchFolder();
 // A fresh empty folder inside the scratch folder (its earlier contents removed).
 QString FreshFolder(const QString& name);
