@@ -969,3 +969,46 @@ TEST_F(ObjectMapButtons, TheMapsPartsFitAtBothSizes)
     }
     warning->hide();
 }
+
+// The main form's clock and warning panel go with the dispatcher: on the report form when
+// it is opened from the object map or from the main form, on the object map when the
+// report form turns to it, and home on the main form when the report form closes.
+TEST_F(ObjectMapButtons, TheClockAndTheWarningFollowTheReportForm)
+{
+    // The map opened by the fixture holds them already.
+    QWidget* clock = Map().findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
+    QWidget* warning = Map().findChild<QWidget*>(QStringLiteral("WarningPanel"));
+    ASSERT_TRUE(clock && warning);
+    form_->Core()->Alarms.ProcessPendingMessages = nullptr;
+    form_->Core()->Alarms.RaiseAlarm(ws::TemperatureAlarm, true, true);
+    QWidget* reports = &Reports();
+    QWidget* map = &Map();
+    QWidget* main = form_.get();
+    const auto on = [&](QWidget* window) {
+        return WaitUntil([&] {
+            return clock->window() == window && warning->window() == window &&
+                   clock->isVisible() == window->isVisible() &&
+                   warning->isVisible() == window->isVisible();
+        });
+    };
+    ASSERT_TRUE(on(map));
+
+    Click(MapButton("ViewReportBtn"));
+    ASSERT_TRUE(WaitUntil([&] { return reports->isVisible() && !map->isVisible(); }));
+    EXPECT_TRUE(on(reports));
+    Click(*Reports().findChild<QPushButton*>(QStringLiteral("FactoryMapBtn")));
+    ASSERT_TRUE(WaitUntil([&] { return !reports->isVisible(); }));
+    EXPECT_TRUE(on(main));
+
+    Click(*form_->ReportsBtn());
+    ASSERT_TRUE(WaitUntil([&] { return reports->isVisible(); }));
+    EXPECT_TRUE(on(reports));
+    Click(*Reports().ObjectMapBtn());
+    ASSERT_TRUE(WaitUntil([&] { return map->isVisible() && !reports->isVisible(); }));
+    EXPECT_TRUE(on(map));
+    Click(MapButton("FactoryMapBtn"));
+    ASSERT_TRUE(WaitUntil([&] { return !map->isVisible(); }));
+    EXPECT_TRUE(on(main));
+    EXPECT_EQ(main->findChildren<QWidget*>(QStringLiteral("LEDTimeDisplay")).size(), 1);
+    ExpectAlive();
+}

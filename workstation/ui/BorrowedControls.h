@@ -1,9 +1,9 @@
 #pragma once
 // Controls a form borrows from another while it is shown (the main form's clock, colour
-// legend and warning panel on the object map). Each borrowed control remembers where it
-// lived: its parent, its place in the parent's layout and its geometry; returning puts
-// it back there. A control keeps its own shown or hidden state both ways, so the alarm
-// logic can show and hide the warning panel wherever it is.
+// legend and warning panel on the object map, the clock and the warning on the report form). Each
+// borrowed control remembers where it lived: its parent, its place in the parent's layout and its
+// geometry; returning puts it back there. A control keeps its own shown or hidden state both ways,
+// so the alarm logic can show and hide the warning panel wherever it is.
 
 #include <QPoint>
 #include <QPointer>
@@ -30,6 +30,12 @@ public:
     // Every borrowed control goes back to its home.
     void ReturnAll();
     bool Holds(const QWidget* control) const;
+    // The control to borrow: the one `found` at the lender, or, when the lender no longer
+    // has it because it is lent here already, the one `held`.
+    QWidget* Kept(QWidget* found, QWidget* held) const
+    {
+        return !found && Holds(held) ? held : found;
+    }
     bool Empty() const { return homes_.empty(); }
 
 private:

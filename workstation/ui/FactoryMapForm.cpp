@@ -499,6 +499,9 @@ void TFactoryMapForm::attachObjectMap()
     // The clock, the legend and the warning panel go with the dispatcher to the object map,
     // and so do the report form's object list and print settings panel.
     tsbMapForm_->Lender = [this] {
+        // One borrower at a time: the report form gives back what it holds first.
+        if (reportForm_)
+            reportForm_->ReturnControls();
         TTSBMapForm::LentControls lent;
         lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
         lent.Legend = findChild<QWidget*>(QStringLiteral("LegendPanel"));
@@ -584,6 +587,17 @@ void TFactoryMapForm::attachReportForm()
     // New report rows show in the report form's trends while it is open.
     core_->ReportRowWritten = [this](scada::TDataSet* table) {
         reportForm_->ReportRowWritten(table);
+    };
+    // The clock and the warning panel go with the dispatcher to the report form too; the
+    // object map gives back what it holds first (its object list and print panel as well).
+    reportForm_->Lender = [this] {
+        if (tsbMapForm_)
+            tsbMapForm_->ReturnControls();
+        TReportForm::LentControls lent;
+        lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
+        lent.Warning = warningPanel_;
+        lent.Window = this;
+        return lent;
     };
     reportForm_->SelectSilage = [this](PlantObject* object) {
         if (object)

@@ -17,6 +17,7 @@
 #include "workstation/model/TrendRange.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ReportTrendPanels.h"
 #include "workstation/ui/ReportTrendReadouts.h"
@@ -208,12 +209,25 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
 {
     auto* upper = new QVBoxLayout(top);
     upper->setContentsMargins(0, 0, 0, 0);
+    // The band over the upper trend: the main form's clock (lent) at its left end, 2 pixels
+    // above the trend, the title, and the lent warning panel at its right end.
+    upper->setSpacing(2);
+    auto* band = new QHBoxLayout;
+    clockSlot_ = new QWidget(top);
+    clockSlot_->setObjectName(QStringLiteral("ClockPlace"));
+    clockSlot_->setFixedSize(LEDClockWidth, LEDClockHeight);
+    warningSlot_ = new QWidget(top);
+    warningSlot_->setObjectName(QStringLiteral("WarningPlace"));
+    warningSlot_->setFixedSize(0, LEDClockHeight);
     title1_ = new QLabel(top);
     title1_->setObjectName(QStringLiteral("TrendTitle1"));
     title1_->setAlignment(Qt::AlignCenter);
+    band->addWidget(clockSlot_, 0, Qt::AlignBottom);
+    band->addWidget(title1_, 1);
+    band->addWidget(warningSlot_, 0, Qt::AlignBottom);
     trend1_ = new display::TReportMultiGraph(top);
     trend1_->setObjectName(QStringLiteral("ReportTrend1"));
-    upper->addWidget(title1_);
+    upper->addLayout(band);
     upper->addWidget(trend1_, 1);
     auto* lower = new QVBoxLayout(bottom);
     lower->setContentsMargins(0, 0, 0, 0);
@@ -443,6 +457,7 @@ void TReportForm::ShowReports(PlantObject* object)
     show();
     raise();
     activateWindow();
+    BorrowControls();
     shown_ = true;
     if (object != reportSilage_ || !object)
         SetReportObject(object);
@@ -687,8 +702,44 @@ void TReportForm::scrollToNewest()
     }
 }
 
+void TReportForm::BorrowControls()
+{
+    if (!Lender || !isVisible())
+        return;
+    const LentControls fresh = Lender();
+    lent_.Clock = borrowed_.Kept(fresh.Clock, lent_.Clock);
+    lent_.Warning = borrowed_.Kept(fresh.Warning, lent_.Warning);
+    lent_.Window = fresh.Window;
+    if (lent_.Window != lenderWindow_) {
+        if (lenderWindow_)
+            lenderWindow_->removeEventFilter(this);
+        lenderWindow_ = lent_.Window;
+        if (lenderWindow_)
+            lenderWindow_->installEventFilter(this);
+    }
+    // The warning's place is kept while it is away too, so that nothing moves when it
+    // comes and goes.
+    if (lent_.Warning)
+        warningSlot_->setFixedSize(lent_.Warning->sizeHint());
+    borrowed_.Borrow(lent_.Clock, clockSlot_, QPoint(0, 0));
+    borrowed_.Borrow(lent_.Warning, warningSlot_, QPoint(0, 0));
+}
+
+void TReportForm::ReturnControls()
+{
+    borrowed_.ReturnAll();
+}
+
+bool TReportForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lenderWindow_ && watched != this && event->type() == QEvent::WindowActivate)
+        ReturnControls();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TReportForm::hideEvent(QHideEvent* event)
 {
+    ReturnControls();
     shown_ = false;
     trend1_->SetActive(false);
     trend2_->SetActive(false);
@@ -699,6 +750,9 @@ void TReportForm::changeEvent(QEvent* event)
 {
     // Minimising or restoring this form minimises or restores the whole program.
     FollowProgramWindowState(*this, *event);
+    // The dispatcher came back to this form: the lent controls come with him.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        BorrowControls();
     QWidget::changeEvent(event);
 }
 

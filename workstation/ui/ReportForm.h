@@ -9,6 +9,7 @@
 #include "workstation/model/ReportMoment.h"
 #include "workstation/model/ReportTrends.h"
 #include "workstation/poll/ReportBuild.h"
+#include "workstation/ui/BorrowedControls.h"
 #include "workstation/ui/TemperatureReportPrint.h"
 
 #include <QPointer>
@@ -124,6 +125,22 @@ public:
     // The plant map's selection; set by the main form (else SetReportObject is called).
     std::function<void(PlantObject* object)> SelectSilage;
 
+    // The main form's clock and warning panel, lent while this form is shown (either may
+    // be missing). The lender gets them back from another borrower before lending them.
+    struct LentControls
+    {
+        QWidget* Clock = nullptr;
+        QWidget* Warning = nullptr;
+        QWidget* Window = nullptr; // the lender: activating it takes them back
+    };
+    std::function<LentControls()> Lender;
+    // Takes the lent controls into the band over the upper trend: the clock at its left
+    // end, the warning panel at its right end (the panel keeps its shown or hidden state).
+    void BorrowControls();
+    // Gives them back: when this form hides, or when the lender's window is activated.
+    void ReturnControls();
+    const TBorrowedControls& Borrowed() const { return borrowed_; }
+
     PlantObject* ReportSilage() const { return reportSilage_; }
     display::TReportMultiGraph* Trend1() const { return trend1_; }
     display::TReportGraph* Trend2() const { return trend2_; }
@@ -152,6 +169,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTrends(QWidget* top, QWidget* bottom);
@@ -227,6 +245,13 @@ private:
     QPushButton* groupBtn_ = nullptr;
     QTableWidget* silagesList_ = nullptr;
     QTableWidget* groupList_ = nullptr;
+    // The places of the lent controls in the band over the upper trend.
+    QWidget* clockSlot_ = nullptr;
+    QWidget* warningSlot_ = nullptr;
+    LentControls lent_;
+    QPointer<QWidget> lenderWindow_;
+    // Last member: whatever is borrowed goes home before this form's children go.
+    TBorrowedControls borrowed_;
 };
 
 } // namespace ws

@@ -389,14 +389,11 @@ void TTSBMapForm::BorrowControls()
         return;
     // A control this form holds already is no longer found at its lender: it stays lent.
     const LentControls fresh = Lender();
-    const auto keep = [this](QWidget* found, QWidget* held) {
-        return !found && borrowed_.Holds(held) ? held : found;
-    };
-    lent_.Clock = keep(fresh.Clock, lent_.Clock);
-    lent_.Legend = keep(fresh.Legend, lent_.Legend);
-    lent_.Warning = keep(fresh.Warning, lent_.Warning);
-    lent_.ObjectsList = keep(fresh.ObjectsList, lent_.ObjectsList);
-    lent_.PrintPanel = keep(fresh.PrintPanel, lent_.PrintPanel);
+    lent_.Clock = borrowed_.Kept(fresh.Clock, lent_.Clock);
+    lent_.Legend = borrowed_.Kept(fresh.Legend, lent_.Legend);
+    lent_.Warning = borrowed_.Kept(fresh.Warning, lent_.Warning);
+    lent_.ObjectsList = borrowed_.Kept(fresh.ObjectsList, lent_.ObjectsList);
+    lent_.PrintPanel = borrowed_.Kept(fresh.PrintPanel, lent_.PrintPanel);
     lent_.Window = fresh.Window;
     if (lent_.Window != lenderWindow_) {
         if (lenderWindow_)
