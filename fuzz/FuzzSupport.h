@@ -13,6 +13,9 @@ namespace fuzz {
 
 // Creates the application object on the first call.
 void EnsureApplication();
+// Destroys that application object, while Qt's global caches it frees still exist; a
+// driver that returns from main calls it last.
+void EndApplication();
 
 // A folder of this process, removed when the process ends.
 QString ScratchFolder();
