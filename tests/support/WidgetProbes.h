@@ -1,6 +1,7 @@
 #pragma once
 // Geometry probes of laid-out forms: nothing clipped, nothing overlapping.
 
+#include <QImage>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,27 @@ inline bool LabelShowsAllText(const QLabel& label)
     const QSize need = label.fontMetrics().size(0, label.text());
     return label.contentsRect().width() >= need.width() &&
            label.contentsRect().height() >= need.height();
+}
+
+// Whether any pixel of `area` in `image` differs from `background` (something is drawn
+// there).
+inline bool AreaDrawn(const QImage& image, const QRect& area, const QColor& background)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.valid(x, y) && image.pixelColor(x, y) != background)
+                return true;
+    return false;
+}
+
+// Whether a pixel of colour `color` lies within `radius` pixels of `at`.
+inline bool ColorNear(const QImage& image, QPoint at, int radius, const QColor& color)
+{
+    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+        for (int x = at.x() - radius; x <= at.x() + radius; ++x)
+            if (image.valid(x, y) && image.pixelColor(x, y) == color)
+                return true;
+    return false;
 }
 
 } // namespace testsupport

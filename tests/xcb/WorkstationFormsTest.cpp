@@ -4,21 +4,30 @@
 
 #include "xcb/DemoPlantCopy.h"
 #include "xcb/ModalDriver.h"
+#include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 
+#include "components/display/ReportGraph.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
 #include "utils/ApplicationTitle.h"
+#include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
+#include "workstation/ui/EventsLogForm.h"
+#include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/LevelStrip.h"
+#include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/ReportForm.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/TSBPropertyPanel.h"
@@ -34,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -589,4 +599,314 @@ TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
     Click(*button("FactoryMapBtn"));
     EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
     ExpectAlive();
+}
+
+namespace {
+
+// Types a colour into the colour dialog's "#rrggbb" field, as a user does.
+DialogAction TypeHtmlColor(const QString& html)
+{
+    return [html](QWidget& dialog) {
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (!edit->text().startsWith(u'#'))
+                continue;
+            Click(*edit);
+            edit->setFocus();
+            PressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+            TypeText(dialog, html);
+            PressKey(dialog, Qt::Key_Tab);
+            return;
+        }
+        ADD_FAILURE() << "no colour field in " << dialog.windowTitle().toStdString();
+    };
+}
+
+} // namespace
+
+// The trends of the report form: the marker with its read-outs, the colour panel and its
+// dialog (changed, cancelled, closed), a group from Friends.dat and the object whose
+// levels the lower trend shows.
+TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
+    Click(*form_->ReportsBtn());
+    ws::TReportForm& reports = *form_->ReportForm();
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.Trend1()->PointCount() > 0; }));
+
+    // The marker: the left button sets it with its read-outs, the right one takes it off.
+    display::TReportMultiGraph& upper = *reports.Trend1();
+    const QPoint middle = upper.rect().center();
+    QTest::mouseClick(&upper, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(WaitUntil([&reports] { return reports.Readouts1()->Shown(); }));
+    EXPECT_TRUE(reports.Readouts1()->TimePanel()->isVisible());
+    EXPECT_TRUE(upper.MarkerShown());
+    QTest::mouseClick(&upper, Qt::RightButton, Qt::NoModifier, middle);
+    EXPECT_FALSE(reports.Readouts1()->Shown());
+    EXPECT_FALSE(reports.TrendColorsPanel()->isVisible());
+    // Without a marker the right button opens the colour panel.
+    QTest::mouseClick(&upper, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.TrendColorsPanel()->isVisible(); }));
+
+    // The colour dialog: a colour typed and taken, then cancelled by its button and Esc.
+    ws::TClickLabel& label = *reports.TrendColorsPanel()->ColorLabel(0);
+    EXPECT_EQ(label.text(), silage->HintText());
+    ModalDriver change;
+    change.Expect(QStringLiteral("Цвет тренда 1"), {TypeHtmlColor("#ff8000"), Press("ОК")});
+    change.Run([&] { Click(label); });
+    EXPECT_TRUE(change.Done()) << change.Report().toStdString();
+    EXPECT_EQ(reports.TrendColor(0), 0x0080FFu);
+    EXPECT_EQ(uint32_t(reports.Trend2()->DrawColor()), 0x0080FFu);
+    EXPECT_FALSE(reports.Readouts1()->Shown()); // the click on the panel set no marker
+    EXPECT_EQ(platform::IniFile(plant_.Path("Norvell.ini"))
+                  .ReadString(QStringLiteral("Reports"), QStringLiteral("Trend1Color"), {}),
+              QStringLiteral("0x000080FF"));
+    for (const DialogAction& cancel : {Press("Отмена"), Key(Qt::Key_Escape)}) {
+        ModalDriver keep;
+        keep.Expect(QStringLiteral("Цвет тренда 1"), {TypeHtmlColor("#0000ff"), cancel});
+        keep.Run([&] { Click(label); });
+        EXPECT_TRUE(keep.Done()) << keep.Report().toStdString();
+        EXPECT_EQ(reports.TrendColor(0), 0x0080FFu);
+    }
+    Click(*reports.TrendColorsPanel()->CloseBtn());
+    EXPECT_FALSE(reports.TrendColorsPanel()->isVisible());
+
+    // One object: the lower trend offers no choice.
+    display::TReportGraph& lower = *reports.Trend2();
+    QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+    EXPECT_FALSE(reports.SelectTrendPanel()->isVisible());
+
+    // A group from Friends.dat, chosen by a double click in the group list.
+    ASSERT_TRUE(reports.SelectGroupBtn()->isEnabled());
+    Click(*reports.SelectGroupBtn());
+    QTableWidget& groups = *reports.GroupList();
+    ASSERT_TRUE(WaitUntil([&groups] { return groups.isVisible(); }));
+    ASSERT_EQ(groups.rowCount(), 3);
+    const QRect row = groups.visualRect(groups.model()->index(2, 1));
+    QTest::mouseClick(groups.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(groups.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(WaitUntil([&groups] { return !groups.isVisible(); }));
+    EXPECT_EQ(reports.Title1()->text(), QStringLiteral("Горох: звёздочки 213 и 214"));
+    ws::PlantObject* first = form_->Model()->ObjectAt(24);
+    ws::PlantObject* third = form_->Model()->ObjectAt(25);
+    EXPECT_EQ(reports.ReportSilage(), first);
+
+    // The lower trend's panel: the group's empty trend cannot be chosen; the third can.
+    QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+    ws::TSelectTrendPanel& choice = *reports.SelectTrendPanel();
+    ASSERT_TRUE(WaitUntil([&choice] { return choice.isVisible(); }));
+    EXPECT_FALSE(choice.Button(1)->isEnabled());
+    EXPECT_EQ(choice.Button(2)->text(), third->HintText());
+    QRadioButton& pick = *choice.Button(2);
+    QTest::mouseClick(&pick, Qt::LeftButton, Qt::NoModifier, QPoint(8, pick.height() / 2));
+    EXPECT_EQ(reports.ReportSilage(), third);
+    EXPECT_EQ(reports.Trend2()->ValueField(), ws::LevelParamName(25, 0));
+    EXPECT_EQ(uint32_t(reports.Trend2()->DrawColor()), reports.TrendColor(2));
+    Click(*choice.CloseBtn());
+    EXPECT_FALSE(choice.isVisible());
+
+    // The marker on the lower trend.
+    QTest::mouseClick(&lower, Qt::LeftButton, Qt::NoModifier, lower.rect().center());
+    EXPECT_TRUE(reports.Readouts2()->Shown());
+    QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, lower.rect().center());
+    EXPECT_FALSE(reports.Readouts2()->Shown());
+
+    Click(*reports.findChild<QPushButton*>(QStringLiteral("FactoryMapBtn")));
+    EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
+    ExpectAlive();
+}
+
+// ---- the object map's buttons ----------------------------------------------------------
+
+namespace {
+
+class ObjectMapButtons : public WorkstationForms
+{
+protected:
+    void SetUp() override
+    {
+        WorkstationForms::SetUp();
+        if (HasFatalFailure())
+            return;
+        LogIn(QStringLiteral("Петров"));
+        silage_ = ObjectWithSuspensions(*form_);
+        ASSERT_NE(silage_, nullptr);
+        OpenMap();
+    }
+    ws::TTSBMapForm& Map() { return *form_->TSBMapForm(); }
+    ws::TReportForm& Reports() { return *form_->ReportForm(); }
+    QPushButton& MapButton(const char* name)
+    {
+        QPushButton* button = Map().Button(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return *button;
+    }
+    // Back on the plant map (shown), the object map opened again for the object.
+    void OpenMap()
+    {
+        if (!Map().isVisible()) {
+            ASSERT_TRUE(WaitUntil([this] { return form_->isVisible(); }));
+            selectAndShow(*silage_);
+        }
+        ASSERT_TRUE(WaitUntil([this] { return Map().isVisible(); }));
+    }
+    // The row of the object list that shows the object in `slot`.
+    int ListRow(int slot)
+    {
+        QTableWidget* list = Reports().SilagesList();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 0)->data(Qt::UserRole).toInt() == slot)
+                return r;
+        return -1;
+    }
+
+    ws::TSilage* silage_ = nullptr;
+};
+
+} // namespace
+
+// "Работа с отчетами": the map steps back for the report form, which leaves by its
+// "Общая план-схема" button or by its window's close; the program lives on either way.
+TEST_F(ObjectMapButtons, TheReportsButtonOpensTheReportFormThatClosesEachWay)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"its plant map button",
+         [this] { Click(*Reports().findChild<QPushButton*>(QStringLiteral("FactoryMapBtn"))); }},
+        {"the window's close", [this] { RequestWindowClose(Reports()); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        OpenMap();
+        Click(MapButton("ViewReportBtn"));
+        ASSERT_TRUE(WaitUntil([this] { return Reports().isVisible() && !Map().isVisible(); }));
+        EXPECT_EQ(Reports().ReportSilage(), silage_);
+        // The list and the print panel are home again.
+        EXPECT_EQ(Reports().SilagesList()->window(), static_cast<QWidget*>(&Reports()));
+        EXPECT_EQ(Reports().PrintSettingPanel()->window(), static_cast<QWidget*>(&Reports()));
+        close();
+        ASSERT_TRUE(WaitUntil([this] { return !Reports().isVisible(); }));
+        ExpectAlive();
+    }
+}
+
+// "Выбор объекта": the report form's object list on the map; Esc closes it, a double
+// click on a row makes that object the map's (and the plant map's) object.
+TEST_F(ObjectMapButtons, TheObjectChoiceChangesTheMapsObject)
+{
+    QTableWidget* list = Reports().SilagesList();
+    Click(MapButton("SelectObjectBtn"));
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
+    EXPECT_EQ(list->window(), static_cast<QWidget*>(&Map()));
+    PressKey(Map(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !list->isVisible(); }));
+    EXPECT_EQ(Map().Silage(), silage_);
+
+    ws::PlantObject* other = nullptr;
+    for (ws::PlantObject* object : form_->Model()->SilageSlots)
+        if (object && object != silage_ && object->TSBCount() > 0 && !other)
+            other = object;
+    ASSERT_NE(other, nullptr);
+    Click(MapButton("SelectObjectBtn"));
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
+    const int row = ListRow(other->Slot);
+    ASSERT_GE(row, 0);
+    list->scrollToItem(list->item(row, 1));
+    const QRect cell = list->visualItemRect(list->item(row, 1));
+    // A real double click through the X server (the list's own double click handling).
+    const QPoint at = list->viewport()->mapToGlobal(cell.center());
+    ASSERT_TRUE(
+        Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                 QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
+    ASSERT_TRUE(WaitUntil([&] { return !list->isVisible(); }));
+    EXPECT_EQ(Map().Silage(), other);
+    EXPECT_EQ(form_->Selection()->SelectedSilage(), other);
+    EXPECT_TRUE(Map().MapTitle()->text().contains(other->Number));
+    EXPECT_TRUE(Map().isVisible());
+    ExpectAlive();
+}
+
+// "Журнал температур": the print settings panel on the map, left by "Отмена", by the
+// preview (closed by Esc and by its window's close) and by a cancelled print dialog.
+TEST_F(ObjectMapButtons, TheTemperatureJournalPreviewsAndPrintsFromTheMap)
+{
+    QWidget* panel = Reports().PrintSettingPanel();
+    auto panelButton = [panel](const char* name) {
+        return panel->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    auto openPanel = [&] {
+        Click(MapButton("PrintReportBtn"));
+        EXPECT_TRUE(WaitUntil([&] { return panel->isVisible(); }));
+        EXPECT_EQ(panel->window(), static_cast<QWidget*>(&Map()));
+        // One building: one preview.
+        Reports().SelectBuildBox()->setCurrentIndex(1);
+    };
+    openPanel();
+    Click(*panelButton("CancelBtn"));
+    EXPECT_TRUE(WaitUntil([&] { return !panel->isVisible(); }));
+
+    // The preview has no close button of its own: Esc or the window's close.
+    for (const CloseWay& way :
+         {CloseWay{"Esc", Key(Qt::Key_Escape)}, CloseWay{"window", CloseWindow()}}) {
+        SCOPED_TRACE(way.name);
+        openPanel();
+        ModalDriver preview;
+        preview.Expect(QStringLiteral("Просмотр отчёта"), {way.action});
+        preview.Run([&] { Click(*panelButton("PreviewBtn")); });
+        EXPECT_TRUE(preview.Done()) << preview.Report().toStdString();
+        EXPECT_EQ(preview.Titles().size(), 1);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(Map().isVisible());
+        EXPECT_TRUE(QDir(plant_.Folder()).entryList({QStringLiteral("QRBuild*")}).isEmpty());
+        ExpectAlive();
+    }
+
+    openPanel();
+    ModalDriver print;
+    print.Expect(QString(), {Key(Qt::Key_Escape)});
+    print.Run([&] { Click(*panelButton("PrintBtn")); });
+    EXPECT_TRUE(print.Done()) << print.Report().toStdString();
+    EXPECT_TRUE(Map().isVisible());
+    ExpectAlive();
+}
+
+// "Журнал событий": the events log over the map; both buttons wait until it closes.
+TEST_F(ObjectMapButtons, TheEventsLogOpensFromTheMap)
+{
+    QWidget* log = form_->Controls()->EventsLogForm();
+    ASSERT_NE(log, nullptr);
+    auto* mainButton = form_->findChild<QPushButton*>(QStringLiteral("ViewEventsLogBtn"));
+    ASSERT_NE(mainButton, nullptr);
+    Click(MapButton("ViewEventsLogBtn"));
+    ASSERT_TRUE(WaitUntil([&] { return log->isVisible(); }));
+    EXPECT_FALSE(MapButton("ViewEventsLogBtn").isEnabled());
+    EXPECT_FALSE(mainButton->isEnabled());
+    RequestWindowClose(*log);
+    ASSERT_TRUE(WaitUntil([&] { return !log->isVisible(); }));
+    EXPECT_TRUE(MapButton("ViewEventsLogBtn").isEnabled());
+    EXPECT_TRUE(mainButton->isEnabled());
+    EXPECT_TRUE(Map().isVisible());
+    ExpectAlive();
+}
+
+// Minimising either window minimises both; restoring either restores both.
+TEST_F(ObjectMapButtons, MinimisingAndRestoringEitherWindowDoesSoForBoth)
+{
+    ws::TTSBMapForm& map = Map();
+    ws::TFactoryMapForm& main = *form_;
+    const std::vector<std::pair<QWidget*, QWidget*>> cases{
+        {&map, &main}, {&main, &map}, {&map, &map}, {&main, &main}};
+    for (const auto& [minimised, restored] : cases) {
+        SCOPED_TRACE(minimised->objectName().toStdString() + " then " +
+                     restored->objectName().toStdString());
+        minimised->showMinimized();
+        EXPECT_TRUE(WaitUntil([&] { return map.isMinimized() && main.isMinimized(); }));
+        restored->showNormal();
+        EXPECT_TRUE(WaitUntil([&] { return !map.isMinimized() && !main.isMinimized(); }));
+        EXPECT_TRUE(map.isVisible());
+        ExpectAlive();
+    }
 }

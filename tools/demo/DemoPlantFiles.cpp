@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <stdexcept>
 
@@ -262,6 +263,33 @@ void WritePictures(const QString& folder, const QString& dataFolder,
                    dataFolder + QStringLiteral("/Frame%1.bmp").arg(f + 1));
 }
 
+// The report groups (Friends.dat, 100-byte records): a description of at most 83 bytes
+// and zero, then three object slots (-1: none) and 4 unused bytes.
+struct DemoGroup
+{
+    const char* description;
+    int slots[3];
+};
+
+QByteArray EncodeFriends()
+{
+    const DemoGroup groups[] = {
+        {"Пшеница, силкорпус 1", {0, 3, 6}},
+        {"Силосы 201 и 202", {12, 13, -1}},
+        {"Горох: звёздочки 213 и 214", {24, -1, 25}},
+    };
+    QByteArray bytes;
+    for (const DemoGroup& g : groups) {
+        QByteArray record(100, '\0');
+        const QByteArray text = platform::ToCp1251(QString::fromUtf8(g.description)).left(83);
+        record.replace(0, text.size(), text);
+        for (int t = 0; t < 3; ++t)
+            qToLittleEndian<qint32>(g.slots[t], record.data() + 84 + 4 * t);
+        bytes += record;
+    }
+    return bytes;
+}
+
 } // namespace
 
 QString WriteDemoPlant(const QString& folder)
@@ -276,6 +304,7 @@ QString WriteDemoPlant(const QString& folder)
         WriteZukMap(folder + u'/' + QLatin1String(zuk::kMapFileName));
         WriteColorLegend(folder);
         WriteBytes(data + QStringLiteral("/MapLabel.dat"), EncodeMapLabels(DemoMapLabels(objects)));
+        WriteBytes(data + QStringLiteral("/Friends.dat"), EncodeFriends());
         WritePictures(folder, data, objects);
     } catch (const WriteFailure& e) {
         return QString::fromStdString(e.what());

@@ -12,7 +12,8 @@ TrendRangeAxis RangeAxis(TimeRange range)
     case TimeRange::Day:
         return {ArgFormat::Time, ArgUnit::Hours, 0.025, 1};
     case TimeRange::Week:
-        return {ArgFormat::DateTime, ArgUnit::Days, 0.008, 0.5};
+        // A mark at every midnight, labelled with its date, 125 pixels apart.
+        return {ArgFormat::Date, ArgUnit::Days, 0.008, 1};
     case TimeRange::Month:
         return {ArgFormat::Date, ArgUnit::Days, 0.035, 1};
     }
@@ -24,19 +25,23 @@ TimeRange RangeOfIndex(int index)
     return index >= 0 && index <= 3 ? TimeRange(index) : TimeRange::Shift;
 }
 
-double RangeSpanDays(TimeRange range, int plotWidth)
+double ArgumentDays(double arg, ArgUnit unit)
 {
-    const TrendRangeAxis axis = RangeAxis(range);
-    const double units = axis.Calibration * std::max(plotWidth, 0);
-    switch (axis.Unit) {
+    switch (unit) {
     case ArgUnit::Minutes:
-        return units / 1440.0;
+        return arg / 1440.0;
     case ArgUnit::Hours:
-        return units / 24.0;
+        return arg / 24.0;
     case ArgUnit::Days:
         break;
     }
-    return units;
+    return arg;
+}
+
+double RangeSpanDays(TimeRange range, int plotWidth)
+{
+    const TrendRangeAxis axis = RangeAxis(range);
+    return ArgumentDays(axis.Calibration * std::max(plotWidth, 0), axis.Unit);
 }
 
 std::size_t FirstShownPoint(const std::vector<double>& args, TimeRange range, int plotWidth)

@@ -41,6 +41,9 @@ struct TrendRangeAxis
 TrendRangeAxis RangeAxis(TimeRange range);
 TimeRange RangeOfIndex(int index);
 
+// An argument (or a span of arguments) in the unit, as days.
+double ArgumentDays(double arg, ArgUnit unit);
+
 // Days shown across `plotWidth` pixels.
 double RangeSpanDays(TimeRange range, int plotWidth);
 

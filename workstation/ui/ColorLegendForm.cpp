@@ -2,9 +2,9 @@
 
 #include "components/display/SpinEdit.h"
 #include "utils/ColorNumber.h"
+#include "utils/ui/ColorChoice.h"
 
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,14 +22,6 @@ namespace {
 constexpr int HelpContext = 120;
 const char* const BandProperty = "band";
 
-std::optional<uint32_t> ChooseWithDialog(QWidget* parent, uint32_t current)
-{
-    const QColor color = QColorDialog::getColor(utils::ColorFromNumber(current), parent);
-    if (!color.isValid())
-        return std::nullopt;
-    return utils::ColorToNumber(color);
-}
-
 } // namespace
 
 TColorLegendForm::TColorLegendForm(TColorLegend& legend, QString datPath, QString defPath,
@@ -42,7 +34,9 @@ TColorLegendForm::TColorLegendForm(TColorLegend& legend, QString datPath, QStrin
                    Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setProperty("helpContext", HelpContext);
     setModal(false);
-    chooseColor_ = [this](uint32_t current) { return ChooseWithDialog(this, current); };
+    chooseColor_ = [this](uint32_t current) {
+        return utils::ChooseColorNumber(this, current, QStringLiteral("Цвет"));
+    };
     BuildControls();
     FormCreate();
     saved_ = legend_;

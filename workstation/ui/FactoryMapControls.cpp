@@ -16,7 +16,9 @@
 #include "workstation/ui/LegendStrip.h"
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ReportForm.h"
 #include "workstation/ui/Silage.h"
+#include "workstation/ui/TSBMapForm.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 #include "workstation/ui/TrendLocatorPanels.h"
 #include "workstation/ui/WarningPanel.h"
@@ -158,7 +160,8 @@ void TFactoryMapControls::buildButtons()
     if (form_.eventsLog_ && form_.eventsLog_->IsOpen()) {
         eventsLogForm_ = new TEventsLogForm(&form_.eventsLog_->Table());
         eventsLogForm_->setObjectName(QStringLiteral("EventsLogForm"));
-        eventsLogForm_->RememberViewButtons({&form_});
+        eventsLogForm_->RememberViewButtons(
+            {&form_, form_.tsbMapForm_.get(), form_.reportForm_.get()});
     }
 }
 
@@ -342,8 +345,13 @@ void TFactoryMapControls::WarningImageClick()
         return;
     }
     eventsLogForm_->show();
+    // The main form's and the object map's buttons wait until the log closes.
     if (viewEventsLogBtn_)
         viewEventsLogBtn_->setEnabled(false);
+    if (form_.tsbMapForm_) {
+        if (QPushButton* mapButton = form_.tsbMapForm_->Button(QStringLiteral("ViewEventsLogBtn")))
+            mapButton->setEnabled(false);
+    }
     eventsLogForm_->raise();
     eventsLogForm_->activateWindow();
 }

@@ -24,7 +24,7 @@
 #include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/LEDClock.h"
 #include "workstation/ui/LEDStripPanel.h"
-#include "workstation/ui/MainTrendLook.h"
+#include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/MapFrames.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
@@ -50,6 +50,7 @@
 #include <QScrollArea>
 #include <QStringDecoder>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -209,6 +210,7 @@ TFactoryMapForm::~TFactoryMapForm()
     if (core_) {
         core_->Alarms.Changed = nullptr;
         core_->PollEnded = nullptr;
+        core_->ReportRowWritten = nullptr;
     }
     selection_.reset();
     frames_.reset();
@@ -470,6 +472,13 @@ void TFactoryMapForm::resizeEvent(QResizeEvent* event)
     QTimer::singleShot(0, this, &TFactoryMapForm::LayoutMapHeader);
 }
 
+void TFactoryMapForm::changeEvent(QEvent* event)
+{
+    // Minimising or restoring the main form minimises or restores the whole program.
+    FollowProgramWindowState(*this, *event);
+    QWidget::changeEvent(event);
+}
+
 void TFactoryMapForm::attachObjectMap()
 {
     tsbMapForm_ = std::make_unique<TTSBMapForm>();
@@ -489,14 +498,32 @@ void TFactoryMapForm::attachObjectMap()
         if (!(settings_.CloseDisabled && fromWindowSystem))
             close();
     };
-    // The clock, the legend and the warning panel go with the dispatcher to the object map.
+    // The clock, the legend and the warning panel go with the dispatcher to the object map,
+    // and so do the report form's object list and print settings panel.
     tsbMapForm_->Lender = [this] {
         TTSBMapForm::LentControls lent;
         lent.Clock = findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
         lent.Legend = findChild<QWidget*>(QStringLiteral("LegendPanel"));
         lent.Warning = warningPanel_;
+        if (reportForm_) {
+            lent.ObjectsList = reportForm_->SilagesList();
+            lent.PrintPanel = reportForm_->PrintSettingPanel();
+        }
         lent.Window = this;
         return lent;
+    };
+    tsbMapForm_->ShowReports = [this] { ShowReports(); };
+    tsbMapForm_->SelectObject = [this] {
+        if (reportForm_)
+            reportForm_->SelectObjectBtnClick();
+    };
+    tsbMapForm_->PrintReport = [this] {
+        if (reportForm_)
+            reportForm_->PrintReportBtnClick();
+    };
+    tsbMapForm_->ViewEventsLog = [this] {
+        if (controls_)
+            controls_->WarningImageClick();
     };
     tsbMapForm_->UpdateButtons();
 
@@ -545,6 +572,11 @@ void TFactoryMapForm::attachReportForm()
         raise();
         activateWindow();
     };
+    reportForm_->ShowObjectMap = [this] { ShowObjectMap(); };
+    // New report rows show in the report form's trends while it is open.
+    core_->ReportRowWritten = [this](scada::TDataSet* table) {
+        reportForm_->ReportRowWritten(table);
+    };
     reportForm_->SelectSilage = [this](PlantObject* object) {
         if (object)
             selection_->SelectSilage(object);
@@ -561,8 +593,13 @@ void TFactoryMapForm::attachReportForm()
 
 void TFactoryMapForm::ShowReports()
 {
-    if (reportForm_)
-        reportForm_->ShowReports(selection_ ? selection_->SelectedSilage() : nullptr);
+    if (!reportForm_)
+        return;
+    PlantObject* object = selection_ ? selection_->SelectedSilage() : nullptr;
+    reportForm_->ShowReports(object);
+    // The lower trend opens on the level chosen on the object map (the lowest when none).
+    if (tsbMapForm_ && object && reportForm_->ReportSilage() == object)
+        reportForm_->SelectLevel(std::max(0, tsbMapForm_->SelLevel()));
 }
 
 void TFactoryMapForm::ShowObjectMap()

@@ -137,6 +137,9 @@ void MapFrames::PlaceMapTitle(QWidget& mapTitle, const QWidget* warningPanel, QW
                               int formTop)
 {
     mapTitle.adjustSize();
+    // A warning panel lent to another form (the object map) leaves the title alone.
+    if (warningPanel && !form.isAncestorOf(warningPanel))
+        warningPanel = nullptr;
     const auto inForm = [&form](const QWidget& w, QPoint p) {
         return w.parentWidget() ? w.parentWidget()->mapTo(&form, p) : p;
     };

@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
 #include "utils/ApplicationTitle.h"
+#include "utils/ui/ColorChoice.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/Notice.h"
@@ -16,7 +17,11 @@
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
 #include "workstation/ui/SettingsFiles.h"
+#include "workstation/ui/TrendLook.h"
+#include "workstation/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,6 +41,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -89,8 +95,29 @@ void ApplyAxis(display::TReportGraphBase& graph, const TrendRangeAxis& axis)
 {
     graph.SetTimeUnit(UnitOf(axis.Unit));
     graph.SetCalibrX(axis.Calibration);
-    graph.ArgAxis()->SetStep(axis.Step);
-    graph.ArgAxis()->FontScale()->SetFloatFormat(FormatOf(axis.Format));
+    SetTrendTimeAxis(graph, FormatOf(axis.Format), axis.Step);
+}
+
+// The shared trend look with the object's limit lines and the unit in the corner.
+void ApplyReportTrendLook(display::TReportGraphBase& graph)
+{
+    ApplyTrendLook(graph);
+    graph.SetShowLimitLines(true);
+    AddTrendUnit(graph, QStringLiteral("°C"));
+}
+
+// Whether the view ends at the newest row (or shows the whole base): such a view goes on
+// showing the newest rows as the base grows.
+bool ShowsNewest(const display::TCustomGraph& graph)
+{
+    const QScrollBar& bar = *graph.HorzScrollBar();
+    return graph.GetMaxArg() - graph.GetMinArg() <= graph.GetArgViewRange() ||
+           bar.value() >= bar.maximum();
+}
+
+void ScrollToNewest(display::TCustomGraph& graph)
+{
+    graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
 }
 
 QString RbfBaseName(const QString& path)
@@ -138,6 +165,8 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
         {QStringLiteral("№ п/п"), QStringLiteral("Описание группы"), QStringLiteral("Об. №"),
          QStringLiteral("Об. №"), QStringLiteral("Об. №")});
     groupList_->setColumnWidth(1, 220);
+    // The first column numbers the groups already.
+    groupList_->verticalHeader()->hide();
     groupList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     groupList_->hide();
@@ -180,15 +209,51 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
     lower->addWidget(title2_);
     lower->addWidget(trend2_, 1);
 
+    ApplyReportTrendLook(*trend1_);
+    ApplyReportTrendLook(*trend2_);
+    // The upper trend's bar scrolls back through the base; the lower one has a bar of its
+    // own only in the detail view.
+    trend2_->SetArgScroll(false);
     const WorkstationSettings defaults;
     const WorkstationSettings& settings = context_.Settings ? *context_.Settings : defaults;
-    for (int i = 0; i < WorkstationSettings::TrendCount; ++i)
-        trend1_->SetTrendColor(i, int(settings.TrendColor[i]));
-    trend2_->SetDrawColor(int(settings.TrendColor[0]));
-    // The lower trend scrolls the upper one along.
+    static_assert(WorkstationSettings::TrendCount == GroupTrendCount);
+    colorsPanel_ = new TTrendColorsPanel(trend1_);
+    colorsPanel_->OnLabelClick = [this](int trend) { TrendColorClick(trend); };
+    selectPanel_ = new TSelectTrendPanel(trend2_);
+    selectPanel_->OnSelect = [this](int index) { SelectTrendBtnsClick(index); };
+    for (int i = 0; i < GroupTrendCount; ++i) {
+        trendColors_[i] = settings.TrendColor[i];
+        trend1_->SetTrendColor(i, int(trendColors_[i]));
+        colorsPanel_->SetColor(i, trendColors_[i]);
+    }
+    trend2_->SetDrawColor(int(trendColors_[0]));
+    // The marker with its read-outs on the left button; the right button takes it off
+    // again, or opens the trend's panel when there is none.
+    readouts1_ = new TReportTrendReadouts(trend1_, 1);
+    readouts2_ = new TReportTrendReadouts(trend2_, 2);
+    trend1_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
+                                Qt::KeyboardModifiers, int x,
+                                int y) { TrendMouseUp(0, button, QPoint(x, y)); };
+    trend2_->OnMouseUp = [this](display::TCustomGraph*, Qt::MouseButton button,
+                                Qt::KeyboardModifiers, int x,
+                                int y) { TrendMouseUp(1, button, QPoint(x, y)); };
+    // Each trend scrolls the other along, so both show the same hours.
     trend2_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
-        trend1_->SetScrollArg(arg);
+        followScroll(*trend1_, arg);
     };
+    trend1_->OnArgScroll = [this](display::TCustomGraph*, double arg) {
+        if (!detail_)
+            followScroll(*trend2_, arg);
+    };
+}
+
+void TReportForm::followScroll(display::TCustomGraph& graph, double arg)
+{
+    if (scrolling_)
+        return;
+    scrolling_ = true;
+    graph.SetScrollArg(arg);
+    scrolling_ = false;
 }
 
 QWidget* TReportForm::buildControls()
@@ -245,6 +310,13 @@ QWidget* TReportForm::buildControls()
         if (ShowFactoryMap)
             ShowFactoryMap();
     });
+    objectMapBtn_ =
+        addButton(QStringLiteral("ObjectMapBtn"), QStringLiteral("Карта объекта"), [this] {
+            if (!ShowObjectMap)
+                return;
+            ShowObjectMap();
+            hide();
+        });
     addButton(QStringLiteral("SelectObjectBtn"), QStringLiteral("Выбор объекта"),
               &TReportForm::SelectObjectBtnClick);
     groupBtn_ = addButton(QStringLiteral("SelectGroupBtn"), QStringLiteral("Выбор группы"),
@@ -353,16 +425,26 @@ void TReportForm::ShowReports(PlantObject* object)
         SetReportObject(object);
     RefreshSilageTrend();
     RefreshLevelTrend();
+    scrollToNewest();
 }
 
 void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group)
 {
     trend1_->SetActive(false);
     trend2_->SetActive(false);
-    reportSilage_ = object && object->TSBCount() > 0 ? object : nullptr;
     group_ = group ? std::optional<TSilageGroup>(*group) : std::nullopt;
+    items_ =
+        context_.Model ? MakeReportTrendItems(*context_.Model, object, group) : ReportTrendItems{};
+    // The level trend follows the first trend that has levels (an object without
+    // suspensions has none).
+    const int first = FirstSelectableItem(items_);
+    reportSilage_ = first >= 0 ? context_.Model->ObjectAt(items_[first].Slot) : nullptr;
     for (int t = 0; t < display::TReportMultiGraph::TrendCount; ++t)
         trend1_->SetValueField(t, QString());
+    colorsPanel_->SetCaptions(items_);
+    selectPanel_->SetItems(items_);
+    selectPanel_->Select(first);
+    updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());
         title1_->clear();
@@ -377,19 +459,106 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     }
     if (group_) {
         title1_->setText(group_->Description);
-        for (int t = 0; t < GroupTrendCount; ++t)
-            if (group_->Slots[t] >= 0)
-                trend1_->SetValueField(t, SilageParamName(group_->Slots[t]));
     } else {
         QString title = reportSilage_->HintText();
         if (reportSilage_->GetLevelCount() > 1)
             title += QStringLiteral(": максимальная температура");
         title1_->setText(title);
-        trend1_->SetValueField(0, SilageParamName(reportSilage_->Slot));
     }
+    for (int t = 0; t < GroupTrendCount; ++t)
+        if (items_[t].Slot >= 0)
+            trend1_->SetValueField(t, SilageParamName(items_[t].Slot));
+    followTrend(first);
     RefreshSilageTrend();
+}
+
+void TReportForm::SelectTrendBtnsClick(int index)
+{
+    if (index < 0 || index >= GroupTrendCount || !items_[index].Selectable || !context_.Model)
+        return;
+    selectPanel_->Select(index);
+    reportSilage_ = context_.Model->ObjectAt(items_[index].Slot);
+    updateObjectMapBtn();
+    followTrend(index);
+    // The upper trend's scale and limits are those of the object followed.
+    RefreshSilageTrend();
+}
+
+// The lower trend shows the levels of trend `index`'s object (ReportSilage), in its colour.
+void TReportForm::followTrend(int index)
+{
+    trend2_->SetDrawColor(int(trendColors_[std::max(index, 0)]));
     EnableLevelButtons();
     SelectLevel(0);
+}
+
+void TReportForm::updateObjectMapBtn()
+{
+    objectMapBtn_->setEnabled(
+        reportSilage_ && (reportSilage_->GetLevelCount() > 1 || reportSilage_->TSBCount() > 1));
+}
+
+void TReportForm::TrendMouseUp(int trend, Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    TReportTrendReadouts* readouts = trend == 0 ? readouts1_ : readouts2_;
+    if (readouts->Shown()) {
+        readouts->Hide();
+        return;
+    }
+    if (trend == 0)
+        showPanelAt(colorsPanel_, trend1_, pos);
+    else if (group_)
+        showPanelAt(selectPanel_, trend2_, pos);
+}
+
+// Shows a panel of the trend at the click, kept inside the trend.
+void TReportForm::showPanelAt(QWidget* panel, QWidget* trend, QPoint pos)
+{
+    panel->adjustSize();
+    const int x = std::clamp(pos.x(), 0, std::max(0, trend->width() - panel->width()));
+    const int y = std::clamp(pos.y(), 0, std::max(0, trend->height() - panel->height()));
+    panel->move(x, y);
+    panel->show();
+    panel->raise();
+}
+
+void TReportForm::TrendColorClick(int trend)
+{
+    if (trend < 0 || trend >= GroupTrendCount)
+        return;
+    const std::optional<uint32_t> color = utils::ChooseColorNumber(
+        this, trendColors_[trend], QStringLiteral("Цвет тренда %1").arg(trend + 1));
+    if (color)
+        SetTrendColor(trend, *color);
+}
+
+void TReportForm::SetTrendColor(int trend, uint32_t color)
+{
+    if (trend < 0 || trend >= GroupTrendCount)
+        return;
+    trendColors_[trend] = color;
+    trend1_->SetTrendColor(trend, int(color));
+    colorsPanel_->SetColor(trend, color);
+    if (selectPanel_->Selected() == trend)
+        trend2_->SetDrawColor(int(color));
+    trend1_->Paint();
+    if (!context_.SettingsPath.isEmpty() && !WriteTrendColor(context_.SettingsPath, trend, color))
+        Message(QStringLiteral("Не удалось записать цвет тренда в файл настроек ") +
+                    context_.SettingsPath,
+                utils::mtWarning);
+}
+
+void TReportForm::ReportRowWritten(const scada::TDataSet* table)
+{
+    if (!table)
+        return;
+    // Each trend keeps following the newest rows when it showed them (the refreshes).
+    if (table == shownObjects_)
+        RefreshSilageTrend();
+    if (table == (detail_ ? context_.DetalTable : shownLevels_))
+        RefreshLevelTrend();
 }
 
 void TReportForm::EnableLevelButtons()
@@ -432,9 +601,12 @@ void TReportForm::RefreshSilageTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownObjects_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -443,9 +615,12 @@ void TReportForm::RefreshLevelTrend()
     if (!isVisible() || !shown_ || !reportSilage_ || !shownLevels_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
+    if (newest)
+        ScrollToNewest(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -475,7 +650,7 @@ void TReportForm::scrollToNewest()
                                              static_cast<display::TReportGraphBase*>(trend2_)}) {
         if (graph->RecordArgs().empty())
             continue;
-        graph->SetScrollArg(graph->RecordArgs().back() - graph->CalibrX() * graph->width());
+        ScrollToNewest(*graph);
     }
 }
 
@@ -485,6 +660,13 @@ void TReportForm::hideEvent(QHideEvent* event)
     trend1_->SetActive(false);
     trend2_->SetActive(false);
     QWidget::hideEvent(event);
+}
+
+void TReportForm::changeEvent(QEvent* event)
+{
+    // Minimising or restoring this form minimises or restores the whole program.
+    FollowProgramWindowState(*this, *event);
+    QWidget::changeEvent(event);
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event)
@@ -521,10 +703,11 @@ void TReportForm::showDetail(bool on)
     scada::TRBTable* table = on ? context_.DetalTable : shownLevels_;
     source2_.SetDataSet(table);
     trend2_->SetReport(table ? &source2_ : nullptr);
-    // A row every 90 s: date and time on the axis, five minutes a step. (The trends keep
-    // their scroll bars in every view.)
+    // A row every 90 s: date and time on the axis, five minutes a step, and a scroll bar
+    // of its own through the month of rows.
     ApplyAxis(*trend2_, on ? TrendRangeAxis{ArgFormat::DateTime, ArgUnit::Minutes, 0.1, 5}
                            : RangeAxis(TimeRange::Shift));
+    trend2_->SetArgScroll(on);
     RefreshLevelTrend();
     scrollToNewest();
 }
@@ -551,7 +734,7 @@ void TReportForm::SelectObjectBtnClick()
         if (object == reportSilage_)
             current = row;
     }
-    silagesList_->setGeometry(20, 60, 640, height() - 120);
+    silagesList_->setGeometry(20, 60, 640, silagesList_->parentWidget()->height() - 120);
     if (current >= 0)
         silagesList_->selectRow(current);
     groupList_->hide();
@@ -728,7 +911,9 @@ void TReportForm::PrintReportBtnClick()
     timePicker_->setProperty("Tag", 0);
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
-    printPanel_->move((width() - printPanel_->width()) / 2, (height() - printPanel_->height()) / 2);
+    const QWidget* host = printPanel_->parentWidget();
+    printPanel_->move((host->width() - printPanel_->width()) / 2,
+                      (host->height() - printPanel_->height()) / 2);
     printPanel_->show();
     printPanel_->raise();
 }
@@ -794,9 +979,11 @@ void TReportForm::PrintBtnClick(int mode)
     const WorkstationSettings defaults;
     const WorkstationSettings& s = context_.Settings ? *context_.Settings : defaults;
     SetupReportPage(printer, QMarginsF(s.LeftMargin, s.TopMargin, s.RightMargin, s.BottomMargin));
+    // The dialogs belong to the window the panel was on (this form or the object map).
+    QWidget* owner = printPanel_->window();
     if (mode == 2) {
         const bool chosen = ChoosePrinter ? ChoosePrinter(printer) : [&] {
-            QPrintDialog dialog(&printer, this);
+            QPrintDialog dialog(&printer, owner);
             return utils::RunModalDialog(dialog, QDialog::Rejected, dialog.windowTitle()) ==
                    QDialog::Accepted;
         }();
@@ -834,7 +1021,7 @@ void TReportForm::PrintBtnClick(int mode)
             if (mode == 2) {
                 printBuilding(printer, report.Build, table, s.ColoredPrint);
             } else {
-                QPrintPreviewDialog preview(&printer, this);
+                QPrintPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                         [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });

@@ -6,11 +6,13 @@
 #include "components/scada/DataSetGraphSource.h"
 #include "components/scada/TRBTable.h"
 #include "workstation/model/FriendsFile.h"
+#include "workstation/model/ReportTrends.h"
 #include "workstation/poll/ReportBuild.h"
 #include "workstation/ui/TemperatureReportPrint.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -25,6 +27,7 @@ class QTableWidget;
 class QTimeEdit;
 
 namespace display {
+class TCustomGraph;
 class TReportGraph;
 class TReportMultiGraph;
 } // namespace display
@@ -33,6 +36,9 @@ namespace ws {
 
 class PlantModel;
 class PlantObject;
+class TReportTrendReadouts;
+class TSelectTrendPanel;
+class TTrendColorsPanel;
 struct WorkstationSettings;
 
 inline const QString ReportFormCaption = QStringLiteral("Работа с отчётами");
@@ -70,6 +76,8 @@ public:
     void SetReportObject(PlantObject* object, const TSilageGroup* group = nullptr);
     void RefreshSilageTrend();
     void RefreshLevelTrend();
+    // A report row was written to `table`: the trend showing it reads it again.
+    void ReportRowWritten(const scada::TDataSet* table);
     void EnableLevelButtons();
     void SelectLevel(int level); // 0-based
     void SelectTimeRange(int index);
@@ -84,7 +92,18 @@ public:
     bool OpenReportCopy(const QString& path);
     void ActualReportBtnClick();
 
-    // The print settings panel and the run: mode 1 preview, 2 print.
+    // The trend colours: a colour label's click opens the colour dialog; the colour of
+    // a trend is shown and kept in the settings file.
+    void TrendColorClick(int trend);
+    void SetTrendColor(int trend, uint32_t color);
+    uint32_t TrendColor(int trend) const { return trendColors_[trend]; }
+    // The group's trend (0..2) whose object's levels the lower trend shows.
+    void SelectTrendBtnsClick(int index);
+
+    // The object list ("Выбор объекта"); a double click selects the row's object.
+    void SelectObjectBtnClick();
+    // The print settings panel and the run: mode 1 preview, 2 print. The list and the
+    // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
 
@@ -92,6 +111,7 @@ public:
     std::function<bool(QPrinter& printer)> ChoosePrinter;
     // Switches the screens (plant map, object map); set by the main form.
     std::function<void()> ShowFactoryMap;
+    std::function<void()> ShowObjectMap;
     // The plant map's selection; set by the main form (else SetReportObject is called).
     std::function<void(PlantObject* object)> SelectSilage;
 
@@ -110,12 +130,18 @@ public:
     QPushButton* SelectGroupBtn() const { return groupBtn_; }
     QTableWidget* GroupList() const { return groupList_; }
     QTableWidget* SilagesList() const { return silagesList_; }
+    TTrendColorsPanel* TrendColorsPanel() const { return colorsPanel_; }
+    TSelectTrendPanel* SelectTrendPanel() const { return selectPanel_; }
+    TReportTrendReadouts* Readouts1() const { return readouts1_; }
+    TReportTrendReadouts* Readouts2() const { return readouts2_; }
+    QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     // The last built report (for tests and the preview).
     const ReportMoment& LastMoment() const { return moment_; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTrends(QWidget* top, QWidget* bottom);
@@ -124,11 +150,16 @@ private:
     void ShowBuildNotice() override;
     void HideBuildNotice() override;
     void LevelRadioGroupClick(int level);
+    void TrendMouseUp(int trend, Qt::MouseButton button, QPoint pos);
+    void showPanelAt(QWidget* panel, QWidget* trend, QPoint pos);
+    void followTrend(int index);
+    void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    // Scrolls `graph` to `arg` without its own scroll event scrolling back.
+    void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
     void OpenReportBtnClick();
-    void SelectObjectBtnClick();
     void SilagesListDblClick(int row);
     void SelectGroupBtnClick();
     void GroupListDblClick(int row);
@@ -148,6 +179,8 @@ private:
     scada::TRBTable* shownLevels_ = nullptr;
     PlantObject* reportSilage_ = nullptr;
     std::optional<TSilageGroup> group_;
+    ReportTrendItems items_;
+    std::array<uint32_t, GroupTrendCount> trendColors_{};
     std::vector<TSilageGroup> reportGroups_;
     bool shown_ = false;
     int range_ = 0;
@@ -156,6 +189,11 @@ private:
 
     display::TReportMultiGraph* trend1_ = nullptr;
     display::TReportGraph* trend2_ = nullptr;
+    TReportTrendReadouts* readouts1_ = nullptr;
+    TReportTrendReadouts* readouts2_ = nullptr;
+    TTrendColorsPanel* colorsPanel_ = nullptr;
+    TSelectTrendPanel* selectPanel_ = nullptr;
+    QPushButton* objectMapBtn_ = nullptr;
     QLabel* title1_ = nullptr;
     QLabel* title2_ = nullptr;
     QButtonGroup* levels_ = nullptr;
@@ -164,6 +202,7 @@ private:
     QButtonGroup* ranges_ = nullptr;
     QGroupBox* rangeBox_ = nullptr;
     bool detail_ = false;
+    bool scrolling_ = false; // one trend is following the other's scroll
     QWidget* printPanel_ = nullptr;
     QDateEdit* datePicker_ = nullptr;
     QTimeEdit* timePicker_ = nullptr;

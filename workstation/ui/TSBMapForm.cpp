@@ -12,6 +12,7 @@
 #include "workstation/poll/PlantBuses.h"
 #include "workstation/ui/AdminPasswordPrompt.h"
 #include "workstation/ui/LevelStrip.h"
+#include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/ObjectTempDisplay.h"
@@ -44,6 +45,19 @@ constexpr int kMeterLeft = 14;
 constexpr int kMinTrendHeight = 80;
 constexpr int kMinMapHeight = 200;
 constexpr int kStripWidth = 118;
+// The button row: from the right of the clock, each button at least the design's width
+// and as wide as its caption needs.
+constexpr int kButtonsLeft = 126;
+constexpr int kButtonWidth = 135;
+constexpr int kButtonHeight = 30;
+constexpr int kButtonGap = 2;
+// The title band under the buttons (the object's name, the warning panel at its right).
+constexpr int kTitleTop = kButtonHeight;
+constexpr int kTitleHeight = 24;
+constexpr int kMeterWidth = 118;
+constexpr int kThermometerWidth = 73;
+constexpr int kThermometerRight = 194; // its left edge, from the form's right
+constexpr int kTrendTitleHeight = 24;
 
 QString AppTitle()
 {
@@ -140,20 +154,18 @@ void TTSBMapForm::buildButtons()
     {
         const char* name;
         const char* caption;
-        int left;
         std::function<void()> TTSBMapForm::*hook;
     };
     const Spec specs[] = {
-        {"FactoryMapBtn", "Общая план-схема", 126, &TTSBMapForm::ShowFactoryMap},
-        {"ViewReportBtn", "Работа с отчетами", 263, &TTSBMapForm::ShowReports},
-        {"SelectObjectBtn", "Выбор объекта", 400, &TTSBMapForm::SelectObject},
-        {"PrintReportBtn", "Журнал температур", 537, &TTSBMapForm::PrintReport},
-        {"ViewEventsLogBtn", "Журнал событий", 674, &TTSBMapForm::ViewEventsLog},
+        {"FactoryMapBtn", "Общая план-схема", &TTSBMapForm::ShowFactoryMap},
+        {"ViewReportBtn", "Работа с отчетами", &TTSBMapForm::ShowReports},
+        {"SelectObjectBtn", "Выбор объекта", &TTSBMapForm::SelectObject},
+        {"PrintReportBtn", "Журнал температур", &TTSBMapForm::PrintReport},
+        {"ViewEventsLogBtn", "Журнал событий", &TTSBMapForm::ViewEventsLog},
     };
     for (const Spec& s : specs) {
         auto* button = new QPushButton(QString::fromUtf8(s.caption), this);
         button->setObjectName(QString::fromLatin1(s.name));
-        button->setGeometry(s.left, 0, 135, 30);
         button->setFocusPolicy(Qt::NoFocus);
         const auto hook = s.hook;
         const bool otherForm =
@@ -170,6 +182,16 @@ void TTSBMapForm::buildButtons()
             (this->*hook)();
         });
         buttons_.push_back(button);
+    }
+}
+
+void TTSBMapForm::layoutButtons()
+{
+    int left = kButtonsLeft;
+    for (QPushButton* button : buttons_) {
+        const int width = std::max(kButtonWidth, button->sizeHint().width());
+        button->setGeometry(left, 0, width, kButtonHeight);
+        left += width + kButtonGap;
     }
 }
 
@@ -271,15 +293,11 @@ void TTSBMapForm::buildTrend()
 
     trend_ = new scada::TAnalogTrend(this);
     trend_->setObjectName(QStringLiteral("Trend"));
-    trend_->SetStep(30);
+    // The unit stands in the title, above the temperature labels.
+    ApplyLiveTrendLook(*trend_, ObjectTrendSampleStep);
     trend_->SetBaseValue(-10);
     trend_->SetShowLimitLines(true);
-    trend_->SetApproximate(true);
     trend_->SetAutoScroll(true);
-    trend_->SetAutoScrollMargin(10);
-    trend_->SetDrawColor(0x00FF00);
-    trend_->SetDrawAlarmColor(0x0000FF);
-    trend_->SetDrawWarnColor(0xFF0000);
     trend_->SetParameterIndex(-1);
     trendPanels_ = new TTrendLocatorPanels(trend_);
 }
@@ -313,21 +331,36 @@ void TTSBMapForm::FormDestroy()
 
 // ---- layout -----------------------------------------------------------------------
 
+int TTSBMapForm::titleBandHeight() const
+{
+    // Tall enough for the warning panel, so that it covers nothing of the picture.
+    const int warning = lentWarning_ ? lentWarning_->sizeHint().height() + 2 : 0;
+    return std::max(kTitleHeight, warning);
+}
+
 void TTSBMapForm::layoutParts()
 {
     const int w = width();
     const int h = height();
-    trendHeight_ = std::clamp(trendHeight_, kMinTrendHeight,
-                              std::max(kMinTrendHeight, h - 77 - kMinMapHeight));
+    layoutButtons();
+    const int mapTop = kTitleTop + titleBandHeight();
+    trendHeight_ =
+        std::clamp(trendHeight_, kMinTrendHeight,
+                   std::max(kMinTrendHeight, h - mapTop - kTrendTitleHeight - kMinMapHeight));
     const int trendTop = h - trendHeight_;
-    const int titleTop = trendTop - 24;
-    mapTitle_->setGeometry(0, 30, w - 194, 24);
-    map_->setGeometry(117, 52, w - 311, titleTop - 52);
-    meterPanel1_->setGeometry(0, 52, 118, titleTop - 52);
-    thermometer_->setGeometry(w - 194, 30, 73, titleTop - 30);
-    strip_->setGeometry(w - 118, 0, 118, titleTop);
-    trendTitle_->setGeometry(0, titleTop, w - 120, 25);
-    trend_->setGeometry(0, trendTop, w - 118, trendHeight_);
+    const int titleTop = trendTop - kTrendTitleHeight;
+    const int thermometerLeft = w - kThermometerRight;
+    // The warning's place is kept while it is away too, so that nothing moves.
+    int titleWidth = thermometerLeft;
+    if (lentWarning_)
+        titleWidth -= lentWarning_->sizeHint().width() + 4;
+    mapTitle_->setGeometry(0, kTitleTop, titleWidth, mapTop - kTitleTop);
+    map_->setGeometry(kMeterWidth, mapTop, thermometerLeft - kMeterWidth, titleTop - mapTop);
+    meterPanel1_->setGeometry(0, mapTop, kMeterWidth, titleTop - mapTop);
+    thermometer_->setGeometry(thermometerLeft, kTitleTop, kThermometerWidth, titleTop - kTitleTop);
+    strip_->setGeometry(w - kStripWidth, 0, kStripWidth, titleTop);
+    trendTitle_->setGeometry(0, titleTop, w - kStripWidth - 2, kTrendTitleHeight);
+    trend_->setGeometry(0, trendTop, w - kStripWidth, trendHeight_);
     placeBorrowed();
 }
 
@@ -341,8 +374,13 @@ void TTSBMapForm::placeBorrowed()
     if (borrowed_.Holds(lent_.Legend))
         lent_.Legend->setGeometry(width() - kStripWidth, trendTitle_->y(), kStripWidth,
                                   height() - trendTitle_->y());
-    if (borrowed_.Holds(lent_.Warning))
-        lent_.Warning->move((map_->width() - lent_.Warning->width()) / 2, 0);
+    // The warning panel at the right end of the title band, clear of the picture.
+    if (borrowed_.Holds(lent_.Warning)) {
+        const QSize size = lent_.Warning->sizeHint();
+        lent_.Warning->setGeometry(mapTitle_->geometry().right() + 3,
+                                   kTitleTop + (mapTitle_->height() - size.height()) / 2,
+                                   size.width(), size.height());
+    }
 }
 
 void TTSBMapForm::BorrowControls()
@@ -357,13 +395,21 @@ void TTSBMapForm::BorrowControls()
         if (lenderWindow_)
             lenderWindow_->installEventFilter(this);
     }
+    const QRect mapBefore = map_->geometry();
+    lentWarning_ = lent_.Warning;
     borrowed_.Borrow(lent_.Clock, this, QPoint(0, 0));
     borrowed_.Borrow(lent_.Legend, this, QPoint(width() - kStripWidth, trendTitle_->y()));
-    if (lent_.Warning) {
-        lent_.Warning->resize(lent_.Warning->sizeHint());
-        borrowed_.Borrow(lent_.Warning, map_, QPoint());
-    }
-    placeBorrowed();
+    borrowed_.Borrow(lent_.Warning, this, QPoint());
+    // The list and the print panel show themselves when their buttons ask; meanwhile they
+    // wait here, above the picture and the suspension panel.
+    if (lent_.ObjectsList)
+        borrowed_.Borrow(lent_.ObjectsList, this, lent_.ObjectsList->pos());
+    if (lent_.PrintPanel)
+        borrowed_.Borrow(lent_.PrintPanel, this, lent_.PrintPanel->pos());
+    layoutParts();
+    // The first warning panel lent makes room for itself under the buttons.
+    if (map_->geometry() != mapBefore)
+        relayout();
 }
 
 void TTSBMapForm::ReturnControls()
@@ -682,6 +728,18 @@ void TTSBMapForm::mapMouseMove(QPoint p)
         map_->unsetCursor();
 }
 
+void TTSBMapForm::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the borrowed object list, as it does on the report form.
+    if (event->key() == Qt::Key_Escape && borrowed_.Holds(lent_.ObjectsList) &&
+        lent_.ObjectsList->isVisible()) {
+        lent_.ObjectsList->hide();
+        setFocus();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TTSBMapForm::keyReleaseEvent(QKeyEvent* event)
 {
     if (localTag_ == 1 && silage_ && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
@@ -702,9 +760,8 @@ void TTSBMapForm::hideEvent(QHideEvent* event)
 
 void TTSBMapForm::changeEvent(QEvent* event)
 {
-    // Minimising this window minimises the whole program.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        MinimizeApplication();
+    // Minimising or restoring this window minimises or restores the whole program.
+    FollowProgramWindowState(*this, *event);
     // The dispatcher came back to this window: the lent controls come with him.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && showMode_ != 0)
         BorrowControls();

@@ -66,18 +66,22 @@ public:
     // Refreshes the buttons' enabled state after the hooks above were set.
     void UpdateButtons();
 
-    // The controls the main form lends while this form is shown (any may be missing):
-    // its clock, its colour legend and its warning panel.
+    // The controls lent while this form is shown (any may be missing): the main form's
+    // clock, colour legend and warning panel, and the report form's object list and
+    // print settings panel (which "Выбор объекта" and "Журнал температур" show here).
     struct LentControls
     {
         QWidget* Clock = nullptr;
         QWidget* Legend = nullptr;
         QWidget* Warning = nullptr;
+        QWidget* ObjectsList = nullptr;
+        QWidget* PrintPanel = nullptr;
         QWidget* Window = nullptr; // the lender: activating it takes them back
     };
     std::function<LentControls()> Lender;
     // Takes the lent controls onto this form (the clock top left, the legend under the
-    // level strip, the warning panel centred at the top of the picture).
+    // level strip, the warning panel at the right end of the title band; the list and
+    // the print panel keep their shown or hidden state).
     void BorrowControls();
     // Gives them back: when this form hides, or when the lender's window is activated.
     void ReturnControls();
@@ -143,6 +147,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -150,6 +155,9 @@ protected:
 
 private:
     void buildButtons();
+    void layoutButtons();
+    // The height of the band under the buttons that holds the title and the warning.
+    int titleBandHeight() const;
     void buildMeterPanel1();
     void buildMeterPanel2();
     void buildTrend();
@@ -207,6 +215,7 @@ private:
     TTSBPropertyPanel* tsbPanel_ = nullptr;
     std::vector<QPushButton*> buttons_;
     LentControls lent_;
+    QPointer<QWidget> lentWarning_; // its place is kept under the buttons
     QPointer<QWidget> lenderWindow_;
     // Last member: whatever is borrowed goes home before this form's children go.
     TBorrowedControls borrowed_;

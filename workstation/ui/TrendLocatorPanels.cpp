@@ -13,7 +13,16 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-QFrame* Panel(QWidget* parent, const QString& name, QSize size)
+template <typename Display> Display* Readout(QWidget* parent, const QString& name, QRect bounds)
+{
+    auto* display = new Display(parent);
+    SetupLocatorReadout(*display, name, bounds);
+    return display;
+}
+
+} // namespace
+
+QFrame* ReadoutPanel(QWidget* parent, const QString& name, QSize size)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
@@ -24,18 +33,14 @@ QFrame* Panel(QWidget* parent, const QString& name, QSize size)
     return panel;
 }
 
-template <typename Display> Display* Readout(QWidget* parent, const QString& name, QRect bounds)
+void SetupLocatorReadout(display::TLEDDisplay& display, const QString& name, QRect bounds)
 {
-    auto* display = new Display(parent);
-    display->setObjectName(name);
-    display->SetDigitHeight(bounds.height() - 6);
-    display->SetDigitWidth(10);
-    display->SetLeadingZeros(false);
-    display->setGeometry(bounds);
-    return display;
+    display.setObjectName(name);
+    display.SetDigitHeight(bounds.height() - 6);
+    display.SetDigitWidth(10);
+    display.SetLeadingZeros(false);
+    display.setGeometry(bounds);
 }
-
-} // namespace
 
 QPoint TrendTimePanelPos(QPoint locator, int limit, QSize panel)
 {
@@ -46,10 +51,10 @@ QPoint TrendTimePanelPos(QPoint locator, int limit, QSize panel)
 
 TTrendLocatorPanels::TTrendLocatorPanels(scada::TAnalogTrend* trend)
     : QObject(trend), trend_(trend),
-      locatorPanel_(Panel(trend, QStringLiteral("LocatorPanel"), QSize(74, 28))),
+      locatorPanel_(ReadoutPanel(trend, QStringLiteral("LocatorPanel"), QSize(74, 28))),
       locator_(Readout<display::TLEDDisplay>(locatorPanel_, QStringLiteral("TrendLocator"),
                                              QRect(2, 2, 70, 24))),
-      timePanel_(Panel(trend, QStringLiteral("TrendTimePanel"), QSize(90, 44))),
+      timePanel_(ReadoutPanel(trend, QStringLiteral("TrendTimePanel"), QSize(90, 44))),
       time_(Readout<display::TLEDTimeDisplay>(timePanel_, QStringLiteral("TrendTime"),
                                               QRect(2, 18, 86, 24)))
 {

@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
+class QFrame;
 class QWidget;
 
 namespace display {
@@ -19,6 +21,11 @@ class TAnalogTrend;
 }
 
 namespace ws {
+
+// A raised panel of read-outs floating over a trend, hidden until the marker is set.
+QFrame* ReadoutPanel(QWidget* parent, const QString& name, QSize size);
+// An LED read-out filling `bounds` of its panel, without leading zeros.
+void SetupLocatorReadout(display::TLEDDisplay& display, const QString& name, QRect bounds);
 
 // Where the time panel goes beside the locator at `locator`: right of it and above while
 // the locator is nearer the plot's left edge than `limit` (the edge plus the panel's

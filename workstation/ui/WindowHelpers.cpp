@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 namespace ws {
 
@@ -31,6 +32,31 @@ void MinimizeApplication()
         if (window->isVisible() && !window->isMinimized() && window->windowType() == Qt::Window)
             window->showMinimized();
     }
+}
+
+void RestoreApplication()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isMinimized() || window->windowType() != Qt::Window)
+            continue;
+        if (window->isMaximized())
+            window->showMaximized();
+        else
+            window->showNormal();
+    }
+}
+
+void FollowProgramWindowState(const QWidget& window, const QEvent& event)
+{
+    if (event.type() != QEvent::WindowStateChange)
+        return;
+    const auto& change = static_cast<const QWindowStateChangeEvent&>(event);
+    const bool was = change.oldState().testFlag(Qt::WindowMinimized);
+    const bool is = window.isMinimized();
+    if (is && !was)
+        MinimizeApplication();
+    else if (was && !is)
+        RestoreApplication();
 }
 
 QAbstractButton* RadioGroupButton(QButtonGroup& group, int index)

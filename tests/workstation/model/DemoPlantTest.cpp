@@ -3,9 +3,10 @@
 // pictures the programs can load.
 
 #include "platform/IniFile.h"
+#include "utils/Picture.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
-#include "utils/Picture.h"
+#include "workstation/model/FriendsFile.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantTables.h"
 
@@ -196,6 +197,26 @@ TEST_F(DemoPlantTest, WorkstationPlacesEveryObjectAndSuspension)
     EXPECT_GE(model.AmbientSlot, 0);
 }
 
+// The report groups name objects of the plant; a trend slot may be left empty.
+TEST_F(DemoPlantTest, ReportGroupsNameObjectsOfThePlant)
+{
+    ws::PlantModel model;
+    ws::LoadSilages(model, Path(QStringLiteral("CommonDB/SILAGES.DBF")));
+    const std::vector<ws::TSilageGroup> groups =
+        ws::ReadFriendsFile(Path(QStringLiteral("CommonDB/Friends.dat")));
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].Description, QStringLiteral("Пшеница, силкорпус 1"));
+    int empty = 0;
+    for (const ws::TSilageGroup& group : groups) {
+        for (int slot : group.Slots) {
+            empty += slot < 0;
+            if (slot >= 0)
+                EXPECT_NE(model.ObjectAt(slot), nullptr) << slot;
+        }
+    }
+    EXPECT_EQ(empty, 2);
+}
+
 TEST_F(DemoPlantTest, DeviceMapNamesTheSameSuspensionsPerChannel)
 {
     QFile file(Path(QStringLiteral("ZUK-Map.dat")));
@@ -259,7 +280,7 @@ TEST_F(DemoPlantTest, CommittedDemoIsTheGeneratorsOutput)
     const QDir committed(QStringLiteral(ZUK_SOURCE_DIR "/demo"));
     for (const char* name :
          {"ZUK-Map.dat", "ColorLegend.dat", "ColorLegend.def", "CommonDB/MapLabel.dat",
-          "CommonDB/SILAGES.DBF", "CommonDB/LAVALIER.DBF"}) {
+          "CommonDB/SILAGES.DBF", "CommonDB/LAVALIER.DBF", "CommonDB/Friends.dat"}) {
         QFile made(Path(QLatin1String(name)));
         QFile kept(committed.filePath(QLatin1String(name)));
         ASSERT_TRUE(made.open(QIODevice::ReadOnly)) << name;

@@ -187,7 +187,9 @@ TEST_F(FactoryMapControlsTest, ObjectMapBorrowsTheClockLegendAndWarningPanel)
         ASSERT_TRUE(objectMap->isVisible());
         EXPECT_EQ(owners(), away);
         EXPECT_EQ(clock->pos(), QPoint(0, 0));
-        EXPECT_EQ(warning->parentWidget(), static_cast<QWidget*>(objectMap->Map()));
+        // The warning panel stands in the band under the buttons, clear of the picture.
+        EXPECT_EQ(warning->parentWidget(), static_cast<QWidget*>(objectMap));
+        EXPECT_FALSE(warning->geometry().intersects(objectMap->Map()->geometry()));
         EXPECT_EQ(legend->geometry().right(), objectMap->width() - 1);
         EXPECT_EQ(legend->y(), objectMap->TrendTitle()->y());
         if (round == 0) {

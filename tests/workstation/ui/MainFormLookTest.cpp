@@ -7,7 +7,7 @@
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/LEDStripPanel.h"
-#include "workstation/ui/MainTrendLook.h"
+#include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 
 #include <QFontMetrics>
@@ -18,16 +18,6 @@
 using namespace ws;
 
 namespace {
-
-// Whether any pixel of `area` differs from `background`.
-bool Drawn(const QImage& image, const QRect& area, QColor background)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) != background)
-                return true;
-    return false;
-}
 
 TEST(MainFormLook, StripPanelsShowNumberReadoutAndUnitSideBySide)
 {
@@ -84,11 +74,12 @@ TEST(MainFormLook, TrendHasLabelledAxesAUnitAndNoScrollBar)
     EXPECT_GE(plot.Right, trend.width() - 2 * trend.FrameMargin() - 1);
     // Labels: something is written in both axis bands.
     const QColor band = shot.pixelColor(1 + trend.FrameMargin(), 1 + trend.FrameMargin());
-    EXPECT_TRUE(Drawn(shot,
-                      QRect(trend.FrameMargin(), plot.Top, plot.Left - trend.FrameMargin() - 1,
-                            plot.Bottom - plot.Top),
-                      band));
-    EXPECT_TRUE(Drawn(
+    EXPECT_TRUE(
+        testsupport::AreaDrawn(shot,
+                               QRect(trend.FrameMargin(), plot.Top,
+                                     plot.Left - trend.FrameMargin() - 1, plot.Bottom - plot.Top),
+                               band));
+    EXPECT_TRUE(testsupport::AreaDrawn(
         shot,
         QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, trend.height() - plot.Bottom - 4),
         shot.pixelColor(plot.Left + 1, trend.height() - 3)));

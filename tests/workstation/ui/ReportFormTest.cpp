@@ -2,20 +2,31 @@
 // PDF and read back with pdftotext.
 
 #include "workstation/ui/ReportForm.h"
+#include "components/display/ColorNumber.h"
+#include "components/display/LEDTimeDisplay.h"
 #include "components/display/ReportGraph.h"
+#include "components/display/data/GraphNoValue.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "support/WidgetProbes.h"
+#include "utils/ColorNumber.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportTrends.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/model/WorkstationSettingsFile.h"
 #include "workstation/poll/ReportBases.h"
 #include "workstation/support/PollFixtures.h"
+#include "workstation/ui/ReportTrendPanels.h"
+#include "workstation/ui/ReportTrendReadouts.h"
+#include "workstation/ui/TrendLook.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +36,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -188,6 +202,127 @@ TEST_F(ReportFormTest, TimeRangesReadTheBase)
     }
 }
 
+// Every range draws both trends with labelled time and temperature axes, time marks a
+// sensible step apart (hours for a shift and a day, days for a week and a month), and
+// the newest row where its time and value put it.
+TEST_F(ReportFormTest, EachRangeDrawsLabelledAxesAndTheNewestRowInPlace)
+{
+    for (int h = 0; h < 99; ++h)
+        AppendHour(10 + h % 5);
+    AppendHour(20);
+    const double newest = clock.now() - 1.0 / 24;
+    const double first = newest - 99.0 / 24;
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:[03]0$"));
+    const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d$"));
+    const struct
+    {
+        int range;
+        double stepDays;
+        const QRegularExpression& label;
+    } cases[] = {
+        {0, 30.0 / 1440, clock},
+        {1, 1.0 / 24, clock},
+        {2, 1.0, date},
+        {3, 1.0, date},
+    };
+    for (const auto& c : cases) {
+        form->SelectTimeRange(c.range);
+        for (display::TReportGraphBase* trend :
+             {static_cast<display::TReportGraphBase*>(form->Trend1()),
+              static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+            SCOPED_TRACE(trend->objectName().toStdString() + " range " + std::to_string(c.range));
+            const display::TAxis& time = *trend->ArgAxis();
+            const double scale = time.CalibrScale();
+            EXPECT_NEAR(time.Step() / scale, c.stepDays, 1e-12);
+            const double mark = std::ceil(trend->ScrollPosToArg() / time.Step()) * time.Step();
+            EXPECT_TRUE(c.label.match(time.Label(mark)).hasMatch())
+                << time.Label(mark).toStdString();
+
+            const QImage shot = trend->grab().toImage();
+            const display::GraphRect plot = trend->DrawingRect();
+            const int margin = trend->FrameMargin();
+            EXPECT_GT(plot.Left, margin + 10);
+            EXPECT_TRUE(testsupport::AreaDrawn(
+                shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
+                display::QColorFromNumber(time.ScaleBarColor())));
+            EXPECT_TRUE(testsupport::AreaDrawn(
+                shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
+                display::QColorFromNumber(trend->FuncAxis()->ScaleBarColor())));
+            EXPECT_FALSE(trend->VertScrollBar()->isVisibleTo(form.get()));
+            auto* unit = trend->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
+            ASSERT_NE(unit, nullptr);
+            EXPECT_LE(unit->geometry().right(), plot.Left);
+            EXPECT_GT(unit->y(), plot.Bottom);
+
+            // The newest row: at the right edge when the base is longer than the view,
+            // else as far from the left edge as its time from the first row's.
+            const double view = trend->GetArgViewRange();
+            const int x =
+                (newest - first) * scale > view
+                    ? plot.Right
+                    : plot.Left + int(std::lround((newest - first) * scale / trend->CalibrX()));
+            const int y =
+                plot.Bottom - int(std::lround((20 - trend->BaseValue()) / trend->CalibrY()));
+            EXPECT_GT(y, plot.Top);
+            EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(x - 1, y), 2,
+                                               display::QColorFromNumber(trend->DrawColor())))
+                << x << "," << y;
+        }
+    }
+}
+
+// The upper trend's bar scrolls back through the base and takes the lower trend along;
+// the lower trend has no bar of its own outside the detail view.
+TEST_F(ReportFormTest, TheUpperBarScrollsBothTrends)
+{
+    for (int h = 0; h < 100; ++h)
+        AppendHour(10 + h % 5);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    display::TReportMultiGraph& upper = *form->Trend1();
+    display::TReportGraph& lower = *form->Trend2();
+    EXPECT_TRUE(upper.HorzScrollBar()->isVisibleTo(form.get()));
+    EXPECT_FALSE(lower.HorzScrollBar()->isVisibleTo(form.get()));
+    // Opened at the newest rows.
+    EXPECT_EQ(upper.HorzScrollBar()->value(), upper.HorzScrollBar()->maximum());
+    EXPECT_NEAR(lower.ScrollPosToArg() + lower.GetArgViewRange(), lower.GetMaxArg(), 1.0);
+
+    upper.SetScrollArg(upper.GetMinArg());
+    EXPECT_EQ(upper.HorzScrollBar()->value(), 0);
+    EXPECT_NEAR(upper.ScrollPosToArg(), upper.GetMinArg(), 1e-6);
+    EXPECT_NEAR(lower.ScrollPosToArg(), upper.ScrollPosToArg(), 1.0);
+    // Scrolled back, a new row leaves the view where it is.
+    AppendHour(20);
+    form->RefreshSilageTrend();
+    EXPECT_NEAR(upper.ScrollPosToArg(), upper.GetMinArg(), 1e-6);
+}
+
+// A view that shows the newest rows goes on showing them as hourly rows come, also
+// when the base outgrows the view.
+TEST_F(ReportFormTest, TheNewestRowsStayInViewAsTheBaseGrows)
+{
+    AppendHour(10);
+    AppendHour(11);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0)); // a shift: 2 rows of 9 hours
+    for (int h = 0; h < 20; ++h) {
+        AppendHour(12);
+        form->RefreshSilageTrend();
+        form->RefreshLevelTrend();
+    }
+    for (display::TReportGraphBase* trend :
+         {static_cast<display::TReportGraphBase*>(form->Trend1()),
+          static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+        ASSERT_GT(trend->GetMaxArg() - trend->GetMinArg(), trend->GetArgViewRange());
+        EXPECT_NEAR(trend->ScrollPosToArg() + trend->GetArgViewRange(), trend->GetMaxArg(),
+                    trend->CalibrX() * 2)
+            << trend->objectName().toStdString();
+    }
+}
+
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
 {
     AppendHour(20);
@@ -338,11 +473,249 @@ TEST_F(ReportFormTest, DetailKeysSwitchTheLowerTrend)
         if (!c.switched)
             continue;
         EXPECT_DOUBLE_EQ(detail.Trend2()->CalibrX(), 0.1);
+        EXPECT_TRUE(detail.Trend2()->ArgScroll());
         PressKey(detail, Qt::Key_O, chord);
+        EXPECT_FALSE(detail.Trend2()->ArgScroll());
         EXPECT_FALSE(detail.DetailShown());
         EXPECT_TRUE(ranges->isEnabled());
         EXPECT_EQ(detail.Trend2()->PointCount(), 1);
         EXPECT_DOUBLE_EQ(detail.Trend2()->CalibrX(), 0.6);
     }
     detal.Close();
+}
+
+// The lower trend follows one object of the group; a trend without an object (or one
+// without suspensions, so without levels) cannot be chosen.
+TEST_F(ReportFormTest, TheGroupsObjectIsChosenForTheLevelTrend)
+{
+    form->ShowReports(nullptr);
+    TSilageGroup group{QStringLiteral("Тройка"), {2, 1, 9}}; // bare, 14 levels, empty slot
+    form->SetReportObject(scene.Model().ObjectAt(2), &group);
+    TSelectTrendPanel& panel = *form->SelectTrendPanel();
+    EXPECT_EQ(form->ReportSilage(), scene.Model().ObjectAt(1));
+    EXPECT_EQ(panel.Selected(), 1);
+    EXPECT_FALSE(panel.Button(0)->isEnabled());
+    EXPECT_TRUE(panel.Button(1)->isEnabled());
+    EXPECT_FALSE(panel.Button(2)->isEnabled());
+    EXPECT_EQ(panel.Button(1)->text(), scene.Model().ObjectAt(1)->HintText());
+    EXPECT_EQ(panel.Button(2)->text(), QString());
+    EXPECT_EQ(form->Trend1()->GetValueField(0), QStringLiteral("S002"));
+    EXPECT_EQ(form->Trend1()->GetValueField(2), QString());
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S001L00"));
+    EXPECT_EQ(form->Trend2()->DrawColor(), int(form->TrendColor(1)));
+    form->SelectTrendBtnsClick(0); // disabled: nothing changes
+    EXPECT_EQ(form->ReportSilage(), scene.Model().ObjectAt(1));
+
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    EXPECT_EQ(panel.Selected(), 0);
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S000L00"));
+    EXPECT_FALSE(form->Levels()->button(6)->isEnabled());
+    form->SelectTrendBtnsClick(1);
+    EXPECT_EQ(form->ReportSilage(), scene.Model().ObjectAt(1));
+    EXPECT_EQ(form->Trend2()->ValueField(), QStringLiteral("S001L00"));
+    EXPECT_TRUE(form->Levels()->button(13)->isEnabled());
+    EXPECT_EQ(form->Trend2()->DrawColor(), int(form->TrendColor(1)));
+    EXPECT_TRUE(form->Title2()->text().startsWith(scene.Model().ObjectAt(1)->HintText()));
+}
+
+// A colour label opens the colour dialog; the chosen colour goes to the trend, the label
+// and the settings file; a cancelled dialog changes nothing.
+TEST_F(ReportFormTest, TrendColoursAreChosenAndKept)
+{
+    const QString ini = QDir(scene.Folder()).filePath(QStringLiteral("Norvell.ini"));
+    context.SettingsPath = ini;
+    settings.TrendColor = {0x00FF00, 0xFF0000, 0xFF00FF};
+    form = std::make_unique<TReportForm>(context);
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->ShowReports(nullptr);
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    form->SelectTrendBtnsClick(1);
+
+    struct Case
+    {
+        int trend;
+        bool accept;
+        QColor chosen;
+        uint32_t expected;
+    } cases[] = {
+        {1, true, QColor(255, 128, 0), 0x0080FF},
+        {0, false, QColor(1, 2, 3), 0x00FF00},
+        {2, true, QColor(0, 0, 0), 0x000000},
+    };
+    for (const Case& c : cases) {
+        QString title;
+        QString okCaption;
+        utils::SetModalDialogHook([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            auto* colors = qobject_cast<QColorDialog*>(&dialog);
+            if (!colors)
+                return int(QDialog::Rejected);
+            for (QPushButton* b : dialog.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("ОК"))
+                    okCaption = b->text();
+            colors->setCurrentColor(c.chosen);
+            return int(c.accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        form->TrendColorsPanel()->ColorLabel(c.trend)->OnClick();
+        utils::SetModalDialogHook({});
+        EXPECT_EQ(title, QStringLiteral("Цвет тренда %1").arg(c.trend + 1));
+        EXPECT_EQ(okCaption, QStringLiteral("ОК"));
+        EXPECT_EQ(form->TrendColor(c.trend), c.expected) << c.trend;
+        EXPECT_EQ(uint32_t(form->Trend1()->GetTrendColor(c.trend)), c.expected) << c.trend;
+        const QColor shown =
+            form->TrendColorsPanel()->ColorLabel(c.trend)->palette().color(QPalette::Window);
+        EXPECT_EQ(utils::ColorToNumber(shown), c.expected) << c.trend;
+        EXPECT_EQ(platform::IniFile(ini).ReadString("Reports", TrendColorKey(c.trend), {}),
+                  c.accept ? TrendColorText(c.expected) : QString());
+    }
+    // The lower trend follows trend 2 (the second object) and took its new colour.
+    EXPECT_EQ(uint32_t(form->Trend2()->DrawColor()), 0x0080FFu);
+    // A new form starts with the kept colours.
+    settings = ReadWorkstationSettings(platform::IniFile(ini));
+    TReportForm again(context);
+    EXPECT_EQ(again.TrendColor(1), 0x0080FFu);
+    EXPECT_EQ(again.TrendColor(2), 0x000000u);
+    EXPECT_EQ(uint32_t(again.Trend1()->GetTrendColor(1)), 0x0080FFu);
+}
+
+TEST(ReportTrendReadout, ValueAndDateTimeOfTheMarker)
+{
+    const double noValue = display::GraphNoValue;
+    struct Case
+    {
+        double arg;
+        double func;
+        display::TTimeUnit unit;
+        MarkerReadout readout;
+    } cases[] = {
+        {1440.0 * 46000.5, 21.5, display::tuMIN, {true, 21.5, 46000.5}},
+        {24.0 * 46000.25, -3.0, display::tuHOUR, {true, -3.0, 46000.25}},
+        {46000.75, noValue, display::tuDAY, {false, 0.0, 46000.75}},
+    };
+    for (const Case& c : cases) {
+        const MarkerReadout r = ReadoutOf(c.arg, c.func, c.unit);
+        EXPECT_EQ(r.HasValue, c.readout.HasValue) << c.unit;
+        EXPECT_DOUBLE_EQ(r.Value, c.readout.Value) << c.unit;
+        EXPECT_DOUBLE_EQ(r.DateTime, c.readout.DateTime) << c.unit;
+    }
+}
+
+// The left button sets the marker with its read-outs; the right button takes them off,
+// and, with none, opens the trend's panel (the lower trend's only for a group).
+TEST_F(ReportFormTest, TheMarkerAndThePanelsOfTheTrends)
+{
+    for (int h = 0; h < 5; ++h)
+        AppendHour(10 + h);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    TReportTrendReadouts& upper = *form->Readouts1();
+    const QPoint middle = form->Trend1()->rect().center();
+    form->Trend1()->MouseDown(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    form->Trend1()->MouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_TRUE(upper.Shown());
+    EXPECT_TRUE(upper.TimePanel()->isVisible());
+    EXPECT_TRUE(form->Trend1()->MarkerShown());
+
+    const double at = 46000.0 + 10.5 / 24; // 10:30
+    upper.Location(at * 1440.0, 23.4, 100, 50);
+    EXPECT_TRUE(upper.ValueDisplay()->Active());
+    EXPECT_DOUBLE_EQ(upper.ValueDisplay()->Value(), 23.4);
+    EXPECT_DOUBLE_EQ(upper.DateDisplay()->Value(), at);
+    EXPECT_DOUBLE_EQ(upper.TimeDisplay()->Value(), at);
+    upper.Location(at * 1440.0, display::GraphNoValue, 100, 50);
+    EXPECT_FALSE(upper.ValueDisplay()->Active());
+    EXPECT_DOUBLE_EQ(upper.ValueDisplay()->Value(), 0.0);
+
+    form->Trend1()->MouseUp(Qt::RightButton, Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_FALSE(upper.Shown());
+    EXPECT_FALSE(upper.TimePanel()->isVisible());
+    EXPECT_FALSE(form->Trend1()->MarkerShown());
+    EXPECT_FALSE(form->TrendColorsPanel()->isVisible());
+    form->Trend1()->MouseUp(Qt::RightButton, Qt::NoModifier, middle.x(), middle.y());
+    EXPECT_TRUE(form->TrendColorsPanel()->isVisible());
+    EXPECT_TRUE(form->Trend1()->rect().contains(form->TrendColorsPanel()->geometry()));
+    form->TrendColorsPanel()->CloseBtn()->click();
+    EXPECT_FALSE(form->TrendColorsPanel()->isVisible());
+
+    // One object: the lower trend has nothing to choose.
+    form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    EXPECT_TRUE(form->SelectTrendPanel()->isVisible());
+    form->SelectTrendPanel()->CloseBtn()->click();
+    EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
+}
+
+// New report rows show while the form is open; a hidden form and an opened copy do not
+// read them.
+TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
+{
+    for (int h = 0; h < 3; ++h)
+        AppendHour(10 + h);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    EXPECT_EQ(form->Trend1()->PointCount(), 3);
+    AppendHour(20);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(form->Trend1()->PointCount(), 4);
+    EXPECT_EQ(form->Trend2()->PointCount(), 3);
+    form->ReportRowWritten(&levels);
+    EXPECT_EQ(form->Trend2()->PointCount(), 4);
+    // A row another writer appended to the same base shows at the next refresh too.
+    {
+        scada::TRBTable other;
+        other.SetFileName(objects.FileName().chopped(4));
+        other.Open();
+        other.Edit();
+        other.FieldByName(SilageParamName(0))->SetValue(30.0);
+        other.Post();
+        other.Close();
+    }
+    form->RefreshSilageTrend();
+    ASSERT_EQ(form->Trend1()->PointCount(), 5);
+    EXPECT_DOUBLE_EQ(form->Trend1()->RecordValues(0).back(), 30.0);
+    AppendHour(20);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(form->Trend1()->PointCount(), 6);
+
+    const QString folder = QDir(scene.Folder()).filePath(ReportsFolderName);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(form->SaveReportCopy(folder, clock.now()));
+    ASSERT_TRUE(form->OpenReportCopy(MakeReportCopyNames(folder, clock.now()).TmaxPath()));
+    AppendHour(21);
+    form->ReportRowWritten(&objects);
+    form->ReportRowWritten(&levels);
+    EXPECT_EQ(form->Trend1()->PointCount(), 6);
+    EXPECT_EQ(form->Trend2()->PointCount(), 5);
+    form->ActualReportBtnClick();
+    EXPECT_EQ(form->Trend1()->PointCount(), 7);
+
+    // Hidden, the trends are off and read nothing; shown again, they read everything.
+    // A trend at its newest row follows the new rows; one scrolled back stays.
+    for (int h = 0; h < 30; ++h)
+        AppendHour(10 + h % 7);
+    form->ReportRowWritten(&objects);
+    QScrollBar& bar = *form->Trend1()->HorzScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    const double newest = form->Trend1()->GetMaxArg();
+    AppendHour(30);
+    form->ReportRowWritten(&objects);
+    EXPECT_GT(form->Trend1()->GetMaxArg(), newest);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    form->Trend1()->SetScrollArg(form->Trend1()->GetMinArg());
+    const int back = bar.value();
+    ASSERT_LT(back, bar.maximum());
+    AppendHour(31);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(bar.value(), back);
+
+    form->hide();
+    AppendHour(22);
+    form->ReportRowWritten(&objects);
+    EXPECT_EQ(form->Trend1()->PointCount(), 0);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    EXPECT_EQ(form->Trend1()->PointCount(), 40);
 }

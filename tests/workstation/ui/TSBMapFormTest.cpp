@@ -5,8 +5,10 @@
 
 #include "workstation/support/PlantFixtures.h"
 
+#include "components/display/ColorNumber.h"
 #include "components/display/LEDDisplay.h"
 #include "platform/IniFile.h"
+#include "support/WidgetProbes.h"
 #include "utils/ColorNumber.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/AdminPassword.h"
@@ -25,6 +27,7 @@
 #include "workstation/ui/TSBPropertyPanel.h"
 #include "workstation/ui/Thermometer.h"
 #include "workstation/ui/TrendLocatorPanels.h"
+#include "workstation/ui/TrendLook.h"
 
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/data/GraphHistory.h"
@@ -37,6 +40,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -534,6 +538,79 @@ TEST_F(TSBMapFormTest, NoObjectShowsNothing)
     form_->OpenTSBPanel();
     EXPECT_FALSE(form_->TSBPropertys()->isVisibleTo(form_.get()));
     Picture();
+}
+
+} // namespace
+
+namespace {
+
+// The trend of the selected level has a time axis marked every half hour in hours and
+// minutes and a temperature axis, both labelled, the unit in the title above the
+// temperature labels, no scroll bar, and draws a known reading in its place.
+TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
+{
+    form_->resize(1024, 740);
+    form_->SetSilage(model_.ObjectAt(0));
+    form_->ShowMap(3);
+    scada::TAnalogTrend& trend = *form_->Trend();
+    ASSERT_GE(trend.ParameterIndex(), 0);
+    const display::TAxis& time = *trend.ArgAxis();
+    EXPECT_DOUBLE_EQ(time.Step(), 1800);
+    const double mark = std::ceil(trend.ScrollPosToArg() / time.Step()) * time.Step();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:[03]0$")).match(time.Label(mark)).hasMatch())
+        << time.Label(mark).toStdString();
+    EXPECT_FALSE(trend.ArgScroll());
+    EXPECT_FALSE(trend.FuncScroll());
+
+    const QImage shot = trend.grab().toImage();
+    const display::GraphRect plot = trend.DrawingRect();
+    const int margin = trend.FrameMargin();
+    EXPECT_GT(plot.Left, margin + 10);
+    EXPECT_GT(trend.height() - plot.Bottom, 10);
+    EXPECT_GE(plot.Right, trend.width() - 2 * margin - 1);
+    EXPECT_TRUE(testsupport::AreaDrawn(
+        shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
+        display::QColorFromNumber(time.ScaleBarColor())));
+    EXPECT_TRUE(testsupport::AreaDrawn(
+        shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
+        display::QColorFromNumber(trend.FuncAxis()->ScaleBarColor())));
+    // The limit lines of the object: TMAX in red across the plot.
+    const int tmaxY = trend.FuncToY(model_.ObjectAt(0)->TMAX);
+    ASSERT_GT(tmaxY, plot.Top);
+    EXPECT_TRUE(
+        testsupport::ColorNear(shot, QPoint((plot.Left + plot.Right) / 2, tmaxY), 1, Qt::red));
+
+    // A known reading: twenty minutes of history from 12:00, the newest 20 degrees. The
+    // window starts at the oldest point, half a minute a pixel: the newest stands 40
+    // pixels right of the plot's left edge, the 12:30 mark 60 pixels.
+    display::TGraphHistory* history = trend.ExternalHistory();
+    ASSERT_NE(history, nullptr);
+    history->Clear();
+    const double start = 12 * 3600;
+    for (int i = 0; i <= 40; ++i)
+        history->Add(start + i * 30, i == 40 ? 20 : 10 + i % 3);
+    trend.ShowExternalHistory();
+    const QImage known = trend.grab().toImage();
+    const QColor curve = display::QColorFromNumber(trend.DrawColor());
+    const int y20 = plot.Bottom - int(std::lround((20 - trend.BaseValue()) / trend.CalibrY()));
+    EXPECT_TRUE(testsupport::ColorNear(known, QPoint(plot.Left + 40, y20), 1, curve));
+    EXPECT_FALSE(testsupport::ColorNear(known, QPoint(plot.Left + 46, y20), 2, curve));
+    EXPECT_EQ(time.Label(start + 1800), QStringLiteral("12:30"));
+    const int markX = plot.Left + 60;
+    EXPECT_TRUE(testsupport::ColorNear(known, QPoint(markX, plot.Bottom + 2), 1,
+                                       display::QColorFromNumber(time.FontScale()->Color())));
+    EXPECT_TRUE(testsupport::AreaDrawn(known, QRect(markX - 15, plot.Bottom + 6, 30, 12),
+                                       display::QColorFromNumber(time.ScaleBarColor())));
+
+    auto* unit = form_->TrendTitle()->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
+    ASSERT_NE(unit, nullptr);
+    const QRect unitOnForm(unit->mapTo(form_.get(), QPoint()), unit->size());
+    // Its text ends before the plot begins.
+    EXPECT_LE(unitOnForm.left() + unit->fontMetrics().horizontalAdvance(unit->text()),
+              trend.mapTo(form_.get(), QPoint(plot.Left, 0)).x());
+    EXPECT_LE(unitOnForm.bottom(), trend.y());
+    EXPECT_TRUE(testsupport::LabelShowsAllText(*unit));
 }
 
 } // namespace
