@@ -296,8 +296,8 @@ void BM_SqliteReadMonthField(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// Both opened afresh for one read: the ring file reads its whole ring once to find the
-// month exactly and keep the column; SQLite parses its schema.
+// Both opened afresh for one read: the ring file searches its stamps for the month and
+// reads only the month's rows; SQLite parses its schema.
 void BM_RbfReadMonthFieldCold(benchmark::State& state)
 {
     EnsureFiles();

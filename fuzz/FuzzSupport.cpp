@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "platform/FileSync.h"
 #include "utils/UserMessage.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ void EnsureApplication()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     OwnApplication() = std::make_unique<QApplication>(argc, argv);
+    // Every file a target writes is scratch: waiting for the disk is no part of a reader.
+    platform::SkipFileSync();
     // No one to ask: every question takes the answer Enter would give, without a word.
     utils::SetMessagePresenter([](const QString&, const QString&, int,
                                   utils::TMsgDlgButtons buttons,

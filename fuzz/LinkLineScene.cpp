@@ -26,7 +26,8 @@ LinkLineScene::LinkLineScene(const QString& dataFilePath, FunctionLine::Peer pee
     zuk::CreateDataFile(dataFilePath);
     ctx_.now = [] { return 46000.5; };
     ctx_.settings.requestCount = 1;
-    ctx_.settings.waitTimeout = 5;
+    ctx_.settings.waitTimeout = 1;
+    ctx_.settings.measureWait = 0; // the answers come at once
     ctx_.settings.filterCount = 0;
     ctx_.settings.oldProtocol = true;
     // A ЗУК-А1: suspensions 1 (3 levels) and 6 (6 levels).

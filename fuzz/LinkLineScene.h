@@ -1,9 +1,10 @@
 #pragma once
 // The link program's poll cycle on a line whose answers come from a list of blocks: the
 // controllers the cycle expects (a ЗУК-А1 at address 4, a ЗУК-Н1 at 7 with a device map,
-// an old-frame controller at 5), a short answer time-out and one attempt per request, so
-// a cycle over hostile answers ends quickly. The fuzz target feeds the blocks; the seed
-// generator records them from controllers described by their registers.
+// an old-frame controller at 5), a short answer time-out with no time for measuring and
+// one attempt per request, so a cycle over hostile answers ends quickly. The fuzz target
+// feeds the blocks; the seed generator records them from controllers described by their
+// registers.
 
 #include "link/engine/LinkContext.h"
 #include "link/engine/PollCycle.h"

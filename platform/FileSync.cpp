@@ -2,16 +2,30 @@
 
 #include <QFileDevice>
 
+#include <atomic>
 #include <cerrno>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+std::atomic<bool> syncSkipped{false};
+
+} // namespace
+
+void SkipFileSync()
+{
+    syncSkipped = true;
+}
 
 bool SyncFileData(QFileDevice& file)
 {
     const int fd = file.handle();
     if (fd < 0)
         return false;
+    if (syncSkipped)
+        return true;
     int rc = 0;
     do
         rc = ::fdatasync(fd);

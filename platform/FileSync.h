@@ -9,4 +9,9 @@ namespace platform {
 // time stamp); false when the disk reports a failure or the file is not open.
 bool SyncFileData(QFileDevice& file);
 
+// Makes every later SyncFileData only report success, for a process whose files are all
+// scratch (the fuzz targets write thousands of short-lived files, and a sync each would
+// make waiting for the disk most of their work). The programs never call it.
+void SkipFileSync();
+
 } // namespace platform

@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside input: builds the fuzz targets with clang, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz, then runs each target for
-# the given number of minutes (default 10) on a copy of its corpus. Inputs that reach new
-# code are merged into fuzz/corpus/<target> (review and commit them); a crash, a hang, a
-# leak or a sanitizer finding is saved as build-fuzz/findings/<target>-*, and the script
-# then exits non-zero after naming every finding. Replay one with
+# the given number of minutes (default 10) on a copy of its corpus.
+#
+#   scripts/fuzz.sh [-j N] [minutes]
+#
+# -j N (or FUZZ_JOBS=N) runs N targets at once; the default is one after another. Each
+# target is one process of up to 2.5 GB, so N is bounded by memory as well as by cores:
+# eleven targets of 10 minutes take 110 minutes one by one, 30 with -j 4.
+#
+# Inputs that reach new code are merged into fuzz/corpus/<target> (review and commit
+# them), which is kept within FUZZ_CORPUS_KB (default 300) KB: the named inputs, then the
+# found ones that reach the most code per byte. A crash, a hang, a leak, an input slower than 10 s or a sanitizer finding is
+# saved as build-fuzz/findings/<target>-* (the folder is emptied at the start of a run),
+# and the script then exits non-zero after naming every finding. Replay one with
 #   build-fuzz/fuzz/fuzz_<target> build-fuzz/findings/<file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+jobs=${FUZZ_JOBS:-1}
+while getopts "j:" option; do
+    case $option in
+    j) jobs=$OPTARG ;;
+    *) echo "usage: $0 [-j jobs] [minutes]" >&2 && exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
 minutes=${1:-10}
+budget_kb=${FUZZ_CORPUS_KB:-300}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ && $minutes =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 [-j jobs] [minutes] (both whole numbers from 1)" >&2
+    exit 2
+fi
+
 extra_packages=(clang libclang-rt-dev)
 source scripts/install-packages.sh
 
@@ -23,30 +46,78 @@ cmake --build "$dir" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-mkdir -p "$dir/findings"
-failed=()
-for t in "${targets[@]}"; do
-    work="$dir/corpus/$t"
+# libFuzzer checks every input for leaks. The check at exit is left out: it only finds
+# the caches the font and session-bus libraries keep to the end, which a static
+# application object leaves unreachable while it is destroyed.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-leak_check_at_exit=0:print_suppressions=0:suppressions=$PWD/tests/lsan-suppressions.txt}
+findings="$dir/findings"
+rm -rf "$findings"
+mkdir -p "$findings"
+
+# Runs one target, then merges what it found; leaves "$findings/<target>.failed" behind
+# when the run ended in a finding.
+fuzz_target() {
+    local t=$1 work="$dir/corpus/$1" log="$findings/$1.log"
     rm -rf "$work"
     mkdir -p "$work"
     cp fuzz/corpus/"$t"/* "$work"/
     echo "== $t: $minutes min"
     if ! "$dir/fuzz/fuzz_$t" -max_total_time=$((minutes * 60)) -timeout=60 -rss_limit_mb=2560 \
-        -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$work" \
-        > "$dir/findings/$t.log" 2>&1; then
-        failed+=("$t")
-        tail -n 40 "$dir/findings/$t.log"
-    else
-        grep -E "^stat::(number_of_executed_units|new_units_added)" "$dir/findings/$t.log" || true
+        -print_final_stats=1 -artifact_prefix="$findings/$t-" "$work" > "$log" 2>&1 ||
+        compgen -G "$findings/$t-slow-unit-*" > /dev/null; then
+        touch "$findings/$t.failed"
+        { echo "== $t: finding"; tail -n 40 "$log"; } | sed "s/^/[$t] /"
     fi
-    # Keep what reached new code, in the fewest inputs that do.
-    "$dir/fuzz/fuzz_$t" -merge=1 fuzz/corpus/"$t" "$work" > "$dir/findings/$t-merge.log" 2>&1 ||
-        echo "merge of $t failed: see $dir/findings/$t-merge.log"
+    merge_corpus "$t"
+    echo "== $t: done"
+}
+
+# Keeps what reached new code in fuzz/corpus/<target>, within the budget: every named
+# input (seeds, inputs that once showed a fault), then the hashed inputs of the corpus
+# and of the run that reach the most code per byte (scripts/lib/corpus_budget.py).
+merge_corpus() {
+    local t=$1 named="$dir/corpus/$1-named" pool="$dir/corpus/$1-pool" f
+    rm -rf "$named" "$pool"
+    mkdir -p "$named" "$pool"
+    for f in fuzz/corpus/"$t"/* "$dir/corpus/$t"/*; do
+        if [[ $(basename "$f") =~ ^[0-9a-f]{40}$ ]]; then
+            cp "$f" "$pool"/
+        elif [[ $f == fuzz/corpus/* ]]; then
+            cp "$f" "$named"/
+        fi
+    done
+    if "$dir/fuzz/fuzz_$t" -merge=1 -merge_control_file="$findings/$t-merge.control" \
+        "$named" "$pool" > "$findings/$t-merge.log" 2>&1; then
+        python3 scripts/lib/corpus_budget.py "$findings/$t-merge.control" fuzz/corpus/"$t" \
+            $((budget_kb * 1024))
+    else
+        echo "merge of $t failed: see $findings/$t-merge.log"
+    fi
+}
+
+for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    fuzz_target "$t" &
+done
+wait
+
+final_stat() { grep -m1 "^stat::$2:" "$findings/$1.log" | awk '{print $2}' || true; }
+printf '%-20s %12s %10s %12s %12s\n' target executions new-units slowest-s peak-rss-mb
+failed=()
+for t in "${targets[@]}"; do
+    printf '%-20s %12s %10s %12s %12s\n' "$t" "$(final_stat "$t" number_of_executed_units)" \
+        "$(final_stat "$t" new_units_added)" "$(final_stat "$t" slowest_unit_time_sec)" \
+        "$(final_stat "$t" peak_rss_mb)"
+    if [ -e "$findings/$t.failed" ]; then
+        failed+=("$t")
+    fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "findings in: ${failed[*]}"
-    ls "$dir"/findings/*-{crash,leak,timeout,oom,slow-unit}-* 2>/dev/null || true
+    ls "$findings"/*-{crash,leak,timeout,oom,slow-unit}-* 2>/dev/null || true
     exit 1
 fi
 echo "every target ran clean"

@@ -1,6 +1,7 @@
 #include "components/scada/FileServer.h"
 
 #include "components/scada/DatabaseError.h"
+#include "platform/FileReadAt.h"
 #include "platform/FileSync.h"
 
 #include <QFile>
@@ -61,6 +62,14 @@ int LocalWrite(int handle, const void* buffer, int count)
         return -1;
     const qint64 n = f->write(static_cast<const char*>(buffer), count);
     return n < 0 || !f->flush() ? -1 : int(n);
+}
+
+int LocalReadAt(int handle, int64_t offset, void* buffer, int count)
+{
+    QFile* f = Local().find(handle);
+    if (!f || count < 0)
+        return -1;
+    return int(platform::ReadFileAt(*f, offset, buffer, count));
 }
 
 bool LocalSync(int handle)
@@ -214,6 +223,18 @@ int RBFileRead(int handle, void* buffer, int count, TFileServer* server)
         n = LocalRead(handle, buffer, count);
     else if (TSocketInterface* remote = RemoteOf(server))
         n = remote->FileRead(handle, buffer, count);
+    if (n < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
+    return n;
+}
+
+int RBFileReadAt(int handle, int64_t offset, void* buffer, int count, TFileServer* server)
+{
+    if (server) {
+        RBFileSeek(handle, offset, 0, server);
+        return RBFileRead(handle, buffer, count, server);
+    }
+    const int n = LocalReadAt(handle, offset, buffer, count);
     if (n < 0)
         throw EDatabaseError(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
     return n;

@@ -82,6 +82,9 @@ int RBFileOpen(const QString& fileName, int mode, TFileServer* server);
 int RBFileRead(int handle, void* buffer, int count, TFileServer* server);
 int RBFileWrite(int handle, const void* buffer, int count, TFileServer* server);
 int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server);
+// A read at `offset`: one call for a local file, which leaves the position where it was;
+// a seek and a read for a remote one, which leaves it after what was read.
+int RBFileReadAt(int handle, int64_t offset, void* buffer, int count, TFileServer* server);
 void RBFileClose(int handle, TFileServer* server);
 // Waits until what was written to a local file is on disk (fdatasync), so a power cut
 // cannot lose it; raises the write error when the disk reports a failure. A remote file

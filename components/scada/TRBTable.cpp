@@ -106,6 +106,12 @@ void TRBTable::readExact(void* buffer, int count)
         Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
 }
 
+void TRBTable::readExactAt(int64_t offset, void* buffer, int count)
+{
+    if (RBFileReadAt(handle_, offset, buffer, count, fileServer_) != count)
+        Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
+}
+
 void TRBTable::writeExact(const void* buffer, int count)
 {
     if (RBFileWrite(handle_, buffer, count, fileServer_) != count)
@@ -192,9 +198,11 @@ void TRBTable::InternalClose()
 void TRBTable::CreateFields()
 {
     AddField(QStringLiteral("RecordTime"), ftDateTime, 0);
-    for (int i = 0; i < fieldDefs_.Count(); ++i) {
-        const QString name = fieldDefs_.GetFieldName(i);
-        switch (fieldDefs_.GetFieldType(i)) {
+    // The names decoded on opening are shared, not decoded again: a table of a thousand
+    // fields opens for every trend read.
+    for (int i = 0; i < int(fieldSlots_.size()); ++i) {
+        const QString& name = fieldSlots_[size_t(i)].name;
+        switch (fieldSlots_[size_t(i)].type) {
         case rfBoolean:
             AddField(name, ftBoolean, 0);
             break;
@@ -213,7 +221,7 @@ void TRBTable::CreateFields()
             AddField(name, ftFloat, 0);
             break;
         case rfString:
-            AddField(name, ftString, fieldDefs_.GetFieldLength(i));
+            AddField(name, ftString, fieldSlots_[size_t(i)].length);
             break;
         }
     }

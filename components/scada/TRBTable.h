@@ -74,12 +74,13 @@ public:
     // The time and the values of the given fields (descriptor indexes) of every record,
     // oldest first, or of the records from the first whose time is not earlier than
     // `from` (as FindNext) up to the first whose time is not earlier than `to`. The header
-    // is read again first, so rows another writer appended are included. The table keeps
-    // the stamps and the columns it has read: later calls read only the rows appended
-    // since, in large blocks, and a new column costs one pass over the ring in blocks of
-    // whole records. A filtered table offers each record to its filter and keeps
-    // nothing. The cursor does not move; browsing state only. A null value, or a field
-    // index outside the table, reads as nullValue.
+    // is read again first, so rows another writer appended are included. A range is
+    // found by searching the time stamps and only its rows are read, in large blocks;
+    // when the stamps met go back (a clock set back), all stamps are read and walked as
+    // the cursor walks them. The table keeps the stamps and the columns it has read:
+    // later calls read only what they have not seen, and the rows appended since. A
+    // filtered table offers each record to its filter and keeps nothing. The cursor does not move;
+    // browsing state only. A null value, or a field index outside the table, reads as nullValue.
     TRBSeries ReadSeries(const std::vector<int>& fields, double nullValue);
     TRBSeries ReadSeries(double from, double to, const std::vector<int>& fields, double nullValue);
 
@@ -168,7 +169,15 @@ private:
     TRBSeries readFiltered(const double* from, const double* to, const std::vector<int>& fields,
                            double nullValue);
     void syncSeriesCache(const std::vector<int>& fields);
-    void readSlots(int64_t firstSlot, int64_t count, const std::vector<int>& fields, bool stamps);
+    size_t slotIndex(int64_t recNo) const;
+    uint32_t stampOf(int64_t recNo);
+    int64_t searchStamps(uint32_t sought, int64_t lo, int64_t hi,
+                         std::vector<std::pair<int64_t, uint32_t>>& probes);
+    bool searchRange(uint32_t from, uint32_t to, const std::vector<int>& fields, int64_t& first,
+                     int64_t& end);
+    void walkRange(uint32_t from, uint32_t to, int64_t& first, int64_t& end);
+    void loadRecords(int64_t first, int64_t end, const std::vector<int>& fields);
+    void readSlots(int64_t firstSlot, int64_t count, const std::vector<int>& fields);
     bool findByCursor(uint32_t sought);
     bool findByStamps(uint32_t sought);
     void loadStamps();
@@ -177,6 +186,7 @@ private:
     bool acceptedByFilter(TRecordBuffer& buffer);
     void seekTo(int64_t offset);
     void readExact(void* buffer, int count);
+    void readExactAt(int64_t offset, void* buffer, int count);
     void writeExact(const void* buffer, int count);
 
     QString fileName_;

@@ -1,5 +1,7 @@
 // The workstation's small binary files, each given the input's bytes: MapLabel.dat made
-// into labels on a map and its frame tabs captioned, the labels drawn; Session.dat read
+// into labels on a map and its frame tabs captioned, the map drawn with its labels shown
+// (a label may be as large as 32 767 px each way, and, as in the program, only the part
+// inside the map is ever painted); Session.dat read
 // and rewritten by the work session's check at a poll; ColorLegend.dat (with a garbled
 // ColorLegend.def beside it) loaded and every temperature coloured with it.
 
@@ -12,6 +14,7 @@
 #include "workstation/ui/MapLabel.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTabBar>
 #include <QWidget>
 
@@ -23,8 +26,15 @@ void MapLabels(const QString& path)
     map.resize(800, 600);
     QTabBar tabs;
     tabs.addTab(QStringLiteral("Экран 1"));
-    for (ws::TMapLabel* label : ws::LoadMapLabels(path, map, tabs, QPoint(10, 10)))
-        fuzz::Consume(double(label->grab().width()));
+    for (ws::TMapLabel* label : ws::LoadMapLabels(path, map, tabs, QPoint(10, 10))) {
+        label->show();
+        fuzz::Consume(double(label->width() + label->height()));
+    }
+    // Into an image of the map's size, as the map box is painted on the screen.
+    QImage picture(map.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    map.render(&picture);
+    fuzz::Consume(double(picture.pixel(0, 0)));
     for (int i = 0; i < tabs.count(); ++i)
         fuzz::Consume(tabs.tabText(i));
 }

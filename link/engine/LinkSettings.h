@@ -10,6 +10,9 @@ struct LinkSettings
     int requestCount = 3;     // attempts per request
     bool oldProtocol = false; // allow identifying a device by the old frame
     int sensorAlign = 0;      // thermocouple inputs aligned to the first (0) or last (1) input
+    // Added to the answer time-out of a suspension's readings: the controller measures its
+    // sensors before it answers (ms; not in the settings file).
+    int measureWait = 250;
 };
 
 } // namespace zuk

@@ -371,7 +371,7 @@ void ZukProtocols::markNoConversion(int n)
 
 int ZukProtocols::ReadSuspension(int i, int c)
 {
-    ex_.SetAnswerTimeout(ctx_.settings.waitTimeout + 250);
+    ex_.SetAnswerTimeout(ctx_.settings.waitTimeout + ctx_.settings.measureWait);
     if (c < 1 || c > kMaxChannels)
         return 0;
     ZukDevice& d = ctx_.devices.devices[i];

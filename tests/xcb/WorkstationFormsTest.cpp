@@ -8,10 +8,12 @@
 #include "xcb/UserInput.h"
 
 #include "components/display/ReportGraph.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
+#include "support/WidgetProbes.h"
 #include "utils/ApplicationTitle.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantModel.h"
@@ -45,6 +47,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -714,6 +717,28 @@ TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
     QTest::mouseClick(&lower, Qt::RightButton, Qt::NoModifier, lower.rect().center());
     EXPECT_FALSE(reports.Readouts2()->Shown());
 
+    // "Журнал температур": a step down of the time picker from the current values takes
+    // the newest report row; "Отмена" closes the panel.
+    Click(*reports.findChild<QPushButton*>(QStringLiteral("PrintReportBtn")));
+    ASSERT_TRUE(WaitUntil([&reports] { return reports.PrintSettingPanel()->isVisible(); }));
+    QTimeEdit& time = *reports.ReportTimePicker();
+    EXPECT_EQ(time.property("Tag").toInt(), 0);
+    QTest::mouseClick(&time, Qt::LeftButton, Qt::NoModifier, QPoint(8, time.height() / 2));
+    QTest::keyClick(&time, Qt::Key_Down);
+    EXPECT_EQ(time.property("Tag").toInt(), 1);
+    const double newest = reports.Trend2()->GetLastDateTime();
+    EXPECT_EQ(time.time().toString(QStringLiteral("HH:mm")),
+              platform::ToQDateTime(newest).time().toString(QStringLiteral("HH:mm")));
+    Click(*reports.PrintSettingPanel()->findChild<QPushButton*>(QStringLiteral("CancelBtn")));
+    EXPECT_FALSE(reports.PrintSettingPanel()->isVisible());
+
+    // Its close box asks whether to leave the program; "Нет" keeps it open.
+    ModalDriver closing;
+    closing.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    closing.Run([&reports] { RequestWindowClose(reports); });
+    EXPECT_TRUE(closing.Done()) << closing.Report().toStdString();
+    EXPECT_TRUE(reports.isVisible());
+
     Click(*reports.findChild<QPushButton*>(QStringLiteral("FactoryMapBtn")));
     EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
     ExpectAlive();
@@ -775,7 +800,19 @@ TEST_F(ObjectMapButtons, TheReportsButtonOpensTheReportFormThatClosesEachWay)
     const std::vector<std::pair<const char*, std::function<void()>>> ways{
         {"its plant map button",
          [this] { Click(*Reports().findChild<QPushButton*>(QStringLiteral("FactoryMapBtn"))); }},
-        {"the window's close", [this] { RequestWindowClose(Reports()); }},
+        // The close box means leaving the program: "Нет" keeps the form, whose object map
+        // button then leaves it for the map.
+        {"its object map button after a refused close",
+         [this] {
+             ModalDriver driver;
+             driver.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+             driver.Run([this] { RequestWindowClose(Reports()); });
+             EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+             EXPECT_TRUE(Reports().isVisible());
+             ASSERT_TRUE(Reports().ObjectMapBtn()->isEnabled());
+             Click(*Reports().ObjectMapBtn());
+             EXPECT_TRUE(WaitUntil([this] { return Map().isVisible(); }));
+         }},
     };
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);
@@ -909,4 +946,26 @@ TEST_F(ObjectMapButtons, MinimisingAndRestoringEitherWindowDoesSoForBoth)
         EXPECT_TRUE(map.isVisible());
         ExpectAlive();
     }
+}
+
+// On the real X server, at two window sizes and with a warning shown: nothing of the map
+// overlaps, nothing reaches beyond the window, every button shows its caption whole.
+TEST_F(ObjectMapButtons, TheMapsPartsFitAtBothSizes)
+{
+    ws::TTSBMapForm& map = Map();
+    QWidget* warning = map.findChild<QWidget*>(QStringLiteral("WarningPanel"));
+    ASSERT_NE(warning, nullptr);
+    warning->show();
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        map.resize(size);
+        ASSERT_TRUE(WaitUntil([&] { return map.size() == size; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::OverlappingChildren(map), QStringList());
+        EXPECT_EQ(testsupport::ChildrenOutside(map), QStringList());
+        for (QPushButton* button : map.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << button->objectName().toStdString();
+    }
+    warning->hide();
 }

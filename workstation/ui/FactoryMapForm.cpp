@@ -494,9 +494,7 @@ void TFactoryMapForm::attachObjectMap()
         activateWindow();
     };
     tsbMapForm_->CloseRequested = [this](bool fromWindowSystem) {
-        // Without a Close command the window system's close is refused here as well.
-        if (!(settings_.CloseDisabled && fromWindowSystem))
-            close();
+        closeFromScreen(fromWindowSystem);
     };
     // The clock, the legend and the warning panel go with the dispatcher to the object map,
     // and so do the report form's object list and print settings panel.
@@ -550,6 +548,13 @@ void TFactoryMapForm::attachObjectMap()
     };
 }
 
+void TFactoryMapForm::closeFromScreen(bool fromWindowSystem)
+{
+    // Without a Close command the window system's close is refused here as well.
+    if (!(settings_.CloseDisabled && fromWindowSystem))
+        close();
+}
+
 void TFactoryMapForm::attachReportForm()
 {
     ReportFormContext context;
@@ -573,6 +578,9 @@ void TFactoryMapForm::attachReportForm()
         activateWindow();
     };
     reportForm_->ShowObjectMap = [this] { ShowObjectMap(); };
+    reportForm_->CloseRequested = [this](bool fromWindowSystem) {
+        closeFromScreen(fromWindowSystem);
+    };
     // New report rows show in the report form's trends while it is open.
     core_->ReportRowWritten = [this](scada::TDataSet* table) {
         reportForm_->ReportRowWritten(table);

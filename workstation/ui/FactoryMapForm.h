@@ -164,6 +164,8 @@ private:
     void writeEvent(char tag, const QString& text);
     void attachObjectMap();
     void attachReportForm();
+    // The close box of another main screen (object map, report form): the program's close.
+    void closeFromScreen(bool fromWindowSystem);
 
     WorkstationSettings settings_;
     QString dataDir_;

@@ -13,6 +13,7 @@
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportMoment.h"
 #include "workstation/model/TrendRange.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/ui/FactoryMapForm.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -118,6 +120,20 @@ bool ShowsNewest(const display::TCustomGraph& graph)
 void ScrollToNewest(display::TCustomGraph& graph)
 {
     graph.SetScrollArg(graph.GetMaxArg() - graph.GetArgViewRange());
+}
+
+// Without an object the trends are scaled to the usual grain temperatures.
+constexpr double kNoObjectTmax = 35;
+constexpr double kNoObjectTmin = -15;
+
+// A trend without rows shows the hours up to now, so that its time labels tell the
+// present rather than the start of the calendar.
+void EndEmptyViewNow(display::TReportGraphBase& graph)
+{
+    if (graph.PointCount() > 0)
+        return;
+    const double now = platform::Now() * graph.ArgAxis()->CalibrScale();
+    graph.SetParmArg(now - graph.GetArgViewRange(), now, graph.Step());
 }
 
 QString RbfBaseName(const QString& path)
@@ -245,6 +261,11 @@ void TReportForm::buildTrends(QWidget* top, QWidget* bottom)
         if (!detail_)
             followScroll(*trend2_, arg);
     };
+}
+
+std::array<display::TReportGraphBase*, 2> TReportForm::trends() const
+{
+    return {trend1_, trend2_};
 }
 
 void TReportForm::followScroll(display::TCustomGraph& graph, double arg)
@@ -376,13 +397,15 @@ QWidget* TReportForm::buildPrintPanel()
     connect(preview, &QPushButton::clicked, this, [this] { PrintBtnClick(1); });
     connect(print, &QPushButton::clicked, this, [this] { PrintBtnClick(2); });
     connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
-    // A time chosen by hand means that record; "now" (tag 0) the current values.
-    connect(timePicker_, &QTimeEdit::userTimeChanged, this,
-            [this] { timePicker_->setProperty("Tag", 1); });
+    // The pickers choose a record of the level base (ReportMomentChoice); "now" (tag 0)
+    // means the current values.
+    connect(timePicker_, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {
+        if (!showingMoment_)
+            ReportTimePickerChange(time);
+    });
     connect(datePicker_, &QDateEdit::userDateChanged, this, [this](const QDate& date) {
-        if (date > QDate::currentDate())
-            datePicker_->setDate(QDate::currentDate());
-        timePicker_->setProperty("Tag", 1);
+        if (!showingMoment_)
+            ReportDatePickerCloseUp(date);
     });
 
     buildBox_->addItem(AllBuildings, 0);
@@ -447,6 +470,11 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());
+        for (display::TReportGraphBase* graph : trends()) {
+            graph->SetShowLimitLines(false);
+            SetTrendScale(*graph, kNoObjectTmax, kNoObjectTmin);
+            EndEmptyViewNow(*graph);
+        }
         title1_->clear();
         title2_->clear();
         levelBox1_->setEnabled(false);
@@ -604,9 +632,11 @@ void TReportForm::RefreshSilageTrend()
     const bool newest = ShowsNewest(*trend1_);
     trend1_->SetActive(true);
     trend1_->Refresh();
+    trend1_->SetShowLimitLines(true);
     SetTrendScale(*trend1_, reportSilage_->TMAX, reportSilage_->TMIN);
     if (newest)
         ScrollToNewest(*trend1_);
+    EndEmptyViewNow(*trend1_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -618,9 +648,11 @@ void TReportForm::RefreshLevelTrend()
     const bool newest = ShowsNewest(*trend2_);
     trend2_->SetActive(true);
     trend2_->Refresh();
+    trend2_->SetShowLimitLines(true);
     SetTrendScale(*trend2_, reportSilage_->TMAX, reportSilage_->TMIN);
     if (newest)
         ScrollToNewest(*trend2_);
+    EndEmptyViewNow(*trend2_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -646,10 +678,11 @@ void TReportForm::SelectTimeRange(int index)
 
 void TReportForm::scrollToNewest()
 {
-    for (display::TReportGraphBase* graph : {static_cast<display::TReportGraphBase*>(trend1_),
-                                             static_cast<display::TReportGraphBase*>(trend2_)}) {
-        if (graph->RecordArgs().empty())
+    for (display::TReportGraphBase* graph : trends()) {
+        if (graph->RecordArgs().empty()) {
+            EndEmptyViewNow(*graph);
             continue;
+        }
         ScrollToNewest(*graph);
     }
 }
@@ -667,6 +700,18 @@ void TReportForm::changeEvent(QEvent* event)
     // Minimising or restoring this form minimises or restores the whole program.
     FollowProgramWindowState(*this, *event);
     QWidget::changeEvent(event);
+}
+
+void TReportForm::closeEvent(QCloseEvent* event)
+{
+    // One of the program's main screens: its close box closes the program, after the
+    // main form's question; the screen switch hides it instead.
+    if (CloseRequested) {
+        event->ignore();
+        CloseRequested(event->spontaneous());
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TReportForm::keyPressEvent(QKeyEvent* event)
@@ -903,12 +948,46 @@ void TReportForm::ActualReportBtnClick()
 
 // --- the printed report ---------------------------------------------------------------
 
+void TReportForm::ReportDatePickerCloseUp(const QDate& date)
+{
+    const double day = platform::FromQDateTime(QDateTime(date, QTime(0, 0)));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    momentChoice_.ChooseDate(day, platform::Now());
+    QApplication::restoreOverrideCursor();
+    showMoment();
+}
+
+void TReportForm::ReportTimePickerChange(const QTime& time)
+{
+    momentChoice_.StepTime(time.msecsSinceStartOfDay() / 86400000.0, platform::Now());
+    showMoment();
+}
+
+// The pickers show the chosen moment; the time picker's tag tells a record (1) from the
+// current values (0).
+void TReportForm::showMoment()
+{
+    showingMoment_ = true;
+    datePicker_->setDate(platform::ToQDateTime(momentChoice_.Date()).date());
+    timePicker_->setTime(QTime::fromMSecsSinceStartOfDay(
+        int(std::lround(momentChoice_.TimeOfDay() * 86400000.0)) % 86400000));
+    timePicker_->setProperty("Tag", momentChoice_.RecordChosen() ? 1 : 0);
+    showingMoment_ = false;
+}
+
 void TReportForm::PrintReportBtnClick()
 {
-    const QDateTime now = platform::ToQDateTime(platform::Now());
-    datePicker_->setDate(now.date());
-    timePicker_->setTime(now.time());
-    timePicker_->setProperty("Tag", 0);
+    // The level base brought up to date: its record times, newest last.
+    std::vector<double> times;
+    if (shownLevels_) {
+        try {
+            times = shownLevels_->ReadSeries({}, 0.0).Times;
+        } catch (const std::exception&) {
+            // A base that cannot be read offers no records; printing reports its error.
+        }
+    }
+    momentChoice_.Reset(std::move(times), platform::Now());
+    showMoment();
     buildBox_->setCurrentIndex(0);
     printPanel_->adjustSize();
     const QWidget* host = printPanel_->parentWidget();
@@ -970,9 +1049,7 @@ void TReportForm::PrintBtnClick(int mode)
     // (nothing lies at or after the present moment).
     if (now && context_.WriteReportRows)
         context_.WriteReportRows();
-    const double dt =
-        now ? platform::Now()
-            : platform::FromQDateTime(QDateTime(datePicker_->date(), timePicker_->time()));
+    const double dt = now ? platform::Now() : momentChoice_.Moment();
     printPanel_->hide();
 
     QPrinter printer(QPrinter::HighResolution);

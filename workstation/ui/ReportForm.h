@@ -6,6 +6,7 @@
 #include "components/scada/DataSetGraphSource.h"
 #include "components/scada/TRBTable.h"
 #include "workstation/model/FriendsFile.h"
+#include "workstation/model/ReportMoment.h"
 #include "workstation/model/ReportTrends.h"
 #include "workstation/poll/ReportBuild.h"
 #include "workstation/ui/TemperatureReportPrint.h"
@@ -29,6 +30,7 @@ class QTimeEdit;
 namespace display {
 class TCustomGraph;
 class TReportGraph;
+class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
@@ -106,12 +108,19 @@ public:
     // panel show on whichever form holds them (the object map borrows them).
     void PrintReportBtnClick();
     void PrintBtnClick(int mode);
+    // The pickers of the panel: a date takes the level base's last record of that day, a
+    // step of the time picker the next or the previous record.
+    void ReportDatePickerCloseUp(const QDate& date);
+    void ReportTimePickerChange(const QTime& time);
 
     // Chooses the printer for "Печать"; false cancels. The default shows the print dialog.
     std::function<bool(QPrinter& printer)> ChoosePrinter;
     // Switches the screens (plant map, object map); set by the main form.
     std::function<void()> ShowFactoryMap;
     std::function<void()> ShowObjectMap;
+    // The close box means leaving the program: the main form asks (fromWindowSystem:
+    // the window system's close, not the program's own).
+    std::function<void(bool fromWindowSystem)> CloseRequested;
     // The plant map's selection; set by the main form (else SetReportObject is called).
     std::function<void(PlantObject* object)> SelectSilage;
 
@@ -140,6 +149,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -156,6 +166,7 @@ private:
     void updateObjectMapBtn();
     void applyRange(int index);
     void scrollToNewest();
+    std::array<display::TReportGraphBase*, 2> trends() const;
     // Scrolls `graph` to `arg` without its own scroll event scrolling back.
     void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
@@ -169,6 +180,7 @@ private:
     std::vector<int> chosenBuildings() const;
     void setTables(scada::TRBTable* objects, scada::TRBTable* levels);
     void showDetail(bool on);
+    void showMoment();
 
     ReportFormContext context_;
     scada::TDataSetGraphSource source1_;
@@ -185,6 +197,8 @@ private:
     bool shown_ = false;
     int range_ = 0;
     ReportMoment moment_;
+    ReportMomentChoice momentChoice_;
+    bool showingMoment_ = false;
     QPointer<QWidget> notice_;
 
     display::TReportMultiGraph* trend1_ = nullptr;

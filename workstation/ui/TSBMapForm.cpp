@@ -387,7 +387,17 @@ void TTSBMapForm::BorrowControls()
 {
     if (!Lender || !isVisible())
         return;
-    lent_ = Lender();
+    // A control this form holds already is no longer found at its lender: it stays lent.
+    const LentControls fresh = Lender();
+    const auto keep = [this](QWidget* found, QWidget* held) {
+        return !found && borrowed_.Holds(held) ? held : found;
+    };
+    lent_.Clock = keep(fresh.Clock, lent_.Clock);
+    lent_.Legend = keep(fresh.Legend, lent_.Legend);
+    lent_.Warning = keep(fresh.Warning, lent_.Warning);
+    lent_.ObjectsList = keep(fresh.ObjectsList, lent_.ObjectsList);
+    lent_.PrintPanel = keep(fresh.PrintPanel, lent_.PrintPanel);
+    lent_.Window = fresh.Window;
     if (lent_.Window != lenderWindow_) {
         if (lenderWindow_)
             lenderWindow_->removeEventFilter(this);
@@ -414,6 +424,12 @@ void TTSBMapForm::BorrowControls()
 
 void TTSBMapForm::ReturnControls()
 {
+    // The object list and the print panel opened here close with this form's turn: they
+    // never pop up on the report form.
+    for (QWidget* popup : {lent_.ObjectsList, lent_.PrintPanel}) {
+        if (borrowed_.Holds(popup))
+            popup->hide();
+    }
     borrowed_.ReturnAll();
 }
 

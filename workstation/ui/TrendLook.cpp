@@ -70,6 +70,7 @@ void ApplyTrendLook(display::TCustomGraph& graph)
     graph.SetDrawWarnColor(TrendBelowTminColor);
     graph.SetDrawAlarmColor(TrendAboveTmaxColor);
     graph.SetDrawWidth(display::dwBold);
+    graph.SetMarkerColor(TrendMarkerColor); // the locator's line must show on the dark plot
     graph.SetApproximate(true);
     // Temperature marks over the whole height, not only around the values drawn.
     graph.SetFuncAxisFull(true);

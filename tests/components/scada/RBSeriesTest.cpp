@@ -1,9 +1,14 @@
 // Reading many records of a report base at once: the same records, times and values as
 // walking the cursor, across block boundaries and the ring's wrap, with another writer's
-// rows, null values and the filter.
+// rows, null values and the filter; a range read by a freshly opened table (found by
+// searching the stamps) as well as by one that keeps what it read, over gaps, equal
+// stamps, a ring not yet full, the record a killed post left and a clock set back.
 
 #include "RBTestSupport.h"
 
+#include "platform/LittleEndian.h"
+
+#include <QFile>
 #include <limits>
 
 namespace scada::test {
@@ -60,6 +65,14 @@ protected:
         writer.SetFileName(path(name));
         writer.Open();
     }
+    // A range read by a table opened for it alone, as a trend read right after opening.
+    TRBSeries readFresh(const QString& name, double from, double to, const std::vector<int>& fields)
+    {
+        TRBTable t;
+        t.SetFileName(path(name));
+        t.Open();
+        return t.ReadSeries(from, to, fields, kNull);
+    }
     static void expectSame(const TRBSeries& read, const TRBSeries& walked, const QString& what)
     {
         EXPECT_EQ(read.Times, walked.Times) << what.toStdString();
@@ -89,8 +102,11 @@ TEST_F(RBSeriesTest, WholeAndRangeReadsAgreeWithTheCursorAcrossBlocksAndTheWrap)
             for (double span : {0.5, 1.0, 31.0, 400.0}) {
                 const double from = newest - back * hour;
                 const double to = from + span * hour;
-                expectSame(t.ReadSeries(from, to, fields, kNull), walk(t, fields, from, to),
-                           name + QStringLiteral(" back %1 span %2").arg(back).arg(span));
+                const QString what = name + QStringLiteral(" back %1 span %2").arg(back).arg(span);
+                const TRBSeries walked = walk(t, fields, from, to);
+                expectSame(t.ReadSeries(from, to, fields, kNull), walked, what);
+                expectSame(readFresh(name + QStringLiteral(".rbf"), from, to, fields), walked,
+                           what + QStringLiteral(" fresh"));
             }
         }
         EXPECT_TRUE(t.ReadSeries(newest + hour, newest + 2 * hour, fields, kNull).Times.empty());
@@ -115,6 +131,128 @@ TEST_F(RBSeriesTest, RowsOfAnotherWriterAreReadBetweenReads)
         // A column asked for the first time is read whole.
         expectSame(reader.ReadSeries({0}, kNull), walk(writer, {0}), what);
         EXPECT_EQ(reader.ReadSeries({1}, kNull).Values[0].back(), written - 1);
+    }
+}
+
+// Stamps as the clock gave them: minutes between posts (0: the same second as the one
+// before, negative: the clock set back), into a two-field ring of `capacity`.
+struct StampCase
+{
+    const char* name;
+    int capacity;
+    std::vector<int> steps;
+    bool killedPost = false; // a post cut between its record and the header
+};
+
+// The record a post writes before its header, in the slot after the newest, with a
+// stamp a minute after the newest: what a post killed in between leaves.
+void WriteUncountedRecord(const QString& file, const TRBHeader& h)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    int64_t slot = int64_t(h.NewestOffset) + h.RecordSize;
+    if (slot >= h.dataEnd())
+        slot = h.dataStart();
+    ASSERT_TRUE(f.seek(h.NewestOffset));
+    QByteArray record = f.read(h.RecordSize);
+    auto* bytes = reinterpret_cast<uint8_t*>(record.data());
+    platform::WriteLE<uint32_t>(bytes, platform::ReadLE<uint32_t>(bytes) + 60);
+    platform::WriteLE<double>(bytes + 6, -1.0);
+    ASSERT_TRUE(f.seek(slot));
+    ASSERT_EQ(f.write(record), record.size());
+}
+
+// Every range from each stamp, and half a minute either side, over spans from none to
+// past the newest, read fresh, read by a table that keeps what it read, and walked.
+TEST_F(RBSeriesTest, RangesAgreeWithTheCursorOverGapsEqualStampsAKilledPostAndAClockSetBack)
+{
+    const std::vector<StampCase> cases = {
+        {"not yet full", 40, std::vector<int>(25, 60)},
+        {"full, wrapped", 20, std::vector<int>(47, 60)},
+        {"wrapped to the last slot", 20, std::vector<int>(40, 60)},
+        {"one record", 5, {60}},
+        {"gaps", 30, {60, 60, 600, 60, 60, 3000, 1, 1, 60, 60, 9000, 60, 60, 60}},
+        {"equal stamps", 30, {60, 0, 0, 60, 60, 0, 60, 0, 0, 0, 0, 60, 60, 0, 60}},
+        {"killed post, full ring", 12, std::vector<int>(30, 60), true},
+        {"killed post, wrapped to the last slot", 12, std::vector<int>(24, 60), true},
+        {"clock set back", 40, {60, 60, 60, 60, 60, 60, -200, 60, 60, 60, 60, 60, 60, 60}},
+    };
+    const double minute = 1.0 / 1440;
+    const std::vector<int> fields = {0, 1};
+    for (const StampCase& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString file = QStringLiteral("%1.rbf").arg(QString::number(qHash(name)));
+        TRBTable t;
+        createTwoFieldBase(t, file, c.capacity);
+        t.Open();
+        std::vector<double> times;
+        int n = 0;
+        for (int step : c.steps) {
+            clock.set(clock.now() + (step - 1) * minute); // appendTwoField adds a minute
+            appendTwoField(t, n * 1.5, n);
+            times.push_back(t.GetLastUpdate());
+            ++n;
+        }
+        if (c.killedPost) {
+            WriteUncountedRecord(path(file), t.Header());
+            times.push_back(t.GetLastUpdate() + minute);
+        }
+        // Where the clock went back, a bound between the first stamp after and the last
+        // before is found among records in different places by the walk and the search.
+        double backFrom = 1e9, backTo = -1e9;
+        for (size_t k = 1; k < c.steps.size(); ++k)
+            if (c.steps[k] < 0) {
+                backFrom = times[k];
+                backTo = times[k - 1];
+            }
+        std::vector<double> bounds = {times.front() - 1, times.back() + 1};
+        for (double time : times)
+            for (double shift : {-0.5, 0.0, 0.5})
+                bounds.push_back(time + shift * minute);
+        TRBTable kept;
+        kept.SetFileName(path(file));
+        kept.Open();
+        for (double from : bounds) {
+            if (from > backFrom + minute / 4 && from < backTo + minute / 4)
+                continue;
+            for (double span : {-60.0, 0.0, 1.0, 90.0, 700.0, 1e6}) {
+                const double to = from + span * minute;
+                const QString what = name + QStringLiteral(" from %1 span %2")
+                                                .arg((from - times.front()) / minute)
+                                                .arg(span);
+                const TRBSeries walked = walk(t, fields, from, to);
+                expectSame(readFresh(file, from, to, fields), walked, what + " fresh");
+                expectSame(kept.ReadSeries(from, to, fields, kNull), walked, what + " kept");
+            }
+        }
+        expectSame(kept.ReadSeries(fields, kNull), walk(t, fields), name + " whole");
+    }
+}
+
+// Another writer appends while a table that keeps what it read reads ranges: each read
+// has the rows appended before it, exactly as a fresh table and the cursor have them.
+TEST_F(RBSeriesTest, RangesTakeRowsAnotherWriterAppendedBetweenReads)
+{
+    TRBTable reader, writer;
+    openReaderAndWriter(reader, writer, QStringLiteral("ranges"), 15);
+    const double start = clock.now();
+    const double minute = 1.0 / 1440;
+    int written = 0;
+    for (int batch : {1, 3, 6, 2, 9, 15, 1, 31}) {
+        for (int i = 0; i < batch; ++i, ++written)
+            appendTwoField(writer, written * 1.5, written);
+        for (double back : {2.5, 8.0, 14.0, 40.0}) {
+            const double from = clock.now() - back * minute;
+            const double to = clock.now() + minute;
+            const QString what = QStringLiteral("after %1 back %2").arg(written).arg(back);
+            const TRBSeries walked = walk(writer, {1, 0}, from, to);
+            expectSame(reader.ReadSeries(from, to, {1, 0}, kNull), walked, what);
+            expectSame(readFresh(QStringLiteral("ranges.rbf"), from, to, {1, 0}), walked,
+                       what + " fresh");
+        }
+        // The newest row is in the range that reaches it.
+        EXPECT_EQ(reader.ReadSeries(start, clock.now() + minute, {1}, kNull).Values[0].back(),
+                  written - 1);
     }
 }
 

@@ -142,6 +142,12 @@ TEST_F(ObjectMapButtonsTest, ThePrintPanelShowsOnTheMapAndGoesHomeWithTheReportF
     EXPECT_NEAR(panel->geometry().center().x(), map_->width() / 2, 1);
     panel->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
     EXPECT_FALSE(panel->isVisible());
+    // Left open when the dispatcher turns to the report form, the panel and the list
+    // close rather than pop up there.
+    MapButton("PrintReportBtn")->click();
+    MapButton("SelectObjectBtn")->click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(reports_->SilagesList()->isVisible());
 
     // "Работа с отчетами": the map steps back, the report form opens on the map's object
     // and level, and takes its list and panel home.
@@ -153,6 +159,7 @@ TEST_F(ObjectMapButtonsTest, ThePrintPanelShowsOnTheMapAndGoesHomeWithTheReportF
     EXPECT_EQ(panel->window(), static_cast<QWidget*>(reports_));
     EXPECT_EQ(reports_->SilagesList()->window(), static_cast<QWidget*>(reports_));
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(reports_->SilagesList()->isVisible());
 }
 
 TEST_F(ObjectMapButtonsTest, TheEventsLogOpensFromTheMapAndFreesBothButtonsWhenClosed)
@@ -229,6 +236,15 @@ TEST_F(ObjectMapButtonsTest, MinimisingAndRestoringOneWindowDoesSoForAll)
         EXPECT_TRUE(map_->isVisible());
     }
     EXPECT_FALSE(reports_->isVisible()) << "a hidden form stays hidden";
+
+    // The report form does the same.
+    form_->ShowReports();
+    ASSERT_TRUE(reports_->isVisible());
+    reports_->showMinimized();
+    EXPECT_TRUE(form_->isMinimized());
+    form_->showNormal();
+    EXPECT_FALSE(reports_->isMinimized());
+    EXPECT_TRUE(reports_->isVisible());
 }
 
 } // namespace

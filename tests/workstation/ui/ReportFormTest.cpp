@@ -29,16 +29,19 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -321,6 +324,57 @@ TEST_F(ReportFormTest, TheNewestRowsStayInViewAsTheBaseGrows)
                     trend->CalibrX() * 2)
             << trend->objectName().toStdString();
     }
+}
+
+// Without an object, or over an empty base, the trends show the hours up to now and a
+// usual temperature scale; limit lines only for an object.
+TEST_F(ReportFormTest, EmptyTrendsShowTheHoursUpToNow)
+{
+    form->resize(1024, 740);
+    for (PlantObject* object : {static_cast<PlantObject*>(nullptr), scene.Model().ObjectAt(0)}) {
+        form->ShowReports(object);
+        for (int range = 0; range < 4; ++range) {
+            form->SelectTimeRange(range);
+            for (display::TReportGraphBase* trend :
+                 {static_cast<display::TReportGraphBase*>(form->Trend1()),
+                  static_cast<display::TReportGraphBase*>(form->Trend2())}) {
+                SCOPED_TRACE(trend->objectName().toStdString() + " range " + std::to_string(range) +
+                             (object ? " object" : ""));
+                EXPECT_EQ(trend->PointCount(), 0);
+                const double scale = trend->ArgAxis()->CalibrScale();
+                EXPECT_NEAR(trend->ScrollPosToArg() + trend->GetArgViewRange(), clock.now() * scale,
+                            trend->CalibrX());
+                EXPECT_EQ(trend->ShowLimitLines(), object != nullptr);
+                const int top = trend->DrawingRect().Top;
+                const double topValue =
+                    trend->BaseValue() + (trend->DrawingRect().Bottom - top) * trend->CalibrY();
+                EXPECT_LE(trend->BaseValue(), 0);
+                EXPECT_GE(topValue, 35);
+                EXPECT_LE(topValue, 130);
+            }
+        }
+    }
+}
+
+// The left button sets the marker: its line shows on the dark plot.
+TEST_F(ReportFormTest, TheMarkerLineShowsOnTheDarkPlot)
+{
+    for (int h = 0; h < 20; ++h)
+        AppendHour(10 + h % 5);
+    form->resize(1024, 740);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    display::TReportMultiGraph& trend = *form->Trend1();
+    const display::GraphRect plot = trend.DrawingRect();
+    const QPointF at((plot.Left + plot.Right) / 2, (plot.Top + plot.Bottom) / 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, trend.mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&trend, &down);
+    ASSERT_TRUE(trend.MarkerShown());
+    const QImage shot = trend.grab().toImage();
+    const QColor line = display::QColorFromNumber(trend.MarkerColor());
+    EXPECT_NE(line, display::QColorFromNumber(trend.BackColor()));
+    EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Top + 3), 0, line));
+    EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Bottom - 3), 0, line));
 }
 
 TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
@@ -718,4 +772,34 @@ TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
     EXPECT_EQ(form->Trend1()->PointCount(), 0);
     form->ShowReports(scene.Model().ObjectAt(0));
     EXPECT_EQ(form->Trend1()->PointCount(), 40);
+}
+
+// The print settings: a date picked takes the last row of that day, a step of the time
+// picker the row before; the report is printed for that row.
+TEST_F(ReportFormTest, ThePickersChooseTheRowPrinted)
+{
+    for (int h = 0; h < 30; ++h) // 13.12 09:30 .. 14.12 14:30
+        AppendHour(20 + h % 3);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("chosen.pdf"));
+    form->ChoosePrinter = [pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    form->PrintReportBtnClick();
+    EXPECT_EQ(form->ReportTimePicker()->property("Tag").toInt(), 0);
+    form->ReportDatePickerCloseUp(QDate(2026, 12, 13));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("23:30"));
+    EXPECT_EQ(form->ReportTimePicker()->property("Tag").toInt(), 1);
+    form->ReportTimePickerChange(QTime(22, 30));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("22:30"));
+    form->ReportDatePickerCloseUp(QDate(2027, 1, 1)); // after today: ignored
+    EXPECT_EQ(form->ReportDatePicker()->date(), QDate(2026, 12, 13));
+    EXPECT_EQ(form->ReportTimePicker()->time().toString("HH:mm"), QStringLiteral("22:30"));
+    form->SelectBuildBox()->setCurrentIndex(form->SelectBuildBox()->findData(1));
+    form->PrintBtnClick(2);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("13.12.2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("22:30"))) << text.toStdString();
 }
