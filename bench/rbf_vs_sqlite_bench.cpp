@@ -381,13 +381,13 @@ int main(int argc, char** argv)
                         "BM_SqliteReadMonth/iterations:1");
     for (int64_t field : kSampleFields) {
         char what[96];
-        std::snprintf(what, sizeof what, "read field %d of one month after each new row",
+        std::snprintf(what, sizeof what,
+                      "read field %d of one month, table kept open, after each new row",
                       int(field));
         const std::string arg = "/" + std::to_string(field);
         reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",
                             "BM_SqliteReadMonthField" + arg + "/iterations:100");
-        std::snprintf(what, sizeof what, "read field %d of one month, both opened afresh",
-                      int(field));
+        std::snprintf(what, sizeof what, "read field %d of one month, freshly opened", int(field));
         reporter.PrintRatio(what, "BM_RbfReadMonthFieldCold" + arg,
                             "BM_SqliteReadMonthFieldCold" + arg);
     }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -50,7 +51,13 @@ void EndApplication()
 
 QString ScratchFolder()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zuk-fuzz-XXXXXX"));
+    // In memory when the system offers it: the readers' own file syncs (saved settings,
+    // state files) then cost nothing, and an input is a few milliseconds, not a disk wait.
+    static const QString parent = [] {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    }();
+    static QTemporaryDir dir(parent + QStringLiteral("/zuk-fuzz-XXXXXX"));
     return dir.path();
 }
 

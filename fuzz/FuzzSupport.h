@@ -18,7 +18,8 @@ void EnsureApplication();
 // driver that returns from main calls it last.
 void EndApplication();
 
-// A folder of this process, removed when the process ends.
+// A folder of this process (in /dev/shm when there is one), removed when the process
+// ends.
 QString ScratchFolder();
 // A fresh empty folder inside the scratch folder (its earlier contents removed).
 QString FreshFolder(const QString& name);

@@ -164,6 +164,8 @@ void TRBTable::InternalOpen()
     // Per-field layout kept at hand for the value accessors.
     fieldSlots_.clear();
     fieldOffsets_.clear();
+    fieldSlots_.reserve(size_t(fieldDefs_.Count()));
+    fieldOffsets_.reserve(size_t(fieldDefs_.Count()));
     for (int i = 0; i < fieldDefs_.Count(); ++i) {
         fieldOffsets_.push_back(fieldDefs_.GetFieldOffs(i));
         fieldSlots_.push_back(RBFieldSlot{nullptr, fieldDefs_.GetFieldType(i),
