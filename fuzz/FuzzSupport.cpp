@@ -12,6 +12,19 @@
 
 namespace fuzz {
 
+namespace {
+
+// The application EnsureApplication made, if any. It is not a static object: Qt's own
+// caches (fonts above all) are global objects made after it, so a static application would
+// be destroyed after them at exit and could no longer free what they hold.
+std::unique_ptr<QApplication>& OwnApplication()
+{
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+} // namespace
+
 void EnsureApplication()
 {
     if (QCoreApplication::instance())
@@ -22,13 +35,18 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    OwnApplication() = std::make_unique<QApplication>(argc, argv);
     // Every file a target writes is scratch: waiting for the disk is no part of a reader.
     platform::SkipFileSync();
     // No one to ask: every question takes the answer Enter would give, without a word.
     utils::SetMessagePresenter([](const QString&, const QString&, int,
                                   utils::TMsgDlgButtons buttons,
                                   int) { return utils::MsgDlgDefaultResult(buttons); });
+}
+
+void EndApplication()
+{
+    OwnApplication().reset();
 }
 
 QString ScratchFolder()

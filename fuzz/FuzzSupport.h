@@ -14,6 +14,9 @@ namespace fuzz {
 // Creates the application object on the first call; from then on files are not synced
 // to the disk (they are all scratch).
 void EnsureApplication();
+// Destroys that application object, while Qt's global caches it frees still exist; a
+// driver that returns from main calls it last.
+void EndApplication();
 
 // A folder of this process (in /dev/shm when there is one), removed when the process
 // ends.

@@ -257,5 +257,6 @@ int main(int argc, char** argv)
     Seed("remote_file", "perturbed",
          fuzz::JoinParts({served, QByteArray::fromHex("0000000102100207050003")}));
     std::printf("seeds written to %s\n", argv[1]);
+    fuzz::EndApplication();
     return 0;
 }

@@ -2,6 +2,8 @@
 // every corpus as a test: each argument is a file or a folder of files, each file is one
 // input. A crash or a sanitizer finding ends the run with an error, as under libFuzzer.
 
+#include "fuzz/FuzzSupport.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -50,5 +52,6 @@ int main(int argc, char** argv)
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::printf("replayed %zu inputs\n", inputs.size());
+    fuzz::EndApplication();
     return 0;
 }
