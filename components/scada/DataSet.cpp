@@ -85,7 +85,6 @@ void TDataSet::Open()
         DestroyFields();
     });
     active_.assign(size_t(RecordBufferSize()), 0);
-    CreateFields();
     state_ = dsBrowse;
     First();
     Fire(AfterOpen);
@@ -303,6 +302,25 @@ void TDataSet::Delete()
     Fire(AfterDelete);
 }
 
+const std::vector<std::unique_ptr<TField>>& TDataSet::fieldList() const
+{
+    if (!fieldsMade_ && Active()) {
+        fieldsMade_ = true;
+        utils::OnFailure undo([this] {
+            fields_.clear();
+            fieldsMade_ = false;
+        });
+        // Making the list changes neither the records nor the state the caller sees.
+        const_cast<TDataSet*>(this)->CreateFields();
+    }
+    return fields_;
+}
+
+int TDataSet::FieldCount() const
+{
+    return int(fieldList().size());
+}
+
 TField* TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
@@ -313,7 +331,7 @@ TField* TDataSet::Fields(int index) const
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    for (const auto& f : fields_)
+    for (const auto& f : fieldList())
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
@@ -329,12 +347,13 @@ TField* TDataSet::FieldByName(const QString& name) const
 
 void TDataSet::AddField(const QString& name, TFieldType type, int size)
 {
-    fields_.push_back(std::make_unique<TField>(this, name, type, size, FieldCount()));
+    fields_.push_back(std::make_unique<TField>(this, name, type, size, int(fields_.size())));
 }
 
 void TDataSet::DestroyFields()
 {
     fields_.clear();
+    fieldsMade_ = false;
 }
 
 bool TDataSet::ReadRecordValues(const TBookmark&, std::vector<QVariant>&)

@@ -131,8 +131,9 @@ public:
     void Cancel();
     void Delete();
 
-    // Fields.
-    int FieldCount() const { return int(fields_.size()); }
+    // Fields: made by CreateFields on first use after opening (a table of a thousand
+    // fields is often opened for one read by index and never asked for them).
+    int FieldCount() const;
     TField* Fields(int index) const;
     TField* FindField(const QString& name) const;
     // Raises EDatabaseError when there is no such field.
@@ -162,8 +163,8 @@ Q_SIGNALS:
     void RecordChanged();
 
 protected:
-    // Opening and closing of the store; CreateFields fills the field list after
-    // InternalOpen.
+    // Opening and closing of the store; CreateFields fills the field list (through
+    // AddField) when it is first asked for while the dataset is active.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() = 0;
     virtual void CreateFields() = 0;
@@ -208,10 +209,13 @@ protected:
 
 private:
     void Fire(const TDataSetNotifyEvent& event);
+    // The field list, made now when the dataset is active and it was not made yet.
+    const std::vector<std::unique_ptr<TField>>& fieldList() const;
     void FetchFirstOrLast(TGetMode mode);
 
     TDataSetState state_ = dsInactive;
-    std::vector<std::unique_ptr<TField>> fields_;
+    mutable std::vector<std::unique_ptr<TField>> fields_;
+    mutable bool fieldsMade_ = false;
     TRecordBuffer active_;
     TRecordBuffer beforeEdit_;
     bool hadRecordBeforeEdit_ = false;

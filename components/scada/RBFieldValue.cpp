@@ -92,20 +92,20 @@ bool ParseFloat(const QString& text, double& value)
 [[noreturn]] void NotInteger(const RBFieldSlot& f, const QString& text)
 {
     throw EDatabaseError(QStringLiteral("Значение \"") + text + QStringLiteral("\" в поле ") +
-                         f.name + QStringLiteral("\n не представляет целое число"));
+                         f.Name() + QStringLiteral("\n не представляет целое число"));
 }
 
 [[noreturn]] void NotNumber(const RBFieldSlot& f, const QString& text)
 {
     throw EDatabaseError(QStringLiteral("Значение \"") + text + QStringLiteral("\" в поле ") +
-                         f.name + QStringLiteral("\n не представляет число"));
+                         f.Name() + QStringLiteral("\n не представляет число"));
 }
 
 void CheckOverflow(const RBFieldSlot& f, int64_t value, int64_t limit)
 {
     if ((value < 0 ? -value : value) > limit)
         throw EDatabaseError(QStringLiteral("Значение ") + QString::number(value) +
-                             QStringLiteral(" переполняет поле \"") + f.name +
+                             QStringLiteral(" переполняет поле \"") + f.Name() +
                              QStringLiteral("\""));
 }
 
@@ -265,7 +265,7 @@ void RBSetFloat(const RBFieldSlot& f, double value)
     default:
         if (!std::isfinite(value) || std::fabs(value) > 4.0e9)
             throw EDatabaseError(QStringLiteral("Значение ") + RBFloatText(value) +
-                                 QStringLiteral(" переполняет поле \"") + f.name +
+                                 QStringLiteral(" переполняет поле \"") + f.Name() +
                                  QStringLiteral("\""));
         RBSetInteger(f, RoundWide(value));
         break;

@@ -4,6 +4,7 @@
 // value accessor uses. Setters raise EDatabaseError for a value the field cannot hold
 // and then store nothing.
 
+#include "components/scada/RBFieldDefs.h"
 #include "components/scada/RBFormat.h"
 
 #include <QString>
@@ -11,13 +12,18 @@
 
 namespace scada {
 
-// One field of one record: data points at its FieldLength bytes.
+// One field of one record: data points at its FieldLength bytes. The name is decoded
+// from the field's descriptor only for an error message: a table of a thousand fields
+// would otherwise decode every name on each opening.
 struct RBFieldSlot
 {
     uint8_t* data;
     TRBFieldType type;
     int length;
-    QString name;
+    const TRBFieldDefs* defs;
+    int index;
+
+    QString Name() const { return defs ? defs->GetFieldName(index) : QString(); }
 };
 
 bool RBGetBool(const RBFieldSlot& f);

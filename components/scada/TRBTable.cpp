@@ -169,8 +169,7 @@ void TRBTable::InternalOpen()
     for (int i = 0; i < fieldDefs_.Count(); ++i) {
         fieldOffsets_.push_back(fieldDefs_.GetFieldOffs(i));
         fieldSlots_.push_back(RBFieldSlot{nullptr, fieldDefs_.GetFieldType(i),
-                                          fieldDefs_.GetFieldLength(i),
-                                          fieldDefs_.GetFieldName(i)});
+                                          fieldDefs_.GetFieldLength(i), &fieldDefs_, i});
     }
 
     dataStart_ = header_.dataStart();
@@ -200,10 +199,8 @@ void TRBTable::InternalClose()
 void TRBTable::CreateFields()
 {
     AddField(QStringLiteral("RecordTime"), ftDateTime, 0);
-    // The names decoded on opening are shared, not decoded again: a table of a thousand
-    // fields opens for every trend read.
     for (int i = 0; i < int(fieldSlots_.size()); ++i) {
-        const QString& name = fieldSlots_[size_t(i)].name;
+        const QString name = fieldDefs_.GetFieldName(i);
         switch (fieldSlots_[size_t(i)].type) {
         case rfBoolean:
             AddField(name, ftBoolean, 0);
@@ -647,7 +644,7 @@ RBFieldSlot TRBTable::fieldSlot(int i, const uint8_t* record) const
 {
     const RBFieldSlot& f = fieldSlots_[size_t(i)];
     return RBFieldSlot{const_cast<uint8_t*>(record) + fieldOffsets_[size_t(i)], f.type, f.length,
-                       f.name};
+                       f.defs, f.index};
 }
 
 bool TRBTable::GetBoolValue(int i)

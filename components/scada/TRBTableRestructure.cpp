@@ -52,7 +52,7 @@ bool CopyValue(const RBFieldSlot& from, const RBFieldSlot& to)
 RBFieldSlot SlotOf(const TRBFieldDefs& defs, int i, uint8_t* record)
 {
     return RBFieldSlot{record + defs.GetFieldOffs(i), defs.GetFieldType(i), defs.GetFieldLength(i),
-                       defs.GetFieldName(i)};
+                       &defs, i};
 }
 
 } // namespace

@@ -364,5 +364,71 @@ TEST_F(RBTableTest, BookmarksReturnToTheirRecord)
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("value"))->AsFloat(), 4.0);
 }
 
+// The dataset fields are made when first asked for, from the file open at the time: a
+// table reopened over another file shows that file's fields, names and types, and a value
+// error names the field of the file now open.
+TEST_F(RBTableTest, DatasetFieldsFollowTheFileOpenWhenFirstAskedFor)
+{
+    TRBTable other;
+    other.SetFileName(path(QStringLiteral("other")));
+    other.RBFieldDefs().AddField(QStringLiteral("Уровень"), rfByte);
+    other.RBFieldDefs().AddField(QStringLiteral("Имя"), rfString, 4);
+    other.RBFieldDefs().AddField(QStringLiteral("Темп"), rfDouble);
+    ASSERT_TRUE(other.CreateTable(2, 0));
+
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("fields"), 3);
+    EXPECT_EQ(t.FieldCount(), 0);
+    int countInAfterOpen = -1;
+    t.AfterOpen = [&](TDataSet* d) { countInAfterOpen = d->FieldCount(); };
+    t.Open();
+    EXPECT_EQ(countInAfterOpen, 3);
+    appendTwoField(t, 2.5, 7);
+    t.Close();
+    EXPECT_EQ(t.FieldCount(), 0);
+
+    const struct
+    {
+        QString file;
+        std::vector<std::pair<QString, TFieldType>> fields;
+    } cases[] = {
+        {QStringLiteral("fields"),
+         {{"RecordTime", ftDateTime}, {"Value", ftFloat}, {"Count", ftInteger}}},
+        {QStringLiteral("other"),
+         {{"RecordTime", ftDateTime}, {"Уровень", ftWord}, {"Имя", ftString}, {"Темп", ftFloat}}},
+        {QStringLiteral("fields"),
+         {{"RecordTime", ftDateTime}, {"Value", ftFloat}, {"Count", ftInteger}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        t.AfterOpen = nullptr;
+        t.SetFileName(path(c.file));
+        t.Open();
+        ASSERT_EQ(t.FieldCount(), int(c.fields.size()));
+        for (int i = 0; i < t.FieldCount(); ++i) {
+            EXPECT_EQ(t.Fields(i)->FieldName(), c.fields[size_t(i)].first);
+            EXPECT_EQ(t.Fields(i)->DataType(), c.fields[size_t(i)].second);
+            EXPECT_EQ(t.Fields(i)->FieldNo(), i);
+        }
+        EXPECT_EQ(t.FindField(c.fields.back().first.toUpper()), t.Fields(t.FieldCount() - 1));
+        t.Close();
+    }
+
+    t.SetFileName(path(QStringLiteral("fields")));
+    t.Open();
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("value"))->AsFloat(), 2.5);
+    t.Close();
+    t.SetFileName(path(QStringLiteral("other")));
+    t.Open();
+    t.Edit();
+    try {
+        t.SetIntegerValue(0, 300);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Значение 300 переполняет поле \"Уровень\""));
+    }
+    t.Cancel();
+}
+
 } // namespace
 } // namespace scada::test
