@@ -157,6 +157,8 @@ void TCustomTimeGraph::Reset()
 
 void TCustomTimeGraph::OnTick(QObject* sender)
 {
+    if (BeforeSample())
+        return;
     const bool hadRange = !(GetMinFunc() == 0.0 && GetMaxFunc() == 0.0);
     if (sender == timer_)
         clock_.Advance();

@@ -10,8 +10,8 @@
 // change of the wall clock never makes arguments jump or run backwards.
 
 #include "components/display/CustomGraph.h"
-#include "components/display/data/GraphHistory.h"
 #include "components/display/TimeSampling.h"
+#include "components/display/data/GraphHistory.h"
 
 #include <memory>
 
@@ -72,6 +72,8 @@ public:
     double GetFunctionValue(double arg) override;
 
 protected:
+    // Called at each tick before sampling; true when the subclass dealt with the tick.
+    virtual bool BeforeSample() { return false; }
     void PaintDrawPoints(QPainter& canvas) override;
     // Adds one sample and widens the function range by it.
     void AddSample(double arg, double value, bool hadRange);

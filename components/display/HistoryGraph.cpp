@@ -26,13 +26,27 @@ void THistoryGraph::SetExternalHistory(TGraphHistory* history)
     if (history)
         history->AddListener(this);
     SetStartArg(history && history->Count() > 0 ? history->FirstArg() : 0.0);
+    awaitingFirstPoint_ = history && history->Count() == 0;
     Reset();
 }
 
 void THistoryGraph::HistoryDestroyed(TGraphHistory* history)
 {
-    if (history == externalHistory_)
+    if (history == externalHistory_) {
         externalHistory_ = nullptr;
+        awaitingFirstPoint_ = false;
+    }
+}
+
+bool THistoryGraph::BeforeSample()
+{
+    if (!awaitingFirstPoint_ || !externalHistory_ || externalHistory_->Count() == 0)
+        return false;
+    const bool wasActive = Active();
+    ShowExternalHistory();
+    if (wasActive)
+        SetActive(true);
+    return true;
 }
 
 void THistoryGraph::GetExtHistValue(double arg, double* func)
@@ -52,6 +66,7 @@ void THistoryGraph::ShowExternalHistory()
     if (ProcTime() != 0.0)
         Reset();
     const TGraphHistory* source = externalHistory_;
+    awaitingFirstPoint_ = source && source->Count() == 0;
     if (source && source->Count() > 0) {
         SetStartArg(source->FirstArg());
         const int count = ArgumentCount(StartArg(), source->LastArg(), Step());

@@ -29,9 +29,15 @@ public:
     void Paint() override;
     void HistoryDestroyed(TGraphHistory* history) override;
 
+protected:
+    // A trend bound to a history that was still empty has no time origin yet: once the
+    // history gets its first point the trend rebuilds from it instead of sampling.
+    bool BeforeSample() override;
+
 private:
     TGraphHistory* externalHistory_ = nullptr;
     bool rebuilding_ = false;
+    bool awaitingFirstPoint_ = false;
 };
 
 } // namespace display

@@ -268,6 +268,36 @@ TEST_F(TimeGraphTest, HistoryGraphRebuildsFromBusHistoryAndContinues)
     EXPECT_GT(own.LastArg(), 1030);
 }
 
+TEST_F(TimeGraphTest, TrendOpenedOnAnEmptyHistoryTakesItsTimesFromTheFirstPoint)
+{
+    // A trend opened before the first poll: its window must start at the first reading
+    // once there is one, not at time 0 where the history has nothing to show.
+    TGraphHistory bus;
+    bus.SetMaxDepth(10);
+    THistoryGraph graph;
+    graph.SetStep(5);
+    graph.SetExternalHistory(&bus);
+    graph.ShowExternalHistory();
+    graph.SetActive(true);
+    Tick(graph, 5000);
+
+    const double first = platform::EncodeDate(2024, 10, 27);
+    bus.Add(first, 12);
+    Tick(graph, 5000);
+    EXPECT_TRUE(graph.Active());
+    EXPECT_DOUBLE_EQ(graph.StartArg(), first);
+    const TGraphHistory& own = *graph.History();
+    ASSERT_GT(own.Count(), 0);
+    EXPECT_DOUBLE_EQ(own.GetFuncPoint(0).Arg, first);
+    EXPECT_DOUBLE_EQ(own.GetFuncPoint(own.Count() - 1).Func, 12);
+
+    // Later points are sampled as usual, without another rebuild.
+    const int before = own.Count();
+    Tick(graph, 5000);
+    EXPECT_EQ(own.Count(), before + 1);
+    EXPECT_DOUBLE_EQ(graph.StartArg(), first);
+}
+
 TEST_F(TimeGraphTest, HistoryLongerThanTheWindowShowsItsNewestPart)
 {
     TGraphHistory bus;
