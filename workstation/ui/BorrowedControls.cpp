@@ -99,4 +99,15 @@ void TBorrowedControls::ReturnAll()
     homes_.clear();
 }
 
+void WatchLenderWindow(QObject* filter, QPointer<QWidget>& watched, QWidget* next)
+{
+    if (next == watched)
+        return;
+    if (watched)
+        watched->removeEventFilter(filter);
+    watched = next;
+    if (watched)
+        watched->installEventFilter(filter);
+}
+
 } // namespace ws

@@ -52,4 +52,8 @@ private:
     std::vector<Home> homes_;
 };
 
+// Moves `filter`'s event filter from the window it watches to `next` (the lender's window,
+// whose activation takes the lent controls home).
+void WatchLenderWindow(QObject* filter, QPointer<QWidget>& watched, QWidget* next);
+
 } // namespace ws

@@ -710,13 +710,7 @@ void TReportForm::BorrowControls()
     lent_.Clock = borrowed_.Kept(fresh.Clock, lent_.Clock);
     lent_.Warning = borrowed_.Kept(fresh.Warning, lent_.Warning);
     lent_.Window = fresh.Window;
-    if (lent_.Window != lenderWindow_) {
-        if (lenderWindow_)
-            lenderWindow_->removeEventFilter(this);
-        lenderWindow_ = lent_.Window;
-        if (lenderWindow_)
-            lenderWindow_->installEventFilter(this);
-    }
+    WatchLenderWindow(this, lenderWindow_, lent_.Window);
     // The warning's place is kept while it is away too, so that nothing moves when it
     // comes and goes.
     if (lent_.Warning)

@@ -395,13 +395,7 @@ void TTSBMapForm::BorrowControls()
     lent_.ObjectsList = borrowed_.Kept(fresh.ObjectsList, lent_.ObjectsList);
     lent_.PrintPanel = borrowed_.Kept(fresh.PrintPanel, lent_.PrintPanel);
     lent_.Window = fresh.Window;
-    if (lent_.Window != lenderWindow_) {
-        if (lenderWindow_)
-            lenderWindow_->removeEventFilter(this);
-        lenderWindow_ = lent_.Window;
-        if (lenderWindow_)
-            lenderWindow_->installEventFilter(this);
-    }
+    WatchLenderWindow(this, lenderWindow_, lent_.Window);
     const QRect mapBefore = map_->geometry();
     lentWarning_ = lent_.Warning;
     borrowed_.Borrow(lent_.Clock, this, QPoint(0, 0));

@@ -8,7 +8,11 @@
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
+#include "workstation/model/PlantModel.h"
+#include "workstation/model/PlantObject.h"
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/ReportForm.h"
+#include "workstation/ui/TSBMapForm.h"
 
 #include <QDialog>
 #include <QDir>
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace wstest {
 
@@ -61,6 +66,44 @@ protected:
     QString saved_;
     int answer_ = utils::mrNo;
     int questions_ = 0;
+};
+
+// The demo plant's main form made, created and shown, with its object map and report form.
+class ShownDemoFormFixture : public DemoPlantFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoPlantFormFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        form_ = std::make_unique<ws::TFactoryMapForm>();
+        form_->LinkProgram.clear();
+        ASSERT_TRUE(form_->FormCreate());
+        form_->show();
+        map_ = form_->TSBMapForm();
+        reports_ = form_->ReportForm();
+        ASSERT_TRUE(map_ && reports_);
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        DemoPlantFormFixture::TearDown();
+    }
+
+    // The n-th object with several suspensions and several levels.
+    ws::PlantObject* Silo(int n)
+    {
+        for (ws::PlantObject* object : form_->Model()->SilageSlots) {
+            if (object && object->TSBCount() > 1 && object->GetLevelCount() > 2 && n-- == 0)
+                return object;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<ws::TFactoryMapForm> form_;
+    ws::TTSBMapForm* map_ = nullptr;
+    ws::TReportForm* reports_ = nullptr;
 };
 
 } // namespace wstest

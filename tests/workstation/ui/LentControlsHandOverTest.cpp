@@ -31,40 +31,20 @@ namespace {
 using testsupport::ChildrenOutside;
 using testsupport::OverlappingChildren;
 
-class LentControlsHandOverTest : public wstest::DemoPlantFormFixture
+class LentControlsHandOverTest : public wstest::ShownDemoFormFixture
 {
 protected:
     void SetUp() override
     {
-        wstest::DemoPlantFormFixture::SetUp();
+        wstest::ShownDemoFormFixture::SetUp();
         if (HasFatalFailure())
             return;
-        form_ = std::make_unique<ws::TFactoryMapForm>();
-        form_->LinkProgram.clear();
-        ASSERT_TRUE(form_->FormCreate());
-        form_->show();
-        map_ = form_->TSBMapForm();
-        reports_ = form_->ReportForm();
-        ASSERT_TRUE(map_ && reports_);
         clock_ = form_->findChild<QWidget*>(QStringLiteral("LEDTimeDisplay"));
         warning_ = form_->findChild<QWidget*>(QStringLiteral("WarningPanel"));
         ASSERT_TRUE(clock_ && warning_);
         clockHome_ = clock_->geometry();
     }
-    void TearDown() override
-    {
-        form_.reset();
-        wstest::DemoPlantFormFixture::TearDown();
-    }
 
-    ws::PlantObject* Silo(int n)
-    {
-        for (ws::PlantObject* object : form_->Model()->SilageSlots) {
-            if (object && object->TSBCount() > 1 && object->GetLevelCount() > 2 && n-- == 0)
-                return object;
-        }
-        return nullptr;
-    }
     static QPushButton* ButtonOn(const QWidget& window, const char* name)
     {
         auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -105,9 +85,6 @@ protected:
         form_->Core()->Alarms.RaiseAlarm(ws::TemperatureAlarm, true, true);
     }
 
-    std::unique_ptr<ws::TFactoryMapForm> form_;
-    ws::TTSBMapForm* map_ = nullptr;
-    ws::TReportForm* reports_ = nullptr;
     QPointer<QWidget> clock_;
     QPointer<QWidget> warning_;
     QRect clockHome_;

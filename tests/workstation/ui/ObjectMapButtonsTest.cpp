@@ -32,37 +32,9 @@ namespace {
 using testsupport::ChildrenOutside;
 using testsupport::OverlappingChildren;
 
-class ObjectMapButtonsTest : public wstest::DemoPlantFormFixture
+class ObjectMapButtonsTest : public wstest::ShownDemoFormFixture
 {
 protected:
-    void SetUp() override
-    {
-        wstest::DemoPlantFormFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        form_ = std::make_unique<ws::TFactoryMapForm>();
-        form_->LinkProgram.clear();
-        ASSERT_TRUE(form_->FormCreate());
-        form_->show();
-        map_ = form_->TSBMapForm();
-        reports_ = form_->ReportForm();
-        ASSERT_TRUE(map_ && reports_);
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        wstest::DemoPlantFormFixture::TearDown();
-    }
-
-    // The n-th object with several suspensions and several levels.
-    ws::PlantObject* Silo(int n)
-    {
-        for (ws::PlantObject* object : form_->Model()->SilageSlots) {
-            if (object && object->TSBCount() > 1 && object->GetLevelCount() > 2 && n-- == 0)
-                return object;
-        }
-        return nullptr;
-    }
     void OpenMapOn(ws::PlantObject* object)
     {
         form_->Selection()->SelectSilage(object);
@@ -81,10 +53,6 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
     }
-
-    std::unique_ptr<ws::TFactoryMapForm> form_;
-    ws::TTSBMapForm* map_ = nullptr;
-    ws::TReportForm* reports_ = nullptr;
 };
 
 TEST_F(ObjectMapButtonsTest, EveryButtonIsEnabled)
