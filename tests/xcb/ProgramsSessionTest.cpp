@@ -25,6 +25,7 @@
 #include <set>
 
 using namespace xcbtest;
+using testing_support::kProgramWaitMs;
 using testing_support::WaitUntil;
 
 namespace {
@@ -36,8 +37,6 @@ const QString kPasswordTitle = QStringLiteral("Интерфейс с ЗУК : А
 const QString kLossPrefix = QStringLiteral("Нет связи с устройством №");
 const QString kRestorePrefix = QStringLiteral("Восстановлена связь с устройством №");
 const QString kEventsLogTitle = QStringLiteral("Журнал событий");
-// A program's start or end, which a sanitizer build on a loaded machine makes slow.
-constexpr int kProgramWaitMs = 60000;
 
 // The addresses of the events that start with `prefix`, with how often each came.
 std::map<int, int> EventAddresses(const std::vector<wstest::EventRow>& rows, const QString& prefix)
@@ -177,7 +176,8 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
         [&](const auto& rows) {
             return EventAddresses(rows, kLossPrefix).size() >= controllers.size();
         },
-        60000))
+        // A cycle of time-outs for every controller, then the workstation's poll.
+        2 * kProgramWaitMs))
         << ws->readAllStandardError().toStdString();
     // The workstation lives on through the alarms' polls.
     testing_support::RunEventsFor(4000);
