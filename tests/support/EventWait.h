@@ -9,8 +9,16 @@
 
 namespace testing_support {
 
+// How long a test waits by default for something another thread or process is to do. The
+// wait ends as soon as it has happened; the ceiling only has to outlast a loaded machine
+// (a sanitizer build on two busy cores), so it is far above what a quiet one needs.
+inline constexpr int kPatientWaitMs = 30000;
+// The same for a program's start or end, which a sanitizer build on a loaded machine makes
+// slowest of all.
+inline constexpr int kProgramWaitMs = 60000;
+
 // Runs the event loop until done() holds or the time-out passes; returns done().
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kPatientWaitMs)
 {
     if (done())
         return true;

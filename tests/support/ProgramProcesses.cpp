@@ -1,5 +1,7 @@
 #include "support/ProgramProcesses.h"
 
+#include "support/EventWait.h"
+
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ QProcess* ProgramProcesses::Start(const QString& program, const QString& workFol
     p->setWorkingDirectory(workFolder);
     p->setProcessEnvironment(env);
     p->start();
-    EXPECT_TRUE(p->waitForStarted(5000)) << program.toStdString();
+    EXPECT_TRUE(p->waitForStarted(testing_support::kProgramWaitMs)) << program.toStdString();
     processes_.push_back(std::move(p));
     return processes_.back().get();
 }
@@ -43,7 +45,7 @@ void ProgramProcesses::KillAll()
     for (auto& p : processes_) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
-            p->waitForFinished(3000);
+            p->waitForFinished(testing_support::kProgramWaitMs);
         }
     }
 }

@@ -98,7 +98,7 @@ protected:
         if (!cycle)
             return;
         form_->RequestPoll();
-        EXPECT_TRUE(WaitUntil([this] { return !form_->poll().polling(); }, 10000));
+        EXPECT_TRUE(WaitUntil([this] { return !form_->poll().polling(); }));
     }
 
     int IniInteger(const QString& key)

@@ -17,9 +17,13 @@ namespace {
 const char* const kDrivenProperty = "xcbtestDriven";
 constexpr int kPollMs = 20;
 
-bool OnScreen(const QWidget* w)
+// Ready for a user: on the screen and holding the keyboard. A dialog's focus widget is
+// chosen when its window becomes active, which the X server tells some time after the
+// window is exposed; keys sent before that reach the dialog, not its field, and are lost.
+bool ReadyForInput(QWidget* w)
 {
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() &&
+           w->isActiveWindow();
 }
 
 } // namespace
@@ -61,7 +65,7 @@ DialogAction CloseWindow()
         RequestWindowClose(dialog);
         // The close arrives through the X server; wait until it has been handled.
         QPointer<QWidget> guard(&dialog);
-        testing_support::WaitUntil([guard] { return !guard || !guard->isVisible(); }, 3000);
+        testing_support::WaitUntil([guard] { return !guard || !guard->isVisible(); });
     };
 }
 
@@ -93,7 +97,7 @@ void ModalDriver::Poll()
     if (next_ >= steps_.size() || acting_ > 0)
         return;
     QWidget* dialog = QApplication::activeModalWidget();
-    if (!OnScreen(dialog))
+    if (!ReadyForInput(dialog))
         return;
     if (dialog->property(kDrivenProperty).toBool() && dialog != keptOpen_)
         return; // closing, or its exec() has not returned yet
@@ -149,14 +153,12 @@ void ModalDriver::Run(const std::function<void()>& open, int timeoutMs)
     testing_support::WaitUntil([this] { return next_ >= steps_.size() && acting_ == 0; },
                                timeoutMs);
     // The last dialogs close once their exec() returns.
-    testing_support::WaitUntil(
-        [this] {
-            for (const auto& [dialog, title] : toClose_)
-                if (dialog && dialog->isVisible())
-                    return false;
-            return true;
-        },
-        3000);
+    testing_support::WaitUntil([this] {
+        for (const auto& [dialog, title] : toClose_)
+            if (dialog && dialog->isVisible())
+                return false;
+        return true;
+    });
     timer_.stop();
     watchdog.stop();
     if (next_ < steps_.size())

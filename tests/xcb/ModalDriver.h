@@ -62,7 +62,7 @@ public:
     // exec() while the driver works), and then lets events run until every expected dialog
     // has been handled or `timeoutMs` has passed. A dialog left open at the end is
     // closed (and counted as a failure), so that a test never hangs on it.
-    void Run(const std::function<void()>& open, int timeoutMs = 15000);
+    void Run(const std::function<void()>& open, int timeoutMs = 60000);
 
     // Every expected dialog came, in order, and closed as expected.
     bool Done() const;

@@ -25,6 +25,7 @@
 #include <set>
 
 using namespace xcbtest;
+using testing_support::kProgramWaitMs;
 using testing_support::WaitUntil;
 
 namespace {
@@ -35,6 +36,7 @@ const QString kMapCaption = QStringLiteral("Общая план-схема - П�
 const QString kPasswordTitle = QStringLiteral("Интерфейс с ЗУК : Администратор");
 const QString kLossPrefix = QStringLiteral("Нет связи с устройством №");
 const QString kRestorePrefix = QStringLiteral("Восстановлена связь с устройством №");
+const QString kEventsLogTitle = QStringLiteral("Журнал событий");
 
 // The addresses of the events that start with `prefix`, with how often each came.
 std::map<int, int> EventAddresses(const std::vector<wstest::EventRow>& rows, const QString& prefix)
@@ -96,7 +98,7 @@ protected:
 
     // Waits for an event whose message satisfies `match`, draining the line meanwhile.
     bool WaitForEvents(const std::function<bool(const std::vector<wstest::EventRow>&)>& done,
-                       int timeoutMs)
+                       int timeoutMs = testing_support::kPatientWaitMs)
     {
         return WaitUntil(
             [&] {
@@ -106,10 +108,13 @@ protected:
             timeoutMs);
     }
 
-    // Right click on the link program's form, then the menu's items by keys.
+    // Right click on the link program's form, then the menu's items by keys. Done once the
+    // menu has closed: until then it holds the pointer, and a click meant for the form
+    // would only close it.
     bool LinkMenu(const ScreenWindow& link, const QStringList& keys)
     {
-        return ClickAt(link, QPoint(700, 100), 3) && WaitForPopup() && SendKeys(keys);
+        return ClickAt(link, QPoint(700, 100), 3) && WaitForPopup() && SendKeys(keys) &&
+               WaitForPopupsGone();
     }
 
     bool EnterAdministration(const ScreenWindow& link)
@@ -133,26 +138,24 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
     // The link program first, so that its end is ours to see; the workstation finds it
     // running and does not start another.
     QProcess* zuk = Start(QStringLiteral(ZUKDEMO_PATH));
-    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, 20000))
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, kProgramWaitMs))
         << zuk->readAllStandardError().toStdString();
     QProcess* ws = Start(QStringLiteral(NORVELLDEMO_PATH));
-    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 20000))
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, kProgramWaitMs))
         << ws->readAllStandardError().toStdString();
 
     // Log in: the surname field has the keyboard; Enter moves to the shift, the crew, OK.
-    const ScreenWindow map = WaitForWindow(kMapCaption);
+    const ScreenWindow map = WaitForWindow(kMapCaption, kProgramWaitMs);
     ASSERT_NE(map.id, 0u);
     ASSERT_TRUE(TypeInto(map, QStringLiteral("Ivanov")));
     ASSERT_TRUE(SendKeys(
         map, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")}));
-    ASSERT_TRUE(WaitForEvents(
-        [](const auto& rows) {
-            for (const auto& r : rows)
-                if (r.message == QStringLiteral("Работает диспетчер Ivanov."))
-                    return true;
-            return false;
-        },
-        10000));
+    ASSERT_TRUE(WaitForEvents([](const auto& rows) {
+        for (const auto& r : rows)
+            if (r.message == QStringLiteral("Работает диспетчер Ivanov."))
+                return true;
+        return false;
+    }));
 
     // A poll of the simulator's readings passes without a loss.
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(plant_.Path("CommonDB/zuk_data.dat")); }));
@@ -173,7 +176,8 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
         [&](const auto& rows) {
             return EventAddresses(rows, kLossPrefix).size() >= controllers.size();
         },
-        60000))
+        // A cycle of time-outs for every controller, then the workstation's poll.
+        2 * kProgramWaitMs))
         << ws->readAllStandardError().toStdString();
     // The workstation lives on through the alarms' polls.
     testing_support::RunEventsFor(4000);
@@ -181,18 +185,16 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
         << "exit " << ws->exitCode() << " " << ws->readAllStandardError().toStdString();
 
     // The dispatcher clicks the warning panel (top right): the first click opens the events
-    // log, the next one acknowledges.
+    // log, the next one (once the log is up, which may not cover the panel) acknowledges.
     ASSERT_TRUE(ClickAt(map, QPoint(map.geometry.width() - 20, 12)));
-    testing_support::RunEventsFor(1500);
+    ASSERT_NE(WaitForWindow(kEventsLogTitle).id, 0u);
     ASSERT_TRUE(ClickAt(map, QPoint(map.geometry.width() - 20, 12)));
-    ASSERT_TRUE(WaitForEvents(
-        [](const auto& rows) {
-            for (const auto& r : rows)
-                if (r.message.contains(QStringLiteral("подтвердил принятие аварийного сигнала")))
-                    return true;
-            return false;
-        },
-        10000));
+    ASSERT_TRUE(WaitForEvents([](const auto& rows) {
+        for (const auto& r : rows)
+            if (r.message.contains(QStringLiteral("подтвердил принятие аварийного сигнала")))
+                return true;
+        return false;
+    }));
 
     // The close question is up while the polls go on and raise the alarms; "Да".
     ASSERT_TRUE(RequestWindowClose(map.id));
@@ -201,11 +203,11 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
     testing_support::RunEventsFor(1500);
     ASSERT_TRUE(SendKeys(question, {QStringLiteral("Return")}));
 
-    ASSERT_TRUE(ws->waitForFinished(20000));
+    ASSERT_TRUE(ws->waitForFinished(kProgramWaitMs));
     EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ws->exitCode(), 0) << ws->readAllStandardError().toStdString();
     // The workstation closes the link program on its way out.
-    ASSERT_TRUE(zuk->waitForFinished(20000));
+    ASSERT_TRUE(zuk->waitForFinished(kProgramWaitMs));
     EXPECT_EQ(zuk->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zuk->exitCode(), 0) << zuk->readAllStandardError().toStdString();
 

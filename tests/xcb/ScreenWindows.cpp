@@ -70,6 +70,11 @@ bool WaitForPopup(int timeoutMs)
     return testing_support::WaitUntil([] { return MappedPopups() > 0; }, timeoutMs);
 }
 
+bool WaitForPopupsGone(int timeoutMs)
+{
+    return testing_support::WaitUntil([] { return MappedPopups() == 0; }, timeoutMs);
+}
+
 std::vector<ScreenWindow> FindWindows(const QString& title)
 {
     std::vector<ScreenWindow> found;
@@ -125,7 +130,8 @@ bool Xdotool(const QStringList& arguments)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(testing_support::kPatientWaitMs) &&
+           p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool ClickAt(const ScreenWindow& window, QPoint pos, int button)

@@ -3,6 +3,8 @@
 // user's mouse and keyboard on them through Debian's xdotool (real X input events, as a
 // person at the screen makes them).
 
+#include "support/EventWait.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -22,10 +24,13 @@ struct ScreenWindow
 // " — <program name>").
 std::vector<ScreenWindow> FindWindows(const QString& title);
 // Waits for one; an empty window (id 0) when none came within the time.
-ScreenWindow WaitForWindow(const QString& title, int timeoutMs = 10000);
+ScreenWindow WaitForWindow(const QString& title, int timeoutMs = testing_support::kPatientWaitMs);
 
 // Waits until a popup (a menu: a window the window manager never sees) is on the screen.
-bool WaitForPopup(int timeoutMs = 10000);
+bool WaitForPopup(int timeoutMs = testing_support::kPatientWaitMs);
+// Waits until no popup is on the screen: a menu that has closed has also let go of the
+// pointer, so that the next click reaches the window under it.
+bool WaitForPopupsGone(int timeoutMs = testing_support::kPatientWaitMs);
 
 // Runs xdotool with these arguments; false when it failed.
 bool Xdotool(const QStringList& arguments);

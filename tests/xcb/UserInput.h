@@ -4,6 +4,8 @@
 // close (the WM_DELETE_WINDOW message a window manager sends for the title bar's close
 // button, sent through the X server).
 
+#include "support/EventWait.h"
+
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -15,7 +17,7 @@ class QWidget;
 namespace xcbtest {
 
 // Shows a top-level widget and waits until the X server has mapped and exposed it.
-bool ShowAndWaitExposed(QWidget& window, int timeoutMs = 5000);
+bool ShowAndWaitExposed(QWidget& window, int timeoutMs = testing_support::kPatientWaitMs);
 
 // The visible, enabled button of a window whose caption (ampersands left out) is
 // `caption`; null when there is none.

@@ -486,7 +486,7 @@ void ExpectWindowCloseRefused(QWidget& window)
     noDialog.Run(
         [&] {
             RequestWindowClose(window);
-            WaitUntil([&closes] { return closes.count > 0; }, 5000);
+            WaitUntil([&closes] { return closes.count > 0; });
         },
         8000);
     EXPECT_EQ(closes.count, 1);

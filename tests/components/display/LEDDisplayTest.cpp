@@ -2,6 +2,7 @@
 
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDText.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -243,8 +244,8 @@ TEST(LEDDisplay, ValueChangeRedrawsOnlyTheDigitRow)
     auto* led = new CountingLED;
     led->setParent(&form);
     form.show();
-    displaytest::Wait(50);
-    ASSERT_GT(led->paints, 0);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return led->paints > 0; }));
+    displaytest::Wait(50); // any paints that follow the first show's
     led->paints = led->digitPaints = 0;
 
     led->SetValue(42); // drawn at once, without the frame
@@ -253,7 +254,8 @@ TEST(LEDDisplay, ValueChangeRedrawsOnlyTheDigitRow)
 
     led->SetDigitWidth(18); // invalidates: nothing until the events run, then a full paint
     EXPECT_EQ(led->paints, 0);
-    displaytest::Wait(50);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return led->paints > 0; }));
+    displaytest::Wait(50); // no second paint follows
     EXPECT_EQ(led->paints, 1);
 }
 

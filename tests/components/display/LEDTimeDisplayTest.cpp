@@ -2,6 +2,7 @@
 
 #include "components/display/LEDTimeDisplay.h"
 #include "platform/DateTime.h"
+#include "support/EventWait.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -79,7 +80,8 @@ TEST_F(LEDClockTest, TimerFollowsTheClock)
     TLEDTimeDisplay led;
     led.SetShowCurrentTime(true);
     clock.advanceMs(60 * 1000);
-    displaytest::Wait(1300);
+    // The next tick of the display's one-second timer takes the clock's new time.
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return led.Value() == clock.now(); }));
     EXPECT_EQ(led.Value(), clock.now());
 }
 

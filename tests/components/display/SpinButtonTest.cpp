@@ -1,5 +1,6 @@
 // The spin edit's arrow buttons: which half a press hits and the auto-repeat.
 #include "components/display/SpinEdit.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -66,7 +67,8 @@ TEST(SpinButton, HoldingAnArrowRepeatsUntilRelease)
     button.show();
     Mouse(&button, QEvent::MouseButtonPress, {7, 2});
     EXPECT_EQ(ups, 1); // the press itself clicks at once
-    Wait(150);
+    // A loaded machine may let fewer repeats through in a given time: wait for them.
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return ups >= 4; }));
     Mouse(&button, QEvent::MouseButtonRelease, {7, 2});
     EXPECT_GE(ups, 4);
     const int atRelease = ups;

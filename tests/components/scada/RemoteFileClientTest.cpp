@@ -33,6 +33,8 @@ const QString kReadError = QStringLiteral("Ошибка при чтении фа
 const QString kWriteError = QStringLiteral("Ошибка при записи в файл базы отчёта!");
 const QString kSeekError = QStringLiteral("Ошибка позиционирования файла базы отчёта!");
 
+constexpr int kAnswerTimeoutMs = 30000;
+
 void Pump(int ms)
 {
     QEventLoop loop;
@@ -88,7 +90,9 @@ protected:
         service.files["report.dat"] = Pattern(3000);
         server.SetProtocol(spTCP_IP);
         server.Port = service.port();
-        server.SetTimeout(150);
+        // Every answer the service gives comes within it, however slow a loaded machine is;
+        // a test of the time-out itself sets a short one.
+        server.SetTimeout(kAnswerTimeoutMs);
         server.OnError = [this](TFileServer* sender, QObject* socket, TErrorEvent event,
                                 int& code) {
             EXPECT_EQ(sender, &server);
@@ -260,8 +264,7 @@ TEST_F(RemoteFileTest, ServerClosingAnIdleConnectionDisconnects)
 
 TEST_F(RemoteFileTest, RequestFromInsideAnotherWaitFailsAtOnce)
 {
-    // A long time-out: only the late answer may end the outer wait, even on a loaded machine.
-    server.SetTimeout(5000);
+    // The fixture's long time-out: only the late answer may end the outer wait.
     ConnectServer();
     const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
     service.delayMs[2] = 120;
@@ -288,7 +291,7 @@ TEST_F(RemoteFileTest, RequestFromInsideAnotherWaitFailsAtOnce)
 
 TEST_F(RemoteFileTest, DisconnectingFromInsideAWaitFailsThatRequest)
 {
-    server.SetTimeout(5000); // the disconnection, not the time-out, must end the wait
+    // The fixture's long time-out: the disconnection, not the time-out, must end the wait.
     ConnectServer();
     const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
     service.delayMs[2] = 100;
@@ -394,7 +397,6 @@ TEST_F(RemoteFileTest, PaddedRepliesAreTaken)
 
 TEST_F(RemoteFileTest, AOneByteFailureReplyFailsAtOnce)
 {
-    server.SetTimeout(5000);
     ConnectServer();
     const int handle = RBFileOpen(QStringLiteral("report.dat"), 0x42, &server);
     service.alterReply = [](const QByteArray& request, const QByteArray& reply) {
@@ -476,7 +478,7 @@ TEST_F(RemoteFileTest, TimeoutChangesOnlyWhileDisconnected)
 {
     ConnectServer();
     server.SetTimeout(5000);
-    EXPECT_EQ(server.Timeout(), 150);
+    EXPECT_EQ(server.Timeout(), kAnswerTimeoutMs);
     server.SetConnected(false);
     server.SetTimeout(5000);
     EXPECT_EQ(server.Timeout(), 5000);

@@ -9,7 +9,9 @@
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
+#include "support/EventWait.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -218,7 +220,10 @@ TEST_F(ExchangeLogTest, RemoteLogSwitchesItselfOffWhenTheServerGoes)
     ASSERT_TRUE(server.waitForNewConnection(2000));
     delete server.nextPendingConnection();
     server.close();
-    for (int k = 0; k < 20 && remote.IsActive(); ++k) {
+    // The loss shows once a send meets the closed connection, however late a loaded
+    // machine lets the reset arrive.
+    const QDeadlineTimer deadline(testing_support::kPatientWaitMs);
+    while (remote.IsActive() && !deadline.hasExpired()) {
         remote.Send(r);
         QThread::msleep(20);
     }

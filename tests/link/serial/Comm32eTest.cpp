@@ -169,7 +169,7 @@ TEST_F(CommTest, FramesAreWrittenWholeAndInOrder)
     const QByteArray big(1500, 'x'); // more than one write of the terminal may take
     ASSERT_TRUE(comm.WriteCommData(big.constData(), int(big.size())));
     all += big;
-    const std::vector<uint8_t> got = pty.readExactly(int(all.size()), 2000);
+    const std::vector<uint8_t> got = pty.readExactly(int(all.size()), kCeilingMs);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), int(got.size())), all);
 }
 

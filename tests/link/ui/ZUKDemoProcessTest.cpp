@@ -75,7 +75,8 @@ protected:
     QProcess* StartAndWaitForWindow()
     {
         QProcess* p = Start();
-        EXPECT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, 5000))
+        EXPECT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); },
+                              testing_support::kProgramWaitMs))
             << p->readAllStandardError().toStdString();
         return p;
     }
@@ -100,7 +101,7 @@ TEST_F(ZUKDemoProcess, TheFirstCyclePublishesTheSimulatorsReadings)
             return zuk::ReadDataFile(dataFile(), image) && image.header[1] == 0 &&
                    image.header[2] == 0 && image.records[24].count == 6;
         },
-        5000);
+        testing_support::kProgramWaitMs);
     ASSERT_TRUE(written) << p->readAllStandardError().toStdString();
     // Address 1, channel 1 and address 2, channel 12: the simulator's first readings
     // (base 15 degrees - address + channel + sensor).
@@ -122,7 +123,7 @@ TEST_F(ZUKDemoProcess, TheFirstCyclePublishesTheSimulatorsReadings)
 
     // Standalone: a close request ends it.
     EXPECT_TRUE(platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(p->waitForFinished(5000));
+    ASSERT_TRUE(p->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 }
@@ -132,7 +133,7 @@ TEST_F(ZUKDemoProcess, ASecondStartEndsAtOnce)
     WriteSettings("[Devices]\r\nCount=1\r\nNo=1\r\n");
     QProcess* first = StartAndWaitForWindow();
     QProcess* second = Start();
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -150,7 +151,7 @@ TEST_F(ZUKDemoProcess, ClosingHidesWhileTheWorkstationRunsAndEndsAfterIt)
 
     QProcess* p = StartAndWaitForWindow();
     // The first cycle tells the workstation its data is ready.
-    ASSERT_TRUE(WaitUntil([&] { return dataReady > 0; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return dataReady > 0; }, testing_support::kProgramWaitMs))
         << p->readAllStandardError().toStdString();
 
     EXPECT_TRUE(platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE));
@@ -160,7 +161,7 @@ TEST_F(ZUKDemoProcess, ClosingHidesWhileTheWorkstationRunsAndEndsAfterIt)
 
     workstation.reset();
     EXPECT_TRUE(platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(p->waitForFinished(5000));
+    ASSERT_TRUE(p->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(p->exitCode(), 0);
     EXPECT_FALSE(platform::WindowExists(kLinkTitle));
 }
@@ -177,9 +178,9 @@ TEST_F(ZUKDemoProcess, AFreshFolderAndBadSettingsDoNotStopTheStart)
             zuk::DataFileImage image;
             return zuk::ReadDataFile(dataFile(), image) && image.header[2] == 0;
         },
-        5000));
+        testing_support::kProgramWaitMs));
     EXPECT_TRUE(platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(p->waitForFinished(5000));
+    ASSERT_TRUE(p->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(p->exitCode(), 0);
     const QString messages = QString::fromUtf8(p->readAllStandardError());
     EXPECT_TRUE(messages.contains(QStringLiteral("неверный адрес ЗУК: x")))

@@ -9,6 +9,8 @@
 #include "workstation/poll/EventLog.h"
 #include "workstation/support/KillRecords.h"
 
+#include "support/EventWait.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -94,18 +96,18 @@ TEST(KilledWriter, EveryPostedRecordSurvivesKillsAtRandomMoments)
         SCOPED_TRACE(round);
         QProcess writer;
         writer.start(QStringLiteral(KILL_WRITER_PATH), {dir.path()});
-        ASSERT_TRUE(writer.waitForStarted(5000));
+        ASSERT_TRUE(writer.waitForStarted(testing_support::kProgramWaitMs));
         // Kill after a random number of posts, while the writer goes on posting.
         const int posts = std::uniform_int_distribution<int>(1, 40)(random);
         int seen = 0;
         QByteArray output;
-        while (seen < posts && writer.waitForReadyRead(10000)) {
+        while (seen < posts && writer.waitForReadyRead(testing_support::kProgramWaitMs)) {
             output += writer.readAllStandardOutput();
             seen = int(output.count('\n'));
         }
         ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardError().toStdString();
         ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(5000));
+        ASSERT_TRUE(writer.waitForFinished(testing_support::kProgramWaitMs));
         EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
         output += writer.readAllStandardOutput();
         for (const QByteArray& line : output.split('\n')) {

@@ -75,7 +75,8 @@ TEST(BeepThread, AlternatesTheTwoTonesUntilFreed)
         TBeepThread beeper(true);
         EXPECT_FALSE(beeper.isRunning());
         beeper.Resume();
-        QThread::msleep(150);
+        // The thread's first tone has begun (a loaded machine may start the thread late).
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return !recorder.events().empty(); }));
     } // freeing waits for the pair of tones to end
     utils::SetToneOutput(nullptr);
     const auto events = recorder.events();
@@ -94,7 +95,7 @@ TEST(AlarmSoundPlayer, BeeperStartsAndStopsAndAMissingWaveIsSilent)
     AlarmSoundPlayer player;
     player.StartBeeper();
     EXPECT_TRUE(player.BeeperRunning());
-    QThread::msleep(50);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return !recorder.events().empty(); }));
     player.PlayWaveLoop("/no/such/alarm.wav");
     EXPECT_TRUE(player.PlayingWave().isEmpty());
     player.StopBeeper();

@@ -6,9 +6,10 @@
 #include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/sound/AudioToneOutput.h"
 
+#include "support/EventWait.h"
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -30,7 +31,8 @@ TEST(ToneOutputSetup, TheBeeperSoundsThroughTheInstalledOutputForItsLifetime)
         EXPECT_EQ(&utils::CurrentToneOutput(), tones);
         AlarmSoundPlayer player;
         player.StartBeeper();
-        QThread::msleep(100);
+        // The beeper's first tone has begun (a loaded machine may start its thread late).
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return !tones->events().empty(); }));
         player.StopBeeper(); // waits for the pair of tones
         const auto events = tones->events();
         ASSERT_EQ(events.size(), 4u);

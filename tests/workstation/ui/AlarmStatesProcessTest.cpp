@@ -128,7 +128,8 @@ protected:
         testing_support::KeepUserFoldersIn(env, dir_.path());
         ws_ = programs_.Start(QStringLiteral(NORVELLDEMO_PATH), work_, env);
         ASSERT_NE(ws_->state(), QProcess::NotRunning);
-        ASSERT_TRUE(WaitUntil([this] { return HasEvent(kDispatcher); }, 20000))
+        ASSERT_TRUE(
+            WaitUntil([this] { return HasEvent(kDispatcher); }, testing_support::kProgramWaitMs))
             << Errors().toStdString();
     }
 
@@ -161,7 +162,7 @@ protected:
                 Poll();
                 return done();
             },
-            15000);
+            testing_support::kProgramWaitMs);
     }
 
     // The close message; the question is answered yes. The event loop runs meanwhile, so
@@ -169,7 +170,8 @@ protected:
     void Close()
     {
         platform::PostWindowMessage(kWorkstationTitle, platform::WM_CLOSE);
-        ASSERT_TRUE(WaitUntil([this] { return ws_->state() == QProcess::NotRunning; }, 20000))
+        ASSERT_TRUE(WaitUntil([this] { return ws_->state() == QProcess::NotRunning; },
+                              testing_support::kProgramWaitMs))
             << Errors().toStdString();
         EXPECT_EQ(ws_->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(ws_->exitCode(), 0) << Errors().toStdString();
@@ -259,7 +261,8 @@ TEST_F(AlarmStatesProcess, ShortStateFilesSurviveARestart)
     WriteData();
 
     Start();
-    ASSERT_TRUE(WaitUntil([this] { return QFile::exists(Path("Session.dat")); }, 10000));
+    ASSERT_TRUE(WaitUntil([this] { return QFile::exists(Path("Session.dat")); },
+                          testing_support::kProgramWaitMs));
     RunEventsFor(500);
     Poll();
     Close();
@@ -298,7 +301,8 @@ TEST_F(AlarmStatesProcess, TheFirstLogInWritesADetailRow)
 {
     Setting("General", "DetalReport", 1);
     Start();
-    ASSERT_TRUE(WaitUntil([this] { return QFile::exists(Path("CommonDB/TDetal.rbf")); }, 10000));
+    ASSERT_TRUE(WaitUntil([this] { return QFile::exists(Path("CommonDB/TDetal.rbf")); },
+                          testing_support::kProgramWaitMs));
     RunEventsFor(500);
     Poll();
     Close();
@@ -317,9 +321,12 @@ TEST_F(AlarmStatesProcess, AKilledLinkProgramLosesEveryControllerSoundsAndIsStar
     link_.reset();
     ASSERT_TRUE(PollUntil([this] { return HasEvent("Нет связи с устройством №3"); }));
     // The alarm sounds, and the link program is started again.
-    EXPECT_TRUE(WaitUntil([this] { return ReadAll(TonesPath()).contains("start 900"); }, 5000));
-    EXPECT_TRUE(WaitUntil([this] { return ReadAll(TonesPath()).contains("start 700"); }, 5000));
-    EXPECT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, 15000));
+    EXPECT_TRUE(WaitUntil([this] { return ReadAll(TonesPath()).contains("start 900"); },
+                          testing_support::kProgramWaitMs));
+    EXPECT_TRUE(WaitUntil([this] { return ReadAll(TonesPath()).contains("start 700"); },
+                          testing_support::kProgramWaitMs));
+    EXPECT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); },
+                          testing_support::kProgramWaitMs));
     Close();
     // The last report row at the close: the object shows no data (grey), not the stale
     // reading.

@@ -94,7 +94,7 @@ protected:
         env.insert("ZUK_RUNTIME_DIR", runtime_);
         link_.setProcessEnvironment(env);
         link_.start();
-        ASSERT_TRUE(link_.waitForStarted(5000));
+        ASSERT_TRUE(link_.waitForStarted(testing_support::kProgramWaitMs));
     }
 
     // Records the cycle has written so far, and whether it has ended (the header, which
@@ -137,12 +137,13 @@ TEST_F(LinkKilledMidCycle, TheDataFileHoldsOnlyMeasuredValuesAfterEveryKill)
         StartLink();
         if (round % 2 == 0) {
             // As soon as the cycle is seen writing.
-            testing_support::WaitUntil([&] { return ReadProgress().written > 0; }, 10000);
+            testing_support::WaitUntil([&] { return ReadProgress().written > 0; },
+                                       testing_support::kProgramWaitMs);
         } else {
             testing_support::RunEventsFor(std::uniform_int_distribution<int>(0, 600)(random));
         }
         ::kill(pid_t(link_.processId()), SIGKILL);
-        ASSERT_TRUE(link_.waitForFinished(5000));
+        ASSERT_TRUE(link_.waitForFinished(testing_support::kProgramWaitMs));
         const Progress progress = ReadProgress();
         if (progress.written > 0 && !progress.ended)
             ++midCycle;

@@ -105,7 +105,7 @@ protected:
         platform::WindowPresence::SetRuntimeFolder(runtime_);
         QProcess make;
         make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
-        ASSERT_TRUE(make.waitForFinished(30000));
+        ASSERT_TRUE(make.waitForFinished(testing_support::kProgramWaitMs));
         ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
         // A short poll period, so that the report rows come within seconds.
         ASSERT_TRUE(
@@ -148,12 +148,12 @@ TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
         [] {
             return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
         },
-        15000))
+        testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
 
     // A second workstation refuses to start.
     QProcess* second = Start();
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(second->exitCode(), 255); // -1
     EXPECT_TRUE(Errors(second).contains(QStringLiteral("АРМ \"Зерноскоп\" уже запущен !")));
 
@@ -166,7 +166,7 @@ TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
             temperatures = ObjectTemperatures(tmax);
             return !temperatures.empty();
         },
-        20000))
+        testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
     for (double t : temperatures) {
         EXPECT_GE(t, -55.0);
@@ -181,13 +181,14 @@ TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
     // The close question after the log-in is answered yes by default: the workstation
     // ends and takes the link program with it.
     EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ws->exitCode(), 0);
     const QString messages = Errors(ws);
     EXPECT_TRUE(messages.contains(QStringLiteral("Вы действительно хотите выйти из программы ?")))
         << messages.toStdString();
-    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); },
+                          testing_support::kProgramWaitMs));
     EXPECT_FALSE(platform::WindowExists(kWorkstationTitle));
 
     const auto after = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
@@ -204,7 +205,7 @@ TEST_F(NorvellDemoProcess, WithoutASettingsFileTheExitCodeIsOne)
 {
     ASSERT_TRUE(QFile::remove(Path("Norvell.ini")));
     QProcess* ws = Start();
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 1);
     EXPECT_TRUE(Errors(ws).contains(QStringLiteral("Не найден файл установок")));
     EXPECT_FALSE(platform::WindowExists(kLinkTitle));
@@ -226,7 +227,7 @@ TEST_F(NorvellDemoProcess, ASettingsFileOverOneMegabyteIsRefusedWithExitCodeOne)
     ASSERT_GT(before.size(), platform::IniFile::kMaxFileSize);
 
     QProcess* ws = Start();
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 1);
     EXPECT_TRUE(Errors(ws).contains(QStringLiteral("слишком велик"))) << Errors(ws).toStdString();
     EXPECT_FALSE(platform::WindowExists(kLinkTitle));
@@ -241,13 +242,14 @@ TEST_F(NorvellDemoProcess, TheSettingsFileIsMovedFromTheSystemFolder)
     ASSERT_TRUE(QFile::rename(Path("Norvell.ini"), dir_.filePath("system/NORVELL.INI")));
     QProcess* ws = Start();
     // The link program is started once the settings have been read.
-    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, 15000))
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); },
+                          testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
     EXPECT_TRUE(QFile::exists(Path("Norvell.ini")));
     EXPECT_FALSE(QFile::exists(dir_.filePath("system/NORVELL.INI")));
     // Closed before the log-in: no question.
     EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0);
 }
 
@@ -256,7 +258,7 @@ TEST_F(NorvellDemoProcess, ThePlantEditorKeepsItFromStarting)
     platform::WindowPresence editor(kEditorTitle);
     ASSERT_TRUE(editor.isListening());
     QProcess* ws = Start();
-    ASSERT_TRUE(ws->waitForFinished(10000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 255);
     EXPECT_TRUE(Errors(ws).contains(QStringLiteral("НЕ ВОЗМОЖЕН !")));
     EXPECT_FALSE(platform::WindowExists(kLinkTitle));
@@ -267,7 +269,7 @@ TEST_F(NorvellDemoProcess, AnEscapedExceptionIsShownAndEndsWithAFailure)
     // A plant without its object table: the table's error reaches the entry.
     ASSERT_TRUE(QFile::remove(Path("CommonDB/SILAGES.DBF")));
     QProcess* ws = Start();
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
     EXPECT_NE(ws->exitCode(), 0);
     EXPECT_TRUE(Errors(ws).contains(QStringLiteral("DbfError")));
@@ -283,7 +285,7 @@ TEST_F(NorvellDemoProcess, ADateSetBackStopsInOrderWithExitCodeOne)
     ASSERT_TRUE(ws::WriteSessionFile(Path("Session.dat"), record));
 
     QProcess* ws = Start();
-    ASSERT_TRUE(ws->waitForFinished(20000)) << Errors(ws).toStdString();
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs)) << Errors(ws).toStdString();
     EXPECT_EQ(ws->exitCode(), 1);
     const auto events = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
     ASSERT_FALSE(events.empty());
@@ -293,7 +295,8 @@ TEST_F(NorvellDemoProcess, ADateSetBackStopsInOrderWithExitCodeOne)
     EXPECT_TRUE(QFile::exists(Path("TSBStates.dat")));
     // The session file is left as it was.
     EXPECT_EQ(ws::ReadSessionFile(Path("Session.dat")), record);
-    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); },
+                          testing_support::kProgramWaitMs));
 }
 
 } // namespace
@@ -309,7 +312,8 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
         SCOPED_TRACE(round);
         QProcess* ws = Start();
         // The start opens every base; the polls then write events and report rows.
-        ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
+        ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); },
+                              testing_support::kProgramWaitMs))
             << Errors(ws).toStdString();
         // This start's first event is written (the start is past the opening of its
         // bases); then a random part of a few polls.
@@ -322,12 +326,12 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
                     return false; // being made
                 }
             },
-            20000))
+            testing_support::kProgramWaitMs))
             << Errors(ws).toStdString();
         testing_support::RunEventsFor(std::uniform_int_distribution<int>(0, 1500)(random));
         ASSERT_EQ(ws->state(), QProcess::Running) << Errors(ws).toStdString();
         ::kill(pid_t(ws->processId()), SIGKILL);
-        ASSERT_TRUE(ws->waitForFinished(5000));
+        ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
 
         // Nothing set aside, every base opens, and what was there before this start is
         // still there unchanged (none of the rings is full yet).
@@ -348,10 +352,11 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
 
     // A last start finds everything as the kills left it and ends in order.
     QProcess* ws = Start();
-    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, 15000))
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); },
+                          testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
     EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
     const std::vector<QStringList> events = AllRecords(Path(bases[0]));
     ASSERT_GT(events.size(), kept[bases[0]].size());
@@ -369,7 +374,7 @@ TEST_F(NorvellDemoProcess, AnotherUserCannotMakeEitherProgramAct)
         [] {
             return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
         },
-        15000))
+        testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
     const QStringList titles = {kWorkstationTitle, kLinkTitle};
 
@@ -401,7 +406,7 @@ TEST_F(NorvellDemoProcess, AnotherUserCannotMakeEitherProgramAct)
     EXPECT_TRUE(platform::WindowExists(kWorkstationTitle));
     EXPECT_TRUE(platform::WindowExists(kLinkTitle));
     EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
 }
 
@@ -412,7 +417,7 @@ TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
         [] {
             return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
         },
-        15000))
+        testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
     for (const QString& title : {kWorkstationTitle, kLinkTitle}) {
         SCOPED_TRACE(title.toStdString());
@@ -422,8 +427,9 @@ TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
         EXPECT_TRUE(half.Connected());
         EXPECT_EQ(wstest::FloodTitle(title, platform::WM_ZUKDATA, 300), 300);
         // While the half datagram still hangs, a whole message is handled.
-        EXPECT_TRUE(WaitUntil(
-            [&] { return platform::SendWindowMessage(title, platform::WM_ZUKDATA); }, 20000));
+        EXPECT_TRUE(
+            WaitUntil([&] { return platform::SendWindowMessage(title, platform::WM_ZUKDATA); },
+                      testing_support::kProgramWaitMs));
     }
     // The half close request never closes anything, even when its peer gives up.
     testing_support::RunEventsFor(2500);
@@ -431,7 +437,8 @@ TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
     EXPECT_TRUE(platform::WindowExists(kLinkTitle));
 
     EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
-    ASSERT_TRUE(ws->waitForFinished(15000));
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
-    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); },
+                          testing_support::kProgramWaitMs));
 }

@@ -1,5 +1,6 @@
 #include "components/scada/ui/AnalogLEDDisplay.h"
 #include "components/scada/DataBusFixture.h"
+#include "support/EventWait.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -269,16 +270,18 @@ TEST(AnalogLEDDisplayCaption, TheSameTextAgainDoesNotRepaint)
     form.resize(200, 60);
     auto* d = new TAnalogLEDDisplay(&form);
     d->SetText(QStringLiteral("°C"));
-    form.show();
-    Wait(30);
     PaintCounter counter;
     d->installEventFilter(&counter);
+    form.show();
+    // The first show's paint has come (late on a loaded machine), and any that follow it.
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return counter.paints > 0; }));
+    Wait(30);
+    counter.paints = 0;
     d->SetText(QStringLiteral("°C"));
     Wait(30);
     EXPECT_EQ(counter.paints, 0);
     d->SetText(QStringLiteral("%"));
-    Wait(30);
-    EXPECT_GE(counter.paints, 1);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return counter.paints >= 1; }));
 }
 
 } // namespace
