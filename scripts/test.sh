@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages), then builds in Release and runs every
-# test (the UI group starts its own Xvfb). With ZUK_TEST_SANITIZE=1 it then builds again
-# with AddressSanitizer and UndefinedBehaviorSanitizer (at -O0, which compiles fastest, in
-# its own folder, without the benchmarks) and runs every test there too. Both are unity builds (several sources compiled as one), which costs a fresh
-# machine a fraction of the time. Prints how long each step took.
+# test (the UI group starts its own Xvfb). It then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (at -O0, which compiles fastest, in its own folder, without the
+# benchmarks) and runs every test there too; ZUK_TEST_SANITIZE=0 leaves that out. Both are
+# unity builds (several sources compiled as one), which costs a fresh machine a fraction of
+# the time. Prints how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,7 +46,7 @@ build_and_test() {
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 
 build_and_test "${BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=Release "${unity[@]}"
-if [ "${ZUK_TEST_SANITIZE:-0}" = 1 ]; then
+if [ "${ZUK_TEST_SANITIZE:-1}" != 0 ]; then
     # Leaks inside the session-bus and font libraries are theirs, not ours.
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0"
     build_and_test "${SANITIZE_BUILD_DIR:-build-sanitize}" -DCMAKE_BUILD_TYPE=Debug \

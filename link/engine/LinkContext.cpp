@@ -18,7 +18,7 @@ ZukDevice* LinkContext::deviceAt(int address)
 void LinkContext::TuningPause() const
 {
     if (view->TuningMode())
-        WaitProcessingEvents(1000);
+        WaitProcessingEvents(settings.tuningPause);
 }
 
 } // namespace zuk

@@ -13,6 +13,9 @@ struct LinkSettings
     // Added to the answer time-out of a suspension's readings: the controller measures its
     // sensors before it answers (ms; not in the settings file).
     int measureWait = 250;
+    // In tuning mode the engine stops after each exchange so that the operator can read it
+    // on the screen (ms; not in the settings file).
+    int tuningPause = 1000;
 };
 
 } // namespace zuk

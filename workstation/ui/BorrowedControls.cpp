@@ -64,6 +64,7 @@ void TBorrowedControls::Borrow(QWidget* control, QWidget* host, QPoint pos)
         Home home;
         home.Control = control;
         home.Parent = control->parentWidget();
+        home.HadParent = home.Parent != nullptr;
         home.Geometry = control->geometry();
         const LayoutPlace place =
             FindLayoutPlace(home.Parent ? home.Parent->layout() : nullptr, control);
@@ -88,6 +89,12 @@ void TBorrowedControls::ReturnAll()
         QWidget* control = it->Control;
         if (!control)
             continue;
+        if (it->HadParent && !it->Parent) {
+            // Its home window went while it was away: it goes as it would have gone with
+            // that window, not left behind as a stray window of its own.
+            delete control;
+            continue;
+        }
         Reparent(control, it->Parent);
         if (it->Layout) {
             const int index = std::min(it->Index, it->Layout->count());

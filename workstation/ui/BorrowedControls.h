@@ -27,7 +27,8 @@ public:
     // Moves the control onto `host` with its top-left corner at `pos`. A control already
     // borrowed only moves; its home stays the one it had first.
     void Borrow(QWidget* control, QWidget* host, QPoint pos);
-    // Every borrowed control goes back to its home.
+    // Every borrowed control goes back to its home; one whose home window has gone since is
+    // deleted.
     void ReturnAll();
     bool Holds(const QWidget* control) const;
     // The control to borrow: the one `found` at the lender, or, when the lender no longer
@@ -43,6 +44,7 @@ private:
     {
         QPointer<QWidget> Control;
         QPointer<QWidget> Parent;
+        bool HadParent = false;      // the parent above was a real one when borrowed
         QPointer<QBoxLayout> Layout; // none: the control was placed by its geometry
         int Index = -1;
         int Stretch = 0;

@@ -210,6 +210,8 @@ TEST_F(ZUKInterfaceFormTest, TheAddressButtonIsOffWhileACycleRuns)
 {
     Create();
     EnterStepMode();
+    // The cycle only has to run: no pause after each exchange for the operator to read it.
+    form_->context().settings.tuningPause = 0;
     bool enabledInCycle = true;
     form_->poll().setNotifier([&] { enabledInCycle = SetAddress()->isEnabled(); });
     form_->poll().Timer1OnTick();

@@ -4,8 +4,10 @@
 
 #include "workstation/ui/BorrowedControls.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,6 +139,23 @@ TEST_F(BorrowedControlsTest, AControlDeletedWhileBorrowedIsForgotten)
     EXPECT_FALSE(borrowed.Holds(nullptr));
     borrowed.ReturnAll();
     EXPECT_EQ(row_->count(), 2);
+}
+
+TEST(BorrowedControlsHome, AControlWhoseLenderWentIsDeletedOnReturn)
+{
+    // The report form is destroyed before the object map that holds its object list.
+    auto lender = std::make_unique<QWidget>();
+    QPointer<QLabel> list = new QLabel(QStringLiteral("list"), lender.get());
+    QWidget host;
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    {
+        TBorrowedControls borrowed;
+        borrowed.Borrow(list, &host, QPoint(0, 0));
+        lender.reset();
+        ASSERT_TRUE(list); // it lives on the borrower meanwhile
+    }
+    EXPECT_FALSE(list);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows - 1);
 }
 
 } // namespace
