@@ -1,11 +1,16 @@
 #pragma once
 // Geometry probes of laid-out forms: nothing clipped, nothing overlapping.
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -71,6 +76,33 @@ inline bool ColorNear(const QImage& image, QPoint at, int radius, const QColor& 
             if (image.valid(x, y) && image.pixelColor(x, y) == color)
                 return true;
     return false;
+}
+
+// Lays `window` out at each size, first without and then with the `warning` panel shown, and
+// runs `check` at each. The panel keeps its place whether shown or not, so showing it must
+// move nothing of `steady`.
+inline void ForEachSizeWithAndWithoutAWarning(QWidget& window, QWidget& warning,
+                                              const QWidget& steady, const QList<QSize>& sizes,
+                                              const std::function<void()>& check)
+{
+    const auto inWindow = [&window, &steady] {
+        return QRect(steady.mapTo(&window, QPoint(0, 0)), steady.size());
+    };
+    for (const QSize size : sizes) {
+        for (const bool warned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height()
+                                            << (warned ? " with a warning" : ""));
+            warning.hide();
+            window.resize(size);
+            window.show();
+            QCoreApplication::processEvents();
+            const QRect before = inWindow();
+            warning.setVisible(warned);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(inWindow(), before);
+            check();
+        }
+    }
 }
 
 } // namespace testsupport

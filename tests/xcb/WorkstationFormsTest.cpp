@@ -119,6 +119,14 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return form_->TSBMapForm()->isVisible(); }));
     }
 
+    // Selects the object on the plant map and opens the report form on it.
+    void selectAndOpenReports(ws::TSilage& silage)
+    {
+        QTest::mouseClick(&silage, Qt::LeftButton, Qt::NoModifier, silage.rect().center());
+        Click(*form_->ReportsBtn());
+        ASSERT_TRUE(WaitUntil([this] { return form_->ReportForm()->isVisible(); }));
+    }
+
     DemoPlantCopy plant_;
     QString saved_;
     std::unique_ptr<platform::WindowPresence> presence_;
@@ -552,10 +560,8 @@ TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
     LogIn(QStringLiteral("Петров"));
     ws::TSilage* silage = ObjectWithSuspensions(*form_);
     ASSERT_NE(silage, nullptr);
-    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
-    Click(*form_->ReportsBtn());
+    ASSERT_NO_FATAL_FAILURE(selectAndOpenReports(*silage));
     ws::TReportForm& reports = *form_->ReportForm();
-    ASSERT_TRUE(WaitUntil([&reports] { return reports.isVisible(); }));
     EXPECT_EQ(reports.ReportSilage(), silage);
     auto button = [&reports](const char* name) {
         return reports.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -634,10 +640,8 @@ TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
     LogIn(QStringLiteral("Петров"));
     ws::TSilage* silage = ObjectWithSuspensions(*form_);
     ASSERT_NE(silage, nullptr);
-    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
-    Click(*form_->ReportsBtn());
+    ASSERT_NO_FATAL_FAILURE(selectAndOpenReports(*silage));
     ws::TReportForm& reports = *form_->ReportForm();
-    ASSERT_TRUE(WaitUntil([&reports] { return reports.isVisible(); }));
     ASSERT_TRUE(WaitUntil([&reports] { return reports.Trend1()->PointCount() > 0; }));
 
     // The marker: the left button sets it with its read-outs, the right one takes it off.

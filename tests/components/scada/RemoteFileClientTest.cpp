@@ -6,6 +6,7 @@
 #include "components/scada/FileServer.h"
 #include "components/scada/SocketInterface.h"
 #include "platform/Cp1251.h"
+#include "support/EventWait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,8 +33,6 @@ const QString kOpenError = QStringLiteral("Ошибка окрытия файл�
 const QString kReadError = QStringLiteral("Ошибка при чтении файла базы отчёта!");
 const QString kWriteError = QStringLiteral("Ошибка при записи в файл базы отчёта!");
 const QString kSeekError = QStringLiteral("Ошибка позиционирования файла базы отчёта!");
-
-constexpr int kAnswerTimeoutMs = 30000;
 
 void Pump(int ms)
 {
@@ -92,7 +91,7 @@ protected:
         server.Port = service.port();
         // Every answer the service gives comes within it, however slow a loaded machine is;
         // a test of the time-out itself sets a short one.
-        server.SetTimeout(kAnswerTimeoutMs);
+        server.SetTimeout(testing_support::kPatientWaitMs);
         server.OnError = [this](TFileServer* sender, QObject* socket, TErrorEvent event,
                                 int& code) {
             EXPECT_EQ(sender, &server);
@@ -478,7 +477,7 @@ TEST_F(RemoteFileTest, TimeoutChangesOnlyWhileDisconnected)
 {
     ConnectServer();
     server.SetTimeout(5000);
-    EXPECT_EQ(server.Timeout(), kAnswerTimeoutMs);
+    EXPECT_EQ(server.Timeout(), testing_support::kPatientWaitMs);
     server.SetConnected(false);
     server.SetTimeout(5000);
     EXPECT_EQ(server.Timeout(), 5000);

@@ -6,6 +6,7 @@
 
 #include "DemoPlantFormFixture.h"
 #include "support/EventWait.h"
+#include "support/WidgetProbes.h"
 #include "workstation/support/EventRows.h"
 #include "workstation/support/PlantFixtures.h"
 
@@ -491,12 +492,6 @@ TEST_F(FactoryMapControlsTest, StripScrollsLegendOpensTrendHidesItself)
 // and a warning that comes moves nothing.
 TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
 {
-    struct Case
-    {
-        QSize size;
-        bool warning;
-    };
-    const QSize smallest = form_->minimumSize();
     auto* warning = Find<QWidget>("WarningPanel");
     auto* strip = Find<QWidget>("LEDStrip");
     auto* legend = Find<QWidget>("LegendPanel");
@@ -505,19 +500,8 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
     const auto inForm = [this](const QWidget* w) {
         return QRect(w->mapTo(form_.get(), QPoint()), w->size());
     };
-    for (const Case& c : {Case{smallest, false}, Case{smallest, true}, Case{{1600, 1000}, false},
-                          Case{{1600, 1000}, true}}) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height()
-                                        << (c.warning ? " with a warning" : ""));
-        warning->hide();
-        form_->resize(c.size);
-        form_->show();
-        QCoreApplication::processEvents();
-        const QRect stripBefore = inForm(strip);
-        warning->setVisible(c.warning);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(inForm(strip), stripBefore);
-
+    const QList<QSize> sizes{form_->minimumSize(), QSize(1600, 1000)};
+    testsupport::ForEachSizeWithAndWithoutAWarning(*form_, *warning, *strip, sizes, [&] {
         const QRect legendArea = inForm(legend);
         EXPECT_FALSE(inForm(strip).intersects(legendArea));
         EXPECT_TRUE(form_->rect().contains(legendArea));
@@ -542,7 +526,7 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
                 EXPECT_FALSE(inForm(row[i]).intersects(inForm(row[j])))
                     << name << " " << row[j]->objectName().toStdString();
         }
-    }
+    });
 }
 
 } // namespace

@@ -191,32 +191,21 @@ TEST_F(LentControlsHandOverTest, TheReportFormsBandHoldsTheControlsClearOfEveryt
     QWidget* top = trend->parentWidget();
     reports_->Title1()->setText(QStringLiteral("Силос 101 с очень длинным описанием: "
                                                "максимальная температура"));
-    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
-        for (const bool warned : {false, true}) {
-            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height()
-                                            << (warned ? " with a warning" : ""));
-            warning_->hide();
-            reports_->resize(size);
-            QCoreApplication::processEvents();
-            const QRect trendBefore = trend->geometry();
-            warning_->setVisible(warned);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(trend->geometry(), trendBefore);
-
-            const QRect clock(clock_->mapTo(top, QPoint(0, 0)), clock_->size());
-            const QRect warning(warning_->mapTo(top, QPoint(0, 0)), warning_->size());
-            EXPECT_EQ(clock.left(), trend->x());
-            EXPECT_EQ(clock.bottom() + 1, trend->y() - 2);
-            EXPECT_EQ(warning.right(), trend->geometry().right());
-            EXPECT_FALSE(warning.intersects(trend->geometry()));
-            EXPECT_EQ(OverlappingChildren(*top), QStringList());
-            EXPECT_EQ(OverlappingChildren(*reports_), QStringList());
-            EXPECT_EQ(ChildrenOutside(*top), QStringList());
-            EXPECT_EQ(ChildrenOutside(*clock_->parentWidget()), QStringList());
-            EXPECT_EQ(ChildrenOutside(*warning_->parentWidget()), QStringList());
-            EXPECT_TRUE(testsupport::LabelShowsAllText(*reports_->Title1()));
-        }
-    }
+    const QList<QSize> sizes{QSize(1024, 768), QSize(1600, 1000)};
+    testsupport::ForEachSizeWithAndWithoutAWarning(*reports_, *warning_, *trend, sizes, [&] {
+        const QRect clock(clock_->mapTo(top, QPoint(0, 0)), clock_->size());
+        const QRect warning(warning_->mapTo(top, QPoint(0, 0)), warning_->size());
+        EXPECT_EQ(clock.left(), trend->x());
+        EXPECT_EQ(clock.bottom() + 1, trend->y() - 2);
+        EXPECT_EQ(warning.right(), trend->geometry().right());
+        EXPECT_FALSE(warning.intersects(trend->geometry()));
+        EXPECT_EQ(OverlappingChildren(*top), QStringList());
+        EXPECT_EQ(OverlappingChildren(*reports_), QStringList());
+        EXPECT_EQ(ChildrenOutside(*top), QStringList());
+        EXPECT_EQ(ChildrenOutside(*clock_->parentWidget()), QStringList());
+        EXPECT_EQ(ChildrenOutside(*warning_->parentWidget()), QStringList());
+        EXPECT_TRUE(testsupport::LabelShowsAllText(*reports_->Title1()));
+    });
 }
 
 } // namespace

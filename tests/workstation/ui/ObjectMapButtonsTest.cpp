@@ -157,28 +157,16 @@ TEST_F(ObjectMapButtonsTest, TheMapsPartsFitTheWindowWithoutOverlapping)
     QWidget* warning = map_->findChild<QWidget*>(QStringLiteral("WarningPanel"));
     ASSERT_NE(warning, nullptr);
     ASSERT_EQ(warning->parentWidget(), static_cast<QWidget*>(map_));
-    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
-        for (const bool warned : {false, true}) {
-            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height()
-                                            << (warned ? " with a warning" : ""));
-            warning->hide();
-            map_->resize(size);
-            QCoreApplication::processEvents();
-            const QRect picture = map_->Map()->geometry();
-            warning->setVisible(warned);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(map_->Map()->geometry(), picture);
-
-            EXPECT_EQ(OverlappingChildren(*map_), QStringList());
-            EXPECT_EQ(ChildrenOutside(*map_), QStringList());
-            for (QPushButton* button :
-                 map_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
-                EXPECT_GE(button->width(), button->sizeHint().width())
-                    << button->objectName().toStdString();
-            }
-            EXPECT_TRUE(testsupport::LabelShowsAllText(*map_->MapTitle()));
+    const QList<QSize> sizes{QSize(1024, 768), QSize(1600, 1000)};
+    testsupport::ForEachSizeWithAndWithoutAWarning(*map_, *warning, *map_->Map(), sizes, [&] {
+        EXPECT_EQ(OverlappingChildren(*map_), QStringList());
+        EXPECT_EQ(ChildrenOutside(*map_), QStringList());
+        for (QPushButton* button : map_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << button->objectName().toStdString();
         }
-    }
+        EXPECT_TRUE(testsupport::LabelShowsAllText(*map_->MapTitle()));
+    });
 }
 
 TEST_F(ObjectMapButtonsTest, MinimisingAndRestoringOneWindowDoesSoForAll)
