@@ -101,7 +101,7 @@ TEST(TouchMemoryTables, SearchGivesAtMost32Devices)
 }
 
 // On Linux only the passive serial adapter is reachable: the parallel-port readers, the
-// ISA card and the Dallas serial adapter report that none was found.
+// ISA card and the tcDal serial adapter report that none was found.
 TEST(TouchMemoryTables, LinuxDriverFindsNoOtherAdapter)
 {
     SetTouchMemoryDriver(nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// A reader wired to an in-memory 1-Wire line with a Dallas serial adapter on COM1.
+// A reader wired to an in-memory 1-Wire line with a tcDal serial adapter on COM1.
 
 #include "link/touchmemory/InMemoryOneWireBus.h"
 #include "link/touchmemory/TouchMemory.h"
