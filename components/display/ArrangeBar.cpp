@@ -3,8 +3,8 @@
 #include "components/display/BevelLines.h"
 #include "components/display/ColorNumber.h"
 #include "components/display/FloatFormat.h"
-#include "utils/Canvas.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 
 #include "components/display/ColorNumber.h"
 #include "components/display/CustomGraph.h"
-#include "utils/Canvas.h"
-#include "utils/FontMap.h"
 #include "utils/Numeric.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/FontMap.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 // The two-colour bevel line of meters: the upper and left edges in one colour, the lower
 // and right edges in the other, drawn as the library's lines (end points left out).
 
-#include "utils/Canvas.h"
+#include "utils/gui/Canvas.h"
 
 #include <QColor>
 #include <QRect>

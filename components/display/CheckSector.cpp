@@ -1,7 +1,7 @@
 #include "components/display/CheckSector.h"
 
 #include "components/display/ScaleMeter.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 namespace display {
 

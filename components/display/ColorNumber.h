@@ -2,7 +2,7 @@
 // Colours in the components' interface are the numbers 0x00BBGGRR (red in the low byte);
 // system colour numbers resolve through the application's palette.
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QColor>
 

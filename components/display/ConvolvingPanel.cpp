@@ -2,8 +2,8 @@
 
 #include "components/display/BevelLines.h"
 #include "components/display/ColorNumber.h"
-#include "utils/Canvas.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QApplication>
 #include <QLabel>

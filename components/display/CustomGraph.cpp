@@ -1,7 +1,7 @@
 #include "components/display/CustomGraph.h"
 
 #include "components/display/ColorNumber.h"
-#include "utils/Canvas.h"
+#include "utils/gui/Canvas.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/Numeric.h"
 

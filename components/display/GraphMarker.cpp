@@ -3,11 +3,11 @@
 
 #include "components/display/ColorNumber.h"
 #include "components/display/CustomGraph.h"
-#include "utils/Canvas.h"
 #include "utils/ClassName.h"
-#include "utils/DrawAttributes.h"
-#include "utils/FontMap.h"
-#include "utils/TextLabel.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/DrawAttributes.h"
+#include "utils/gui/FontMap.h"
+#include "utils/gui/TextLabel.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "components/display/LEDDisplay.h"
 
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
 
 #include "components/display/LEDText.h"
 

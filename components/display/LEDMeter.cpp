@@ -2,9 +2,9 @@
 
 #include "components/display/BevelLines.h"
 #include "components/display/ColorNumber.h"
-#include "utils/Canvas.h"
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,9 +3,9 @@
 #include "components/display/BevelLines.h"
 #include "components/display/ColorNumber.h"
 #include "components/display/MeterCaption.h"
-#include "utils/Canvas.h"
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "components/display/NumericFont.h"
 
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 
 #include "platform/DateTime.h"
 #include "utils/DateFormat.h"

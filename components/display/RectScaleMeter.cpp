@@ -1,7 +1,7 @@
 #include "components/display/RectScaleMeter.h"
 
 #include "components/display/ColorNumber.h"
-#include "utils/Canvas.h"
+#include "utils/gui/Canvas.h"
 
 #include <QPainter>
 

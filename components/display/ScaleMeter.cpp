@@ -1,8 +1,8 @@
 #include "components/display/ScaleMeter.h"
 
 #include "components/display/ColorNumber.h"
-#include "utils/Canvas.h"
-#include "utils/FontMap.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/FontMap.h"
 
 #include <QPainter>
 

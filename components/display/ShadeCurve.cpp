@@ -1,6 +1,6 @@
 #include "components/display/ShadeCurve.h"
 
-#include "utils/ColorAdjust.h"
+#include "utils/gui/ColorAdjust.h"
 
 #include <algorithm>
 #include <cmath>

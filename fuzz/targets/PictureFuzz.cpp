@@ -3,7 +3,7 @@
 // through Qt's readers, each drawn on a screen-like canvas and every pixel read.
 
 #include "fuzz/FuzzSupport.h"
-#include "utils/Picture.h"
+#include "utils/gui/Picture.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "link/ui/DeviceRow.h"
 
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 
 #include <QFontMetrics>
 #include <QPainter>

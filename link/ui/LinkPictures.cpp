@@ -1,6 +1,6 @@
 #include "link/ui/LinkPictures.h"
 
-#include "utils/Picture.h"
+#include "utils/gui/Picture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "link/ui/ZUKMapForm.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "utils/ui/ColorChoice.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/ui/DialogMode.h"
 
 #include <QColorDialog>

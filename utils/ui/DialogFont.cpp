@@ -1,6 +1,6 @@
 #include "utils/ui/DialogFont.h"
 
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 
 namespace utils {
 

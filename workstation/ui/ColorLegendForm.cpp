@@ -1,7 +1,7 @@
 #include "workstation/ui/ColorLegendForm.h"
 
 #include "components/display/SpinEdit.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/ui/ColorChoice.h"
 
 #include <QCloseEvent>

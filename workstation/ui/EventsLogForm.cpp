@@ -4,7 +4,7 @@
 
 #include "components/scada/DatabaseError.h"
 #include "components/scada/TRBTable.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/ui/MsgDlg.h"
 #include "workstation/poll/EventLog.h"
 

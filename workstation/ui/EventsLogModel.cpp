@@ -3,7 +3,7 @@
 #include "workstation/ui/EventsLogModel.h"
 
 #include "components/scada/TRBTable.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "workstation/poll/EventLog.h"
 
 #include <QFont>

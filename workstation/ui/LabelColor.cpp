@@ -1,6 +1,6 @@
 #include "workstation/ui/LabelColor.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 namespace ws {
 

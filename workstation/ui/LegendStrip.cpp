@@ -1,6 +1,6 @@
 #include "workstation/ui/LegendStrip.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QFontMetrics>
 

@@ -1,6 +1,6 @@
 #include "workstation/ui/LevelStrip.h"
 
-#include "utils/ColorAdjust.h"
+#include "utils/gui/ColorAdjust.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
 #include "workstation/ui/MapFrames.h"
 
 #include "platform/FileLookup.h"
-#include "utils/Picture.h"
+#include "utils/gui/Picture.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/ui/MapLabel.h"

@@ -1,7 +1,7 @@
 #include "workstation/ui/MapLabel.h"
 
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 #include "workstation/ui/LabelColor.h"
 
 #include <QTabBar>

@@ -1,8 +1,8 @@
 #include "workstation/ui/ObjectMapPainting.h"
 
-#include "utils/Canvas.h"
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/model/EventTexts.h"
 #include "workstation/model/PlantObject.h"

@@ -1,7 +1,7 @@
 #include "workstation/ui/ObjectMapView.h"
 
-#include "utils/FontMap.h"
-#include "utils/Picture.h"
+#include "utils/gui/FontMap.h"
+#include "utils/gui/Picture.h"
 #include "workstation/ui/StartupLogo.h"
 
 #include <QMouseEvent>

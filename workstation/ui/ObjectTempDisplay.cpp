@@ -1,8 +1,8 @@
 #include "workstation/ui/ObjectTempDisplay.h"
 
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
 #include "utils/Numeric.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "workstation/ui/ReportTrendPanels.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "workstation/ui/Shape.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 

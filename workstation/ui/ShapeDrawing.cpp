@@ -1,9 +1,9 @@
 #include "workstation/ui/ShapeDrawing.h"
 
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
-#include "utils/DrawAttributes.h"
 #include "utils/Numeric.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/DrawAttributes.h"
 
 #include <QPolygon>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // and clipping of a segment to a rectangle. Rectangles follow the canvas convention:
 // right and bottom exclusive.
 
-#include "utils/Canvas.h"
+#include "utils/gui/Canvas.h"
 
 #include <QPoint>
 #include <QRect>

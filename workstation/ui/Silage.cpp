@@ -1,7 +1,7 @@
 #include "workstation/ui/Silage.h"
 
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/ui/ShapeDrawing.h"
 

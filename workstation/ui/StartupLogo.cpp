@@ -1,7 +1,7 @@
 #include "workstation/ui/StartupLogo.h"
 
 #include "platform/FileLookup.h"
-#include "utils/Picture.h"
+#include "utils/gui/Picture.h"
 
 #include <QDir>
 #include <QGuiApplication>

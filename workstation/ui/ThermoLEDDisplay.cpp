@@ -1,9 +1,9 @@
 #include "workstation/ui/ThermoLEDDisplay.h"
 
 #include "components/scada/DataBus.h"
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
 #include "utils/Numeric.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 #include "workstation/model/BusHelpers.h"
 #include "workstation/model/ColorLegend.h"
 

@@ -2,7 +2,7 @@
 
 #include "components/display/Axis.h"
 #include "components/display/CustomGraph.h"
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 
 #include <QEvent>
 #include <QLabel>

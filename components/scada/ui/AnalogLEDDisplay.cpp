@@ -1,7 +1,7 @@
 #include "AnalogLEDDisplay.h"
 
 #include "components/scada/DataBus.h"
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -3,8 +3,8 @@
 
 #include "components/display/ColorNumber.h"
 #include "components/display/LEDMeter.h"
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // pictures the programs can load.
 
 #include "platform/IniFile.h"
-#include "utils/Picture.h"
+#include "utils/gui/Picture.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
 #include "workstation/model/FriendsFile.h"

@@ -2,8 +2,8 @@
 
 #include "workstation/ui/ColorLegendForm.h"
 #include "components/display/SpinEdit.h"
-#include "utils/ColorNumber.h"
 #include "utils/DialogTestSupport.h"
+#include "utils/gui/ColorNumber.h"
 #include "workstation/ui/LegendStrip.h"
 
 #include <QCoreApplication>

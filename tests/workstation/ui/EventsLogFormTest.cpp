@@ -5,7 +5,7 @@
 
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/poll/EventLog.h"
 

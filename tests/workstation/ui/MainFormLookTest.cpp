@@ -3,7 +3,7 @@
 #include "components/display/Axis.h"
 #include "components/scada/ui/AnalogTrend.h"
 #include "support/WidgetProbes.h"
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/LEDStripPanel.h"

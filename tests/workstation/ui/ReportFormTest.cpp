@@ -10,7 +10,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "support/WidgetProbes.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"

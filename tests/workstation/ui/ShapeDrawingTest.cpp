@@ -1,8 +1,8 @@
 // Plant shapes: hit tests, segment geometry, and pixels of the drawn shapes.
 
 #include "workstation/ui/ShapeDrawing.h"
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
 #include "workstation/ui/LabelColor.h"
 
 #include <QImage>

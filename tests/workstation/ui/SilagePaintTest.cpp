@@ -1,7 +1,7 @@
 #include "workstation/model/ColorLegend.h"
 #include "workstation/ui/Silage.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "workstation/ui/ThermoLEDDisplay.h"
 #include "components/scada/BusParameters.h"
 #include "components/scada/DataBus.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 #include "workstation/model/ColorLegend.h"
 
 #include <QImage>

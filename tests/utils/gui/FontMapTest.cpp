@@ -1,6 +1,6 @@
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 
-#include "PrintQString.h"
+#include "utils/PrintQString.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QGuiApplication>
 #include <QPalette>

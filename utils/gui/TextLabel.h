@@ -1,8 +1,8 @@
 #pragma once
 // The small framed value label a graph shows beside the mouse.
 
-#include "utils/Canvas.h"
-#include "utils/DrawAttributes.h"
+#include "utils/gui/Canvas.h"
+#include "utils/gui/DrawAttributes.h"
 
 #include <QRect>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "utils/DrawAttributes.h"
+#include "utils/gui/DrawAttributes.h"
 
-#include "utils/ColorNumber.h"
-#include "utils/FontMap.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/FontMap.h"
 
 #include <QFontInfo>
 

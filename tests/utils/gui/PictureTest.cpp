@@ -1,7 +1,7 @@
-#include "utils/Picture.h"
-#include "utils/JpegDecoder.h"
+#include "utils/gui/Picture.h"
+#include "utils/gui/JpegDecoder.h"
 
-#include "PrintQString.h"
+#include "utils/PrintQString.h"
 
 #include <QFile>
 #include <QImage>

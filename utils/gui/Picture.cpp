@@ -1,6 +1,6 @@
-#include "utils/Picture.h"
+#include "utils/gui/Picture.h"
 
-#include "utils/JpegDecoder.h"
+#include "utils/gui/JpegDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>

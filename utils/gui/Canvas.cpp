@@ -1,4 +1,4 @@
-#include "utils/Canvas.h"
+#include "utils/gui/Canvas.h"
 
 #include <QFontMetrics>
 

@@ -2,7 +2,7 @@
 // Saving and restoring a canvas's brush, font and pen around a piece of drawing. The
 // records are plain values; colours are 0x00BBGGRR numbers (see ColorNumber.h).
 
-#include "utils/Canvas.h"
+#include "utils/gui/Canvas.h"
 
 #include <QPixmap>
 #include <QString>

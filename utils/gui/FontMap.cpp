@@ -1,4 +1,4 @@
-#include "utils/FontMap.h"
+#include "utils/gui/FontMap.h"
 
 #include <QFontDatabase>
 

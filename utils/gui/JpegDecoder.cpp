@@ -1,4 +1,4 @@
-#include "utils/JpegDecoder.h"
+#include "utils/gui/JpegDecoder.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "utils/ColorNumber.h"
-#include "utils/DrawAttributes.h"
-#include "utils/FontMap.h"
-#include "utils/TextLabel.h"
+#include "utils/gui/ColorNumber.h"
+#include "utils/gui/DrawAttributes.h"
+#include "utils/gui/FontMap.h"
+#include "utils/gui/TextLabel.h"
 
-#include "PrintQString.h"
+#include "utils/PrintQString.h"
 
 #include <QImage>
 #include <QPainter>

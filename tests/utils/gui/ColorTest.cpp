@@ -1,5 +1,5 @@
-#include "utils/ColorAdjust.h"
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorAdjust.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QGuiApplication>
 #include <QPalette>

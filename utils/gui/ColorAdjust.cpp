@@ -1,6 +1,6 @@
-#include "utils/ColorAdjust.h"
+#include "utils/gui/ColorAdjust.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <algorithm>
 

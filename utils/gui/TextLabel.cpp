@@ -1,6 +1,6 @@
-#include "utils/TextLabel.h"
+#include "utils/gui/TextLabel.h"
 
-#include "utils/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <algorithm>
 
