@@ -42,10 +42,11 @@ TEST(FileLookup, FindsNamesIgnoringCaseAndPrefersTheExactOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         const QString got = platform::FindFileCaseInsensitive(dir.path(), c.asked);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(got, dir.filePath(c.found));
-        else
+        } else {
             EXPECT_TRUE(got.isEmpty()) << got.toStdString();
+        }
     }
 }
 

@@ -44,8 +44,9 @@ TEST(SerialDeviceTest, RefusesWhatIsNoTerminalAndSaysWhy)
         EXPECT_EQ(error.code, c.code);
         EXPECT_TRUE(error.text.startsWith(c.path + QStringLiteral(": ")))
             << error.text.toStdString();
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_TRUE(error.text.endsWith(c.text)) << error.text.toStdString();
+        }
     }
 }
 

@@ -125,10 +125,11 @@ TEST_P(BlockPause, ABlockEndsAtAPauseLongerThanTheReadTimeout)
     const QByteArray first = Bytes({0x04, 0x03, 0x02, 0x80, 0x00, 0xC4, 0x3D});
     const QByteArray second = Bytes({0x11, 0x22, 0x33});
     ASSERT_TRUE(Send(pty, first));
-    if (c.afterFirstBlock)
+    if (c.afterFirstBlock) {
         ASSERT_TRUE(WaitUntil([&] { return !blocks.isEmpty(); }, kCeilingMs));
-    else
+    } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+    }
     ASSERT_TRUE(Send(pty, second));
     WaitUntil([&] { return blocks.size() >= c.blocks; }, kCeilingMs);
     Pump(int(c.readTimeout) + 50); // nothing more comes

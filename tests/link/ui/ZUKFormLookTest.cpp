@@ -63,8 +63,9 @@ TEST_F(ZUKFormLook, NothingOverlapsOrLeavesTheFormInEitherMode)
         const QStringList outside = testsupport::ChildrenOutside(*form_);
         EXPECT_TRUE(outside.isEmpty()) << tuning << ": " << outside.join(", ").toStdString();
         for (QLabel* label : form_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (!label->isHidden())
+            if (!label->isHidden()) {
                 EXPECT_TRUE(testsupport::LabelShowsAllText(*label)) << label->text().toStdString();
+            }
     }
 }
 

@@ -106,10 +106,11 @@ TEST(JpegDecoderTest, AHugeSizeInTheHeaderIsRefusedBeforeDecoding)
         const QImage image = DecodeJpeg(c.data, &error);
         EXPECT_LT(c.data.size(), 2000) << c.what;
         EXPECT_EQ(image.isNull(), !c.error.isEmpty()) << c.what;
-        if (c.error.isEmpty())
+        if (c.error.isEmpty()) {
             EXPECT_EQ(image.size(), QSize(16, 16)) << c.what;
-        else
+        } else {
             EXPECT_EQ(error, QStringLiteral("not a readable JPEG picture: ") + c.error) << c.what;
+        }
     }
 }
 

@@ -210,8 +210,9 @@ TEST_F(DemoPlantTest, ReportGroupsNameObjectsOfThePlant)
     for (const ws::TSilageGroup& group : groups) {
         for (int slot : group.Slots) {
             empty += slot < 0;
-            if (slot >= 0)
+            if (slot >= 0) {
                 EXPECT_NE(model.ObjectAt(slot), nullptr) << slot;
+            }
         }
     }
     EXPECT_EQ(empty, 2);

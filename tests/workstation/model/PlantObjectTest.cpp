@@ -187,10 +187,11 @@ TEST(PlantObjectTest, RateFromTheHistory)
             e.history.Add(double(k), c.points[k]);
         e.Read({20});
         e.object->UpdateReadings();
-        if (std::isnan(c.rate))
+        if (std::isnan(c.rate)) {
             EXPECT_EQ(e.object->Rate, 99) << c.what;
-        else
+        } else {
             EXPECT_NEAR(e.object->Rate, c.rate, 1e-9) << c.what;
+        }
     }
 }
 
@@ -203,10 +204,11 @@ TEST(PlantObjectTest, RateNeedsMoreThanHalfAnHourOfHistory)
             e.history.Add(k, 10 + k * 0.01);
         e.Read({20});
         e.object->UpdateReadings();
-        if (points == 120)
+        if (points == 120) {
             EXPECT_EQ(e.object->Rate, 99);
-        else
+        } else {
             EXPECT_NEAR(e.object->Rate, 0.01 * 240, 1e-9);
+        }
     }
 }
 

@@ -261,9 +261,9 @@ TEST_F(WorkSessionTest, DateCheckComparesWholeDaysOnly)
         const auto result = s.UpdateSession(1);
         EXPECT_EQ(result == WorkSession::DateCheck::Ok, c.accepted) << c.what;
         EXPECT_EQ(errors, c.accepted ? 0 : 1) << c.what;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{2, 15, c.now, 1})) << c.what;
-        else
+        } else {
             EXPECT_EQ(ReadSessionFile(file), stored) << c.what; // nothing written
     }
 }
@@ -271,6 +271,7 @@ TEST_F(WorkSessionTest, DateCheckComparesWholeDaysOnly)
 TEST_F(WorkSessionTest, DateSetBackAtLogInStopsBeforeEventsAndPollingAndSaysItOnce)
 {
     store({2, 15, Day + 1, 1});
+        }
     EXPECT_FALSE(session.LogIn("Петров", 1, 1));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(firstLogIns, 0);
@@ -326,8 +327,9 @@ TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
         // A garbled file is reported before the log-in's two events.
         const bool garbled = c.file.size() > 0 && c.file.size() != SessionRecordSize;
         ASSERT_EQ(got.size(), garbled ? 3u : 2u) << c.what;
-        if (garbled)
+        if (garbled) {
             EXPECT_EQ(got[0].message, DamagedSessionFileMessage());
+        }
         EXPECT_EQ(got.back().message, "Работает диспетчер <...>.") << c.what;
         EXPECT_EQ(got.back().comment, LoginEventComment(c.shift, c.crew)) << c.what;
         EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{c.shift, c.crew, clock.now(), 1}))

@@ -79,8 +79,9 @@ void ExpectKept(FileNumbers file, const std::set<int>& reported, const char* wha
     const std::set<int> inFile(file.numbers.begin(), file.numbers.end());
     EXPECT_EQ(inFile.size(), file.numbers.size()) << "a record twice";
     for (int n : reported)
-        if (n >= file.numbers.front())
+        if (n >= file.numbers.front()) {
             EXPECT_TRUE(inFile.count(n)) << "record " << n << " lost";
+        }
     EXPECT_LE(file.numbers.back(), *reported.rbegin() + 1);
 }
 

@@ -84,10 +84,11 @@ TEST(PlantBusesTest, NoDataWordIsNeverAValidTemperature)
             model->SensorRaw[input] = int16_t(raw);
             const double value = p->GetValue();
             const double expected = raw / 256.0 + mt;
-            if (expected >= -55.0 && expected <= 125.0)
+            if (expected >= -55.0 && expected <= 125.0) {
                 ASSERT_FALSE(p->OutOfRange) << mt << " raw " << raw;
-            else
+            } else {
                 ASSERT_TRUE(p->OutOfRange) << mt << " raw " << raw << " " << value;
+            }
         }
     }
 }
