@@ -265,13 +265,13 @@ TEST_F(WorkSessionTest, DateCheckComparesWholeDaysOnly)
             EXPECT_EQ(ReadSessionFile(file), (TSessionRecord{2, 15, c.now, 1})) << c.what;
         } else {
             EXPECT_EQ(ReadSessionFile(file), stored) << c.what; // nothing written
+        }
     }
 }
 
 TEST_F(WorkSessionTest, DateSetBackAtLogInStopsBeforeEventsAndPollingAndSaysItOnce)
 {
     store({2, 15, Day + 1, 1});
-        }
     EXPECT_FALSE(session.LogIn("Петров", 1, 1));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(firstLogIns, 0);
