@@ -1,15 +1,20 @@
 #include "workstation/poll/LinkWatch.h"
 
-#include <chrono>
+#include "platform/DateTime.h"
+#include "workstation/model/PollPeriod.h"
+
+#include <algorithm>
 
 namespace ws {
 
+qint64 LinkWatch::SilenceLimitMs(int requPeriod)
+{
+    return SilentPeriods * std::max<qint64>(requPeriod, LinkPollFloorMs);
+}
+
 qint64 LinkWatch::now() const
 {
-    if (NowMs)
-        return NowMs();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return NowMs ? NowMs() : platform::DefaultClock().monotonicMs();
 }
 
 void LinkWatch::start()
@@ -29,16 +34,26 @@ void LinkWatch::StartUp()
         start();
 }
 
-LinkWatch::Status LinkWatch::Check()
+bool LinkWatch::silent(qint64 at) const
+{
+    const qint64 still = at - *lastChange_;
+    // The settings file is read only once the shortest possible limit has passed.
+    return still > SilenceLimitMs(0) &&
+           still > SilenceLimitMs(RequPeriod ? RequPeriod() : DefaultRequPeriod);
+}
+
+LinkWatch::Status LinkWatch::Check(bool dataChanged)
 {
     if (!Running)
         return Status::Running;
+    const qint64 at = now();
+    if (dataChanged || !lastChange_)
+        lastChange_ = at;
     if (Running()) {
         seen_ = true;
-        lost_ = false;
-        return Status::Running;
+        lost_ = silent(at);
+        return lost_ ? Status::Silent : Status::Running;
     }
-    const qint64 at = now();
     const bool startedRecently = lastStart_ && at - *lastStart_ < RestartIntervalMs;
     // Still starting up: the first start has not shown its window yet.
     if (!seen_ && !lost_ && startedRecently)

@@ -198,8 +198,9 @@ void PollCore::tick()
 void PollCore::readDataFile()
 {
     std::fill(model_.SensorRaw.begin(), model_.SensorRaw.end(), SensorNoData);
-    const bool linkGone = Link.Check() == LinkWatch::Status::Gone;
     const bool read = reader_.Read(DataFileName);
+    const LinkWatch::Status link = Link.Check(read && reader_.Changed());
+    const bool linkGone = link == LinkWatch::Status::Gone || link == LinkWatch::Status::Silent;
     // Words the file does not hold keep the previous poll's values.
     for (int d = 0; d < reader_.HeaderWordCount(); ++d) {
         const int16_t w = reader_.HeaderWord(d);
@@ -208,8 +209,9 @@ void PollCore::readDataFile()
         header_[size_t(d)] = w == StateUnchanged ? int16_t(Equipment.DeviceLatched[size_t(d)]) : w;
     }
     if (linkGone) {
-        // Nobody polls the controllers: each one the link program published, or one with
-        // a latched state, has lost its link; the file's readings are stale.
+        // Nobody polls the controllers (the link program is gone, or its file has been
+        // still for too long): each one the link program published, or one with a
+        // latched state, has lost its link; the file's readings are stale.
         for (size_t d = 0; d < header_.size(); ++d) {
             if (knownControllers_.test(d) || Equipment.DeviceLatched[d] != 0)
                 header_[d] = StateNoAnswer;
@@ -248,9 +250,7 @@ void PollCore::applyRecord(const TTSBDataRecord& d)
         if (!r->Enabled[size_t(j)] || status[size_t(j)] != StatusGood || input < 1 ||
             input > lastInput)
             continue;
-        // A fraction of 0 is stored as 1/256: no reading may equal the no-data word.
-        const int fraction = d.Fraction[size_t(j)] ? d.Fraction[size_t(j)] : 1;
-        model_.SensorRaw[size_t(input)] = int16_t(uint16_t(d.Whole[size_t(j)] * 256 + fraction));
+        model_.SensorRaw[size_t(input)] = SensorWord(d.Whole[size_t(j)], d.Fraction[size_t(j)]);
     }
 }
 

@@ -56,8 +56,9 @@ public:
     EquipmentStates Equipment;
     PlantBuses Buses;
     ReportBases Reports;
-    // The link program: while it is gone every controller it published counts as having
-    // lost its link, and no reading is taken from the data file it left behind.
+    // The link program: while it is gone, or its data file has been still for longer than
+    // three of its poll periods, every controller it published counts as having lost its
+    // link, and no reading is taken from the data file it left behind.
     LinkWatch Link;
 
     // Path of zuk_data.dat.

@@ -25,6 +25,12 @@ double doubleAt(const uint8_t* p)
 
 } // namespace
 
+int16_t SensorWord(int8_t whole, uint8_t fraction)
+{
+    const int word = whole * 256 + fraction;
+    return int16_t(word == -32768 ? word + 1 : word);
+}
+
 TTSBDataRecord TTSBDataRecord::FromBytes(const uint8_t* p)
 {
     TTSBDataRecord r;
@@ -44,15 +50,17 @@ TTSBDataRecord TTSBDataRecord::FromBytes(const uint8_t* p)
     return r;
 }
 
-SharedDataFileReader::SharedDataFileReader() : bytes_(DataFileSize) {}
+SharedDataFileReader::SharedDataFileReader() : bytes_(DataFileSize), previous_(DataFileSize) {}
 
 bool SharedDataFileReader::Read(const QString& path)
 {
     headerWords_ = 0;
     recordCount_ = 0;
+    changed_ = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    bytes_.swap(previous_);
     // Anything past the layout's size is not ours to read; a short read is as far as
     // the file reaches now (the writer may be recreating it).
     qint64 got = 0;
@@ -63,6 +71,8 @@ bool SharedDataFileReader::Read(const QString& path)
             break;
         got += n;
     }
+    changed_ = got != size_ || std::memcmp(bytes_.data(), previous_.data(), size_t(got)) != 0;
+    size_ = got;
     headerWords_ = int(std::min<qint64>(got, DataFileHeaderSize) / 2);
     recordCount_ = got > DataFileHeaderSize ? int((got - DataFileHeaderSize) / DataRecordSize) : 0;
     return true;

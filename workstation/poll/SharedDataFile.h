@@ -37,6 +37,11 @@ constexpr uint8_t StatusAbsent = 0xFE;    // no such sensor
 
 using DataFileHeader = std::array<int16_t, DataFileHeaderWords>;
 
+// A sensor's raw word in 1/256 degree from its whole degrees and fraction. Only the
+// reading that would equal the no-data word 0x8000 (-128 and fraction 0) is stored 1/256
+// higher; every other reading is kept exact, so a whole degree at a limit stays at it.
+int16_t SensorWord(int8_t whole, uint8_t fraction);
+
 // TTSBDataRecord: one suspension's last reading.
 struct TTSBDataRecord
 {
@@ -63,6 +68,9 @@ public:
 
     // Reads the file afresh; false when it cannot be opened (then nothing is held).
     bool Read(const QString& path);
+    // Whether the last read found other bytes (or another length) than the successful
+    // read before it. The first successful read counts as a change; a failed one as none.
+    bool Changed() const { return changed_; }
 
     // Whole header words the last read held, 0..256: words beyond them are missing.
     int HeaderWordCount() const { return headerWords_; }
@@ -75,6 +83,9 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> previous_; // the bytes of the successful read before
+    qint64 size_ = -1;              // bytes the last successful read got; -1 before any
+    bool changed_ = false;
     int headerWords_ = 0;
     int recordCount_ = 0;
 };

@@ -272,6 +272,13 @@ bool TFactoryMapForm::FormCreate()
     core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
     if (!LinkProgram.isEmpty()) {
         core_->Link.Running = [] { return platform::WindowExists(LinkProgramTitle); };
+        // The link program's menu may have changed its period since our start: the
+        // settings file tells the one it polls with now.
+        core_->Link.RequPeriod = [this] {
+            return platform::IniFile(SettingsFileName)
+                .ReadInteger(QStringLiteral("General"), QStringLiteral("RequPeriod"),
+                             settings_.RequPeriod);
+        };
         // At start-up the start waits here, as the form's creation goes on only after it;
         // a restart asked for by a poll runs after that poll.
         core_->Link.Start = [this] {

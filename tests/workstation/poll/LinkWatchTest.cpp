@@ -1,5 +1,6 @@
 // The link program's watch: no verdict while it starts up, a loss once it was seen or
-// the start-up time has passed, and a restart at most once a minute.
+// the start-up time has passed, and a restart at most once a minute; a running program
+// whose data file stays still beyond three of its poll periods counts as lost too.
 
 #include "workstation/poll/LinkWatch.h"
 
@@ -18,11 +19,11 @@ struct Watched
         watch.Start = [this] { ++starts; };
         watch.NowMs = [this] { return now; };
     }
-    // Moves the clock on and checks.
-    Status At(qint64 ms)
+    // Moves the clock on and checks, the data file changed since the last check or not.
+    Status At(qint64 ms, bool changed = true)
     {
         now = ms;
-        return watch.Check();
+        return watch.Check(changed);
     }
 
     LinkWatch watch;
@@ -80,7 +81,55 @@ TEST(LinkWatch, NothingIsWatchedWithoutTheHooks)
 {
     LinkWatch watch;
     watch.StartUp();
-    EXPECT_EQ(watch.Check(), Status::Running);
+    EXPECT_EQ(watch.Check(false), Status::Running);
+}
+
+TEST(LinkWatch, ADataFileStillForMoreThanThreeLinkPeriodsLosesEveryLink)
+{
+    // The link program's period is its RequPeriod, never less than its start-up floor of
+    // 90 s; the limit is three of them, and the settings file is asked afresh each time.
+    struct Case
+    {
+        int requPeriod;
+        qint64 limit;
+    } cases[] = {{15000, 270000}, {90000, 270000}, {120000, 360000}, {300000, 900000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requPeriod);
+        EXPECT_EQ(LinkWatch::SilenceLimitMs(c.requPeriod), c.limit);
+        Watched w;
+        w.running = true;
+        int asked = 0;
+        w.watch.RequPeriod = [&] {
+            ++asked;
+            return c.requPeriod;
+        };
+        w.watch.StartUp();
+        const qint64 t0 = 5000;
+        EXPECT_EQ(w.At(t0, true), Status::Running);
+        EXPECT_EQ(w.At(t0 + 200000, false), Status::Running);
+        EXPECT_EQ(asked, 0) << "nothing is read before the shortest limit";
+        EXPECT_EQ(w.At(t0 + c.limit, false), Status::Running) << "exactly the limit";
+        EXPECT_EQ(w.At(t0 + c.limit + 1, false), Status::Silent);
+        EXPECT_TRUE(w.watch.Lost());
+        EXPECT_EQ(w.At(t0 + c.limit + 60000, false), Status::Silent);
+        EXPECT_EQ(w.starts, 0) << "a running program is not started again";
+        // The file changes: the program publishes again.
+        EXPECT_EQ(w.At(t0 + c.limit + 70000, true), Status::Running);
+        EXPECT_FALSE(w.watch.Lost());
+        EXPECT_EQ(w.At(t0 + 2 * c.limit + 70000, false), Status::Running);
+        EXPECT_EQ(w.At(t0 + 2 * c.limit + 70001, false), Status::Silent);
+    }
+}
+
+TEST(LinkWatch, TheFirstCheckStartsTheStillnessClock)
+{
+    // The workstation's first poll may come long after the file was last written: the
+    // time counts from the first look at it.
+    Watched w;
+    w.running = true;
+    EXPECT_EQ(w.At(1'000'000, false), Status::Running);
+    EXPECT_EQ(w.At(1'270'000, false), Status::Running);
+    EXPECT_EQ(w.At(1'270'001, false), Status::Silent);
 }
 
 } // namespace

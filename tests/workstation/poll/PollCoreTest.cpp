@@ -149,7 +149,7 @@ TEST_F(PollCoreTest, EquipmentAndTemperatureEventsWithTheAlarmCounter)
     Tick();
     EXPECT_EQ(NewEvents(), std::vector<EventRow>{});
     EXPECT_EQ(core->Alarms.ConditionCount(), 0);
-    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0 + 1 / 256.0);
+    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0);
 
     struct Step
     {
@@ -263,7 +263,7 @@ TEST_F(PollCoreTest, ReportRowsComeWhenTheyFallDue)
     for (size_t i = 0; i < tmax.size(); ++i)
         EXPECT_NEAR(tmax[i].time, at(tmaxTicks[i]), 1.5 / 86400) << i;
     EXPECT_FALSE(tmax[0].value) << "the activation row carries no values";
-    EXPECT_DOUBLE_EQ(*tmax[1].value, 20.0 + 1 / 256.0);
+    EXPECT_DOUBLE_EQ(*tmax[1].value, 20.0);
     EXPECT_EQ(tmax[1].shift, 3);
 
     // TLmax: activation, ticks 4 (both due and fifth update), 8, 12, 16.
@@ -376,14 +376,14 @@ TEST_F(PollCoreTest, RecordsAreBoundedAndMarkersCompleted)
     StartCore(scene.Model());
     TTSBRecord& r = *scene.Model().TSBSlots[12];
     const int in0 = r.Input[0];
-    // Whole degrees and fractions to raw words; fraction 0 is stored as 1/256.
+    // Whole degrees and fractions to raw words, exactly.
     data.SetSensor(12, 0, 20.0);
     data.SetSensor(12, 1, -2.5);
     data.SetSensor(12, 2, 21.0, 8); // open: no reading
     data.Find(12)->state = 0x0008;
     data.header[7] = -3; // unchanged: the latched word of address 7
     Tick();
-    EXPECT_EQ(uint16_t(scene.Model().SensorRaw[in0]), 0x1401);
+    EXPECT_EQ(uint16_t(scene.Model().SensorRaw[in0]), 0x1400);
     EXPECT_EQ(uint16_t(scene.Model().SensorRaw[r.Input[1]]), 0xFD80);
     EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], SensorNoData);
     EXPECT_EQ(core->Header()[7], int16_t(core->Equipment.DeviceLatched[7]));
@@ -514,7 +514,7 @@ TEST_F(PollCoreTest, WithTheLinkProgramGoneEveryControllerLosesItsLink)
     core->Link.StartUp();
     Tick();
     NewEvents();
-    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0 + 1 / 256.0);
+    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0);
 
     // The link program dies; its file stays with the last readings.
     running = false;
@@ -542,7 +542,7 @@ TEST_F(PollCoreTest, WithTheLinkProgramGoneEveryControllerLosesItsLink)
     EXPECT_EQ(back[0].message, "Восстановлена связь с устройством №5");
     EXPECT_EQ(back[1].message, "Восстановлена связь с устройством №9");
     EXPECT_EQ(back[2].message, "Занижено напряжение питания на устройстве №9");
-    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0 + 1 / 256.0);
+    EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0);
 }
 
 TEST_F(PollCoreTest, AFirstPollWithoutADataFileSeesNoLinkReturn)

@@ -1,8 +1,10 @@
 #include "workstation/poll/SharedDataFile.h"
+#include "workstation/support/LayoutDataFile.h"
 #include "workstation/support/PollFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -105,4 +107,43 @@ TEST(SharedDataFileTest, AMissingFileReadsNothing)
     EXPECT_FALSE(reader.Read(dir.filePath("zuk_data.dat")));
     EXPECT_EQ(reader.HeaderWordCount(), 0);
     EXPECT_EQ(reader.RecordCount(), 0);
+}
+
+TEST(SharedDataFileTest, AChangeIsOtherBytesOrAnotherLengthThanTheLastRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zuk_data.dat");
+    LayoutDataFile file;
+    SharedDataFileReader reader;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool read;
+        bool changed;
+    } steps[] = {
+        {"no file yet", [] {}, false, false},
+        {"the first read", [&] { ASSERT_TRUE(file.Write(path)); }, true, true},
+        {"written over with the same bytes", [&] { ASSERT_TRUE(file.Write(path)); }, true, false},
+        {"a record's time",
+         [&] {
+             file.SetTime(3, 45000.5);
+             ASSERT_TRUE(file.Write(path));
+         },
+         true, true},
+        {"unchanged", [] {}, true, false},
+        {"cut short", [&] { Truncate(path, 600); }, true, true},
+        {"gone", [&] { QFile::remove(path); }, false, false},
+        {"back as it was cut",
+         [&] {
+             ASSERT_TRUE(file.Write(path));
+             Truncate(path, 600);
+         },
+         true, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(reader.Read(path), s.read) << s.what;
+        EXPECT_EQ(reader.Changed(), s.changed) << s.what;
+    }
 }
