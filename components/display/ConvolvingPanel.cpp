@@ -201,10 +201,8 @@ void TConvolvingPanel::FollowWidth()
 void TConvolvingPanel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    if (state_ == psMinimized && height() != MinimizedHeight()) {
+    if (state_ == psMinimized && height() != MinimizedHeight())
         resize(width(), MinimizedHeight());
-        return; // the resize above has followed the width
-    }
     FollowWidth();
 }
 
