@@ -16,7 +16,7 @@
 
 namespace display {
 
-// No scale draws more labels than this, whatever its step.
+// No scale draws more labels, nor an arc scale more cuts, than this, whatever the step.
 constexpr int kMaxScaleCuts = 10000;
 
 // The largest distance from the picture's origin at which a scale still draws.
