@@ -2,10 +2,11 @@
 // own writers and the demo plant: report bases and an events log written through their
 // tables, dBASE tables, the demo's plant tables, settings and small files, a data file
 // from the link program's simulator cycle over the demo plant, controller answers
-// recorded from controllers described by their registers, and small pictures.
+// recorded from controllers described by their registers, small pictures and track files.
 //
 //   make-fuzz-seeds <corpus folder>
 
+#include "components/display/TrackFile.h"
 #include "components/scada/RBFieldDefs.h"
 #include "components/scada/TRBTable.h"
 #include "fuzz/FuzzSupport.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QImage>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -198,6 +200,20 @@ QByteArray Picture(const char* format, QSize size)
     return bytes;
 }
 
+// A track file and the steering of the image that travels it: place, size, speed (a
+// double), frames, a second speed, then the places of a short recording.
+QByteArray Track(const QList<QPoint>& points, double speed, int frames)
+{
+    QByteArray steer;
+    steer.append(char(5)).append(char(5)).append(char(16)).append(char(16));
+    steer.append(reinterpret_cast<const char*>(&speed), sizeof speed);
+    steer.append(char(qMin(frames, 255))).append(char(qMax(frames - 255, 0)));
+    const double slower = speed / 2;
+    steer.append(reinterpret_cast<const char*>(&slower), sizeof slower);
+    steer.append(char(40)).append(char(30)).append(char(60)).append(char(50));
+    return fuzz::JoinParts({display::EncodeTrack(points), steer});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -251,6 +267,15 @@ int main(int argc, char** argv)
     Seed("picture", "small-jpeg", Picture("JPG", {16, 12}));
     Seed("picture", "small-bmp", Picture("BMP", {16, 12}));
     Seed("picture", "small-ico", Picture("ICO", {16, 16}));
+
+    Seed("track_file", "line", Track({{10, 0}, {110, 0}}, 20, 120));
+    Seed("track_file", "square-with-repeats",
+         Track({{0, 0}, {50, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}}, 200, 300));
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    constexpr int kMost = std::numeric_limits<int>::max();
+    Seed("track_file", "far-apart",
+         Track({{kLeast, kLeast}, {kMost, kMost}, {kLeast, 0}}, 1e12, 40));
+    Seed("track_file", "one-point", Track({{7, 7}}, 20, 10));
 
     const QByteArray served = ReportBase(8, 3);
     Seed("remote_file", "faithful", fuzz::JoinParts({served, QByteArray(64, '\0')}));

@@ -7,7 +7,7 @@
 #
 # -j N (or FUZZ_JOBS=N) runs N targets at once; the default is one after another. Each
 # target is one process of up to 2.5 GB, so N is bounded by memory as well as by cores:
-# eleven targets of 10 minutes take 110 minutes one by one, 30 with -j 4.
+# twelve targets of 10 minutes take 120 minutes one by one, 30 with -j 4.
 #
 # Inputs that reach new code are merged into fuzz/corpus/<target> (review and commit
 # them), which is kept within FUZZ_CORPUS_KB (default 300) KB: the named inputs, then the

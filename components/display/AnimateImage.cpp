@@ -3,9 +3,30 @@
 #include "utils/Numeric.h"
 
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace display {
+
+namespace {
+
+// A motion may run far off (a track of far-apart points, a long run): the control is
+// held where a widget's geometry can still take it, with room for its size, while the
+// bounds record keeps its doubles.
+constexpr double kMaxControlPlace = 1 << 26;
+
+int ControlPlace(double v)
+{
+    return utils::RoundToInt(std::clamp(v, -kMaxControlPlace, kMaxControlPlace));
+}
+
+int ControlSize(double v)
+{
+    return utils::RoundToInt(std::min(std::fabs(v), double(QWIDGETSIZE_MAX)));
+}
+
+} // namespace
 
 TBounds TBounds::FromRect(const QRect& rect)
 {
@@ -126,9 +147,8 @@ void TAnimateImage::RefreshBounds()
     TBounds& shared = LeaderBounds();
     RecalcBounds(shared);
     bounds_ = shared;
-    PlatformSetBounds(utils::RoundToInt(bounds_.Left), utils::RoundToInt(bounds_.Top),
-                      std::abs(utils::RoundToInt(bounds_.Width)),
-                      std::abs(utils::RoundToInt(bounds_.Height)));
+    PlatformSetBounds(ControlPlace(bounds_.Left), ControlPlace(bounds_.Top),
+                      ControlSize(bounds_.Width), ControlSize(bounds_.Height));
 }
 
 // A layout or code that moves the control directly (not through SetBounds) moves the

@@ -87,6 +87,8 @@ protected:
     void RefreshBounds();
     // Moves the control only: Origin stays and the chain is not walked.
     void PlatformSetBounds(int left, int top, int width, int height);
+    // The control is being moved by a frame or by SetBounds (not from outside).
+    bool ApplyingBounds() const { return applying_; }
     TBounds& LeaderBounds();
     void Notify(const TAnimateNotify& event)
     {

@@ -1,19 +1,27 @@
 #include "components/display/ArcScaleGeometry.h"
 
-#include "components/display/data/GraphGeometry.h"
 #include "components/display/RectScaleGeometry.h"
+#include "components/display/data/GraphGeometry.h"
 #include "utils/Numeric.h"
 
 #include <cmath>
 
 namespace display {
 
-QPoint MeterXY(const ArcScale& scale, double angle, double radius)
+std::optional<QPoint> MeterXY(const ArcScale& scale, double angle, double radius)
 {
     double x = 0.0;
     double y = 0.0;
     utils::PolarToXY(x, y, radius, static_cast<double>(utils::DegreesToRadians(angle)));
-    return {scale.CenterX + utils::RoundToInt(x), scale.CenterY - utils::RoundToInt(y)};
+    // Whole pixels only within the coordinates a scale draws at (RoundToInt saturates).
+    const double limit = double(kMaxScaleCoordinate);
+    if (!(std::fabs(x) <= limit && std::fabs(y) <= limit))
+        return std::nullopt;
+    const auto px = ScaleCoordinate(qint64(scale.CenterX) + utils::RoundToInt(x));
+    const auto py = ScaleCoordinate(qint64(scale.CenterY) - utils::RoundToInt(y));
+    if (!px || !py)
+        return std::nullopt;
+    return QPoint(*px, *py);
 }
 
 std::optional<double> ArcValToAngle(const ArcScale& scale, double v)
@@ -21,7 +29,10 @@ std::optional<double> ArcValToAngle(const ArcScale& scale, double v)
     const double range = scale.MaxValue - scale.MinValue;
     if (!std::isfinite(range) || range == 0.0)
         return std::nullopt;
-    return (scale.End - scale.Begin) * (v - scale.MinValue) / range;
+    const double angle = (double(scale.End) - scale.Begin) * (v - scale.MinValue) / range;
+    if (!std::isfinite(angle))
+        return std::nullopt;
+    return angle;
 }
 
 std::vector<ArcStep> ArcSteps(const ArcScale& scale, double step)
@@ -52,43 +63,50 @@ double ArcLabelTurn(double angle, QSize text, int intRad, int markCutLength)
     const double a = static_cast<double>(utils::DegreesToRadians(angle));
     const double across = text.height() * std::cos(a);
     const double along = text.width() * std::sin(a);
-    const double radius = intRad + markCutLength + 2;
+    const double radius = double(intRad) + markCutLength + 2;
     if (radius == 0.0)
         return 0.0;
     const double e = 0.5 * std::sqrt(across * across + along * along) / radius;
     return static_cast<double>(utils::RadiansToDegrees(std::atan(e)));
 }
 
-QPoint ArcLabelPlace(const ArcScale& scale, double a, double b, QSize text, int markCutLength)
+std::optional<QPoint> ArcLabelPlace(const ArcScale& scale, double a, double b, QSize text,
+                                    int markCutLength)
 {
     const double rad = static_cast<double>(utils::DegreesToRadians(a));
     const double w = text.width() * std::cos(rad);
     const double h = text.height() * std::sin(rad);
-    const int d = utils::RoundToInt(0.5 * std::sqrt(w * w + h * h)) + 2;
-    const QPoint centre = MeterXY(scale, b, scale.IntRad + markCutLength + d);
-    return {centre.x() - (text.width() >> 1), centre.y() - (text.height() >> 1)};
+    const double d = utils::RoundToInt(0.5 * std::sqrt(w * w + h * h)) + 2;
+    const auto centre = MeterXY(scale, b, double(scale.IntRad) + markCutLength + d);
+    if (!centre)
+        return std::nullopt;
+    return QPoint(centre->x() - (text.width() >> 1), centre->y() - (text.height() >> 1));
 }
 
-QLine ArcArrowLine(const ArcScale& scale, TArrowType type, double angle, int arrowLength,
-                   int arrowWidth)
+std::optional<QLine> ArcArrowLine(const ArcScale& scale, TArrowType type, double angle,
+                                  int arrowLength, int arrowWidth)
 {
     double from = 0.0;
     double to = 0.0;
     switch (type) {
     case atInner:
-        from = scale.IntRad + arrowLength;
-        to = scale.IntRad + arrowWidth - 1;
+        from = double(scale.IntRad) + arrowLength;
+        to = double(scale.IntRad) + arrowWidth - 1;
         break;
     case atCenter:
-        from = scale.IntRad + arrowLength;
-        to = arrowWidth - 1;
+        from = double(scale.IntRad) + arrowLength;
+        to = double(arrowWidth) - 1;
         break;
     case atOuter:
-        from = scale.ExtRad - arrowWidth + 1;
-        to = scale.ExtRad - arrowLength;
+        from = double(scale.ExtRad) - arrowWidth + 1;
+        to = double(scale.ExtRad) - arrowLength;
         break;
     }
-    return {MeterXY(scale, angle, from), MeterXY(scale, angle, to)};
+    const auto p1 = MeterXY(scale, angle, from);
+    const auto p2 = MeterXY(scale, angle, to);
+    if (!p1 || !p2)
+        return std::nullopt;
+    return QLine(*p1, *p2);
 }
 
 ArcSpan ScaleSpan(double begin, double end)

@@ -26,11 +26,12 @@ struct ArcScale
     int IntRad = 31;
 };
 
-// The screen point at angle (degrees) and radius from the centre.
-QPoint MeterXY(const ArcScale& scale, double angle, double radius);
+// The screen point at angle (degrees) and radius from the centre; none where it lies
+// beyond kMaxScaleCoordinate (RectScaleGeometry.h).
+std::optional<QPoint> MeterXY(const ArcScale& scale, double angle, double radius);
 
 // The angle of a value counted from Begin, (End - Begin) x (v - Min) / (Max - Min); none
-// for a scale without range.
+// for a scale without range or a value too large for an angle.
 std::optional<double> ArcValToAngle(const ArcScale& scale, double v);
 
 // One step of a scale: its value and angle.
@@ -50,7 +51,8 @@ std::vector<ArcStep> ArcSteps(const ArcScale& scale, double step);
 double ArcLabelTurn(double angle, QSize text, int intRad, int markCutLength);
 // Top-left corner of a label of size text for the scale angle a, centred on the radius
 // IR + markCutLength + d at the label angle b (d: half its extent along the radius + 2).
-QPoint ArcLabelPlace(const ArcScale& scale, double a, double b, QSize text, int markCutLength);
+std::optional<QPoint> ArcLabelPlace(const ArcScale& scale, double a, double b, QSize text,
+                                    int markCutLength);
 
 // The labels of a scale: values and angles as ArcSteps, each end label turned into the
 // scale with markAlign; textSize measures a value's label.
@@ -64,8 +66,8 @@ std::vector<ArcLabel> ArcLabels(const ArcScale& scale, double step, int markCutL
                                 bool markAlign, Measure textSize);
 
 // The pointer at angle a (from the positive x axis) as a radial line.
-QLine ArcArrowLine(const ArcScale& scale, TArrowType type, double angle, int arrowLength,
-                   int arrowWidth);
+std::optional<QLine> ArcArrowLine(const ArcScale& scale, TArrowType type, double angle,
+                                  int arrowLength, int arrowWidth);
 
 // A pie or arc from angle S counterclockwise to E, for Begin and End in either order:
 // its start and its span (0 < span <= 360; equal directions make a full circle).
@@ -101,7 +103,8 @@ std::vector<ArcLabel> ArcLabels(const ArcScale& scale, double step, int markCutL
             else if (IsLastArcStep(scale, s.Value, step))
                 b -= rising ? turn : -turn;
         }
-        labels.push_back({s.Value, ArcLabelPlace(scale, s.Angle, b, text, markCutLength)});
+        if (const auto place = ArcLabelPlace(scale, s.Angle, b, text, markCutLength))
+            labels.push_back({s.Value, *place});
     }
     return labels;
 }

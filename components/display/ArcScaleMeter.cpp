@@ -4,26 +4,46 @@
 #include "utils/gui/Canvas.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <optional>
 
 namespace display {
 
 namespace {
 
-// The library's box from (left, top) to (right, bottom), both exclusive.
-QRect Box(int left, int top, int right, int bottom)
+// The library's box from (left, top) to (right, bottom), both exclusive; none where a
+// corner lies beyond the coordinates a scale draws at (radii far larger than a picture).
+std::optional<QRect> Box(qint64 left, qint64 top, qint64 right, qint64 bottom)
 {
-    return QRect(left, top, right - left - 1, bottom - top - 1);
+    if (!ScaleCoordinate(left) || !ScaleCoordinate(top) || !ScaleCoordinate(right) ||
+        !ScaleCoordinate(bottom))
+        return std::nullopt;
+    return QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1));
 }
 
-// Qt counts angles in sixteenths of a degree, counterclockwise as ours.
-int Sixteenths(double degrees)
+// The box of a circle of radius r about the centre, grown by `grow` on the right and bottom.
+std::optional<QRect> CircleBox(int cx, int cy, qint64 r, int grow)
 {
-    return qRound(degrees * 16);
+    return Box(qint64(cx) - r, qint64(cy) - r, qint64(cx) + r + grow, qint64(cy) + r + grow);
 }
 
-void DrawPie(QPainter& painter, const QRect& box, const ArcSpan& span)
+// Qt counts angles in sixteenths of a degree, counterclockwise as ours. A start is taken
+// within one turn (the angles of far values would not fit an int); a span is at most one.
+int StartSixteenths(const ArcSpan& span)
 {
-    painter.drawPie(box, Sixteenths(span.Start), Sixteenths(span.Span));
+    return qRound(std::fmod(span.Start, 360.0) * 16);
+}
+
+int SpanSixteenths(const ArcSpan& span)
+{
+    return qRound(span.Span * 16);
+}
+
+void DrawPie(QPainter& painter, const std::optional<QRect>& box, const ArcSpan& span)
+{
+    if (box && std::isfinite(span.Start) && std::isfinite(span.Span))
+        painter.drawPie(*box, StartSixteenths(span), SpanSixteenths(span));
 }
 
 } // namespace
@@ -128,15 +148,27 @@ void TArcScaleMeter::RepaintScale(utils::Canvas& canvas)
     QPainter& painter = canvas.painter();
     painter.setPen(QPen(QColorFromNumber(ScaleBorderColor()), 1));
     painter.setBrush(QColorFromNumber(ScaleColor()));
-    DrawPie(painter, Box(cx - extRad_, cy - extRad_, cx + extRad_ + 1, cy + extRad_ + 1), span);
+    DrawPie(painter, CircleBox(cx, cy, extRad_, 1), span);
     RepaintSectors(canvas);
     painter.setPen(QPen(QColorFromNumber(ScaleBorderColor()), 1));
-    painter.drawArc(Box(cx - intRad_, cy - intRad_, cx + intRad_ + 1, cy + intRad_ + 1),
-                    Sixteenths(span.Start), Sixteenths(span.Span));
+    if (const auto box = CircleBox(cx, cy, intRad_, 1))
+        painter.drawArc(*box, StartSixteenths(span), SpanSixteenths(span));
     const QColor inside = QColorFromNumber(insideColor_);
     painter.setPen(QPen(inside, 1));
     painter.setBrush(inside);
-    DrawPie(painter, Box(cx - intRad_ + 1, cy - intRad_ + 1, cx + intRad_, cy + intRad_), span);
+    const auto insideBox = CircleBox(cx, cy, qint64(intRad_) - 1, 1);
+    DrawPie(painter, insideBox, span);
+    // The edges of the outer pie meet at the centre, where the smaller inside pie does not
+    // cover every pixel of them: within the inside circle they take the inside colour.
+    if (insideBox) {
+        QPainterPath circle;
+        circle.addEllipse(QRectF(*insideBox));
+        painter.save();
+        painter.setClipPath(circle);
+        painter.setBrush(Qt::NoBrush);
+        DrawPie(painter, CircleBox(cx, cy, extRad_, 1), span);
+        painter.restore();
+    }
 }
 
 void TArcScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSector& sector)
@@ -147,13 +179,12 @@ void TArcScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSecto
     // A sector without extent would make a full circle of the pie: nothing to draw.
     if (!from || !to || *from == *to)
         return;
-    const int r = sector.Width() + intRad_;
+    const qint64 r = qint64(sector.Width()) + intRad_;
     QPainter& painter = canvas.painter();
     const QColor color = QColorFromNumber(sector.Color());
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
-    DrawPie(painter, Box(centerX_ - r, centerY_ - r, centerX_ + r, centerY_ + r),
-            ScaleSpan(begin_ + *from, begin_ + *to));
+    DrawPie(painter, CircleBox(centerX_, centerY_, r, 0), ScaleSpan(begin_ + *from, begin_ + *to));
 }
 
 void TArcScaleMeter::RepaintCut(utils::Canvas& canvas, int color, int length, double step)
@@ -161,10 +192,12 @@ void TArcScaleMeter::RepaintCut(utils::Canvas& canvas, int color, int length, do
     const ArcScale scale = Scale();
     canvas.painter().setPen(QPen(QColorFromNumber(color), 1));
     for (const ArcStep& s : ArcSteps(scale, step)) {
-        const QPoint outer = MeterXY(scale, s.Angle, intRad_ + length);
-        const QPoint inner = MeterXY(scale, s.Angle, intRad_);
-        canvas.MoveTo(outer.x(), outer.y());
-        canvas.LineTo(inner.x(), inner.y());
+        const auto outer = MeterXY(scale, s.Angle, double(intRad_) + length);
+        const auto inner = MeterXY(scale, s.Angle, intRad_);
+        if (!outer || !inner)
+            continue;
+        canvas.MoveTo(outer->x(), outer->y());
+        canvas.LineTo(inner->x(), inner->y());
     }
 }
 
@@ -184,10 +217,11 @@ void TArcScaleMeter::RepaintArrow(utils::Canvas& canvas)
     if (!angle)
         return;
     canvas.painter().setPen(QPen(QColorFromNumber(ArrowColor()), ArrowWidth()));
-    const QLine line =
-        ArcArrowLine(scale, arrowType_, begin_ + *angle, ArrowLength(), ArrowWidth());
-    canvas.MoveTo(line.x1(), line.y1());
-    canvas.LineTo(line.x2(), line.y2());
+    const auto line = ArcArrowLine(scale, arrowType_, begin_ + *angle, ArrowLength(), ArrowWidth());
+    if (!line)
+        return;
+    canvas.MoveTo(line->x1(), line->y1());
+    canvas.LineTo(line->x2(), line->y2());
 }
 
 } // namespace display

@@ -139,9 +139,14 @@ int TConvolvingPanel::MinimizedHeight() const
     return captionBar_->height() + 2 * bevelWidth_;
 }
 
+int TConvolvingPanel::NormalHeight() const
+{
+    return state_ == psNormal ? height() : normalHeight_;
+}
+
 void TConvolvingPanel::SetNormalHeight(int value)
 {
-    if (normalHeight_ == value)
+    if (NormalHeight() == value)
         return;
     normalHeight_ = value;
     if (state_ == psNormal)
@@ -157,6 +162,8 @@ void TConvolvingPanel::SetState(TPanelState value)
         OnStateChanging(this, value, allowChange);
     if (!allowChange)
         return;
+    if (state_ == psNormal)
+        normalHeight_ = height();
     state_ = value;
     resize(width(), state_ == psMinimized ? MinimizedHeight() : normalHeight_);
     FollowWidth();
@@ -173,12 +180,7 @@ void TConvolvingPanel::StateIndicatorClick()
 
 void TConvolvingPanel::SetBounds(int left, int top, int width, int height)
 {
-    if (state_ == psNormal) {
-        setGeometry(left, top, width, height);
-        normalHeight_ = height;
-    } else {
-        setGeometry(left, top, width, this->height());
-    }
+    setGeometry(left, top, width, state_ == psMinimized ? this->height() : height);
     FollowWidth();
 }
 
@@ -193,9 +195,14 @@ void TConvolvingPanel::FollowWidth()
     PlaceIndicator();
 }
 
+// The height rules hold for every resize, whoever makes it (resize(), setGeometry(), a
+// layout): a collapsed panel keeps the height of its caption bar; the height of a normal
+// one is its NormalHeight.
 void TConvolvingPanel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
+    if (state_ == psMinimized && height() != MinimizedHeight())
+        resize(width(), MinimizedHeight());
     FollowWidth();
 }
 

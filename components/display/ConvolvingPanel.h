@@ -60,13 +60,14 @@ public:
     const QPixmap& RestoreGlyph() const { return restoreGlyph_; }
     void SetRestoreGlyph(const QPixmap& glyph);
 
-    int NormalHeight() const { return normalHeight_; }
+    // The full height: the height itself while normal, the one to restore while collapsed.
+    int NormalHeight() const;
     void SetNormalHeight(int value);
     TPanelState State() const { return state_; }
     void SetState(TPanelState value);
 
     // While minimized the requested height is ignored; while normal it becomes
-    // NormalHeight. The panel's own way to be placed and sized.
+    // NormalHeight. The same holds for resize(), setGeometry() and layouts.
     void SetBounds(int left, int top, int width, int height);
 
     QLabel* CaptionBar() const { return captionBar_; }
@@ -98,7 +99,7 @@ private:
     int color_;
     QPixmap convolveGlyph_;
     QPixmap restoreGlyph_;
-    int normalHeight_ = 0;
+    int normalHeight_ = 0; // kept while collapsed
     TPanelState state_ = psNormal;
     QLabel* captionBar_ = nullptr;
     QLabel* stateIndicator_ = nullptr;

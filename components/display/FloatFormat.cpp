@@ -29,11 +29,21 @@ Decimal Decompose(double magnitude, int significant)
     return d;
 }
 
-QString ExponentPart(int exponent, int minDigits)
+// The exponent form writes the sign of every exponent ("E+20"); the general form only a
+// minus ("1E20", "1E-6").
+enum class ExponentSign
+{
+    Always,
+    MinusOnly
+};
+
+QString ExponentPart(int exponent, int minDigits, ExponentSign sign)
 {
     const QString number = QString::number(std::abs(exponent))
                                .rightJustified(qBound(0, minDigits, 4), QLatin1Char('0'));
-    return QStringLiteral("E") + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) + number;
+    if (exponent < 0)
+        return QStringLiteral("E-") + number;
+    return (sign == ExponentSign::Always ? QStringLiteral("E+") : QStringLiteral("E")) + number;
 }
 
 QString StripTrailingZeros(QString digits)
@@ -49,10 +59,12 @@ QString Mantissa(const QString& digits)
     return digits.size() > 1 ? digits.left(1) + QLatin1Char('.') + digits.mid(1) : digits;
 }
 
-QString Scientific(const Decimal& d, int minExponentDigits, bool strip)
+QString Scientific(const Decimal& d, int minExponentDigits, bool general)
 {
-    const QString digits = strip ? StripTrailingZeros(d.digits) : d.digits;
-    return Mantissa(digits) + ExponentPart(d.exponent, minExponentDigits);
+    const QString digits = general ? StripTrailingZeros(d.digits) : d.digits;
+    return Mantissa(digits) +
+           ExponentPart(d.exponent, minExponentDigits,
+                        general ? ExponentSign::MinusOnly : ExponentSign::Always);
 }
 
 QString General(double magnitude, int precision, int minExponentDigits)

@@ -33,7 +33,8 @@ QString FixedDecimals(double magnitude, int decimals);
 // value as text:
 // - ffGeneral: the shorter of fixed and scientific with precision significant digits,
 //   trailing zeros removed; scientific when the exponent reaches precision or the value
-//   is below 1e-5; digits is the least number of exponent digits (0..4);
+//   is below 1e-5 ("1E20", "1.5E-6": a positive exponent has no sign); digits is the
+//   least number of exponent digits (0..4);
 // - ffExponent: "-d.ddd...E+xxxx" with precision significant digits, digits the least
 //   number of exponent digits;
 // - ffFixed: digits decimals (0..18), at most precision significant digits; values with

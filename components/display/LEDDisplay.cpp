@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace display {
@@ -27,6 +28,25 @@ constexpr qreal kCornerRadiusY = 5;
 bool SameValue(double a, double b)
 {
     return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The rounded frame over box shrunk by inset pixels, as the area its outline encloses.
+QPainterPath RoundShape(const QRect& box, int inset)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(box.adjusted(inset, inset, -inset, -inset)), kCornerRadiusX + 0.5,
+                        kCornerRadiusY + 0.5);
+    return path;
+}
+
+// The rounded frame's rings from `outer` to `inner` pixels inside box, filled as one band:
+// rings drawn one by one leave pixels between them where their corners curve.
+void FillRoundBand(QPainter& canvas, const QRect& box, int outer, int inner, const QColor& color)
+{
+    QPainterPath band = RoundShape(box, outer);
+    band.addPath(RoundShape(box, inner));
+    band.setFillRule(Qt::OddEvenFill);
+    canvas.fillPath(band, color);
 }
 
 // A Windows-style ellipse in the box [left, right) x [top, bottom): filled and outlined.
@@ -341,17 +361,12 @@ void TLEDDisplay::Paint(QPainter& canvas)
             canvas.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadiusX,
                                    kCornerRadiusY);
         };
-        ring(r);
+        canvas.fillPath(RoundShape(r, 0), background);
         if (bevelStyle_ != bvNone) {
-            canvas.setBrush(Qt::NoBrush);
             const int rings = (borderWidth_ + 1) / 2;
             const bool lowered = bevelStyle_ == bvLowered;
-            canvas.setPen(ColorOfNumber(lowered ? highlight : shadow));
-            for (int k = 0; k < rings; ++k, r.adjust(1, 1, -1, -1))
-                ring(r);
-            canvas.setPen(ColorOfNumber(lowered ? shadow : highlight));
-            for (int k = 0; k < rings; ++k, r.adjust(1, 1, -1, -1))
-                ring(r);
+            FillRoundBand(canvas, r, 0, rings, ColorOfNumber(lowered ? highlight : shadow));
+            FillRoundBand(canvas, r, rings, 2 * rings, ColorOfNumber(lowered ? shadow : highlight));
         } else if (borderStyle_ != bsNone) {
             canvas.setBrush(Qt::NoBrush);
             canvas.setPen(QPen(ColorOfNumber(kWindowFrame), borderWidth_));

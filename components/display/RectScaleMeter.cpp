@@ -9,23 +9,27 @@ namespace display {
 
 namespace {
 
-void DrawLine(utils::Canvas& canvas, const QLine& line)
+void DrawLine(utils::Canvas& canvas, const std::optional<QLine>& line)
 {
-    canvas.MoveTo(line.x1(), line.y1());
-    canvas.LineTo(line.x2(), line.y2());
+    if (!line)
+        return;
+    canvas.MoveTo(line->x1(), line->y1());
+    canvas.LineTo(line->x2(), line->y2());
 }
 
 // The library's rectangle from (left, top) to (right, bottom), both exclusive: outline
-// in the pen, inside in the brush.
-void DrawBox(QPainter& painter, int left, int top, int right, int bottom)
+// in the pen, inside in the brush. Not drawn when a corner lies beyond the coordinates
+// a scale draws at.
+void DrawBox(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom)
 {
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1)
+    if (right - left < 1 || bottom - top < 1 || !ScaleCoordinate(left) || !ScaleCoordinate(top) ||
+        !ScaleCoordinate(right) || !ScaleCoordinate(bottom))
         return;
-    painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    painter.drawRect(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
 }
 
 } // namespace
@@ -127,36 +131,36 @@ void TRectScaleMeter::RepaintScale(utils::Canvas& canvas)
     QPainter& painter = canvas.painter();
     painter.setPen(QPen(QColorFromNumber(ScaleBorderColor()), 1));
     painter.setBrush(QColorFromNumber(ScaleColor()));
-    DrawBox(painter, scaleLeft_, scaleTop_, scaleLeft_ + scaleWidth_, scaleTop_ + scaleHeight_);
+    DrawBox(painter, scaleLeft_, scaleTop_, qint64(scaleLeft_) + scaleWidth_,
+            qint64(scaleTop_) + scaleHeight_);
     RepaintSectors(canvas);
 }
 
 void TRectScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSector& sector)
 {
     const RectScale scale = Scale();
-    const auto from = RectValToOffset(scale, sector.Minimum());
-    const auto to = RectValToOffset(scale, sector.Maximum());
-    if (!from || !to)
+    const auto p1 = RectValToPos(scale, sector.Minimum());
+    const auto p2 = RectValToPos(scale, sector.Maximum());
+    if (!p1 || !p2)
         return;
-    const int p1 = RectOffsetToPos(scale, *from);
-    const int p2 = RectOffsetToPos(scale, *to);
     QPainter& painter = canvas.painter();
     const QColor color = QColorFromNumber(sector.Color());
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     if (IsVerticalScale(scalePosition_))
-        DrawBox(painter, scaleLeft_, p1, scaleLeft_ + scaleWidth_, p2);
+        DrawBox(painter, scaleLeft_, *p1, qint64(scaleLeft_) + scaleWidth_, *p2);
     else
-        DrawBox(painter, p1, scaleTop_, p2, scaleTop_ + scaleHeight_);
+        DrawBox(painter, *p1, scaleTop_, *p2, qint64(scaleTop_) + scaleHeight_);
 }
 
 void TRectScaleMeter::RepaintCut(utils::Canvas& canvas, int color, int length, double step)
 {
     const RectScale scale = Scale();
     canvas.painter().setPen(QPen(QColorFromNumber(color), 1));
-    for (double v : ScaleStepValues(MinValue(), MaxValue(), step))
-        DrawLine(canvas,
-                 RectCutLine(scale, RectOffsetToPos(scale, *RectValToOffset(scale, v)), length));
+    // The cuts the bitmap can show, no more than one a pixel.
+    const int extent = IsVerticalScale(scalePosition_) ? height() : width();
+    for (int p : RectCutPositions(scale, step, -1, extent + 1))
+        DrawLine(canvas, RectCutLine(scale, p, length));
 }
 
 void TRectScaleMeter::RepaintScaleValues(utils::Canvas& canvas)
@@ -164,11 +168,14 @@ void TRectScaleMeter::RepaintScaleValues(utils::Canvas& canvas)
     const RectScale scale = Scale();
     const int th = SelectScaleFont(canvas);
     for (double v : ScaleStepValues(MinValue(), MaxValue(), MarkCutValue())) {
+        const auto p = RectValToPos(scale, v);
+        if (!p)
+            continue;
         const QString text = ScaleFont().String(v);
-        const int p = RectOffsetToPos(scale, *RectValToOffset(scale, v));
-        const QPoint at = RectLabelPlace(scale, p, QSize(canvas.TextWidth(text), th),
-                                         MarkCutLength(), MarkAlign());
-        canvas.TextOut(at.x(), at.y(), text);
+        const auto at = RectLabelPlace(scale, *p, QSize(canvas.TextWidth(text), th),
+                                       MarkCutLength(), MarkAlign());
+        if (at)
+            canvas.TextOut(at->x(), at->y(), text);
     }
 }
 

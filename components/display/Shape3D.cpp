@@ -126,34 +126,36 @@ QImage TShape3D::RenderImage() const
 
 void TShape3D::PaintOutline(QImage& image) const
 {
+    // A pen of width 0 still draws the thinnest line, one pixel: the outline bounds the
+    // flood fill that follows, which would otherwise run over the whole control.
+    const int penWidth = std::max(pen_.Width, 1);
     QPainter painter(&image);
-    SetSolid(painter, brush_.Color, pen_.Width);
-    painter.setPen(pen_.Width > 0 ? QPen(QColorFromNumber(pen_.Color), pen_.Width, Qt::SolidLine,
-                                         Qt::SquareCap, Qt::MiterJoin)
-                                  : QPen(Qt::NoPen));
+    painter.setBrush(QColorFromNumber(brush_.Color));
+    painter.setPen(
+        QPen(QColorFromNumber(pen_.Color), penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     const int w = width();
     const int h = height();
     BandBox box{0, 0, w, h};
     const int side = std::min(w, h);
     switch (OutlineKindOf(shape_)) {
     case OutlineKind::Rectangle:
-        painter.drawRect(OutlineRect(box, pen_.Width));
+        painter.drawRect(OutlineRect(box, penWidth));
         break;
     case OutlineKind::Square:
-        painter.drawRect(OutlineRect(SquaredBox(stSquareCone, box), pen_.Width));
+        painter.drawRect(OutlineRect(SquaredBox(stSquareCone, box), penWidth));
         break;
     case OutlineKind::RoundRect:
-        painter.drawRoundedRect(OutlineRect(box, pen_.Width), side / 8.0, side / 8.0);
+        painter.drawRoundedRect(OutlineRect(box, penWidth), side / 8.0, side / 8.0);
         break;
     case OutlineKind::RoundSquare:
-        painter.drawRoundedRect(OutlineRect(SquaredBox(stSquareCone, box), pen_.Width), side / 8.0,
+        painter.drawRoundedRect(OutlineRect(SquaredBox(stSquareCone, box), penWidth), side / 8.0,
                                 side / 8.0);
         break;
     case OutlineKind::Ellipse:
-        painter.drawEllipse(OutlineRect(box, pen_.Width));
+        painter.drawEllipse(OutlineRect(box, penWidth));
         break;
     case OutlineKind::Circle:
-        painter.drawEllipse(OutlineRect(SquaredBox(stSquareCone, box), pen_.Width));
+        painter.drawEllipse(OutlineRect(SquaredBox(stSquareCone, box), penWidth));
         break;
     case OutlineKind::None:
         // The rhombus outline in the pen; its inside is flood-filled next.

@@ -51,7 +51,7 @@ TWanderImage::TWanderImage(QWidget* parent)
 
 TWanderImage::~TWanderImage()
 {
-    delete overlay_;
+    delete overlay_.data();
 }
 
 void TWanderImage::SetName(const QString& name)
@@ -204,6 +204,29 @@ void TWanderImage::mouseMoveEvent(QMouseEvent* event)
     TAnimateImage::mouseMoveEvent(event);
 }
 
+void TWanderImage::moveEvent(QMoveEvent* event)
+{
+    TAnimateImage::moveEvent(event);
+    recordOutsideMove();
+}
+
+void TWanderImage::resizeEvent(QResizeEvent* event)
+{
+    TAnimateImage::resizeEvent(event);
+    recordOutsideMove();
+}
+
+// While recording, a move by code, a layout or a form designer (move(), setGeometry(),
+// not SetBounds nor the image's own mouse moves) records the place it reaches. One
+// setGeometry() sends a move and a resize event: the place is recorded once.
+void TWanderImage::recordOutsideMove()
+{
+    if (state_ != wsSetTrack || ApplyingBounds())
+        return;
+    if (track_.isEmpty() || track_.constLast() != pos())
+        track_.append(pos());
+}
+
 void TWanderImage::SpeedChanges(double newSpeed, double oldSpeed)
 {
     if (oldSpeed != 0.0) {
@@ -213,8 +236,9 @@ void TWanderImage::SpeedChanges(double newSpeed, double oldSpeed)
     }
     // From standstill the steps are aimed anew along the present segment (scaling steps
     // of 0 would leave the image standing short of its next point for good).
-    const double dx = nextPoint_.x() - prevPoint_.x();
-    const double dy = nextPoint_.y() - prevPoint_.y();
+    // In doubles: points of a track file may lie too far apart for an int difference.
+    const double dx = double(nextPoint_.x()) - prevPoint_.x();
+    const double dy = double(nextPoint_.y()) - prevPoint_.y();
     const double d = std::sqrt(dx * dx + dy * dy);
     stepX_ = d > 0.0 ? dx * Step() / d : 0.0;
     stepY_ = d > 0.0 ? dy * Step() / d : 0.0;
@@ -228,8 +252,8 @@ void TWanderImage::aimAtNextPoint()
         nextPoint_ = track_[trackPosition_++];
         if (nextPoint_ == prevPoint_)
             continue;
-        const double dx = nextPoint_.x() - prevPoint_.x();
-        const double dy = nextPoint_.y() - prevPoint_.y();
+        const double dx = double(nextPoint_.x()) - prevPoint_.x();
+        const double dy = double(nextPoint_.y()) - prevPoint_.y();
         const double d = std::sqrt(dx * dx + dy * dy);
         stepX_ = dx * Step() / d;
         stepY_ = dy * Step() / d;

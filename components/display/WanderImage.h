@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 
 namespace display {
 
@@ -56,8 +57,11 @@ protected:
     void AfterRedraw() override {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void recordOutsideMove();
     void ShowHideTrack(bool show);
     void ToggleRecordingMark();
     void aimAtNextPoint();
@@ -73,7 +77,8 @@ private:
     QList<QPoint> track_;
     int trackPosition_ = 0; // the next point the motion reads
     QString trackFile_;
-    QWidget* overlay_ = nullptr; // draws the track on the parent
+    // Draws the track on the parent, which owns it and may delete it before the image.
+    QPointer<QWidget> overlay_;
 };
 
 } // namespace display

@@ -1,10 +1,12 @@
 #include "components/scada/COMPort.h"
 
+#include "components/scada/ComLineRate.h"
 #include "components/scada/ComLineSettings.h"
 #include "components/scada/ComTransfer.h"
 #include "platform/SerialDevice.h"
 
 #include <QTimer>
+#include <cerrno>
 #include <cstring>
 #include <termios.h>
 
@@ -49,11 +51,16 @@ void TCOMPort::SetActive(bool active)
         closePort();
         return;
     }
-    const int fd = platform::OpenSerialDevice(DeviceName());
-    if (fd < 0)
+    platform::SerialOpenError error;
+    const int fd = platform::OpenSerialDevice(DeviceName(), &error);
+    if (fd < 0) {
+        lastError_ = DeviceName() + QStringLiteral(": ") + error.text;
         return;
+    }
     fd_ = fd;
     if (!ChangeComSetting()) {
+        // The properties show what the line has, not what it refused.
+        GetComSetting();
         closePort();
         return;
     }
@@ -80,8 +87,7 @@ void TCOMPort::SetBaudRate(TCOMBaudRate rate)
     if (rate == baudRate_)
         return;
     baudRate_ = rate;
-    if (Active())
-        ChangeComSetting();
+    applyToOpenLine();
 }
 
 void TCOMPort::SetDataBits(TCOMDataBits bits)
@@ -89,8 +95,7 @@ void TCOMPort::SetDataBits(TCOMDataBits bits)
     if (bits == dataBits_)
         return;
     dataBits_ = bits;
-    if (Active())
-        ChangeComSetting();
+    applyToOpenLine();
 }
 
 void TCOMPort::SetParity(TCOMParity parity)
@@ -98,8 +103,7 @@ void TCOMPort::SetParity(TCOMParity parity)
     if (parity == parity_)
         return;
     parity_ = parity;
-    if (Active())
-        ChangeComSetting();
+    applyToOpenLine();
 }
 
 void TCOMPort::SetStopBits(TCOMStopBits bits)
@@ -107,8 +111,7 @@ void TCOMPort::SetStopBits(TCOMStopBits bits)
     if (bits == stopBits_)
         return;
     stopBits_ = bits;
-    if (Active())
-        ChangeComSetting();
+    applyToOpenLine();
 }
 
 void TCOMPort::SetBegMarker(int marker)
@@ -135,14 +138,44 @@ void TCOMPort::SetEndMarker2(int marker)
     endMarker2_ = marker;
 }
 
+void TCOMPort::applyToOpenLine()
+{
+    if (Active() && !ChangeComSetting())
+        GetComSetting(); // the properties keep what the line really has
+}
+
+bool TCOMPort::lineFailed(const QString& what, int error)
+{
+    lastError_ = DeviceName() + QStringLiteral(": ") + what;
+    if (error != 0)
+        lastError_ +=
+            QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
+    return false;
+}
+
 bool TCOMPort::ChangeComSetting()
 {
     termios tio{};
-    if (fd_ < 0 || ::tcgetattr(fd_, &tio) != 0)
-        return false;
+    if (fd_ < 0)
+        return lineFailed(QStringLiteral("порт не открыт"), 0);
+    if (::tcgetattr(fd_, &tio) != 0)
+        return lineFailed(QStringLiteral("настройки линии не читаются"), errno);
     if (!ApplyComLineSettings(tio, {baudRate_, dataBits_, parity_, stopBits_}))
-        return false;
-    return ::tcsetattr(fd_, TCSANOW, &tio) == 0;
+        return lineFailed(
+            QStringLiteral("линия не передаёт байты из %1 бит").arg(int(dataBits_) + 4), 0);
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return lineFailed(QStringLiteral("настройки линии не установлены"), errno);
+    const int wanted = BitRateOf(baudRate_);
+    if (!HasSpeedCode(baudRate_) && WriteLineBitRate(fd_, wanted) != 0)
+        return lineFailed(QStringLiteral("драйвер не устанавливает скорость %1 бит/с").arg(wanted),
+                          errno);
+    // A driver may make another rate than the one asked for (the nearest its clock has).
+    const int rate = ReadLineBitRate(fd_);
+    if (rate >= 0 && BaudRateOfBits(rate) != baudRate_)
+        return lineFailed(
+            QStringLiteral("линия работает на %1 бит/с вместо %2 бит/с").arg(rate).arg(wanted), 0);
+    lastError_.clear();
+    return true;
 }
 
 bool TCOMPort::GetComSetting()
@@ -155,7 +188,9 @@ bool TCOMPort::GetComSetting()
     const bool read = ::tcgetattr(fd, &tio) == 0;
     if (read) {
         const ComLineSettings line = ReadComLineSettings(tio);
-        baudRate_ = line.BaudRate;
+        // The rate as a number: the speed code does not show a rate set without one.
+        const int rate = ReadLineBitRate(fd);
+        baudRate_ = rate >= 0 ? BaudRateOfBits(rate).value_or(br1200) : line.BaudRate;
         dataBits_ = line.DataBits;
         parity_ = line.Parity;
         stopBits_ = line.StopBits;
@@ -273,6 +308,9 @@ void TCOMPort::Break()
 {
     timer_->stop();
     portEventMask_ = 0;
+    // The cut transfers are no longer pending: a bit left in the mask would keep the
+    // polling of the next transfer running for good.
+    eventMask_ &= ~(kComReceiveEvent | kComSendEvent);
     // Cancelled and waited for before they are dropped: a read still running could
     // otherwise finish into a buffer that its owner has already reused.
     if (reader_)

@@ -88,8 +88,11 @@ public:
 
     bool Active() const { return fd_ >= 0; }
     // Opens the port exclusively and applies the settings; a port that cannot be opened
-    // or set up stays inactive, without a message. Off: Break, then the port is closed.
+    // or set up stays inactive, without a message (LastError says why; the settings
+    // then show what the line has). Off: Break, then the port is closed.
     void SetActive(bool active);
+    // Why the port could not be opened or set up the last time; empty after success.
+    QString LastError() const { return lastError_; }
 
     TCOMAPort APort() const { return port_; }
     void SetPortA(TCOMAPort port); // closes the port when it changes
@@ -115,7 +118,9 @@ public:
     int EndMarker2() const { return endMarker2_; }
     void SetEndMarker2(int marker);
 
-    // Applies the settings to the open port; false when the line cannot take them.
+    // Applies the settings to the open port; false when the line cannot take them
+    // (LastError says why). A setter whose value the open line refuses takes the line's
+    // own settings back into the properties.
     bool ChangeComSetting();
     // Reads the line's settings into the properties, opening the port for the moment
     // when inactive; false when it cannot be opened.
@@ -130,7 +135,8 @@ public:
     void Receive();
     void Send();
     // Stops polling, cancels the pending transfers (waiting until they have stopped, so
-    // that none writes into a buffer afterwards) and drops them; counts 0, flags clear.
+    // that none writes into a buffer afterwards) and drops them with their bits of the
+    // event mask; counts 0, flags clear.
     void Break();
 
     bool Receiving() const { return receiving_; }
@@ -148,6 +154,8 @@ private:
     void startTransfer(int event);
     void completed(int event, quint64 generation);
     void closePort();
+    void applyToOpenLine();
+    bool lineFailed(const QString& what, int error);
 
     int fd_ = -1;
     TCOMAPort port_ = apCOM1;
@@ -165,6 +173,7 @@ private:
     bool sending_ = false;
     int lastRead_ = 0;
     int lastWrite_ = 0;
+    QString lastError_;
     QTimer* timer_;
     std::unique_ptr<ComTransfer> reader_;
     std::unique_ptr<ComTransfer> writer_;

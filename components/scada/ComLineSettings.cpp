@@ -1,6 +1,8 @@
 #include "components/scada/ComLineSettings.h"
 
+#include <QtGlobal>
 #include <array>
+#include <cstdlib>
 #include <termios.h>
 
 namespace scada {
@@ -36,14 +38,28 @@ int BitRateOf(TCOMBaudRate rate)
     return 0;
 }
 
+bool HasSpeedCode(TCOMBaudRate rate)
+{
+    for (const RateCode& r : kRates)
+        if (r.rate == rate)
+            return r.code != B0;
+    return false;
+}
+
+std::optional<TCOMBaudRate> BaudRateOfBits(int bitsPerSecond)
+{
+    for (const RateCode& r : kRates)
+        if (std::abs(qint64(bitsPerSecond) - r.bitsPerSecond) * 50 <= r.bitsPerSecond)
+            return r.rate;
+    return std::nullopt;
+}
+
 bool ApplyComLineSettings(termios& tio, const ComLineSettings& line)
 {
     speed_t code = B0;
     for (const RateCode& r : kRates)
         if (r.rate == line.BaudRate)
             code = r.code;
-    if (code == B0)
-        return false;
     tcflag_t size = 0;
     switch (line.DataBits) {
     case dbCHR5:
@@ -91,8 +107,10 @@ bool ApplyComLineSettings(termios& tio, const ComLineSettings& line)
         tio.c_cflag |= CSTOPB;
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, code);
-    ::cfsetospeed(&tio, code);
+    if (code != B0) {
+        ::cfsetispeed(&tio, code);
+        ::cfsetospeed(&tio, code);
+    }
     return true;
 }
 

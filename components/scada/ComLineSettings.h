@@ -4,6 +4,8 @@
 
 #include "components/scada/COMPort.h"
 
+#include <optional>
+
 struct termios;
 
 namespace scada {
@@ -17,9 +19,15 @@ struct ComLineSettings
 };
 
 int BitRateOf(TCOMBaudRate rate);
+// Whether the terminal has a speed code for the rate (28 800 bit/s has none: it is set
+// as a number, ComLineRate.h).
+bool HasSpeedCode(TCOMBaudRate rate);
+// The port's rate that a line running at bitsPerSecond has: within 2 %, as far as a
+// driver's clock may miss a rate and the line still works; none for any other rate.
+std::optional<TCOMBaudRate> BaudRateOfBits(int bitsPerSecond);
 
-// Raw mode with the given settings; false for what a terminal here cannot do (a byte of
-// 4 bits, 28 800 bit/s, which has no terminal speed code).
+// Raw mode with the given settings; a rate without a speed code leaves the speed as it
+// is. False for what a terminal cannot do (a byte of 4 bits).
 bool ApplyComLineSettings(termios& tio, const ComLineSettings& line);
 // The settings a terminal has; a bit rate not in the list gives br1200.
 ComLineSettings ReadComLineSettings(const termios& tio);

@@ -88,6 +88,7 @@ int TDataBus::reportTableRow(double dateTime)
         for (int field = 0; field < table.fieldCount(); ++field)
             table.setValue(row, field, QVariant());
     }
+    report_->RowWritten(row);
     if (table.fieldIndex(kDateField) >= 0)
         table.setValue(row, kDateField, platform::ToQDateTime(dateTime).date());
     if (table.fieldIndex(kTimeField) >= 0)

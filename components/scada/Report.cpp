@@ -28,10 +28,15 @@ void TReport::SetActive(bool active)
 {
     if (active == Active())
         return;
-    if (active)
+    if (active) {
         table_ = platform::DbfTable::Open(TableName);
-    else
+        if (TableName != writeOrderTable_) {
+            writeOrder_.clear();
+            writeOrderTable_ = TableName;
+        }
+    } else {
         table_.reset();
+    }
 }
 
 platform::DbfTable& TReport::Table()
@@ -56,15 +61,25 @@ QList<int> TReport::RowsInIndexOrder() const
                                      QStringLiteral("no field %1 to order by").arg(name));
         fields.append(field);
     }
+    const auto written = [this](int row) { return writeOrder_.value(row, 0); };
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         for (int field : fields) {
             const int order = compareValues(table_->value(a, field), table_->value(b, field));
             if (order != 0)
                 return order < 0;
         }
-        return false;
+        return written(a) < written(b);
     });
     return rows;
+}
+
+void TReport::RowWritten(int row)
+{
+    if (row < 0)
+        return;
+    if (writeOrder_.size() <= row)
+        writeOrder_.resize(row + 1, 0);
+    writeOrder_[row] = ++writeCount_;
 }
 
 void TReport::SetCapacity(int capacity)
@@ -85,8 +100,11 @@ void TReport::SetCapacity(int capacity)
                 // Deleting a row moves the later ones up: go from the last row number.
                 QList<int> doomed = order.first(surplus);
                 std::sort(doomed.begin(), doomed.end(), std::greater<int>());
-                for (int row : doomed)
+                for (int row : doomed) {
                     table_->deleteRow(row);
+                    if (row < writeOrder_.size())
+                        writeOrder_.remove(row);
+                }
             }
         }
         if (!wasActive)

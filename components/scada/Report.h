@@ -6,7 +6,9 @@
 // written.
 //
 // A data bus writes its report rows into it (TDataBus::SetReport): rows are added until
-// Capacity is reached, then the oldest row is reused for each new one.
+// Capacity is reached, then the oldest row is reused for each new one. Rows whose order
+// fields are equal (several rows stamped within one tenth of a second) keep the order in
+// which they were written here, so the oldest row is the one written longest ago.
 
 #include "components/scada/DataBus.h"
 #include "platform/DbfTable.h"
@@ -50,9 +52,16 @@ public:
     platform::DbfTable& Table();
     int RecordCount() const { return table_ ? table_->rowCount() : 0; }
     QList<int> RowsInIndexOrder() const;
+    // The row has just been written: among rows of equal order fields it is the newest.
+    void RowWritten(int row);
 
 private:
     std::optional<platform::DbfTable> table_;
+    // The order in which rows of the table were written (0: not since it was opened
+    // first), by row number; it belongs to the table writeOrderTable_ names.
+    QList<quint64> writeOrder_;
+    quint64 writeCount_ = 0;
+    QString writeOrderTable_;
     int capacity_ = kDefaultCapacity;
     TRecordType recordType_ = rtMultiParamsRecord;
 };

@@ -28,6 +28,10 @@ public:
     // pause longer than `pauseMs`.
     std::vector<uint8_t> readFrame(int timeoutMs, int pauseMs = 100);
 
+    // The bit rate the far end has set on the line, read from our end (-1 when the
+    // system cannot tell): any rate, also one without a terminal speed code.
+    int lineBitRate() const;
+
 private:
     int master_ = -1;
     int slave_ = -1;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace display;
 using displaytest::Render;
@@ -176,4 +177,78 @@ TEST(ArcScaleMeter, PaintsRingCutsAndPointer)
     EXPECT_EQ(BitmapPixel(sector, 107, 59), 0x0000FF); // 65 degrees, radius 36
     EXPECT_EQ(BitmapPixel(sector, 77, 59), 0xFFFFFF);  // 115 degrees: beyond the sector
     EXPECT_EQ(BitmapPixel(sector, 92, 92), 0x00FFFF);
+}
+
+// A part of the ring: inside the inner radius nothing of the scale's border shows, the
+// centre included, where the edges of the outer pie meet.
+TEST(ArcScaleMeter, PartialArcLeavesNoDotAtItsCentre)
+{
+    const std::pair<int, int> arcs[] = {{45, 135}, {0, 180}, {30, 150}, {200, 340}, {10, 100}};
+    for (const auto& [begin, end] : arcs) {
+        TArcScaleMeter meter;
+        meter.SetInsideColor(0x00FFFF);
+        meter.SetColor(0x808080);
+        meter.SetScaleBegin(begin);
+        meter.SetScaleEnd(end);
+        const QImage image = Render(meter);
+        for (int y = 92 - 28; y <= 92 + 28; ++y)
+            for (int x = 92 - 28; x <= 92 + 28; ++x)
+                if ((x - 92) * (x - 92) + (y - 92) * (y - 92) <= 28 * 28)
+                    ASSERT_NE(BitmapPixel(image, x, y), 0x000000)
+                        << begin << ".." << end << " at " << x << "," << y;
+    }
+}
+
+// Values, radii and a centre far beyond any picture: nothing overflows (the sanitizer
+// build checks it) and what cannot be placed is not drawn.
+TEST(ArcScaleGeometry, FarPlacesAreNotDrawn)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    ArcScale s = Ring();
+    EXPECT_FALSE(MeterXY(s, 0, 1e12).has_value());
+    EXPECT_FALSE(MeterXY(s, 45, std::numeric_limits<double>::infinity()).has_value());
+    EXPECT_EQ(MeterXY(s, 0, 1000), QPoint(1092, 92));
+    s.IntRad = kMost - 5;
+    s.ExtRad = kMost;
+    EXPECT_FALSE(ArcArrowLine(s, atInner, 30, 100, 1).has_value());
+    EXPECT_FALSE(ArcLabelPlace(s, 30, 30, QSize(14, 13), 20).has_value());
+    EXPECT_TRUE(std::isfinite(ArcLabelTurn(30, QSize(14, 13), kMost, kMost)));
+    s = Ring();
+    s.Begin = kLeast;
+    s.End = kMost;
+    s.MinValue = -1e308;
+    s.MaxValue = 1e308;
+    EXPECT_FALSE(ArcValToAngle(s, 1e308).has_value());
+    s.CenterX = kMost;
+    s.CenterY = kLeast;
+    EXPECT_FALSE(MeterXY(s, 10, 10).has_value());
+
+    const double huge = 1e300;
+    const struct
+    {
+        int center, extRad, begin, end;
+        double min, max, value;
+    } meters[] = {
+        {92, 92, 0, 360, 0, 360, huge},
+        {92, kMost, 0, 90, 0, 100, 50},
+        {kMost, 92, kLeast, kMost, -huge, huge, -huge},
+        {kLeast, kMost, 10, 100, 0, 1e-300, 1},
+    };
+    for (const auto& m : meters) {
+        TArcScaleMeter meter;
+        meter.SetScaleCenterX(m.center);
+        meter.SetScaleCenterY(m.center);
+        meter.SetScaleExtRad(m.extRad);
+        meter.SetScaleBegin(m.begin);
+        meter.SetScaleEnd(m.end);
+        meter.SetMinValue(m.min);
+        meter.SetMaxValue(m.max);
+        meter.SetValue(m.value);
+        meter.CheckSector(1)->SetMinimum(-huge);
+        meter.CheckSector(1)->SetMaximum(huge);
+        meter.CheckSector(1)->SetWidth(kMost);
+        meter.CheckSector(1)->SetVisible(true);
+        EXPECT_FALSE(Render(meter).isNull());
+    }
 }

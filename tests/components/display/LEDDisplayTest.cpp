@@ -282,3 +282,73 @@ TEST(LEDDisplay, AssignToMakesAnIdenticalReadOut)
     copy.SetValue(1);
     EXPECT_EQ(changes, 1); // the handler came along
 }
+
+// The rounded border's rings fill their corners without gaps: from each edge inwards a
+// row or column of a corner meets the outside, the first colour, the second colour and
+// the background in that order, never going back.
+TEST(LEDDisplay, RoundedBorderHasNoGapsAtItsCorners)
+{
+    const QColor highlight(255, 255, 255);
+    const QColor shadow(128, 128, 128);
+    const QColor frame(0, 0, 0);
+    struct Case
+    {
+        TBevelCut bevel;
+        TFormBorderStyle border;
+        int width;
+        QColor first;
+        QColor second;
+    };
+    const Case cases[] = {
+        {bvLowered, bsSingle, 4, highlight, shadow},
+        {bvRaised, bsSingle, 3, shadow, highlight},
+        {bvLowered, bsSingle, 6, highlight, shadow},
+        {bvNone, bsSingle, 3, frame, frame},
+    };
+    for (const Case& c : cases) {
+        TLEDDisplay led;
+        led.SetBorderForm(bfRoundRect);
+        led.SetBevelContrast(bcHigh);
+        led.SetBevelStyle(c.bevel);
+        led.SetBorderStyle(c.border);
+        led.SetBorderWidth(c.width);
+        led.SetColorBackGround(0x004000);
+        const QImage image = Render(led);
+        // Outside the frame the widget's own background shows.
+        const QColor outside = led.palette().color(QPalette::Window);
+        const auto rank = [&](int x, int y) {
+            const QColor color = image.pixelColor(x, y);
+            if (color == outside)
+                return 0;
+            if (color == c.first)
+                return 1;
+            return color == c.second ? 2 : 3;
+        };
+        const int w = image.width();
+        const int h = image.height();
+        for (int corner = 0; corner < 4; ++corner) {
+            // Steps 0..11 from the corner, mirrored for the right and bottom corners.
+            const auto at = [&](int along, int across, bool rows) {
+                int x = rows ? along : across;
+                int y = rows ? across : along;
+                if (corner & 1)
+                    x = w - 1 - x;
+                if (corner & 2)
+                    y = h - 1 - y;
+                return rank(x, y);
+            };
+            for (bool rows : {true, false}) {
+                for (int across = 0; across < 12; ++across) {
+                    int last = 0;
+                    for (int along = 0; along < 12; ++along) {
+                        const int r = at(along, across, rows);
+                        ASSERT_GE(r, last)
+                            << "bevel " << c.bevel << " width " << c.width << " corner " << corner
+                            << (rows ? " row " : " column ") << across << " step " << along;
+                        last = r;
+                    }
+                }
+            }
+        }
+    }
+}

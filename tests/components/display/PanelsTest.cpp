@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace display;
@@ -150,4 +151,45 @@ TEST(ConvolvingPanel, ClickOnThePictureAndTheCollapsedPicture)
     EXPECT_EQ(image.pixelColor(60, 35), QColor(Qt::magenta)); // below the collapsed panel
     EXPECT_NE(image.pixelColor(60, 27), QColor(Qt::magenta)); // its bottom bevel line
     EXPECT_EQ(image.pixelColor(60, 28), QColor(Qt::magenta));
+}
+
+// The height rules hold whoever resizes the panel: code through resize() and
+// setGeometry(), or a layout.
+TEST(ConvolvingPanel, HeightRulesHoldForEveryResize)
+{
+    QWidget host;
+    host.resize(400, 400);
+    auto* panel = new TConvolvingPanel(&host);
+    panel->SetBounds(10, 10, 200, 120);
+    host.show();
+
+    panel->resize(200, 150);
+    EXPECT_EQ(panel->NormalHeight(), 150);
+    panel->SetState(psMinimized);
+    panel->resize(260, 300);
+    EXPECT_EQ(panel->size(), QSize(260, 18));
+    EXPECT_EQ(panel->StateIndicator()->x(), 243);
+    panel->setGeometry(20, 20, 220, 90);
+    EXPECT_EQ(panel->geometry(), QRect(20, 20, 220, 18));
+    EXPECT_EQ(panel->NormalHeight(), 150);
+    panel->SetState(psNormal);
+    EXPECT_EQ(panel->height(), 150);
+
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    layout->activate();
+    EXPECT_EQ(panel->height(), 400);
+    EXPECT_EQ(panel->NormalHeight(), 400);
+}
+
+TEST(ConvolvingPanel, HiddenPanelsNormalHeightFollowsItsResize)
+{
+    TConvolvingPanel panel;
+    panel.SetBounds(0, 0, 200, 120);
+    panel.resize(200, 70);
+    EXPECT_EQ(panel.NormalHeight(), 70);
+    panel.SetState(psMinimized);
+    panel.SetState(psNormal);
+    EXPECT_EQ(panel.height(), 70);
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 using namespace display;
 using displaytest::Render;
@@ -227,4 +229,92 @@ TEST(RectScaleMeter, NoRangeDrawsNoCutsNorPointer)
     for (int x = 1; x < 399; ++x)
         for (int y = 1; y < 36; ++y)
             ASSERT_EQ(BitmapPixel(image, x, y), kWhite) << x << "," << y;
+}
+
+TEST(RectScaleGeometry, AtMostOneCutAPixelOverTheWholeBand)
+{
+    const RectScale horz = Scale(spHorzBottom); // 400 pixels
+    // One a pixel from the first to the last, where the values are closer.
+    RectScale dense = horz;
+    dense.MaxValue = 100000;
+    std::vector<int> expected(401);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(RectCutPositions(dense, 1, -1, 405), expected);
+    // Visible places only; vertical scales grow upwards.
+    RectScale tall = Scale(spVertLeft);
+    tall.MaxValue = 1e9;
+    EXPECT_EQ(RectCutPositions(tall, 0.5, 100, 103), std::vector<int>({103, 102, 101, 100}));
+    // Sparser cuts keep their own places.
+    EXPECT_EQ(RectCutPositions(horz, 25, -1, 405), std::vector<int>({0, 100, 200, 300, 400}));
+    RectScale shifted = horz;
+    shifted.MinValue = 3;
+    EXPECT_EQ(RectCutPositions(shifted, 10, -1, 405).front(), 29); // the value 10
+    EXPECT_TRUE(RectCutPositions(horz, 0, -1, 405).empty());
+    EXPECT_TRUE(RectCutPositions(horz, 1, 500, 600).empty());
+    // A step far finer than a double's resolution at the values still ends.
+    RectScale far = horz;
+    far.MinValue = 1e17;
+    far.MaxValue = 1e17 + 4096;
+    EXPECT_LE(RectCutPositions(far, 1, -1, 405).size(), 401u);
+}
+
+// 0..100000 with a short cut every 1: the cuts cover the whole band, not its first part.
+TEST(RectScaleMeter, DenseCutsCoverTheWholeBand)
+{
+    TRectScaleMeter meter;
+    meter.SetMaxValue(100000);
+    meter.SetLongCutValue(0);
+    meter.SetMarkCutValue(0);
+    meter.SetValue(-1); // the pointer off the band
+    const QImage image = Render(meter);
+    for (int x : {0, 39, 41, 200, 399})
+        EXPECT_EQ(BitmapPixel(image, x, 30), kBlack) << x;
+}
+
+// Values and bounds far beyond any picture: nothing overflows (the sanitizer build
+// checks it) and what cannot be placed is not drawn.
+TEST(RectScaleGeometry, FarPlacesAreNotDrawn)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    const double huge = std::numeric_limits<double>::max();
+    RectScale s = Scale(spVertLeft);
+    EXPECT_FALSE(RectValToOffset(s, 1e300).has_value());
+    EXPECT_FALSE(RectValToOffset(s, -huge).has_value());
+    EXPECT_FALSE(RectValToPos(s, std::numeric_limits<double>::quiet_NaN()).has_value());
+    s.Top = kMost;
+    s.Height = kMost;
+    EXPECT_FALSE(RectOffsetToPos(s, kLeast).has_value());
+    EXPECT_FALSE(RectArrowLine(s, atInner, 10, 30).has_value());
+    EXPECT_FALSE(RectCutLine(s, 5, kMost).has_value());
+    EXPECT_FALSE(RectLabelPlace(s, 5, QSize(10, 10), kMost, true).has_value());
+    s.MinValue = -huge;
+    s.MaxValue = huge;
+    EXPECT_TRUE(RectCutPositions(s, 1e300, kLeast, kMost).empty());
+
+    const struct
+    {
+        int left, width;
+        double min, max, value, step;
+    } meters[] = {
+        {0, 400, 0, 100, 1e300, 1},
+        {kMost, kMost, 0, 100, 50, 1},
+        {kLeast, kMost, -huge, huge, huge, 1e307},
+        {0, kMost, 0, 1e-300, -1e300, 1e-310},
+    };
+    for (TScalePosition position : {spHorzBottom, spVertRight}) {
+        for (const auto& m : meters) {
+            TRectScaleMeter meter;
+            meter.SetScalePosition(position);
+            meter.SetScaleBounds(m.left, m.left, m.width, m.width);
+            meter.SetMinValue(m.min);
+            meter.SetMaxValue(m.max);
+            meter.SetValue(m.value);
+            meter.SetShortCutValue(m.step);
+            meter.CheckSector(1)->SetMinimum(-huge);
+            meter.CheckSector(1)->SetMaximum(huge);
+            meter.CheckSector(1)->SetVisible(true);
+            EXPECT_FALSE(Render(meter).isNull());
+        }
+    }
 }

@@ -198,6 +198,22 @@ TEST(Shape3DPicture, RhombusIsDrawnByItsOwnOutlines)
     EXPECT_EQ(image.pixelColor(96, 56).alpha(), 0);
 }
 
+TEST(Shape3DPicture, ZeroPenWidthKeepsTheFillInsideTheFigure)
+{
+    for (TShape3DType type : {stSphere, stCapsule, stRoundRectCone, stRhombus}) {
+        TShape3D shape;
+        shape.resize(100, 60);
+        shape.SetShape(type);
+        shape.SetBrush({kBrush});
+        shape.SetPen({0x000000, 0});
+        const QImage image = shape.RenderImage();
+        EXPECT_EQ(image.pixelColor(50, 30).alpha(), 255) << type;
+        for (const QPoint corner : {QPoint(1, 1), QPoint(98, 1), QPoint(1, 58), QPoint(98, 58)})
+            EXPECT_EQ(image.pixelColor(corner).alpha(), 0)
+                << type << " " << corner.x() << "," << corner.y();
+    }
+}
+
 TEST(Shape3DPicture, DegenerateSizesAndEdgesPaintPromptly)
 {
     struct Case

@@ -4,11 +4,15 @@
 #include "DialogCapture.h"
 #include "components/display/TrackFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace display {
 namespace {
@@ -213,6 +217,77 @@ TEST_F(WanderImageTest, RecordingMarkShowsOnlyWhileRecording)
     EXPECT_EQ(image.Picture().pixel(0, 0), qRgb(255, 255, 255));
     image.SetState(wsMovement);
     EXPECT_EQ(image.Picture().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+// The track overlay is a child of the form, stacked under the image; whichever of the
+// two goes first, nothing is deleted twice.
+TEST_F(WanderImageTest, FormWithItsTrackShownIsDestroyedInAnyOrder)
+{
+    ASSERT_TRUE(WriteTrackFile("form.trk", {{10, 10}, {100, 10}}));
+    for (const bool imageFirst : {false, true}) {
+        auto* form = new QWidget;
+        auto* image = new TWanderImage(form);
+        image->SetTrackFile("form");
+        image->SetShowTrack(true);
+        ASSERT_NE(form->findChild<QWidget*>("TrackOverlay"), nullptr);
+        if (imageFirst)
+            delete image;
+        delete form;
+    }
+}
+
+// Points as far apart as the file's integers go: the image travels on without an
+// overflow (the sanitizer build checks it) and stays where a widget can be.
+TEST_F(WanderImageTest, FarApartPointsAreTravelled)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    ASSERT_TRUE(WriteTrackFile("far.trk", {{kMin, kMin}, {kMax, kMax}, {kMin, 0}, {0, kMax}}));
+    TWanderImage image(&parent);
+    image.SetTrackFile("far");
+    image.SetBounds(0, 0, 10, 10);
+    image.SetSpeed(1e12);
+    image.SetActive(true);
+    for (int i = 0; i < 20; ++i) {
+        image.Tick();
+        EXPECT_TRUE(std::isfinite(image.StepX()) && std::isfinite(image.StepY()));
+        EXPECT_EQ(image.size(), QSize(10, 10));
+    }
+    image.SetSpeed(-1e300);
+    for (int i = 0; i < 5; ++i)
+        image.Tick();
+    EXPECT_EQ(image.size(), QSize(10, 10));
+}
+
+// While recording, every move of the image by code or by a layout records the place it
+// reaches; the image's own left-button drag does not.
+TEST_F(WanderImageTest, RecordingFollowsEveryMoveWhoeverMakesIt)
+{
+    parent.show();
+    auto* image = new TWanderImage(&parent);
+    image->Loading = true;
+    image->SetTrackFile("moves");
+    image->SetBounds(5, 5, 10, 10);
+    image->show();
+    image->SetState(wsSetTrack);
+    image->move(30, 40);
+    image->setGeometry(50, 60, 12, 12); // one move and one resize: one point
+    image->resize(14, 14);              // no new place
+    image->SetBounds(50, 60, 14, 14);   // recorded even without moving
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &press);
+    EXPECT_EQ(image->pos(), QPoint(53, 64));
+
+    auto* layout = new QHBoxLayout(&parent);
+    layout->setContentsMargins(7, 8, 0, 0);
+    layout->addWidget(image, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->activate();
+    EXPECT_EQ(image->pos(), QPoint(7, 8));
+
+    image->SetState(wsMovement);
+    EXPECT_EQ(ReadTrackFile("moves.trk"), QList<QPoint>({{30, 40}, {50, 60}, {50, 60}, {7, 8}}));
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // TCOMPort over a real pseudo-terminal: the test holds the far end of the line.
 
 #include "components/scada/COMPort.h"
+#include "components/scada/ComLineRate.h"
 #include "components/scada/ComLineSettings.h"
 #include "support/EventWait.h"
 #include "support/PseudoTerminal.h"
 
 #include <QTimer>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <termios.h>
+#include <unistd.h>
 
 namespace scada {
 namespace {
@@ -20,6 +25,7 @@ class FarEnd
 {
 public:
     QString SlaveName() const { return QString::fromStdString(pty_.slaveName()); }
+    int LineBitRate() const { return pty_.lineBitRate(); }
     void Write(const QByteArray& bytes)
     {
         ASSERT_TRUE(
@@ -114,7 +120,11 @@ TEST(COMLineSettings, EachSettingMapsToTheTerminalAndBack)
         EXPECT_EQ(back.StopBits, line.StopBits);
     }
     termios tio{};
-    EXPECT_FALSE(ApplyComLineSettings(tio, {br28800, dbCHR8, paNoParity, sbOneStop}));
+    ::cfsetospeed(&tio, B4800);
+    // 28 800 bit/s has no speed code: it is set as a number (ComLineRate.h).
+    EXPECT_FALSE(HasSpeedCode(br28800));
+    EXPECT_TRUE(ApplyComLineSettings(tio, {br28800, dbCHR8, paNoParity, sbOneStop}));
+    EXPECT_EQ(::cfgetospeed(&tio), speed_t(B4800));
     EXPECT_FALSE(ApplyComLineSettings(tio, {br9600, dbCHR4, paNoParity, sbOneStop}));
     ::cfsetospeed(&tio, B300); // not one of the port's rates
     EXPECT_EQ(ReadComLineSettings(tio).BaudRate, br1200);
@@ -156,15 +166,68 @@ TEST_F(COMPortTest, PortIsNotShared)
     EXPECT_TRUE(second.Active());
 }
 
-TEST_F(COMPortTest, SettingsTheLineCannotTakeLeaveThePortClosed)
+TEST(COMLineSettings, RatesOfTheLineWithinTwoPercent)
+{
+    const std::vector<std::pair<int, std::optional<TCOMBaudRate>>> cases = {
+        {1200, br1200}, {28800, br28800}, {28224, br28800},   {29376, br28800},
+        {28223, {}},    {29377, {}},      {115200, br115200}, {300, {}},
+        {0, {}},        {-9600, {}},      {2147483647, {}},
+    };
+    for (const auto& [bits, rate] : cases)
+        EXPECT_EQ(BaudRateOfBits(bits), rate) << bits;
+}
+
+// The rate as a number goes through the kernel's own terminal requests: a descriptor that
+// is not a terminal refuses them with an error, never a success.
+TEST(COMLineSettings, RateOfWhatIsNotATerminalIsAnError)
+{
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    errno = 0;
+    EXPECT_EQ(WriteLineBitRate(pipe[1], 28800), -1);
+    EXPECT_NE(errno, 0);
+    EXPECT_EQ(ReadLineBitRate(pipe[0]), -1);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+TEST_F(COMPortTest, RateWithoutASpeedCodeIsSetOnTheLine)
 {
     port.SetBaudRate(br28800);
     port.SetActive(true);
-    EXPECT_FALSE(port.Active());
+    ASSERT_TRUE(port.Active()) << port.LastError().toStdString();
+    EXPECT_TRUE(port.LastError().isEmpty());
+    EXPECT_EQ(line.LineBitRate(), 28800);
     port.SetBaudRate(br9600);
+    EXPECT_EQ(line.LineBitRate(), 9600);
+    port.SetBaudRate(br28800); // on the open port
+    EXPECT_EQ(line.LineBitRate(), 28800);
+    port.SetActive(false);
+
+    TCOMPort reader;
+    reader.PortDevice = line.SlaveName();
+    ASSERT_TRUE(reader.GetComSetting());
+    EXPECT_EQ(reader.BaudRate(), br28800);
+}
+
+// What the line refuses leaves a clear error, and the properties show what the line has.
+TEST_F(COMPortTest, SettingsTheLineRefusesKeepWhatTheLineHas)
+{
     port.SetDataBits(dbCHR4);
     port.SetActive(true);
     EXPECT_FALSE(port.Active());
+    EXPECT_TRUE(port.LastError().contains(line.SlaveName())) << port.LastError().toStdString();
+    EXPECT_TRUE(port.LastError().contains(QStringLiteral("4 бит")))
+        << port.LastError().toStdString();
+    EXPECT_EQ(port.DataBits(), dbCHR8);
+
+    port.SetActive(true);
+    ASSERT_TRUE(port.Active());
+    EXPECT_TRUE(port.LastError().isEmpty());
+    port.SetDataBits(dbCHR4); // refused by the open line
+    EXPECT_TRUE(port.Active());
+    EXPECT_FALSE(port.LastError().isEmpty());
+    EXPECT_EQ(port.DataBits(), dbCHR8);
 }
 
 TEST_F(COMPortTest, ChangingThePortOrAMarkerClosesIt)
@@ -260,7 +323,7 @@ TEST_F(COMPortTest, BreakCancelsThePendingReadBeforeDroppingIt)
     EXPECT_FALSE(port.Receiving());
     EXPECT_FALSE(port.PollingTimer()->isActive());
     EXPECT_EQ(port.PortEventMask(), 0);
-    EXPECT_EQ(port.EventMask(), kComReceiveEvent); // the component's own mask is kept
+    EXPECT_EQ(port.EventMask(), 0); // the cut read is no longer pending
     EXPECT_EQ(port.LastReadCount(), 0);
 
     line.Write("5678");
@@ -310,6 +373,44 @@ TEST_F(COMPortTest, DestroyingAnActivePortStopsItsTransfers)
     again.PortDevice = line.SlaveName();
     again.SetActive(true);
     EXPECT_TRUE(again.Active());
+}
+
+// A transfer cut by Break or by closing the port is no longer pending: the next
+// transfer's polling stops when that transfer is done.
+TEST_F(COMPortTest, CutTransferLeavesNoPollingBehind)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cuts = {
+        {"Break", [this] { port.Break(); }},
+        {"deactivation", [this] { port.SetActive(false); }},
+    };
+    char buffer[4] = {};
+    const QByteArray frame("ping");
+    port.InpBuffer = buffer;
+    port.InpBufferSize = 4;
+    port.OutBuffer = frame.constData();
+    port.OutBufferSize = 4;
+    int sent = 0;
+    port.OnSended = [&](TCOMPort*) { ++sent; };
+    int ticks = 0;
+    QObject counting;
+    QObject::connect(port.PollingTimer(), &QTimer::timeout, &counting, [&] { ++ticks; });
+    for (const auto& [name, cut] : cuts) {
+        SCOPED_TRACE(name);
+        port.SetActive(true);
+        ASSERT_TRUE(port.Active());
+        port.Receive();
+        cut();
+        port.SetActive(true);
+        sent = 0;
+        port.Send();
+        EXPECT_EQ(line.Read(4), frame);
+        ASSERT_TRUE(WaitUntil([&] { return sent > 0; }));
+        EXPECT_EQ(port.EventMask(), 0);
+        ticks = 0;
+        RunEventsFor(100);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_FALSE(port.PollingTimer()->isActive());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "components/scada/Report.h"
 #include "platform/DbfTestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace scada {
@@ -71,24 +72,46 @@ TEST_F(DataBusTableReport, RowsCarryTheirTimeAndTheInputsByName)
     EXPECT_DOUBLE_EQ(rows[2].toArray()[3].toDouble(), 30.25);
 }
 
-TEST_F(DataBusTableReport, FullReportReusesItsOldestRow)
+// The oldest row is the one written longest ago, also among rows stamped with the same
+// tenth of a second, and through several turns of the table.
+TEST_F(DataBusTableReport, FullReportReusesTheRowWrittenLongestAgo)
 {
-    report.SetCapacity(3);
-    bus.SetReport(&report);
-    for (int i = 0; i < 5; ++i) {
-        setDegrees(0, 10 + i);
-        clock.advanceMs(60000);
-        bus.Refresh(true);
+    struct Case
+    {
+        int capacity;
+        int rows;
+        int msBetween;
+        QList<double> kept;
+    };
+    const Case cases[] = {
+        {3, 5, 60000, {12, 13, 14}},  {3, 5, 0, {12, 13, 14}}, {3, 5, 20, {12, 13, 14}},
+        {3, 11, 0, {18, 19, 20}},     {2, 7, 50, {15, 16}},    {1, 4, 0, {13}},
+        {4, 9, 30, {15, 16, 17, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.capacity << " rows " << c.rows << " every " << c.msBetween << " ms");
+        QFile::remove(path);
+        platform::DbfTable::Create(path,
+                                   {{"DATE", 'D', 8, 0}, {"TIME", 'C', 10, 0}, {"A0", 'N', 8, 2}});
+        TReport fresh;
+        fresh.TableName = path;
+        fresh.SetCapacity(c.capacity);
+        bus.SetReport(&fresh);
+        for (int i = 0; i < c.rows; ++i) {
+            setDegrees(0, 10 + i);
+            clock.advanceMs(c.msBetween);
+            bus.Refresh(true);
+        }
+        EXPECT_FALSE(fresh.Active()); // left closed as it was
+        bus.SetReport(nullptr);
+        EXPECT_EQ(dbftest::readWithDbfread(path).value(u"deleted").toInt(), 0);
+        QList<double> values;
+        for (const QJsonValue& row : Rows())
+            values.append(row.toArray()[2].toDouble());
+        std::sort(values.begin(), values.end());
+        EXPECT_EQ(values, c.kept);
     }
-    EXPECT_FALSE(report.Active()); // left closed as it was
-    const QJsonArray rows = Rows();
-    ASSERT_EQ(rows.size(), 3);
-    QList<double> values;
-    for (const QJsonValue& row : rows)
-        values.append(row.toArray()[2].toDouble());
-    std::sort(values.begin(), values.end());
-    EXPECT_EQ(values, QList<double>({12, 13, 14}));
-    EXPECT_EQ(dbftest::readWithDbfread(path).value(u"deleted").toInt(), 0);
 }
 
 TEST_F(DataBusTableReport, ReportAndDatasetReplaceEachOther)
