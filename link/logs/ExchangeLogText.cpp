@@ -12,9 +12,11 @@ namespace zuk {
 
 namespace {
 
-const QString kRequestStamp = QStringLiteral(">>>--dd/mm/yyyy hh:nn:ss.mmm  ");
-const QString kAnswerStamp = QStringLiteral("<<<--dd/mm/yyyy hh:nn:ss.mmm  ");
-const QString kClosingStamp = QStringLiteral("!!!--dd/mm/yyyy hh:nn:ss.mmm  ");
+// The date is written with the system's date separator, which is "." on the plants'
+// machines.
+const QString kRequestStamp = QStringLiteral(">>>--dd.mm.yyyy hh:nn:ss.mmm  ");
+const QString kAnswerStamp = QStringLiteral("<<<--dd.mm.yyyy hh:nn:ss.mmm  ");
+const QString kClosingStamp = QStringLiteral("!!!--dd.mm.yyyy hh:nn:ss.mmm  ");
 const QString kLineEnd = QStringLiteral("\r\n");
 
 QString Hex(const QByteArray& bytes)

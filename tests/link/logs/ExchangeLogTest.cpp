@@ -140,13 +140,13 @@ TEST_F(ExchangeLogTest, LocalTextAndRemotePacketsOfASession)
 
     const QString hexRequest = FrameToHex(ctx.frames.oldRequest.data(), 8);
     const QString expected =
-        ">>>--05/03/2024 14:07:09.045  " + hexRequest + "\r\n" +
-        "<<<--05/03/2024 14:07:09.045   Error: 0\r\n\r\n" + ">>>--05/03/2024 14:07:09.045  " +
-        hexRequest + "\r\n" + "<<<--05/03/2024 14:07:09.075  !!! Нет ответа !!! Error: -1\r\n\r\n" +
-        ">>>--05/03/2024 14:07:09.075  " + hexRequest + "\r\n" + "<<<--05/03/2024 14:07:09.087  " +
+        ">>>--05.03.2024 14:07:09.045  " + hexRequest + "\r\n" +
+        "<<<--05.03.2024 14:07:09.045   Error: 0\r\n\r\n" + ">>>--05.03.2024 14:07:09.045  " +
+        hexRequest + "\r\n" + "<<<--05.03.2024 14:07:09.075  !!! Нет ответа !!! Error: -1\r\n\r\n" +
+        ">>>--05.03.2024 14:07:09.075  " + hexRequest + "\r\n" + "<<<--05.03.2024 14:07:09.087  " +
         FrameToHex(reinterpret_cast<const uint8_t*>(bad.constData()), 22) +
         " !!! Ошибка CRC !!! Error: -2\r\n\r\n" +
-        "!!!--05/03/2024 14:07:10.087  Снят флажок записи в журнал !!!\r\n\r\n";
+        "!!!--05.03.2024 14:07:10.087  Снят флажок записи в журнал !!!\r\n\r\n";
     QFile file(dir.filePath("ZUKInterface_20240305.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), platform::ToCp1251(expected));
@@ -179,8 +179,8 @@ TEST_F(ExchangeLogTest, AGoodModbusReadLogsItsSevenBytes)
     ASSERT_EQ(view.exchanges.size(), 1u);
     const ExchangeRecord& r = view.exchanges.back();
     EXPECT_EQ(ExchangeLogText(r),
-              ">>>--05/03/2024 14:07:09.045  " + FrameToHex(ctx.frames.modbusRequest.data(), 8) +
-                  "\r\n" + "<<<--05/03/2024 14:07:09.045  " +
+              ">>>--05.03.2024 14:07:09.045  " + FrameToHex(ctx.frames.modbusRequest.data(), 8) +
+                  "\r\n" + "<<<--05.03.2024 14:07:09.045  " +
                   FrameToHex(reinterpret_cast<const uint8_t*>(answer.constData()), 7) +
                   " Error: 0\r\n\r\n");
     EXPECT_EQ(RemoteLogAnswerPacket(r), ExpectedPacket('R', 'D', kStart, 0, answer));
