@@ -112,8 +112,14 @@ QString ExchangeLogText(const ExchangeRecord& r)
 
 QString LocalLogClosingText(double now)
 {
-    return utils::FormatDateTimeText(kClosingStamp, now) +
-           QStringLiteral("Снят флажок записи в журнал !!!") + kLineEnd + kLineEnd;
+    return LocalLogNoticeText(now, QStringLiteral("Снят флажок записи в журнал !!!"));
+}
+
+QString LocalLogNoticeText(double now, const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return utils::FormatDateTimeText(kClosingStamp, now) + line + kLineEnd + kLineEnd;
 }
 
 QByteArray RemoteLogRequestPacket(const ExchangeRecord& r)

@@ -267,3 +267,41 @@ TEST_F(ExchangeLogTest, LocalLogSwitchesAndStoresItsState)
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.size(), 0);
 }
+
+TEST_F(ExchangeLogTest, TheProgramsEndClosesTheLogWithoutTheSwitchedOffLine)
+{
+    ZukLocalLog local(dir.path(), [this] { return clock.now(); });
+    local.cbLocalLogClick(true);
+    ctx.simulator.enabled = true;
+    const ExchangeRecord r = ReadChannel();
+    local.Write(r);
+    local.Close();
+    EXPECT_FALSE(local.IsOpen());
+    EXPECT_TRUE(ZukLocalLog::StoredState()) << "logging was never switched off";
+    QFile file(dir.filePath("ZUKInterface_20240305.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), platform::ToCp1251(ExchangeLogText(r)));
+}
+
+TEST_F(ExchangeLogTest, ANoticeIsWrittenOnceWhenLoggingIsOn)
+{
+    ZukLocalLog local(dir.path(), [this] { return clock.now(); });
+    const QString path = dir.filePath("ZUKInterface_20240305.log");
+    local.Notice(QStringLiteral("Нет таблицы\nподвесок"));
+    EXPECT_FALSE(QFile::exists(path)) << "logging is off: the notice waits";
+
+    local.cbLocalLogClick(true);
+    clock.advanceMs(1000);
+    local.cbLocalLogClick(false);
+    local.cbLocalLogClick(true); // switched on again: the notice is not repeated
+    local.Notice(QStringLiteral("Вторая"));
+    local.Close();
+
+    const QString expected =
+        QStringLiteral("!!!--05.03.2024 14:07:09.045  Нет таблицы подвесок\r\n\r\n") +
+        LocalLogClosingText(clock.now()) +
+        QStringLiteral("!!!--05.03.2024 14:07:10.045  Вторая\r\n\r\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), platform::ToCp1251(expected));
+}
