@@ -388,9 +388,13 @@ void TZUKInterfaceForm::FormCreate()
     (settings_.engine.sensorAlign == 0 ? saFirstItem : saLastItem)->setChecked(true);
 
     QDir().mkpath(dataFolder());
-    // A fresh data folder has no suspension table yet: the levels then stay zero and the
-    // controllers are read with their own counts.
-    LoadSuspensionLevels(dataFolder(), ctx_.levels);
+    // Without the suspension table every suspension has no sensors to read: the user is
+    // told once, and so is the exchange log when it is on.
+    if (QString reason; !LoadSuspensionLevels(dataFolder(), ctx_.levels, &reason)) {
+        const QString problem = SuspensionTableProblemText(reason);
+        localLog_.Notice(problem);
+        ShowWarning(problem);
+    }
     remoteLog_.ReadStored();
 
     ApplyDeviceList(ctx_.devices, settings_.devices);

@@ -7,7 +7,9 @@
 #include "link/engine/ZukDataFile.h"
 #include "link/logs/ZukLocalLog.h"
 #include "link/ui/DeviceRow.h"
+#include "platform/Cp1251.h"
 #include "platform/DateTime.h"
+#include "platform/DbfTable.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "utils/ModalResult.h"
@@ -71,9 +73,17 @@ protected:
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
 
-    // A plant of two controllers whose port is a device file that does not exist.
-    void Create(const QByteArray& devices = "Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n")
+    // A plant of two controllers whose port is a device file that does not exist, with its
+    // suspension table unless told otherwise.
+    void Create(const QByteArray& devices = "Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n",
+                bool suspensionTable = true)
     {
+        if (suspensionTable) {
+            ASSERT_TRUE(QDir(dir_.path()).mkpath("CommonDB"));
+            platform::DbfTable::Create(
+                dir_.filePath("CommonDB/LAVALIER.DBF"),
+                {{"NO", 'N', 4, 0}, {"LEVELCOUNT", 'N', 2, 0}, {"LEVEL_OFFS", 'N', 3, 0}});
+        }
         QFile ini(dir_.filePath("Norvell.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\r\nPortDevice=" + QFile::encodeName(dir_.filePath("no-port%1")) +
@@ -268,6 +278,33 @@ TEST_F(ZUKInterfaceFormTest, WithoutDevicesTheProgressBarIsNotBusy)
     Create("Count=0\r\n");
     auto* bar = Child<QProgressBar>("ProgressBar1");
     EXPECT_LT(bar->minimum(), bar->maximum()) << "an empty range is Qt's busy animation";
+}
+
+TEST_F(ZUKInterfaceFormTest, AMissingSuspensionTableIsToldOnceAndLogged)
+{
+    Create("Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n", false);
+    ASSERT_EQ(texts_.size(), 1);
+    form_->poll().Timer1OnTick();
+    EXPECT_EQ(texts_.size(), 1) << "the cycles say nothing more";
+
+    // The exchange log says it as soon as it is switched on, and only once.
+    form_->AdminItemClick();
+    auto* logBox = Child<QCheckBox>("cbLocalLog");
+    for (int k = 0; k < 3; ++k)
+        logBox->click();
+    ASSERT_TRUE(logBox->isChecked());
+    form_->EndProgram();
+    QByteArray text; // a run across midnight writes two files
+    for (const QString& name :
+         QDir(dir_.path()).entryList({QStringLiteral("ZUKInterface_*.log")})) {
+        QFile log(dir_.filePath(name));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        text += log.readAll();
+    }
+    const QString notice = QStringLiteral("Не прочитана таблица термоподвесок LAVALIER.DBF");
+    EXPECT_TRUE(texts_[0].contains(notice)) << texts_[0].toStdString();
+    EXPECT_EQ(text.count(platform::ToCp1251(notice)), 1)
+        << platform::FromCp1251(text).toStdString();
 }
 
 TEST_F(ZUKInterfaceFormTest, TheEndWritesNoClosingLineWhenLoggingWasNeverOn)
