@@ -743,7 +743,16 @@ void TZUKInterfaceForm::SetAddrBtnClick()
         utils::MsgDlg(QStringLiteral("Новый адрес не установлен !"), utils::mtError, utils::mbOK);
         return;
     }
+    const int oldAddress = ctx_.devices.devices[i].address;
     ChangeDeviceAddress(ctx_.devices, i, newAddress);
+    // The controller answers only at its new address from now on: the next start must
+    // poll that one, and the old address no longer reports a device.
+    if (!StoreDeviceAddress(settingsPath(), i, newAddress))
+        ShowError(QStringLiteral("Новый адрес устройства не записан в ") +
+                  QLatin1String(kSettingsFileName) +
+                  QStringLiteral(": после перезапуска будет опрошен прежний адрес ") +
+                  QString::number(oldAddress) + QStringLiteral("."));
+    poll_.ForgetHeaderAddress(oldAddress);
     PaintDevices();
     utils::MsgDlg(QStringLiteral("Установлен новый адрес устройства"), utils::mtInformation,
                   utils::mbOK);

@@ -1,15 +1,21 @@
 // The link program's main form in the test process: the map editor opened through its
 // button and closed each way, the controls that follow the tuning box and the
-// administrator mode, the address button during a cycle, the simulator switch, the port
-// that does not open, the progress bar and the local log at the end.
+// administrator mode, the address button during a cycle and a changed address that the
+// next start must find, the simulator switch, the port that does not open, the progress
+// bar, a missing suspension table and the local log at the end.
 
 #include "link/ui/ZUKInterfaceForm.h"
+#include "components/display/SpinEdit.h"
+#include "link/engine/LinkSettingsFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/logs/ZukLocalLog.h"
+#include "link/support/ModbusRtuPeer.h"
+#include "link/support/PtyRelay.h"
 #include "link/ui/DeviceRow.h"
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "utils/ModalResult.h"
@@ -86,8 +92,9 @@ protected:
         }
         QFile ini(dir_.filePath("Norvell.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\r\nPortDevice=" + QFile::encodeName(dir_.filePath("no-port%1")) +
-                  "\r\n[Devices]\r\n" + devices);
+        const QByteArray port =
+            portDevice_.isEmpty() ? QFile::encodeName(dir_.filePath("no-port%1")) : portDevice_;
+        ini.write("[General]\r\nPortDevice=" + port + "\r\n[Devices]\r\n" + devices);
         ini.close();
         ASSERT_TRUE(utils::InstallAdminPassword(dir_.filePath("Norvell.ini"),
                                                 QString::fromLatin1(kPassword)));
@@ -138,6 +145,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    QByteArray portDevice_; // the serial line's device; empty: one that does not exist
     std::unique_ptr<TZUKInterfaceForm> form_;
     QStringList texts_; // the messages shown
 };
@@ -269,6 +277,52 @@ TEST_F(ZUKInterfaceFormTest, APortThatDoesNotOpenIsNamedOnceAndInTheDeviceRow)
     QApplication::sendEvent(form_.get(), &help);
     EXPECT_EQ(QToolTip::text(), problem);
     QToolTip::hideText();
+}
+
+TEST_F(ZUKInterfaceFormTest, ANewBusAddressIsStoredAndTheOldOneNoLongerReportsADevice)
+{
+    // A ЗУК-Н1-40 at bus address 3, played by libmodbus on a pseudo-terminal.
+    zuk::test::PtyRelay relay;
+    ASSERT_TRUE(relay.isOpen());
+    zuk::test::ModbusRtuPeer peer(relay.peerName(), 3, 0x8500);
+    ASSERT_TRUE(peer.isOpen());
+    peer.setSlaveId(0x81, 0xFF);
+    peer.setRegisters(0x0049, {0x0000});
+    peer.start();
+    portDevice_ = QFile::encodeName(QString::fromStdString(relay.portName()));
+    Create("Count=1\r\nNo=3\r\nBaseTSBNo=1\r\n");
+    form_->AdminItemClick();
+    form_->AdminItemClick(); // simulator off: the port opens on the line
+    ASSERT_TRUE(form_->portProblem().isEmpty()) << form_->portProblem().toStdString();
+    form_->poll().Timer1OnTick();
+    ASSERT_EQ(form_->context().devices.devices[0].model, 228);
+    DataFileImage image;
+    ASSERT_TRUE(ReadDataFile(form_->dataFilePath(), image));
+    ASSERT_EQ(image.header[3], 0) << "a healthy controller at 3";
+
+    utils::SetModalDialogHook([this](QDialog& dialog) {
+        auto* message = dynamic_cast<utils::TMsgDlgForm*>(&dialog);
+        if (!message)
+            return int(utils::mrCancel);
+        texts_ << message->NonInteractiveText();
+        return int(texts_.back().contains(QStringLiteral("изменить")) ? utils::mrYes : utils::mrOk);
+    });
+    Child<display::TSpinEdit>("SetDeviceAddr")->SetValue(17);
+    form_->SetAddrBtnClick();
+    ASSERT_EQ(form_->context().devices.devices[0].address, 17)
+        << texts_.join(QStringLiteral(" | ")).toStdString();
+
+    // The next start polls 17; nothing else of the settings has changed.
+    const LinkStartupSettings next = LoadLinkSettings(dir_.filePath("Norvell.ini"));
+    ASSERT_EQ(next.devices.size(), 1u);
+    EXPECT_EQ(next.devices[0].address, 17);
+    EXPECT_EQ(next.devices[0].baseNumber, 1);
+    EXPECT_EQ(platform::IniFile(dir_.filePath("Norvell.ini"))
+                  .ReadString(QStringLiteral("General"), QStringLiteral("PortDevice"), {}),
+              QString::fromLocal8Bit(portDevice_));
+    // Nobody answers at 3 any more, and its header word says so.
+    ASSERT_TRUE(ReadDataFile(form_->dataFilePath(), image));
+    EXPECT_EQ(image.header[3], StateUnchanged);
 }
 
 // ---- smaller things ----------------------------------------------------------------------
