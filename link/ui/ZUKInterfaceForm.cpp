@@ -160,6 +160,13 @@ void TZUKInterfaceForm::BuildControls()
         StatisticLabels[k]->setGeometry(4 + k * 114, 3, 110, 18);
     }
 
+    // Right of the tuning panels, clear of the device row however many rows it takes.
+    StatusText = new QLabel(this);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setGeometry(480, 36, 247, 48);
+    StatusText->setWordWrap(true);
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     // Which suspension the five level read-outs show.
     LevelsTitle = new QLabel(this);
     LevelsTitle->setObjectName(QStringLiteral("LevelsTitle"));
@@ -525,7 +532,12 @@ void TZUKInterfaceForm::AdminItemClick()
         UpdateAddressControls();
         CheckBox1->setChecked(false); // hides the tuning panels, back to automatic mode
         CheckBox1->setEnabled(false);
-        CheckBox2->setChecked(false); // switches the simulator off
+        if (CheckBox2->isChecked()) {
+            CheckBox2->setChecked(false); // switches the simulator off
+            StatusText->setText(
+                QStringLiteral("Имитатор выключен при выходе из режима администратора: контроллеры "
+                               "опрашиваются по линии связи."));
+        }
         CheckBox2->setEnabled(false);
         cbLocalLog->setEnabled(false);
         cbRemoteLog->setEnabled(false);

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -245,9 +246,16 @@ TEST_F(ZUKInterfaceFormTest, LeavingTheSimulatorForgetsItsModelsAndItsReadings)
     form_->poll().Timer1OnTick(); // the simulator's first cycle
     ASSERT_EQ(form_->context().devices.devices[0].model, 160);
 
+    auto* status = Child<QLabel>("StatusText");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().isEmpty());
     form_->AdminItemClick();
     form_->AdminItemClick(); // leaving it switches the simulator off
     EXPECT_FALSE(form_->context().simulator.enabled);
+    // ... and the window says so.
+    EXPECT_TRUE(status->isVisibleTo(form_.get()));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Имитатор выключен")))
+        << status->text().toStdString();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(form_->context().devices.devices[i].model, 0) << i;
     QFile data(form_->dataFilePath());
