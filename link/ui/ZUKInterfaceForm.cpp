@@ -163,7 +163,7 @@ void TZUKInterfaceForm::BuildControls()
     // Right of the tuning panels, clear of the device row however many rows it takes.
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setGeometry(480, 36, 247, 48);
+    StatusText->setGeometry(480, 34, 247, 64);
     StatusText->setWordWrap(true);
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -535,8 +535,8 @@ void TZUKInterfaceForm::AdminItemClick()
         if (CheckBox2->isChecked()) {
             CheckBox2->setChecked(false); // switches the simulator off
             StatusText->setText(
-                QStringLiteral("Имитатор выключен при выходе из режима администратора: контроллеры "
-                               "опрашиваются по линии связи."));
+                QStringLiteral("Имитатор выключен при выходе из режима администратора: опрос "
+                               "идёт по линии связи."));
         }
         CheckBox2->setEnabled(false);
         cbLocalLog->setEnabled(false);

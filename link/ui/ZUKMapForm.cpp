@@ -200,7 +200,9 @@ void TZUKMapForm::PaintCorner()
 {
     QStyleOptionHeader option;
     option.initFrom(corner_);
-    option.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+    // A caption like the headers' own, not the look of a disabled button.
+    option.state |= QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_Horizontal;
+    option.palette.setCurrentColorGroup(QPalette::Active);
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.text = corner_->text();
     option.textAlignment = Qt::AlignCenter;

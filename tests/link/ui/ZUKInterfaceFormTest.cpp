@@ -256,6 +256,7 @@ TEST_F(ZUKInterfaceFormTest, LeavingTheSimulatorForgetsItsModelsAndItsReadings)
     EXPECT_TRUE(status->isVisibleTo(form_.get()));
     EXPECT_TRUE(status->text().contains(QStringLiteral("Имитатор выключен")))
         << status->text().toStdString();
+    EXPECT_LE(status->heightForWidth(status->width()), status->height()) << "readable in full";
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(form_->context().devices.devices[i].model, 0) << i;
     QFile data(form_->dataFilePath());

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zuk;
 
 namespace {
@@ -295,6 +297,11 @@ TEST_F(MapEditorTest, FormEditsThroughItsGrid)
     EXPECT_EQ(corner->text(), "ЗУК - Направление");
     EXPECT_GE(corner->width(), corner->fontMetrics().horizontalAdvance(corner->text()));
     const QImage shown = corner->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    EXPECT_LT(darkest, 100) << "written as a caption, not greyed out";
     corner->setText(QString());
     EXPECT_NE(corner->grab().toImage(), shown) << "the text is painted";
     corner->setText("ЗУК - Направление");
