@@ -160,7 +160,8 @@ void TZUKInterfaceForm::BuildControls()
         StatisticLabels[k]->setGeometry(4 + k * 114, 3, 110, 18);
     }
 
-    // Right of the tuning panels, clear of the device row however many rows it takes.
+    // Above the check boxes at the right, clear of the device row however many rows it
+    // takes (and of the spot where a right click opens the menu).
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setGeometry(480, 34, 247, 64);
