@@ -57,6 +57,27 @@ QString ExtractField(const QString& text, const QString& separator, int n)
     return end < 0 ? rest : rest.left(end);
 }
 
+QString ReplaceField(const QString& text, const QString& separator, int n, const QString& value)
+{
+    if (n < 1 || separator.isEmpty())
+        return text;
+    QStringList fields = text.split(separator);
+    while (fields.size() < n)
+        fields << QString();
+    fields[n - 1] = value;
+    return fields.join(separator);
+}
+
+bool StoreDeviceAddress(const QString& iniPath, int deviceIndex, int newAddress)
+{
+    platform::IniFile ini(iniPath);
+    const QString key = QStringLiteral("No");
+    const QString list = ini.ReadString(kDevices, key, {});
+    return ini.WriteString(
+        kDevices, key,
+        ReplaceField(list, QStringLiteral(";"), deviceIndex + 1, QString::number(newAddress)));
+}
+
 std::vector<ConfiguredDevice> ParseDeviceList(int count, const QString& addresses,
                                               const QString& baseNumbers)
 {

@@ -76,6 +76,14 @@ LinkStartupSettings LoadLinkSettings(const QString& iniPath);
 // read. "5;7;12": field 1 is "5", field 3 is "12", field 4 is "".
 QString ExtractField(const QString& text, const QString& separator, int n);
 
+// The list with field n (from 1) replaced by value; every other field keeps its text, and a
+// list with fewer fields gets empty ones up to n. "5;7;12", field 2, "9": "5;9;12".
+QString ReplaceField(const QString& text, const QString& separator, int n, const QString& value);
+
+// Writes a device's new bus address into the list No of the settings file, where the next
+// start reads it; the other devices' entries and every other key stay as they are.
+bool StoreDeviceAddress(const QString& iniPath, int deviceIndex, int newAddress);
+
 // The devices of the lists No and BaseTSBNo. An address that is not a whole number in
 // 1..247 refuses the device (address 0, invalidText set); an empty address leaves 0
 // without complaint. An empty base number, or one that is not a whole number in

@@ -65,6 +65,18 @@ void PollCycle::SetSimulator(bool on)
         forgetLine();
 }
 
+void PollCycle::ForgetHeaderAddress(int address)
+{
+    if (address < 1 || address > kLastHeaderAddress)
+        return;
+    header_[address] = StateUnchanged;
+    if (polling_ || dataFilePath_.isEmpty())
+        return;
+    if (file_.open(dataFilePath_))
+        file_.writeHeader(header_);
+    file_.close();
+}
+
 void PollCycle::forgetLine()
 {
     lineChanged_ = false;

@@ -54,6 +54,11 @@ public:
     // running cycle ends at the next device or channel, and the forgetting follows it.
     void SetSimulator(bool on);
 
+    // A device has left this bus address (its address was changed): the address's word
+    // of the data file's header no longer speaks for any device. Written at once unless
+    // a cycle runs, which writes it at its end.
+    void ForgetHeaderAddress(int address);
+
     bool polling() const { return polling_; }
     bool stopRequested() const { return stopRequested_; }
     bool automatic() const { return automatic_; }

@@ -13,8 +13,8 @@ bool LoadSuspensionLevels(const QString& dataFolder, SuspensionLevels& levels, Q
     const QString path = platform::FindFileCaseInsensitive(dataFolder, kSuspensionTableName);
     if (path.isEmpty()) {
         if (error)
-            *error = dataFolder + QStringLiteral("/") + kSuspensionTableName +
-                     QStringLiteral(": no such table");
+            *error = QStringLiteral("нет файла ") + dataFolder + QStringLiteral("/") +
+                     QLatin1String(kSuspensionTableName);
         return false;
     }
     try {
@@ -38,6 +38,14 @@ bool LoadSuspensionLevels(const QString& dataFolder, SuspensionLevels& levels, Q
         return false;
     }
     return true;
+}
+
+QString SuspensionTableProblemText(const QString& reason)
+{
+    return QStringLiteral("Не прочитана таблица термоподвесок ") +
+           QLatin1String(kSuspensionTableName) + QStringLiteral(" (") + reason +
+           QStringLiteral(").\nЧисло датчиков подвесок неизвестно: показания подвесок не будут "
+                          "получены.");
 }
 
 } // namespace zuk

@@ -17,4 +17,8 @@ constexpr const char* kSuspensionTableName = "LAVALIER.DBF";
 bool LoadSuspensionLevels(const QString& dataFolder, SuspensionLevels& levels,
                           QString* error = nullptr);
 
+// What the program tells the user when the levels could not be read (reason: the error of
+// LoadSuspensionLevels): without them every suspension has no sensors to read.
+QString SuspensionTableProblemText(const QString& reason);
+
 } // namespace zuk

@@ -92,7 +92,9 @@ QString ZukMapEditor::GradText(int gradation)
 
 QString ZukMapEditor::RcText(double rc)
 {
-    return QString::number(rc, 'g', QLocale::FloatingPointShortest);
+    // The shortest text of the value, with the decimal comma the plants' systems write.
+    return QString::number(rc, 'g', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 void ZukMapEditor::FormCreate()

@@ -42,6 +42,16 @@ uint8_t ModelFromSlaveId(uint8_t id, uint8_t current)
     }
 }
 
+// The suspension types a resistive controller's measurements are converted for: both
+// models convert the three chains; the ЗУК-Н1-40 also the single sensor, the ЗУК-Н1-50
+// also the copper chain. Nothing measures the others on these models.
+bool ResistiveModelConverts(int model, int type)
+{
+    if (type < TypeSingle)
+        return true;
+    return model == kModelN1_40 ? type == TypeSingle : type == TypeCopper;
+}
+
 int16_t ClampNumber(int value)
 {
     return static_cast<int16_t>(std::clamp(value, -32768, 32767));
@@ -473,7 +483,10 @@ int ZukProtocols::readResistiveChannel(ChannelRead& read)
     const int n = type == TypeSingle ? 1 : std::min(read.n, kResistiveSensors);
     if (c > 12 || !readResistances(read.deviceIndex, c))
         return failedRead(read, n);
-    if (!IsKnownMapType(type) || !IsKnownGradation(read.grad)) {
+    // A channel whose type the model does not convert gives no data: its cleared readings
+    // would otherwise read as a short circuit of every sensor.
+    if (!IsKnownMapType(type) || !IsKnownGradation(read.grad) ||
+        !ResistiveModelConverts(read.device.model, type)) {
         markNoConversion(n);
         return n;
     }

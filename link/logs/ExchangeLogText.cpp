@@ -12,9 +12,11 @@ namespace zuk {
 
 namespace {
 
-const QString kRequestStamp = QStringLiteral(">>>--dd/mm/yyyy hh:nn:ss.mmm  ");
-const QString kAnswerStamp = QStringLiteral("<<<--dd/mm/yyyy hh:nn:ss.mmm  ");
-const QString kClosingStamp = QStringLiteral("!!!--dd/mm/yyyy hh:nn:ss.mmm  ");
+// The date is written with the system's date separator, which is "." on the plants'
+// machines.
+const QString kRequestStamp = QStringLiteral(">>>--dd.mm.yyyy hh:nn:ss.mmm  ");
+const QString kAnswerStamp = QStringLiteral("<<<--dd.mm.yyyy hh:nn:ss.mmm  ");
+const QString kClosingStamp = QStringLiteral("!!!--dd.mm.yyyy hh:nn:ss.mmm  ");
 const QString kLineEnd = QStringLiteral("\r\n");
 
 QString Hex(const QByteArray& bytes)
@@ -110,8 +112,14 @@ QString ExchangeLogText(const ExchangeRecord& r)
 
 QString LocalLogClosingText(double now)
 {
-    return utils::FormatDateTimeText(kClosingStamp, now) +
-           QStringLiteral("Снят флажок записи в журнал !!!") + kLineEnd + kLineEnd;
+    return LocalLogNoticeText(now, QStringLiteral("Снят флажок записи в журнал !!!"));
+}
+
+QString LocalLogNoticeText(double now, const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return utils::FormatDateTimeText(kClosingStamp, now) + line + kLineEnd + kLineEnd;
 }
 
 QByteArray RemoteLogRequestPacket(const ExchangeRecord& r)

@@ -24,6 +24,10 @@ QString ExchangeLogText(const ExchangeRecord& record);
 // The line that closes a local log file when logging is switched off.
 QString LocalLogClosingText(double now);
 
+// A line of the program's own in the local log (not an exchange): the time stamp of the
+// closing line, then the text on one line (line breaks become blanks).
+QString LocalLogNoticeText(double now, const QString& text);
+
 // The request ('Q') and answer ('R') packets of one exchange. Frame bytes beyond the
 // frame's length are zero; a frame longer than the packet's room is cut to it.
 QByteArray RemoteLogRequestPacket(const ExchangeRecord& record);

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace zuk {
 
 ZukLocalLog::ZukLocalLog(QString folder, std::function<double()> now)
@@ -25,7 +27,20 @@ QString ZukLocalLog::FileNameFor(double dateTime)
 
 bool ZukLocalLog::Open()
 {
-    return openPath(QDir(folder_).filePath(FileNameFor(now_())), true);
+    if (!openPath(QDir(folder_).filePath(FileNameFor(now_())), true))
+        return false;
+    const QStringList notices = std::exchange(pendingNotices_, {});
+    for (const QString& text : notices)
+        append(LocalLogNoticeText(now_(), text));
+    return file_.isOpen();
+}
+
+void ZukLocalLog::Notice(const QString& text)
+{
+    if (file_.isOpen())
+        append(LocalLogNoticeText(now_(), text));
+    else
+        pendingNotices_ << text;
 }
 
 bool ZukLocalLog::openPath(const QString& path, bool create)
@@ -75,8 +90,7 @@ void ZukLocalLog::SwitchOff()
 
 void ZukLocalLog::Close()
 {
-    if (file_.isOpen())
-        SwitchOff();
+    file_.close();
 }
 
 void ZukLocalLog::cbLocalLogClick(bool checked)

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace zuk {
@@ -31,11 +32,15 @@ public:
     // moves on to that day's file. A record without a request frame writes nothing.
     void Write(const ExchangeRecord& record);
 
+    // A notice of the program's own (a missing table at start): written at once when the
+    // log is open, else when it is next opened. Each notice is written once.
+    void Notice(const QString& text);
+
     // Appends the closing line and closes the file. When no file is open, the last
     // file (today's when none was opened) is opened only when it exists.
     void SwitchOff();
-    // At the program's end: the closing line goes only to a log that is open (logging that
-    // was never on leaves every file alone).
+    // At the program's end: the file is closed as it is. The closing line says that
+    // logging was switched off, which the end of the program does not do.
     void Close();
 
     // The "Журнал" check box: stores its state (Settings/LocalLog) and opens the log or
@@ -52,6 +57,7 @@ private:
     std::function<double()> now_;
     QFile file_;
     QString path_;
+    QStringList pendingNotices_;
 };
 
 } // namespace zuk

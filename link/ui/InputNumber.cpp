@@ -1,8 +1,8 @@
 #include "link/ui/InputNumber.h"
 
 #include "components/display/SpinEdit.h"
-#include "utils/ui/DialogMode.h"
 #include "utils/ModalResult.h"
+#include "utils/ui/DialogMode.h"
 #include "utils/ui/PasswordInput.h"
 
 #include <QGuiApplication>
@@ -44,6 +44,11 @@ TInputNumberForm::TInputNumberForm(const QString& caption, const QString& prompt
     cancel_ = new QPushButton(QStringLiteral("Отменить"), this);
     cancel_->setGeometry(h(92), v(41), h(50), v(14));
     connect(cancel_, &QPushButton::clicked, this, [this] { done(utils::mrCancel); });
+    // The spin edit keeps Enter to itself; in this dialog Enter is the default button's.
+    connect(edit_, &display::TSpinEdit::OnKeyPress, this, [this](display::TSpinEdit*, QChar key) {
+        if (key == QChar(13) && ok_->isEnabled())
+            ok_->click();
+    });
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

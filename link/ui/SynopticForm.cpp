@@ -206,8 +206,11 @@ void TSynopticForm::SetTypeControlsEnabled(bool enabled)
         PressButton(gradGroup_, -1);
     }
     Show_R_Btn->setEnabled(enabled);
-    if (!enabled)
+    if (!enabled && ResistanceView()) {
+        // Back to degrees: the read-outs lose their ohm captions and digits too.
         Show_T_Btn->setChecked(true);
+        ApplyViewLook();
+    }
 }
 
 void TSynopticForm::DeviceAddrChange()
@@ -299,13 +302,18 @@ void TSynopticForm::RefreshReadings()
 
 void TSynopticForm::ShowBtnClick()
 {
+    ApplyViewLook();
+    RefreshReadings();
+}
+
+void TSynopticForm::ApplyViewLook()
+{
     const bool ohms = ResistanceView();
     for (int k = 0; k < kSynopticTemperatureReadouts; ++k) {
         temperature_[k]->SetText(ohms ? ResistanceCaption(2 * k + 1) : TemperatureCaption());
         temperature_[k]->SetNumDigits(ohms ? 5 : 4);
         temperature_[k]->SetFractionDigits(ohms ? 2 : 1);
     }
-    RefreshReadings();
 }
 
 void TSynopticForm::TypeBtnClick(int tag)

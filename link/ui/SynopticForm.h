@@ -62,6 +62,8 @@ private:
     void LoadPicture(int type);
     void PressButton(QButtonGroup* group, int tag);
     void SetTypeControlsEnabled(bool enabled);
+    // Captions and digits of the temperature read-outs for the pressed view.
+    void ApplyViewLook();
 
     TZUKInterfaceForm& main_;
     int address_ = 1;

@@ -160,6 +160,14 @@ void TZUKInterfaceForm::BuildControls()
         StatisticLabels[k]->setGeometry(4 + k * 114, 3, 110, 18);
     }
 
+    // Above the check boxes at the right, clear of the device row however many rows it
+    // takes (and of the spot where a right click opens the menu).
+    StatusText = new QLabel(this);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setGeometry(480, 34, 247, 64);
+    StatusText->setWordWrap(true);
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     // Which suspension the five level read-outs show.
     LevelsTitle = new QLabel(this);
     LevelsTitle->setObjectName(QStringLiteral("LevelsTitle"));
@@ -388,9 +396,13 @@ void TZUKInterfaceForm::FormCreate()
     (settings_.engine.sensorAlign == 0 ? saFirstItem : saLastItem)->setChecked(true);
 
     QDir().mkpath(dataFolder());
-    // A fresh data folder has no suspension table yet: the levels then stay zero and the
-    // controllers are read with their own counts.
-    LoadSuspensionLevels(dataFolder(), ctx_.levels);
+    // Without the suspension table every suspension has no sensors to read: the user is
+    // told once, and so is the exchange log when it is on.
+    if (QString reason; !LoadSuspensionLevels(dataFolder(), ctx_.levels, &reason)) {
+        const QString problem = SuspensionTableProblemText(reason);
+        localLog_.Notice(problem);
+        ShowWarning(problem);
+    }
     remoteLog_.ReadStored();
 
     ApplyDeviceList(ctx_.devices, settings_.devices);
@@ -521,7 +533,12 @@ void TZUKInterfaceForm::AdminItemClick()
         UpdateAddressControls();
         CheckBox1->setChecked(false); // hides the tuning panels, back to automatic mode
         CheckBox1->setEnabled(false);
-        CheckBox2->setChecked(false); // switches the simulator off
+        if (CheckBox2->isChecked()) {
+            CheckBox2->setChecked(false); // switches the simulator off
+            StatusText->setText(
+                QStringLiteral("Имитатор выключен при выходе из режима администратора: опрос "
+                               "идёт по линии связи."));
+        }
         CheckBox2->setEnabled(false);
         cbLocalLog->setEnabled(false);
         cbRemoteLog->setEnabled(false);
@@ -739,7 +756,16 @@ void TZUKInterfaceForm::SetAddrBtnClick()
         utils::MsgDlg(QStringLiteral("Новый адрес не установлен !"), utils::mtError, utils::mbOK);
         return;
     }
+    const int oldAddress = ctx_.devices.devices[i].address;
     ChangeDeviceAddress(ctx_.devices, i, newAddress);
+    // The controller answers only at its new address from now on: the next start must
+    // poll that one, and the old address no longer reports a device.
+    if (!StoreDeviceAddress(settingsPath(), i, newAddress))
+        ShowError(QStringLiteral("Новый адрес устройства не записан в ") +
+                  QLatin1String(kSettingsFileName) +
+                  QStringLiteral(": после перезапуска будет опрошен прежний адрес ") +
+                  QString::number(oldAddress) + QStringLiteral("."));
+    poll_.ForgetHeaderAddress(oldAddress);
     PaintDevices();
     utils::MsgDlg(QStringLiteral("Установлен новый адрес устройства"), utils::mtInformation,
                   utils::mbOK);

@@ -204,6 +204,9 @@ private:
     std::array<display::TLEDDisplay*, 5> LEDDisplays{};
     std::array<QLabel*, 5> LevelLabels{};
     QLabel* LevelsTitle = nullptr;
+    // What the program did by itself that the user should know (the simulator switched
+    // off on leaving the administrator mode).
+    QLabel* StatusText = nullptr;
     QSystemTrayIcon* Tray = nullptr;
 
     QMenu* PopupMenu1 = nullptr;

@@ -2,21 +2,27 @@
 
 #include "utils/gui/ColorNumber.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zuk {
 
 namespace {
 constexpr uint32_t kHintColor = 0xE0FFE0;
-}
+constexpr int kAddressColumnWidth = 108;
+} // namespace
 
 TZUKMapForm::TZUKMapForm(ZukMapImage& image, const QString& mapPath, const QString& dataFolder,
                          bool typeViewsEnabled, QWidget* parent)
@@ -43,8 +49,13 @@ TZUKMapForm::TZUKMapForm(ZukMapImage& image, const QString& mapPath, const QStri
 
     MapGrid_ = new QTableWidget(kMapGridRows - 1, kMapGridColumns - 1, this);
     MapGrid_->horizontalHeader()->setDefaultSectionSize(42);
-    MapGrid_->verticalHeader()->setFixedWidth(108);
+    MapGrid_->verticalHeader()->setFixedWidth(kAddressColumnWidth);
     MapGrid_->installEventFilter(this);
+    // The grid's corner (cell 0, 0) shows a caption, which a table's corner button does
+    // not paint by itself.
+    corner_ = MapGrid_->findChild<QAbstractButton*>();
+    if (corner_)
+        corner_->installEventFilter(this);
     connect(MapGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { MapGridSelectCell(row + 1, column + 1); });
     connect(MapGrid_, &QTableWidget::cellChanged, this,
@@ -91,6 +102,13 @@ void TZUKMapForm::FormCreate()
     MapGrid_->setVerticalHeaderLabels(addresses);
     MapGrid_->setCornerButtonEnabled(false);
     MapGrid_->setToolTip(editor_.Cell(0, 0));
+    if (corner_) {
+        corner_->setText(editor_.Cell(0, 0));
+        // The address column is wide enough for the corner's caption.
+        const int captionWidth = corner_->fontMetrics().horizontalAdvance(corner_->text()) + 12;
+        MapGrid_->verticalHeader()->setFixedWidth(std::max(kAddressColumnWidth, captionWidth));
+        corner_->update();
+    }
     ViewButton(MapView::Types)->setEnabled(editor_.TypeViewsEnabled());
     ViewButton(MapView::Grads)->setEnabled(editor_.TypeViewsEnabled());
     ViewButton(MapView::Silages)->setChecked(true);
@@ -164,6 +182,10 @@ void TZUKMapForm::UndoMapBtnClick()
 
 bool TZUKMapForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        PaintCorner();
+        return true;
+    }
     if (watched == MapGrid_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !editor_.Editable()) {
         editor_.MapGridKeyPress(QLatin1Char(' '));
@@ -172,6 +194,20 @@ bool TZUKMapForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TZUKMapForm::PaintCorner()
+{
+    QStyleOptionHeader option;
+    option.initFrom(corner_);
+    // A caption like the headers' own, not the look of a disabled button.
+    option.state |= QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_Horizontal;
+    option.palette.setCurrentColorGroup(QPalette::Active);
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = corner_->text();
+    option.textAlignment = Qt::AlignCenter;
+    QStylePainter painter(corner_);
+    painter.drawControl(QStyle::CE_Header, option);
 }
 
 void TZUKMapForm::changeEvent(QEvent* event)

@@ -47,9 +47,11 @@ private:
     void syncButtons();
     void MapGridSelectCell(int row, int column);
     void MapGridCellEdited(int row, int column);
+    void PaintCorner();
 
     ZukMapEditor editor_;
     QTableWidget* MapGrid_ = nullptr;
+    QAbstractButton* corner_ = nullptr; // the grid's cell (0, 0)
     QPushButton* viewButtons_[5] = {};
     QPushButton* SaveMapBtn_ = nullptr;
     QPushButton* UndoMapBtn_ = nullptr;

@@ -160,18 +160,24 @@ struct NumberItem
     const char* key; // in [General] of the settings file; null: kept elsewhere
     int typed;
     int stored;
+    int scale; // stored = typed × scale
 };
 
-TEST_F(LinkForms, EveryNumberDialogOfTheSettingsMenuStoresOnlyOnOk)
+TEST_F(LinkForms, EveryNumberDialogOfTheSettingsMenuStoresOnlyOnOkOrEnter)
 {
     EnterAdminMode();
     const NumberItem items[] = {
-        {"Интервал \"тишины\"", "ReadTimeout", 55, 55},
-        {"Таймаут ожидания ответа", "WaitTimeout", 400, 400},
-        {"Количество повторов посылки", "RequestCount", 7, 7},
-        {"Интервал опроса ЗУК", "RequPeriod", 45, 45000},
-        {"Фильтрация состояния", "FilterCount", 4, 4},
-        {"TCP журнал: Port", nullptr, 5021, 5021},
+        {"Интервал \"тишины\"", "ReadTimeout", 55, 55, 1},
+        {"Таймаут ожидания ответа", "WaitTimeout", 400, 400, 1},
+        {"Количество повторов посылки", "RequestCount", 7, 7, 1},
+        {"Интервал опроса ЗУК", "RequPeriod", 45, 45000, 1000},
+        {"Фильтрация состояния", "FilterCount", 4, 4, 1},
+        {"TCP журнал: Port", nullptr, 5021, 5021, 1},
+    };
+    auto stored = [this](const QString& key) {
+        return key.isEmpty() ? platform::Registry().ReadInteger(QStringLiteral("RemoteLog"),
+                                                                QStringLiteral("Port"), -1)
+                             : IniInteger(key);
     };
     for (const NumberItem& n : items) {
         SCOPED_TRACE(n.item);
@@ -193,14 +199,22 @@ TEST_F(LinkForms, EveryNumberDialogOfTheSettingsMenuStoresOnlyOnOk)
         ok.Expect(kLinkTitle, {Retype(QString::number(n.typed)), Press(QStringLiteral("OK"))});
         ok.Run([&] { ChooseItem(item); });
         EXPECT_TRUE(ok.Done()) << ok.Report().toStdString();
-        if (!key.isEmpty()) {
-            EXPECT_EQ(IniInteger(key), n.stored);
-        } else {
-            EXPECT_EQ(platform::Registry().ReadInteger(QStringLiteral("RemoteLog"),
-                                                       QStringLiteral("Port"), -1),
-                      n.stored);
-        }
+        EXPECT_EQ(stored(key), n.stored);
         ExpectAlive();
+
+        // Enter in the number field is "OK" too, for a typed value and for the value shown.
+        for (const int typed : {n.typed + 1, -1}) {
+            SCOPED_TRACE(typed < 0 ? "Enter on the value shown" : "Enter on a typed value");
+            ModalDriver enter;
+            if (typed < 0)
+                enter.Expect(kLinkTitle, {Key(Qt::Key_Return)});
+            else
+                enter.Expect(kLinkTitle, {Retype(QString::number(typed)), Key(Qt::Key_Return)});
+            enter.Run([&] { ChooseItem(item); });
+            EXPECT_TRUE(enter.Done()) << enter.Report().toStdString();
+            EXPECT_EQ(stored(key), n.stored + n.scale);
+            ExpectAlive();
+        }
     }
 }
 

@@ -205,4 +205,40 @@ TEST(DeviceList, ANewBusAddressMovesTheIndexAndForgetsEveryModel)
     EXPECT_FALSE(ChangeDeviceAddress(table, 5, 3));
 }
 
+TEST(DeviceList, ReplacingOneFieldKeepsEveryOtherAsItWas)
+{
+    const struct
+    {
+        const char* text;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"5;7;12", 2, "5;9;12"}, {"5; 7 ;x12;", 1, "9; 7 ;x12;"}, {"5", 3, "5;;9"}, {"", 1, "9"},
+        {"5;;12", 2, "5;9;12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceField(c.text, ";", c.n, "9"), c.expected) << c.text << " field " << c.n;
+}
+
+TEST(DeviceList, AStoredNewAddressIsWhatTheNextStartReads)
+{
+    QTemporaryDir dir;
+    const QString path = WriteIni(dir, "[General]\r\nCOM=2\r\n[Devices]\r\nCount=3\r\n"
+                                       "No=5; 7;12\r\nBaseTSBNo=1;13;25\r\nSensorAlign=1\r\n");
+    ASSERT_TRUE(StoreDeviceAddress(path, 1, 17));
+    const LinkStartupSettings s = LoadLinkSettings(path);
+    ASSERT_EQ(s.devices.size(), 3u);
+    EXPECT_EQ(s.devices[0].address, 5);
+    EXPECT_EQ(s.devices[1].address, 17);
+    EXPECT_EQ(s.devices[2].address, 12);
+    EXPECT_EQ(s.devices[1].baseNumber, 13);
+    EXPECT_EQ(s.com, 2);
+    EXPECT_EQ(s.engine.sensorAlign, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("No=5;17;12")) << text.toStdString();
+    EXPECT_TRUE(text.contains("BaseTSBNo=1;13;25")) << text.toStdString();
+}
+
 } // namespace

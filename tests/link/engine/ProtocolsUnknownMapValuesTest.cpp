@@ -1,10 +1,12 @@
 // A device map may name a type or gradation the conversions do not know (a damaged or
 // foreign ZUK-Map.dat): such a channel is still read but gives no values, only the
-// "no data" status, for every model that converts by the map.
+// "no data" status, for every model that converts by the map. So does a type the model
+// has no conversion for (copper chains and thermocouples on a ЗУК-Н1-40, single sensors
+// and thermocouples on a ЗУК-Н1-50).
 
-#include "link/support/FakeControllers.h"
 #include "link/engine/Conversions.h"
 #include "link/engine/ZukState.h"
+#include "link/support/FakeControllers.h"
 
 using namespace zuk;
 using namespace zuktest;
@@ -58,6 +60,10 @@ TEST_F(UnknownMapValuesTest, ChannelIsReadButGivesNoData)
         {"228, type 6 (digital) on a resistive device", 228, 6, 2, 1, 1, "3:8416/22"},
         {"228, gradation 3", 228, 1, 3, 2, 2, "3:8416/22"},
         {"229, copper chain of gradation 200", 229, 4, 200, 3, 3, "3:8416/22"},
+        {"228, copper chain", 228, 4, 2, 3, 3, "3:8416/22"},
+        {"228, thermocouples", 228, 5, 2, 3, 3, "3:8416/22"},
+        {"229, single sensor", 229, 3, 2, 3, 1, "3:8416/22"},
+        {"229, thermocouples", 229, 5, 2, 3, 3, "3:8416/22"},
         {"241, gradation 7", 241, 0, 7, 7, 1, "3:8404/4"},
         {"209, type 255", 209, 255, 0, 4, 4, "3:8424/36"},
     };

@@ -140,13 +140,13 @@ TEST_F(ExchangeLogTest, LocalTextAndRemotePacketsOfASession)
 
     const QString hexRequest = FrameToHex(ctx.frames.oldRequest.data(), 8);
     const QString expected =
-        ">>>--05/03/2024 14:07:09.045  " + hexRequest + "\r\n" +
-        "<<<--05/03/2024 14:07:09.045   Error: 0\r\n\r\n" + ">>>--05/03/2024 14:07:09.045  " +
-        hexRequest + "\r\n" + "<<<--05/03/2024 14:07:09.075  !!! Нет ответа !!! Error: -1\r\n\r\n" +
-        ">>>--05/03/2024 14:07:09.075  " + hexRequest + "\r\n" + "<<<--05/03/2024 14:07:09.087  " +
+        ">>>--05.03.2024 14:07:09.045  " + hexRequest + "\r\n" +
+        "<<<--05.03.2024 14:07:09.045   Error: 0\r\n\r\n" + ">>>--05.03.2024 14:07:09.045  " +
+        hexRequest + "\r\n" + "<<<--05.03.2024 14:07:09.075  !!! Нет ответа !!! Error: -1\r\n\r\n" +
+        ">>>--05.03.2024 14:07:09.075  " + hexRequest + "\r\n" + "<<<--05.03.2024 14:07:09.087  " +
         FrameToHex(reinterpret_cast<const uint8_t*>(bad.constData()), 22) +
         " !!! Ошибка CRC !!! Error: -2\r\n\r\n" +
-        "!!!--05/03/2024 14:07:10.087  Снят флажок записи в журнал !!!\r\n\r\n";
+        "!!!--05.03.2024 14:07:10.087  Снят флажок записи в журнал !!!\r\n\r\n";
     QFile file(dir.filePath("ZUKInterface_20240305.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), platform::ToCp1251(expected));
@@ -179,8 +179,8 @@ TEST_F(ExchangeLogTest, AGoodModbusReadLogsItsSevenBytes)
     ASSERT_EQ(view.exchanges.size(), 1u);
     const ExchangeRecord& r = view.exchanges.back();
     EXPECT_EQ(ExchangeLogText(r),
-              ">>>--05/03/2024 14:07:09.045  " + FrameToHex(ctx.frames.modbusRequest.data(), 8) +
-                  "\r\n" + "<<<--05/03/2024 14:07:09.045  " +
+              ">>>--05.03.2024 14:07:09.045  " + FrameToHex(ctx.frames.modbusRequest.data(), 8) +
+                  "\r\n" + "<<<--05.03.2024 14:07:09.045  " +
                   FrameToHex(reinterpret_cast<const uint8_t*>(answer.constData()), 7) +
                   " Error: 0\r\n\r\n");
     EXPECT_EQ(RemoteLogAnswerPacket(r), ExpectedPacket('R', 'D', kStart, 0, answer));
@@ -266,4 +266,42 @@ TEST_F(ExchangeLogTest, LocalLogSwitchesAndStoresItsState)
     QFile first(path);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.size(), 0);
+}
+
+TEST_F(ExchangeLogTest, TheProgramsEndClosesTheLogWithoutTheSwitchedOffLine)
+{
+    ZukLocalLog local(dir.path(), [this] { return clock.now(); });
+    local.cbLocalLogClick(true);
+    ctx.simulator.enabled = true;
+    const ExchangeRecord r = ReadChannel();
+    local.Write(r);
+    local.Close();
+    EXPECT_FALSE(local.IsOpen());
+    EXPECT_TRUE(ZukLocalLog::StoredState()) << "logging was never switched off";
+    QFile file(dir.filePath("ZUKInterface_20240305.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), platform::ToCp1251(ExchangeLogText(r)));
+}
+
+TEST_F(ExchangeLogTest, ANoticeIsWrittenOnceWhenLoggingIsOn)
+{
+    ZukLocalLog local(dir.path(), [this] { return clock.now(); });
+    const QString path = dir.filePath("ZUKInterface_20240305.log");
+    local.Notice(QStringLiteral("Нет таблицы\nподвесок"));
+    EXPECT_FALSE(QFile::exists(path)) << "logging is off: the notice waits";
+
+    local.cbLocalLogClick(true);
+    clock.advanceMs(1000);
+    local.cbLocalLogClick(false);
+    local.cbLocalLogClick(true); // switched on again: the notice is not repeated
+    local.Notice(QStringLiteral("Вторая"));
+    local.Close();
+
+    const QString expected =
+        QStringLiteral("!!!--05.03.2024 14:07:09.045  Нет таблицы подвесок\r\n\r\n") +
+        LocalLogClosingText(clock.now()) +
+        QStringLiteral("!!!--05.03.2024 14:07:10.045  Вторая\r\n\r\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), platform::ToCp1251(expected));
 }

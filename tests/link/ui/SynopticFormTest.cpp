@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,32 @@ TEST_F(SynopticFormTest, AnOldModelDisablesTypesAndResistances)
     main_->context().devices.devices[0].model = 229;
     synoptic_->DeviceAddrChange();
     EXPECT_TRUE(synoptic_->TypeButtonsEnabled());
+}
+
+TEST_F(SynopticFormTest, LeavingAResistiveControllersOhmsViewGivesDegreesBack)
+{
+    main_->context().devices.devices[0].model = 228;
+    main_->context().devices.devices[1].model = 160;
+    synoptic_->DeviceAddrEdit()->SetValue(3);
+    synoptic_->DeviceAddrChange();
+    QPushButton* ohms = nullptr;
+    for (QPushButton* b : synoptic_->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Показывать сопротивления"))
+            ohms = b;
+    ASSERT_NE(ohms, nullptr);
+    ohms->click();
+    ASSERT_TRUE(synoptic_->ResistanceView());
+    ASSERT_EQ(synoptic_->TemperatureReadout(0)->Text(), QStringLiteral("R1(Ом)"));
+
+    synoptic_->DeviceAddrEdit()->SetValue(9); // a controller without resistances
+    synoptic_->DeviceAddrChange();
+    EXPECT_FALSE(synoptic_->ResistanceView());
+    for (int j = 0; j < 20; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(synoptic_->TemperatureReadout(j)->Text(), QStringLiteral("°C"));
+        EXPECT_EQ(synoptic_->TemperatureReadout(j)->NumDigits(), 4);
+        EXPECT_EQ(synoptic_->TemperatureReadout(j)->FractionDigits(), 1);
+    }
 }
 
 TEST_F(SynopticFormTest, ACopperChainPressesNoTypeButton)

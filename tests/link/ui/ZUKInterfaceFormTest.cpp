@@ -1,13 +1,21 @@
 // The link program's main form in the test process: the map editor opened through its
 // button and closed each way, the controls that follow the tuning box and the
-// administrator mode, the address button during a cycle, the simulator switch, the port
-// that does not open, the progress bar and the local log at the end.
+// administrator mode, the address button during a cycle and a changed address that the
+// next start must find, the simulator switch, the port that does not open, the progress
+// bar, a missing suspension table and the local log at the end.
 
 #include "link/ui/ZUKInterfaceForm.h"
+#include "components/display/SpinEdit.h"
+#include "link/engine/LinkSettingsFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/logs/ZukLocalLog.h"
+#include "link/support/ModbusRtuPeer.h"
+#include "link/support/PtyRelay.h"
 #include "link/ui/DeviceRow.h"
+#include "platform/Cp1251.h"
 #include "platform/DateTime.h"
+#include "platform/DbfTable.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "utils/ModalResult.h"
@@ -22,6 +30,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,13 +80,22 @@ protected:
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
 
-    // A plant of two controllers whose port is a device file that does not exist.
-    void Create(const QByteArray& devices = "Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n")
+    // A plant of two controllers whose port is a device file that does not exist, with its
+    // suspension table unless told otherwise.
+    void Create(const QByteArray& devices = "Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n",
+                bool suspensionTable = true)
     {
+        if (suspensionTable) {
+            ASSERT_TRUE(QDir(dir_.path()).mkpath("CommonDB"));
+            platform::DbfTable::Create(
+                dir_.filePath("CommonDB/LAVALIER.DBF"),
+                {{"NO", 'N', 4, 0}, {"LEVELCOUNT", 'N', 2, 0}, {"LEVEL_OFFS", 'N', 3, 0}});
+        }
         QFile ini(dir_.filePath("Norvell.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\r\nPortDevice=" + QFile::encodeName(dir_.filePath("no-port%1")) +
-                  "\r\n[Devices]\r\n" + devices);
+        const QByteArray port =
+            portDevice_.isEmpty() ? QFile::encodeName(dir_.filePath("no-port%1")) : portDevice_;
+        ini.write("[General]\r\nPortDevice=" + port + "\r\n[Devices]\r\n" + devices);
         ini.close();
         ASSERT_TRUE(utils::InstallAdminPassword(dir_.filePath("Norvell.ini"),
                                                 QString::fromLatin1(kPassword)));
@@ -128,6 +146,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    QByteArray portDevice_; // the serial line's device; empty: one that does not exist
     std::unique_ptr<TZUKInterfaceForm> form_;
     QStringList texts_; // the messages shown
 };
@@ -227,9 +246,17 @@ TEST_F(ZUKInterfaceFormTest, LeavingTheSimulatorForgetsItsModelsAndItsReadings)
     form_->poll().Timer1OnTick(); // the simulator's first cycle
     ASSERT_EQ(form_->context().devices.devices[0].model, 160);
 
+    auto* status = Child<QLabel>("StatusText");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().isEmpty());
     form_->AdminItemClick();
     form_->AdminItemClick(); // leaving it switches the simulator off
     EXPECT_FALSE(form_->context().simulator.enabled);
+    // ... and the window says so.
+    EXPECT_TRUE(status->isVisibleTo(form_.get()));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Имитатор выключен")))
+        << status->text().toStdString();
+    EXPECT_LE(status->heightForWidth(status->width()), status->height()) << "readable in full";
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(form_->context().devices.devices[i].model, 0) << i;
     QFile data(form_->dataFilePath());
@@ -261,6 +288,52 @@ TEST_F(ZUKInterfaceFormTest, APortThatDoesNotOpenIsNamedOnceAndInTheDeviceRow)
     QToolTip::hideText();
 }
 
+TEST_F(ZUKInterfaceFormTest, ANewBusAddressIsStoredAndTheOldOneNoLongerReportsADevice)
+{
+    // A ЗУК-Н1-40 at bus address 3, played by libmodbus on a pseudo-terminal.
+    zuk::test::PtyRelay relay;
+    ASSERT_TRUE(relay.isOpen());
+    zuk::test::ModbusRtuPeer peer(relay.peerName(), 3, 0x8500);
+    ASSERT_TRUE(peer.isOpen());
+    peer.setSlaveId(0x81, 0xFF);
+    peer.setRegisters(0x0049, {0x0000});
+    peer.start();
+    portDevice_ = QFile::encodeName(QString::fromStdString(relay.portName()));
+    Create("Count=1\r\nNo=3\r\nBaseTSBNo=1\r\n");
+    form_->AdminItemClick();
+    form_->AdminItemClick(); // simulator off: the port opens on the line
+    ASSERT_TRUE(form_->portProblem().isEmpty()) << form_->portProblem().toStdString();
+    form_->poll().Timer1OnTick();
+    ASSERT_EQ(form_->context().devices.devices[0].model, 228);
+    DataFileImage image;
+    ASSERT_TRUE(ReadDataFile(form_->dataFilePath(), image));
+    ASSERT_EQ(image.header[3], 0) << "a healthy controller at 3";
+
+    utils::SetModalDialogHook([this](QDialog& dialog) {
+        auto* message = dynamic_cast<utils::TMsgDlgForm*>(&dialog);
+        if (!message)
+            return int(utils::mrCancel);
+        texts_ << message->NonInteractiveText();
+        return int(texts_.back().contains(QStringLiteral("изменить")) ? utils::mrYes : utils::mrOk);
+    });
+    Child<display::TSpinEdit>("SetDeviceAddr")->SetValue(17);
+    form_->SetAddrBtnClick();
+    ASSERT_EQ(form_->context().devices.devices[0].address, 17)
+        << texts_.join(QStringLiteral(" | ")).toStdString();
+
+    // The next start polls 17; nothing else of the settings has changed.
+    const LinkStartupSettings next = LoadLinkSettings(dir_.filePath("Norvell.ini"));
+    ASSERT_EQ(next.devices.size(), 1u);
+    EXPECT_EQ(next.devices[0].address, 17);
+    EXPECT_EQ(next.devices[0].baseNumber, 1);
+    EXPECT_EQ(platform::IniFile(dir_.filePath("Norvell.ini"))
+                  .ReadString(QStringLiteral("General"), QStringLiteral("PortDevice"), {}),
+              QString::fromLocal8Bit(portDevice_));
+    // Nobody answers at 3 any more, and its header word says so.
+    ASSERT_TRUE(ReadDataFile(form_->dataFilePath(), image));
+    EXPECT_EQ(image.header[3], StateUnchanged);
+}
+
 // ---- smaller things ----------------------------------------------------------------------
 
 TEST_F(ZUKInterfaceFormTest, WithoutDevicesTheProgressBarIsNotBusy)
@@ -268,6 +341,33 @@ TEST_F(ZUKInterfaceFormTest, WithoutDevicesTheProgressBarIsNotBusy)
     Create("Count=0\r\n");
     auto* bar = Child<QProgressBar>("ProgressBar1");
     EXPECT_LT(bar->minimum(), bar->maximum()) << "an empty range is Qt's busy animation";
+}
+
+TEST_F(ZUKInterfaceFormTest, AMissingSuspensionTableIsToldOnceAndLogged)
+{
+    Create("Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n", false);
+    ASSERT_EQ(texts_.size(), 1);
+    form_->poll().Timer1OnTick();
+    EXPECT_EQ(texts_.size(), 1) << "the cycles say nothing more";
+
+    // The exchange log says it as soon as it is switched on, and only once.
+    form_->AdminItemClick();
+    auto* logBox = Child<QCheckBox>("cbLocalLog");
+    for (int k = 0; k < 3; ++k)
+        logBox->click();
+    ASSERT_TRUE(logBox->isChecked());
+    form_->EndProgram();
+    QByteArray text; // a run across midnight writes two files
+    for (const QString& name :
+         QDir(dir_.path()).entryList({QStringLiteral("ZUKInterface_*.log")})) {
+        QFile log(dir_.filePath(name));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        text += log.readAll();
+    }
+    const QString notice = QStringLiteral("Не прочитана таблица термоподвесок LAVALIER.DBF");
+    EXPECT_TRUE(texts_[0].contains(notice)) << texts_[0].toStdString();
+    EXPECT_EQ(text.count(platform::ToCp1251(notice)), 1)
+        << platform::FromCp1251(text).toStdString();
 }
 
 TEST_F(ZUKInterfaceFormTest, TheEndWritesNoClosingLineWhenLoggingWasNeverOn)

@@ -7,12 +7,16 @@
 #include "platform/DbfTable.h"
 #include "utils/ui/DialogMode.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zuk;
 
@@ -111,7 +115,7 @@ TEST_F(MapEditorTest, ViewsShowTheirTexts)
         {MapView::Silages, "12", "500", true}, // an unknown object leaves the cell
         {MapView::Types, " ТС-Ж", "   5К", false},
         {MapView::Grads, "  50M", "    23", false},
-        {MapView::Rc, "174.3", "0", true},
+        {MapView::Rc, "174,3", "0", true}, // the decimal comma
     };
     for (const auto& c : cases) {
         editor.ShowView(c.view);
@@ -183,8 +187,8 @@ TEST_F(MapEditorTest, BadInputShowsAnErrorAndRestoresTheCell)
     } cases[] = {
         {MapView::Numbers, "abc", "40"}, {MapView::Numbers, "1024", "40"},
         {MapView::Numbers, "-2", "40"},  {MapView::Numbers, "3.5", "40"},
-        {MapView::Numbers, "", "40"},    {MapView::Rc, "x", "174.3"},
-        {MapView::Rc, "nan", "174.3"},   {MapView::Rc, "inf", "174.3"},
+        {MapView::Numbers, "", "40"},    {MapView::Rc, "x", "174,3"},
+        {MapView::Rc, "nan", "174,3"},   {MapView::Rc, "inf", "174,3"},
         {MapView::Silages, "99", "12"}, // slot 1500 has no entry: no such object
     };
     for (const auto& c : cases) {
@@ -202,6 +206,10 @@ TEST_F(MapEditorTest, BadInputShowsAnErrorAndRestoresTheCell)
     editor.ShowView(MapView::Rc);
     Type(7, 1, "0,25");
     EXPECT_EQ(image.record(7)->rc[0], 0.25);
+    EXPECT_EQ(editor.Cell(7, 1), "0,25");
+    Type(7, 1, "1.5"); // a point is taken as well
+    EXPECT_EQ(image.record(7)->rc[0], 1.5);
+    EXPECT_EQ(editor.Cell(7, 1), "1,5");
 }
 
 TEST_F(MapEditorTest, ObjectNumbersChooseTheObjectsFirstSuspension)
@@ -281,6 +289,22 @@ TEST_F(MapEditorTest, FormEditsThroughItsGrid)
     EXPECT_TRUE(form->ViewButton(MapView::Silages)->isChecked());
     EXPECT_EQ(form->MapGrid()->item(6, 0)->text(), "12");
     EXPECT_FALSE(form->SaveMapBtn()->isEnabled());
+
+    // The grid's corner names its rows and columns, readable in full.
+    form->show();
+    auto* corner = form->MapGrid()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->text(), "ЗУК - Направление");
+    EXPECT_GE(corner->width(), corner->fontMetrics().horizontalAdvance(corner->text()));
+    const QImage shown = corner->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    EXPECT_LT(darkest, 100) << "written as a caption, not greyed out";
+    corner->setText(QString());
+    EXPECT_NE(corner->grab().toImage(), shown) << "the text is painted";
+    corner->setText("ЗУК - Направление");
 
     form->NumbersMapBtnClick();
     form->MapGrid()->setCurrentCell(6, 5);
