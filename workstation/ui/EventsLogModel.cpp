@@ -1,32 +1,17 @@
-// Rows, filters and colours of the events-log viewer.
+// Rows, colours and values of the events-log viewer.
 
 #include "workstation/ui/EventsLogModel.h"
 
-#include "components/scada/TRBTable.h"
+#include "components/scada/RBFieldValue.h"
 #include "utils/ColorNumber.h"
+#include "utils/ProgramLocale.h"
 #include "workstation/poll/EventLog.h"
 
 #include <QFont>
 
-namespace ws {
+#include <iterator>
 
-bool EventFilterAccepts(EventFilter filter, QChar tag)
-{
-    switch (filter) {
-    case EventFilter::None:
-        return true;
-    case EventFilter::AllAlarms:
-        return tag == QLatin1Char(EventTag::TemperatureAlarm) ||
-               tag == QLatin1Char(EventTag::EquipmentAlarm);
-    case EventFilter::TemperatureAlarms:
-        return tag == QLatin1Char(EventTag::TemperatureAlarm);
-    case EventFilter::EquipmentAlarms:
-        return tag == QLatin1Char(EventTag::EquipmentAlarm);
-    case EventFilter::OperatorActions:
-        return tag == QLatin1Char(EventTag::Operator);
-    }
-    return false;
-}
+namespace ws {
 
 std::optional<uint32_t> EventMessageColor(QChar tag)
 {
@@ -63,27 +48,11 @@ bool EventValueBlank(QChar tag, std::optional<double> value)
     }
 }
 
-std::vector<EventRow> ReadEventRows(scada::TRBTable& table)
+QString EventValueText(double value)
 {
-    std::vector<EventRow> rows;
-    if (!table.Active())
-        return rows;
-    const auto field = [&table](const QString& name) { return table.FieldByName(name); };
-    for (table.First(); !table.Eof(); table.Next()) {
-        EventRow r;
-        r.date = field(EventField::Date)->AsString();
-        r.time = field(EventField::Time)->AsString();
-        const QString tag = field(EventField::Tag)->AsString();
-        r.tag = tag.isEmpty() ? QChar() : tag.front();
-        r.message = field(EventField::Message)->AsString();
-        if (!field(EventField::Value)->IsNull()) {
-            r.value = field(EventField::Value)->AsFloat();
-            r.valueText = field(EventField::Value)->AsString();
-        }
-        r.comment = field(EventField::Comment)->AsString();
-        rows.push_back(std::move(r));
-    }
-    return rows;
+    QString text = scada::RBFloatText(value);
+    text.replace(QLatin1Char('.'), utils::ProgramLocale().decimalPoint());
+    return text;
 }
 
 EventsLogModel::EventsLogModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -91,8 +60,27 @@ EventsLogModel::EventsLogModel(QObject* parent) : QAbstractTableModel(parent) {}
 void EventsLogModel::SetRows(std::vector<EventRow> rows)
 {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endResetModel();
+}
+
+void EventsLogModel::Append(std::vector<EventRow> rows, int64_t oldestSerial)
+{
+    int gone = 0;
+    while (size_t(gone) < rows_.size() && rows_[size_t(gone)].serial < oldestSerial)
+        ++gone;
+    if (gone > 0) {
+        beginRemoveRows({}, 0, gone - 1);
+        rows_.erase(rows_.begin(), rows_.begin() + gone);
+        endRemoveRows();
+    }
+    if (rows.empty())
+        return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+    endInsertRows();
 }
 
 int EventsLogModel::rowCount(const QModelIndex& parent) const
@@ -121,7 +109,7 @@ QVariant EventsLogModel::data(const QModelIndex& index, int role) const
         case MessageColumn:
             return r.message;
         case ValueColumn:
-            return EventValueBlank(r.tag, r.value) ? QString() : r.valueText;
+            return EventValueBlank(r.tag, r.value) ? QString() : EventValueText(*r.value);
         case CommentColumn:
             return r.comment;
         }

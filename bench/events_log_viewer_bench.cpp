@@ -1,0 +1,159 @@
+// An alarm storm with the events-log viewer open: 50 link-loss events posted into a log of
+// 100 000 events, with the viewer shown and with it closed. The log lives on the disk, as
+// the workstation's does (every post is synced); it is filled once on a RAM disk through
+// the same writer and copied there, so that the filling does not wait for 200 000 syncs.
+//
+// Prints the medians of rounds that take turns (closed, then open), and their ratio; the
+// goal is at most 3. ZUK_BENCH_ROUNDS sets the number of rounds (default 7).
+
+#include "workstation/poll/EventLog.h"
+#include "workstation/ui/EventsLogForm.h"
+
+#include "support/EventWait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kLogSize = 100000;
+constexpr int kStorm = 50;
+
+// A RAM disk for the filling when the machine has one, else the usual temporary folder.
+QString FillFolderBase()
+{
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/")
+                                                     : QDir::tempPath() + QLatin1Char('/');
+}
+
+struct FullLog
+{
+    FullLog()
+    {
+        {
+            QTemporaryDir fill(FillFolderBase() + QStringLiteral("zuk-bench-XXXXXX"));
+            ws::EventLog filler(kLogSize);
+            filler.Open(fill.path());
+            for (int i = 0; i < kLogSize; ++i)
+                filler.WriteEvent(i % 3 ? 'A' : 'T',
+                                  QStringLiteral("Силос %1 - Температура выше допустимой !  "
+                                                 "Max. на уровне %2")
+                                      .arg(i % 1024 + 1)
+                                      .arg(i % 20 + 1),
+                                  36.5, QStringLiteral("Tmax = 35 °C"));
+            const QString source = filler.FileName();
+            filler.Close();
+            QFile::copy(source, QDir(dir.path()).filePath(ws::EventLogFileName));
+        }
+        log.Open(dir.path());
+        viewer = std::make_unique<ws::TEventsLogForm>(&log.Table());
+    }
+
+    // 50 link losses, as one poll meets them, and whatever they left for the event loop.
+    void Storm()
+    {
+        for (int i = 0; i < kStorm; ++i)
+            log.WriteEvent('A', QStringLiteral("Потеря связи с ЗУК № %1").arg(i + 1),
+                           ws::NoEventValue, QStringLiteral("Линия связи 1"));
+        QCoreApplication::processEvents();
+    }
+
+    void Show()
+    {
+        viewer->show();
+        // The viewer has read the whole log (at once or in the background).
+        testing_support::WaitUntil([this] { return viewer->Model()->rowCount() == kLogSize; },
+                                   600000);
+        QCoreApplication::processEvents();
+    }
+
+    void Hide()
+    {
+        viewer->hide();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    ws::EventLog log{kLogSize};
+    std::unique_ptr<ws::TEventsLogForm> viewer;
+};
+
+FullLog& Log()
+{
+    static FullLog log;
+    return log;
+}
+
+void BM_FiftyEventsViewerClosed(benchmark::State& state)
+{
+    FullLog& log = Log();
+    log.Hide();
+    for (auto _ : state)
+        log.Storm();
+}
+
+void BM_FiftyEventsViewerOpen(benchmark::State& state)
+{
+    FullLog& log = Log();
+    log.Show();
+    for (auto _ : state)
+        log.Storm();
+    log.Hide();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void PrintRatio()
+{
+    FullLog& log = Log();
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("ZUK_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("ZUK_BENCH_ROUNDS")
+                                       : 7);
+    std::vector<double> closed, open;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        log.Hide();
+        timer.start();
+        log.Storm();
+        closed.push_back(timer.nsecsElapsed() / 1e6);
+        log.Show();
+        timer.start();
+        log.Storm();
+        open.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    log.Hide();
+    const double c = Median(closed), o = Median(open);
+    std::printf("%d events into a log of %d, medians of %d rounds (wall time):\n", kStorm, kLogSize,
+                rounds);
+    std::printf("  viewer closed: %.1f ms\n", c);
+    std::printf("  viewer open:   %.1f ms = %.2f x closed (goal at most 3)\n", o, o / c);
+}
+
+BENCHMARK(BM_FiftyEventsViewerClosed)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FiftyEventsViewerOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRatio();
+    return 0;
+}
