@@ -38,6 +38,7 @@ constexpr int ButtonImageSize = 19;
 constexpr int64_t MaxRecordsAtOnce = 2000;
 // The message column never gets narrower than this, whatever the window's width.
 constexpr int MinMessageWidth = 120;
+constexpr int IndicatorWidth = 11;
 
 struct FilterButtonInfo
 {
@@ -76,6 +77,17 @@ QIcon FilterIcon(QChar letter, uint32_t color)
     p.drawText(pixmap.rect(), Qt::AlignCenter, QString(letter));
     return QIcon(pixmap);
 }
+
+// The row indicator column: as wide as designed. The view asks its header for its size
+// after every change of rows, and a plain header measures a hundred rows at each end for
+// it.
+class IndicatorHeader : public QHeaderView
+{
+public:
+    explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override { return {IndicatorWidth, defaultSectionSize()}; }
+};
 
 // The message cell's tip: the whole message, only where the column cuts it.
 class MessageTipDelegate : public QStyledItemDelegate
@@ -181,7 +193,8 @@ void TEventsLogForm::buildGrid()
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->horizontalHeader()->setStretchLastSection(false);
     // The row indicator column.
-    grid_->verticalHeader()->setFixedWidth(11);
+    grid_->setVerticalHeader(new IndicatorHeader(grid_));
+    grid_->verticalHeader()->setFixedWidth(IndicatorWidth);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The designed widths, widened where this font needs more for a whole date, time or
     // title; the message column takes what the window has left.

@@ -9,6 +9,7 @@
 
 #include <QFont>
 
+#include <algorithm>
 #include <iterator>
 
 namespace ws {
@@ -66,21 +67,26 @@ void EventsLogModel::SetRows(std::vector<EventRow> rows)
 
 void EventsLogModel::Append(std::vector<EventRow> rows, int64_t oldestSerial)
 {
-    int gone = 0;
-    while (size_t(gone) < rows_.size() && rows_[size_t(gone)].serial < oldestSerial)
+    size_t gone = 0;
+    while (gone < rows_.size() && rows_[gone].serial < oldestSerial)
         ++gone;
-    if (gone > 0) {
-        beginRemoveRows({}, 0, gone - 1);
-        rows_.erase(rows_.begin(), rows_.begin() + gone);
-        endRemoveRows();
-    }
-    if (rows.empty())
-        return;
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    const int before = int(rows_.size());
+    const int after = before - int(gone) + int(rows.size());
+    // The rows move up by the ones gone, and the count changes at the end only: a view
+    // takes rows removed at the front of a long list at a cost that grows with its length.
+    if (after > before)
+        beginInsertRows({}, before, after - 1);
+    else if (after < before)
+        beginRemoveRows({}, after, before - 1);
+    rows_.erase(rows_.begin(), rows_.begin() + std::ptrdiff_t(gone));
     rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
                  std::make_move_iterator(rows.end()));
-    endInsertRows();
+    if (after > before)
+        endInsertRows();
+    else if (after < before)
+        endRemoveRows();
+    if (gone > 0 && after > 0)
+        Q_EMIT dataChanged(index(0, 0), index(std::min(before, after) - 1, ColumnCount - 1));
 }
 
 int EventsLogModel::rowCount(const QModelIndex& parent) const

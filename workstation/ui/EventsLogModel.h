@@ -46,7 +46,8 @@ public:
     // Takes the rows of a whole read.
     void SetRows(std::vector<EventRow> rows);
     // Drops the rows the ring has overwritten (a serial below oldestSerial; they are the
-    // oldest, at the front) and appends the new ones.
+    // oldest, at the front) and appends the new ones. To a view the rows that stay move up
+    // as changed data, and rows come or go at the end only.
     void Append(std::vector<EventRow> rows, int64_t oldestSerial);
     const std::deque<EventRow>& Rows() const { return rows_; }
 
