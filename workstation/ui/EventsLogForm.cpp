@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace ws {
@@ -87,6 +88,22 @@ public:
     explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
 
     QSize sizeHint() const override { return {IndicatorWidth, defaultSectionSize()}; }
+};
+
+// The grid, telling when it has laid out its headers, scroll bars and viewport anew.
+class EventsGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    std::function<void()> GeometriesUpdated;
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        if (GeometriesUpdated)
+            GeometriesUpdated();
+    }
 };
 
 // The message cell's tip: the whole message, only where the column cuts it.
@@ -176,7 +193,8 @@ void TEventsLogForm::buildToolBar()
 
 void TEventsLogForm::buildGrid()
 {
-    grid_ = new QTableView(this);
+    auto* grid = new EventsGrid(this);
+    grid_ = grid;
     grid_->setObjectName(QStringLiteral("EventsLog"));
     model_ = new EventsLogModel(this);
     grid_->setModel(model_);
@@ -212,9 +230,9 @@ void TEventsLogForm::buildGrid()
     const int needed = grid_->verticalHeader()->width() + grid_->horizontalHeader()->length() +
                        grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
     resize(std::max(width(), needed), height());
-    // The free width goes to the message column: when the window or the grid's room
-    // changes (a scroll bar comes or goes), and when another column is resized.
-    grid_->viewport()->installEventFilter(this);
+    // The free width goes to the message column: when the grid's room changes (the
+    // window is resized, a scroll bar comes or goes), and when another column is resized.
+    grid->GeometriesUpdated = [this] { fitMessageColumn(); };
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column != EventsLogModel::MessageColumn)
             fitMessageColumn();
@@ -223,15 +241,25 @@ void TEventsLogForm::buildGrid()
 
 void TEventsLogForm::fitMessageColumn()
 {
-    if (fitting_)
+    if (fitting_) {
+        // The fit itself changed the grid's room (a scroll bar came or went): once more.
+        refit_ = true;
         return;
+    }
     fitting_ = true;
-    int others = 0;
-    for (int column = 0; column < EventsLogModel::ColumnCount; ++column)
-        if (column != EventsLogModel::MessageColumn)
-            others += grid_->columnWidth(column);
-    grid_->setColumnWidth(EventsLogModel::MessageColumn,
-                          std::max(MinMessageWidth, grid_->viewport()->width() - others));
+    // A few rounds at most: a scroll bar that comes with one width and goes with the next
+    // must not keep it turning.
+    for (int round = 0; round < 3; ++round) {
+        refit_ = false;
+        int others = 0;
+        for (int column = 0; column < EventsLogModel::ColumnCount; ++column)
+            if (column != EventsLogModel::MessageColumn)
+                others += grid_->columnWidth(column);
+        grid_->setColumnWidth(EventsLogModel::MessageColumn,
+                              std::max(MinMessageWidth, grid_->viewport()->width() - others));
+        if (!refit_)
+            break;
+    }
     fitting_ = false;
 }
 
@@ -246,13 +274,6 @@ bool TEventsLogForm::MessageCut(int row) const
         grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1;
     const int room = grid_->columnWidth(EventsLogModel::MessageColumn) - 2 * margin;
     return QFontMetrics(font).horizontalAdvance(index.data().toString()) > room;
-}
-
-bool TEventsLogForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
-        fitMessageColumn();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TEventsLogForm::RememberViewButtons(const QList<QWidget*>& forms)

@@ -70,7 +70,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct WholeRead;
@@ -103,6 +102,7 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool placed_ = false;
     bool fitting_ = false;
+    bool refit_ = false;
     QToolBar* toolBar_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
     QTableView* grid_ = nullptr;
