@@ -214,6 +214,9 @@ void TEventsLogForm::buildGrid()
     grid_->setVerticalHeader(new IndicatorHeader(grid_));
     grid_->verticalHeader()->setFixedWidth(IndicatorWidth);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows as high as a line of text needs, as a data grid's are.
+    grid_->verticalHeader()->setMinimumSectionSize(1);
+    grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid_->font()).height() + 6);
     // The designed widths, widened where this font needs more for a whole date, time or
     // title; the message column takes what the window has left.
     const QFontMetrics cells(grid_->font());
