@@ -541,9 +541,9 @@ void TRBTable::VisitRecords(int64_t first, int64_t count,
     CheckActive();
     const int64_t rs = header_.RecordSize;
     const int64_t slots = header_.MaxRecordCount;
-    first = std::max<int64_t>(first, 1);
     const int64_t end =
         std::min<int64_t>(first + std::max<int64_t>(count, 0), int64_t(header_.RecordCount) + 1);
+    first = std::max<int64_t>(first, 1);
     if (rs <= 0 || slots <= 0 || first >= end)
         return;
     constexpr int64_t kBlockBytes = 256 * 1024;
