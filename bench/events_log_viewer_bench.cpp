@@ -3,8 +3,11 @@
 // the workstation's does (every post is synced); it is filled once on a RAM disk through
 // the same writer and copied there, so that the filling does not wait for 200 000 syncs.
 //
-// Prints the medians of rounds that take turns (closed, then open), and their ratio; the
-// goal is at most 3. ZUK_BENCH_ROUNDS sets the number of rounds (default 7).
+// Prints the medians of rounds that take turns (closed, then open) and their ratios, in
+// wall time and in the GUI thread's CPU time; the goal is at most 3. The wall time also
+// holds the waits for the disk's syncs, which a shared machine's other work makes uneven;
+// the CPU time is what the GUI thread itself spends. ZUK_BENCH_ROUNDS sets the number of
+// rounds (default 15).
 
 #include "workstation/poll/EventLog.h"
 #include "workstation/ui/EventsLogForm.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -115,30 +119,41 @@ double Median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void PrintRatio()
 {
     FullLog& log = Log();
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("ZUK_BENCH_ROUNDS") > 0
-                                       ? qEnvironmentVariableIntValue("ZUK_BENCH_ROUNDS")
-                                       : 7);
-    std::vector<double> closed, open;
+    const int rounds = qEnvironmentVariableIntValue("ZUK_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("ZUK_BENCH_ROUNDS")
+                           : 15;
+    std::vector<double> closedWall, openWall, closedCpu, openCpu;
     QElapsedTimer timer;
+    const auto measure = [&](std::vector<double>& wall, std::vector<double>& cpu) {
+        const double cpuStart = ThreadCpuMs();
+        timer.start();
+        log.Storm();
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+    };
     for (int round = 0; round < rounds; ++round) {
         log.Hide();
-        timer.start();
-        log.Storm();
-        closed.push_back(timer.nsecsElapsed() / 1e6);
+        measure(closedWall, closedCpu);
         log.Show();
-        timer.start();
-        log.Storm();
-        open.push_back(timer.nsecsElapsed() / 1e6);
+        measure(openWall, openCpu);
     }
     log.Hide();
-    const double c = Median(closed), o = Median(open);
-    std::printf("%d events into a log of %d, medians of %d rounds (wall time):\n", kStorm, kLogSize,
-                rounds);
-    std::printf("  viewer closed: %.1f ms\n", c);
-    std::printf("  viewer open:   %.1f ms = %.2f x closed (goal at most 3)\n", o, o / c);
+    const double cw = Median(closedWall), ow = Median(openWall);
+    const double cc = Median(closedCpu), oc = Median(openCpu);
+    std::printf("%d events into a log of %d, medians of %d rounds:\n", kStorm, kLogSize, rounds);
+    std::printf("  viewer closed: %.1f ms wall, %.1f ms CPU of the GUI thread\n", cw, cc);
+    std::printf("  viewer open:   %.1f ms wall, %.1f ms CPU of the GUI thread\n", ow, oc);
+    std::printf("  open / closed: %.2f x wall, %.2f x CPU (goal at most 3)\n", ow / cw, oc / cc);
 }
 
 BENCHMARK(BM_FiftyEventsViewerClosed)->Unit(benchmark::kMillisecond)->Iterations(5);
