@@ -12,13 +12,12 @@
 #include "workstation/poll/EventLog.h"
 #include "workstation/ui/EventsLogForm.h"
 
-#include "support/EventWait.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -74,8 +73,12 @@ struct FullLog
     {
         viewer->show();
         // The viewer has read the whole log (at once or in the background).
-        testing_support::WaitUntil([this] { return viewer->Model()->rowCount() == kLogSize; },
-                                   600000);
+        QElapsedTimer waited;
+        waited.start();
+        while (viewer->Model()->rowCount() != kLogSize && waited.elapsed() < 600000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
         QCoreApplication::processEvents();
     }
 
