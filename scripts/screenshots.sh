@@ -2,12 +2,13 @@
 # Saves a picture of every screen of both programs into a folder, for review:
 #   scripts/screenshots.sh <folder>
 # Uses the programs built by scripts/test.sh (build/bin, or $BUILD_DIR/bin). Runs them on
-# a fresh copy of the demo plant under a private X server (Xvfb, 1600 x 1000) with the
-# C locale, logs in, waits for a poll and opens every window and form it can reach; each
-# is saved as <folder>/NN-name.png. Installs the X server and its tools when missing.
+# a fresh copy of the demo plant under a private X server (Xvfb, 1600 x 1000; the events
+# log also at 1024 x 768) with the C locale, logs in, waits for a poll and opens every
+# window and form it can reach; each is saved as <folder>/NN-name.png. Installs the X
+# server and its tools when missing.
 set -euo pipefail
 
-[ $# -eq 1 ] || { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -eq 1 ] || { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -98,6 +99,18 @@ xdotool key Down Down Down Return # "Показать график", the third i
 sleep 3
 XShot "$form" "$out/07-map-trend.png"
 
+# Silo 101's highest temperature set below its readings ("Уставки" in its menu, the fifth
+# item): the next poll writes the longest alarm text of the events log, shown below.
+XClick "$form" "$obj_x" "$obj_y" 3
+sleep 1
+xdotool key Down Down Down Down Down Return
+sleep 1
+XClick "$form" 608 148
+xdotool key ctrl+a
+xdotool type "20"
+XClick "$form" 467 267
+sleep 20
+
 # --- the link program beside it ----------------------------------------------------------
 if link=$(XWaitWindow '^Интерфейс с ЗУК' 10); then
     XShot "$link" "$out/08-link.png"
@@ -125,5 +138,24 @@ if synoptic=$(XWaitWindow '^Показания датчиков термопод
 fi
 if link=$(XWaitWindow '^Интерфейс с ЗУК' 5); then
     XShot "$link" "$out/12-link-alone.png"
+fi
+# --- the events log with a long alarm text at 1024 x 768 -------------------------------------
+# The first plant again, under a screen of 1024 x 768: its log holds silo 101's alarm.
+for p in $(our_processes); do kill "$p" 2>/dev/null || true; done
+sleep 2
+XStop
+XStart 1024x768
+start_in "$plant" "$build_dir/bin/NorvellDemo"
+if form=$(XWaitWindow '^Общая план-схема' 60); then
+    sleep 2
+    XFocus "$form"
+    xdotool type --delay 50 "Иванов"
+    xdotool key Return Return Return
+    sleep 5
+    XClick "$form" 304 12 # "Журнал событий"
+    if log=$(XWaitWindow '^Журнал событий$' 10); then
+        sleep 2
+        XShotScreen "$out/13-events-log-1024x768.png"
+    fi
 fi
 echo "pictures in $out"

@@ -9,11 +9,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace scada {
 namespace {
 
 // Local files by handle; handles start at 1 so that a negative result is a failure.
+// Tables of different threads may open and close files at the same time (a viewer reads a
+// large report base in the background): the table of handles is guarded. A handle itself
+// belongs to one table and is used by that table's thread only.
 class LocalFiles
 {
 public:
@@ -25,18 +29,30 @@ public:
         // Unbuffered: another table on the same file may write between our reads.
         if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return -1;
+        const std::lock_guard lock(mutex_);
         const int handle = next_++;
         files_[handle] = std::move(file);
         return handle;
     }
     QFile* find(int handle)
     {
+        const std::lock_guard lock(mutex_);
         auto it = files_.find(handle);
         return it == files_.end() ? nullptr : it->second.get();
     }
-    void close(int handle) { files_.erase(handle); }
+    void close(int handle)
+    {
+        std::unique_ptr<QFile> file;
+        const std::lock_guard lock(mutex_);
+        auto it = files_.find(handle);
+        if (it == files_.end())
+            return;
+        file = std::move(it->second);
+        files_.erase(it);
+    }
 
 private:
+    std::mutex mutex_;
     std::map<int, std::unique_ptr<QFile>> files_;
     int next_ = 1;
 };

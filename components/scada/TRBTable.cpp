@@ -8,6 +8,7 @@
 #include "components/scada/FileServer.h"
 #include "components/scada/RBFieldValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace scada {
@@ -526,6 +527,41 @@ void TRBTable::RecordSync()
             First();
     }
     Q_EMIT DataSetReset();
+}
+
+void TRBTable::ReadHeader()
+{
+    CheckActive();
+    recordCountSync();
+}
+
+void TRBTable::VisitRecords(int64_t first, int64_t count,
+                            const std::function<bool(int64_t, const uint8_t*)>& visit)
+{
+    CheckActive();
+    const int64_t rs = header_.RecordSize;
+    const int64_t slots = header_.MaxRecordCount;
+    const int64_t end =
+        std::min<int64_t>(first + std::max<int64_t>(count, 0), int64_t(header_.RecordCount) + 1);
+    first = std::max<int64_t>(first, 1);
+    if (rs <= 0 || slots <= 0 || first >= end)
+        return;
+    constexpr int64_t kBlockBytes = 256 * 1024;
+    const int64_t perBlock = std::max<int64_t>(1, kBlockBytes / rs);
+    std::vector<uint8_t> block;
+    for (int64_t recNo = first; recNo < end;) {
+        // A block ends where the ring turns back to its first slot.
+        const int64_t slot = (slotOfRecNo(recNo) - dataStart_) / rs;
+        const int64_t n = std::min({perBlock, end - recNo, slots - slot});
+        block.resize(size_t(n * rs));
+        readExactAt(dataStart_ + slot * rs, block.data(), int(n * rs));
+        for (int64_t k = 0; k < n; ++k, ++recNo) {
+            const uint8_t* record = block.data() + k * rs;
+            ExaminedGuard guard(examined_, record);
+            if (!visit(recNo, record))
+                return;
+        }
+    }
 }
 
 bool TRBTable::FindNext(double dateTime)

@@ -70,6 +70,17 @@ public:
     bool FindNext(double dateTime);
     // Re-reads the header and re-positions on the active record.
     void RecordSync();
+    // Re-reads the header only, so that records another writer appended are counted; the
+    // cursor and the active record stay as they are. Raises EDatabaseError when the file
+    // is no longer a sound report base of the table's field list.
+    void ReadHeader();
+    // Offers records first .. first + count - 1 (numbered from the oldest, by the header
+    // last read; numbers outside 1 .. RecordCount are skipped) to visit, oldest first,
+    // with the record's RecordSize bytes; they are read in large blocks. While visit runs
+    // the value getters read that record. visit returns false to stop. The cursor does
+    // not move and no filter is applied.
+    void VisitRecords(int64_t first, int64_t count,
+                      const std::function<bool(int64_t recNo, const uint8_t* record)>& visit);
 
     // The time and the values of the given fields (descriptor indexes) of every record,
     // oldest first, or of the records from the first whose time is not earlier than

@@ -15,14 +15,15 @@ XInstallTools()
         "${missing[@]}"
 }
 
-# Starts Xvfb (1600 x 1000) on the first free display from 90 on and exports DISPLAY.
+# Starts Xvfb (1600 x 1000, or the size $1 gives, as 1024x768) on the first free display
+# from 90 on and exports DISPLAY.
 XStart()
 {
-    local n
+    local n size=${1:-1600x1000}
     for n in $(seq 90 190); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     X_SERVER_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 100); do

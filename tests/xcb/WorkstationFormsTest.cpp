@@ -44,10 +44,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -311,6 +315,102 @@ TEST_F(WorkstationForms, TheEventsLogOpensFromItsButtonAndTheWarning)
     EXPECT_FALSE(button->isEnabled());
     RequestWindowClose(*log);
     EXPECT_TRUE(WaitUntil([&] { return !log->isVisible() && button->isEnabled(); }));
+    ExpectAlive();
+}
+
+// The events log the main form's button opened, once it has read the log.
+ws::TEventsLogForm& OpenEventsLog(ws::TFactoryMapForm& form)
+{
+    ws::TEventsLogForm* log = form.Controls()->EventsLogForm();
+    EXPECT_NE(log, nullptr);
+    Click(*form.findChild<QPushButton*>(QStringLiteral("ViewEventsLogBtn")));
+    EXPECT_TRUE(WaitUntil([log] {
+        return log->isVisible() && log->windowHandle() && log->windowHandle()->isExposed() &&
+               !log->Loading();
+    }));
+    return *log;
+}
+
+// A filter that finds nothing: its message belongs to the events log (the window manager
+// keeps it above the log, which stays on top of the rest) and is answered with a click.
+TEST_F(WorkstationForms, TheEventsLogsEmptyFilterMessageShowsAboveItAndTakesAClick)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TEventsLogForm& log = OpenEventsLog(*form_);
+    QAction* temperature = log.FilterButton(ws::EventFilter::TemperatureAlarms);
+    ASSERT_NE(temperature, nullptr);
+    QWidget* button =
+        log.findChild<QToolBar*>(QStringLiteral("ToolBar1"))->widgetForAction(temperature);
+    ASSERT_NE(button, nullptr);
+
+    QWidget* owner = nullptr;
+    QWindow* transientFor = nullptr;
+    ModalDriver driver;
+    driver.Expect(ws::WorkstationTitle, {[&](QWidget& dialog) {
+                                             owner = dialog.parentWidget();
+                                             transientFor =
+                                                 dialog.windowHandle()->transientParent();
+                                         },
+                                         Press(QStringLiteral("ОК"))});
+    driver.Run([&] { Click(*button); });
+    EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    EXPECT_EQ(owner, static_cast<QWidget*>(&log));
+    EXPECT_EQ(transientFor, log.windowHandle());
+    // The filter is off again and the log shows every row.
+    EXPECT_TRUE(WaitUntil([&] { return !log.Loading(); }));
+    EXPECT_EQ(log.Filter(), ws::EventFilter::None);
+    EXPECT_FALSE(temperature->isChecked());
+    EXPECT_GT(log.Model()->rowCount(), 0);
+    EXPECT_TRUE(log.isVisible());
+    ExpectAlive();
+}
+
+// The events log opens centred on the main form and inside the screen, whatever the main
+// form's size and place; its message column takes the width the other columns leave.
+TEST_F(WorkstationForms, TheEventsLogOpensCentredOnTheMainFormInsideTheScreen)
+{
+    LogIn(QStringLiteral("Петров"));
+    const QRect available = form_->screen()->availableGeometry();
+    const QRect places[] = {
+        {available.topLeft(), QSize(1600, 1000).boundedTo(available.size())},
+        {available.topLeft(), QSize(1024, 768)},
+        // Reaching beyond the screen's right and bottom edges.
+        {available.right() - 500, available.bottom() - 300, 1024, 768},
+    };
+    bool first = true;
+    for (const QRect& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x() << "," << place.y() << " " << place.width()
+                                        << "x" << place.height());
+        form_->setGeometry(place);
+        ASSERT_TRUE(WaitUntil([&] { return form_->geometry() == place; }));
+        // The program's own viewer first; then viewers shown for the first time.
+        std::unique_ptr<ws::TEventsLogForm> own;
+        ws::TEventsLogForm* log = nullptr;
+        if (first) {
+            log = &OpenEventsLog(*form_);
+        } else {
+            own = std::make_unique<ws::TEventsLogForm>(&form_->EventsLog()->Table(), form_.get());
+            ASSERT_TRUE(ShowAndWaitExposed(*own));
+            ASSERT_TRUE(WaitUntil([&own] { return !own->Loading(); }));
+            log = own.get();
+        }
+        first = false;
+        const QRect frame = log->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y();
+        QRect centred = frame;
+        centred.moveCenter(form_->frameGeometry().center());
+        if (available.contains(centred)) {
+            EXPECT_LE((frame.center() - centred.center()).manhattanLength(), 2);
+        }
+        QTableView* grid = log->Grid();
+        int columns = 0;
+        for (int column = 0; column < ws::EventsLogModel::ColumnCount; ++column)
+            columns += grid->columnWidth(column);
+        EXPECT_EQ(columns, grid->viewport()->width()) << "window width " << log->width();
+        EXPECT_GE(grid->columnWidth(ws::EventsLogModel::MessageColumn), 250);
+        log->close();
+        ASSERT_TRUE(WaitUntil([log] { return !log->isVisible(); }));
+    }
     ExpectAlive();
 }
 

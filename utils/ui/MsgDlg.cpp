@@ -213,7 +213,7 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
 }
 
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                   int helpContext)
+                   int helpContext, QWidget* parent)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No widgets in this process: nothing can be shown.
@@ -223,7 +223,14 @@ int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMs
         WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
         return MsgDlgDefaultResult(buttons);
     }
-    TMsgDlgForm form;
+    if (!parent)
+        parent = MessageOwner::Current();
+    // The owner's window: a dialog that belongs to a window is transient for it.
+    if (parent)
+        parent = parent->window();
+    TMsgDlgForm form(parent);
+    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        form.setWindowFlag(Qt::WindowStaysOnTopHint);
     form.SetCaption(caption);
     form.SetMessageText(message);
     form.SetDialogType(kind);
@@ -232,9 +239,44 @@ int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMs
     return RunModalDialog(form, form.DefaultResult(), form.NonInteractiveText());
 }
 
+namespace {
+
+QPointer<QWidget>& CurrentOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+} // namespace
+
+MessageOwner::MessageOwner(QWidget* owner) : previous_(CurrentOwner())
+{
+    CurrentOwner() = owner;
+}
+
+MessageOwner::~MessageOwner()
+{
+    CurrentOwner() = previous_;
+}
+
+QWidget* MessageOwner::Current()
+{
+    return CurrentOwner();
+}
+
+int MsgDlgOwned(QWidget* owner, const QString& message, int kind, TMsgDlgButtons buttons,
+                int helpContext)
+{
+    const MessageOwner scope(owner);
+    return MsgDlg(message, kind, buttons, helpContext);
+}
+
 void InstallMessageDialog()
 {
-    SetMessagePresenter(&ShowMsgDlgForm);
+    SetMessagePresenter([](const QString& caption, const QString& message, int kind,
+                           TMsgDlgButtons buttons, int helpContext) {
+        return ShowMsgDlgForm(caption, message, kind, buttons, helpContext);
+    });
 }
 
 } // namespace utils

@@ -1,9 +1,9 @@
 #pragma once
 // The message dialog through which both programs put every message before the user:
 // Russian captions, a system icon by message kind, a row of buttons chosen by a button
-// set, sized to its text and centred on the screen. The routines return the modal
-// result of the button that closed it (ModalResult.h); the window's close box gives
-// mrCancel. In a non-interactive run (DialogMode.h) the message goes to the sink and the
+// set, sized to its text and centred on the screen, above the window it belongs to. The routines
+// return the modal result of the button that closed it (ModalResult.h); the window's close box
+// gives mrCancel. In a non-interactive run (DialogMode.h) the message goes to the sink and the
 // answer is DefaultResult(): the result of the button Enter would press, the first one
 // of the row other than "Помощь", or mrCancel when there is none.
 
@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -80,9 +81,32 @@ private:
 };
 
 // Shows a message in the message dialog (or, in a non-interactive run, passes its text
-// to the sink and answers with the default result).
+// to the sink and answers with the default result). With an owner (`parent`, else the one
+// a MessageOwner names) the dialog belongs to the owner's window: the window manager keeps
+// it above that window, and above every window when the owner stays on top.
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                   int helpContext = 0);
+                   int helpContext = 0, QWidget* parent = nullptr);
+
+// While it lives, the messages shown through the message dialog belong to `owner`'s window
+// (plain code's messages too, whatever presenter shows them). Scopes nest.
+class MessageOwner
+{
+public:
+    explicit MessageOwner(QWidget* owner);
+    ~MessageOwner();
+    MessageOwner(const MessageOwner&) = delete;
+    MessageOwner& operator=(const MessageOwner&) = delete;
+
+    // The innermost live owner, nullptr when there is none (or it was destroyed).
+    static QWidget* Current();
+
+private:
+    QPointer<QWidget> previous_;
+};
+
+// MsgDlg (utils/UserMessage.h) for a message that belongs to a form.
+int MsgDlgOwned(QWidget* owner, const QString& message, int kind, TMsgDlgButtons buttons,
+                int helpContext = 0);
 
 // Makes the message dialog the presenter of every message of plain code
 // (utils/UserMessage.h): called once by each program with windows as it starts.

@@ -7,26 +7,39 @@
 #include "utils/gui/ColorNumber.h"
 #include "utils/ui/MsgDlg.h"
 #include "workstation/poll/EventLog.h"
+#include "workstation/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace ws {
 namespace {
 
 constexpr uint32_t GridColor = 13693168;
 constexpr int ButtonImageSize = 19;
+// More new records than this at once (the viewer was hidden through an alarm storm) are
+// taken by a whole read in the background instead.
+constexpr int64_t MaxRecordsAtOnce = 2000;
+// The message column never gets narrower than this, whatever the window's width.
+constexpr int MinMessageWidth = 120;
+constexpr int IndicatorWidth = 11;
 
 struct FilterButtonInfo
 {
@@ -66,7 +79,62 @@ QIcon FilterIcon(QChar letter, uint32_t color)
     return QIcon(pixmap);
 }
 
+// The row indicator column: as wide as designed. The view asks its header for its size
+// after every change of rows, and a plain header measures a hundred rows at each end for
+// it.
+class IndicatorHeader : public QHeaderView
+{
+public:
+    explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override { return {IndicatorWidth, defaultSectionSize()}; }
+};
+
+// The grid, telling when it has laid out its headers, scroll bars and viewport anew.
+class EventsGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    std::function<void()> GeometriesUpdated;
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        if (GeometriesUpdated)
+            GeometriesUpdated();
+    }
+};
+
+// The message cell's tip: the whole message, only where the column cuts it.
+class MessageTipDelegate : public QStyledItemDelegate
+{
+public:
+    explicit MessageTipDelegate(TEventsLogForm& form) : QStyledItemDelegate(&form), form_(form) {}
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.column() == EventsLogModel::MessageColumn &&
+            !form_.MessageCut(index.row())) {
+            QToolTip::hideText();
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    TEventsLogForm& form_;
+};
+
 } // namespace
+
+// A whole read's outcome, handed from the worker thread.
+struct TEventsLogForm::WholeRead
+{
+    bool ok = false;
+    EventRowsRead rows;
+};
 
 TEventsLogForm::TEventsLogForm(scada::TRBTable* writerTable, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -86,20 +154,13 @@ TEventsLogForm::TEventsLogForm(scada::TRBTable* writerTable, QWidget* parent)
     layout->addWidget(toolBar_);
     layout->addWidget(grid_, 1);
 
-    table_->FilterProc = [this](scada::TRBTable* sender, const uint8_t*, bool& accept) {
-        const int tagField = sender->RBFieldDefs().GetFieldNo(EventField::Tag);
-        const QString tag = tagField >= 0 ? sender->GetStringValue(tagField) : QString();
-        // Without a filter button down nothing is accepted; filtering is on only then.
-        accept = filter_ != EventFilter::None && !tag.isEmpty() &&
-                 EventFilterAccepts(filter_, tag.front());
-    };
     if (writer_)
         connect(writer_, &scada::TDataSet::DataSetReset, this, &TEventsLogForm::writerPosted);
-    RecordSync();
 }
 
 TEventsLogForm::~TEventsLogForm()
 {
+    stopWholeRead();
     try {
         if (table_->Active())
             table_->Close();
@@ -132,10 +193,12 @@ void TEventsLogForm::buildToolBar()
 
 void TEventsLogForm::buildGrid()
 {
-    grid_ = new QTableView(this);
+    auto* grid = new EventsGrid(this);
+    grid_ = grid;
     grid_->setObjectName(QStringLiteral("EventsLog"));
     model_ = new EventsLogModel(this);
     grid_->setModel(model_);
+    grid_->setItemDelegate(new MessageTipDelegate(*this));
     QPalette palette = grid_->palette();
     palette.setColor(QPalette::Base, utils::ColorFromNumber(GridColor));
     grid_->setPalette(palette);
@@ -146,11 +209,16 @@ void TEventsLogForm::buildGrid()
     grid_->setWordWrap(false);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid_->horizontalHeader()->setStretchLastSection(false);
     // The row indicator column.
-    grid_->verticalHeader()->setFixedWidth(11);
+    grid_->setVerticalHeader(new IndicatorHeader(grid_));
+    grid_->verticalHeader()->setFixedWidth(IndicatorWidth);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows as high as a line of text needs, as a data grid's are.
+    grid_->verticalHeader()->setMinimumSectionSize(1);
+    grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid_->font()).height() + 6);
     // The designed widths, widened where this font needs more for a whole date, time or
-    // title; the window then holds every column.
+    // title; the message column takes what the window has left.
     const QFontMetrics cells(grid_->font());
     const QFontMetrics titles(grid_->horizontalHeader()->font());
     const auto fit = [](int designed, int text) { return std::max(designed, text + 12); };
@@ -165,6 +233,50 @@ void TEventsLogForm::buildGrid()
     const int needed = grid_->verticalHeader()->width() + grid_->horizontalHeader()->length() +
                        grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
     resize(std::max(width(), needed), height());
+    // The free width goes to the message column: when the grid's room changes (the
+    // window is resized, a scroll bar comes or goes), and when another column is resized.
+    grid->GeometriesUpdated = [this] { fitMessageColumn(); };
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != EventsLogModel::MessageColumn)
+            fitMessageColumn();
+    });
+}
+
+void TEventsLogForm::fitMessageColumn()
+{
+    if (fitting_) {
+        // The fit itself changed the grid's room (a scroll bar came or went): once more.
+        refit_ = true;
+        return;
+    }
+    fitting_ = true;
+    // A few rounds at most: a scroll bar that comes with one width and goes with the next
+    // must not keep it turning.
+    for (int round = 0; round < 3; ++round) {
+        refit_ = false;
+        int others = 0;
+        for (int column = 0; column < EventsLogModel::ColumnCount; ++column)
+            if (column != EventsLogModel::MessageColumn)
+                others += grid_->columnWidth(column);
+        grid_->setColumnWidth(EventsLogModel::MessageColumn,
+                              std::max(MinMessageWidth, grid_->viewport()->width() - others));
+        if (!refit_)
+            break;
+    }
+    fitting_ = false;
+}
+
+bool TEventsLogForm::MessageCut(int row) const
+{
+    const QModelIndex index = model_->index(row, EventsLogModel::MessageColumn);
+    if (!index.isValid())
+        return false;
+    const QFont font = index.data(Qt::FontRole).value<QFont>();
+    // The text's room: the cell less the margins the view draws it within.
+    const int margin =
+        grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1;
+    const int room = grid_->columnWidth(EventsLogModel::MessageColumn) - 2 * margin;
+    return QFontMetrics(font).horizontalAdvance(index.data().toString()) > room;
 }
 
 void TEventsLogForm::RememberViewButtons(const QList<QWidget*>& forms)
@@ -195,27 +307,135 @@ bool TEventsLogForm::ensureOpen()
         return false;
     table_->SetFileName(writer_->FileName());
     table_->SetFileServer(writer_->FileServer());
-    table_->Filtered = filter_ != EventFilter::None;
     try {
         table_->Open();
     } catch (const scada::EDatabaseError&) {
-        // No log yet: the viewer stays empty until the next re-read finds one.
+        // No log yet: the viewer stays empty until the next read finds one.
         return false;
     }
     return true;
 }
 
-void TEventsLogForm::reopen(bool filtered)
+void TEventsLogForm::startWholeRead()
 {
-    if (table_->Active())
-        table_->Close();
-    table_->Filtered = filtered;
-    ensureOpen();
+    stopWholeRead();
+    const int generation = ++generation_;
+    loading_ = true;
+    grid_->viewport()->setCursor(Qt::BusyCursor);
+    const EventFilter filter = filter_;
+    auto read = std::make_shared<WholeRead>();
+    if (!writer_ || writer_->FileName().isEmpty()) {
+        wholeReadDone(generation, *read);
+        return;
+    }
+    if (writer_->FileServer()) {
+        // A log behind a file server is read through the server's connection, which
+        // belongs to this thread.
+        if (ensureOpen()) {
+            try {
+                read->rows = ReadAllEvents(*table_, filter);
+                read->ok = true;
+            } catch (const scada::EDatabaseError&) {
+                table_->Close();
+            }
+        }
+        wholeReadDone(generation, *read);
+        return;
+    }
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    cancel_ = cancel;
+    reader_ = std::thread([this, fileName = writer_->FileName(), filter, generation, cancel, read] {
+        try {
+            scada::TRBTable table;
+            table.SetFileName(fileName);
+            table.Open();
+            read->rows = ReadAllEvents(table, filter, cancel.get());
+            read->ok = true;
+        } catch (...) {
+            // A log that cannot be read shows no rows; a later read tries again.
+            read->ok = false;
+        }
+        if (cancel->load())
+            return;
+        // The viewer waits for this thread before it goes, so it is there to receive.
+        QMetaObject::invokeMethod(
+            this, [this, generation, read] { wholeReadDone(generation, *read); },
+            Qt::QueuedConnection);
+    });
 }
 
-void TEventsLogForm::showRows()
+void TEventsLogForm::stopWholeRead()
 {
-    model_->SetRows(ReadEventRows(*table_));
+    if (cancel_)
+        cancel_->store(true);
+    if (reader_.joinable())
+        reader_.join();
+    cancel_.reset();
+}
+
+void TEventsLogForm::wholeReadDone(int generation, WholeRead& read)
+{
+    if (generation != generation_)
+        return; // a later read took its place
+    if (reader_.joinable())
+        reader_.join();
+    cancel_.reset();
+    loading_ = false;
+    grid_->viewport()->unsetCursor();
+    if (read.ok) {
+        model_->SetRows(std::move(read.rows.rows));
+        mark_ = read.rows.mark;
+        // The events posted while it read.
+        catchUp(false);
+    } else {
+        model_->SetRows({});
+        mark_.reset();
+    }
+    showNewest();
+    if (std::exchange(checkEmpty_, false))
+        switchFilterOffWhenEmpty();
+}
+
+void TEventsLogForm::catchUp(bool allowWhole)
+{
+    if (loading_)
+        return; // the read under way takes them
+    if (!mark_) {
+        if (allowWhole)
+            startWholeRead();
+        return;
+    }
+    if (!ensureOpen()) {
+        model_->SetRows({});
+        mark_.reset();
+        return;
+    }
+    EventRowsUpdate update;
+    try {
+        update = ReadNewEvents(*table_, *mark_, filter_, MaxRecordsAtOnce);
+    } catch (const scada::EDatabaseError&) {
+        // The file changed under the table (made anew or replaced): open it afresh.
+        table_->Close();
+        update.kind = EventRowsUpdate::FullRead;
+    }
+    switch (update.kind) {
+    case EventRowsUpdate::NoChange:
+        return;
+    case EventRowsUpdate::Appended:
+        model_->Append(std::move(update.rows), update.mark.OldestSerial());
+        mark_ = std::move(update.mark);
+        showNewest();
+        return;
+    case EventRowsUpdate::FullRead:
+        mark_.reset();
+        if (allowWhole)
+            startWholeRead();
+        return;
+    }
+}
+
+void TEventsLogForm::showNewest()
+{
     if (model_->rowCount() > 0) {
         const QModelIndex last = model_->index(model_->rowCount() - 1, 0);
         grid_->setCurrentIndex(last);
@@ -225,49 +445,46 @@ void TEventsLogForm::showRows()
 
 void TEventsLogForm::RecordSync()
 {
-    if (table_->Active()) {
-        try {
-            table_->RecordSync();
-        } catch (const scada::EDatabaseError&) {
-            // The file changed under the table (rebuilt or replaced): open it afresh.
-            reopen(table_->Filtered);
-        }
-    } else {
-        ensureOpen();
-    }
-    showRows();
+    catchUp(true);
 }
 
 void TEventsLogForm::tbFilterClick(QAction* sender)
 {
     filter_ =
         sender && sender->isChecked() ? EventFilter(sender->data().toInt()) : EventFilter::None;
-    reopen(filter_ != EventFilter::None);
-    showRows();
-    if (filter_ != EventFilter::None && model_->rowCount() == 0) {
-        if (QAction* pressed = FilterButton(filter_))
-            pressed->setChecked(false);
-        filter_ = EventFilter::None;
-        reopen(false);
-        showRows();
-        utils::MsgDlg(EmptyFilterText, utils::mtCustom, utils::mbOK);
-    }
+    // The rows shown are of the old filter: none until the new ones are read.
+    model_->SetRows({});
+    mark_.reset();
+    checkEmpty_ = filter_ != EventFilter::None;
+    startWholeRead();
+}
+
+void TEventsLogForm::switchFilterOffWhenEmpty()
+{
+    if (filter_ == EventFilter::None || model_->rowCount() > 0)
+        return;
+    if (QAction* pressed = FilterButton(filter_))
+        pressed->setChecked(false);
+    filter_ = EventFilter::None;
+    mark_.reset();
+    startWholeRead();
+    utils::MsgDlgOwned(this, EmptyFilterText, utils::mtCustom, utils::mbOK);
 }
 
 void TEventsLogForm::writerPosted()
 {
     if (isVisible())
-        RecordSync();
+        catchUp(true);
 }
 
 void TEventsLogForm::showEvent(QShowEvent* event)
 {
-    if (!placed_ && parentWidget()) {
+    if (!placed_) {
         // Centred on the main form the first time it is shown.
         placed_ = true;
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
-        move(frame.topLeft());
+        CentreOnOwner(*this);
+    } else {
+        KeepOnScreen(*this);
     }
     QWidget::showEvent(event);
     RecordSync();

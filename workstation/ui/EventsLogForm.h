@@ -1,9 +1,11 @@
 #pragma once
 // The events-log viewer: a read-only grid of the log with messages coloured by event
-// class and four filter buttons by class. It reads the log file through a report-base
-// table of its own, so its filter never reaches the table the workstation writes events
-// through; new events show when it re-reads (showing, activation, resizing, a filter
-// change, and every event the writer posts while the viewer is visible).
+// class and four filter buttons by class. It reads the log file through tables of its
+// own, so its filter never reaches the table the workstation writes events through.
+//
+// A whole read of the log (the first showing, a filter change, a log made anew) runs on a
+// worker thread, so that a large log never holds up polling; while the viewer is shown it
+// then takes each event the writer posts as the ring's new records only.
 
 #include "workstation/ui/EventsLogModel.h"
 
@@ -11,7 +13,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 
 class QAction;
 class QActionGroup;
@@ -30,6 +35,7 @@ class TEventsLogForm : public QWidget
 public:
     // writerTable: the workstation's open events-log table; only its file name and file
     // server are taken from it (and its posts followed), it is never filtered or moved.
+    // parent: the main form, on which the viewer is centred and above which it stays.
     explicit TEventsLogForm(scada::TRBTable* writerTable, QWidget* parent = nullptr);
     ~TEventsLogForm() override;
 
@@ -44,13 +50,16 @@ public:
     // The click on a filter button, after the button group has set its checked state.
     void tbFilterClick(QAction* sender);
 
-    // Re-reads the log and moves to the newest row.
+    // Takes what was appended to the log since the last read and moves to the newest row;
+    // reads the whole log anew (in the background) where that cannot be told.
     void RecordSync();
+    // A whole read of the log is under way.
+    bool Loading() const { return loading_; }
 
     QTableView* Grid() const { return grid_; }
     EventsLogModel* Model() const { return model_; }
-    // The viewer's own table of the log.
-    scada::TRBTable& ReadTable() const { return *table_; }
+    // Whether the message column cuts the message of a row (its tip then shows it whole).
+    bool MessageCut(int row) const;
 
     static inline const QString EmptyFilterText =
         QStringLiteral("Фильтр отключен, так как в журнале\nне найдено ни одной интересующей "
@@ -63,18 +72,37 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct WholeRead;
+
     void buildToolBar();
     void buildGrid();
-    // Opens the viewer's table on the writer's file when it is not open yet.
+    // Opens the viewer's own table on the writer's file when it is not open yet.
     bool ensureOpen();
-    void reopen(bool filtered);
-    void showRows();
+    void startWholeRead();
+    void stopWholeRead();
+    void wholeReadDone(int generation, WholeRead& read);
+    // Takes the records appended since the mark; allowWhole: start a whole read where
+    // they cannot be told.
+    void catchUp(bool allowWhole);
+    void showNewest();
+    void switchFilterOffWhenEmpty();
+    void fitMessageColumn();
     void writerPosted();
 
     QPointer<scada::TRBTable> writer_;
     std::unique_ptr<scada::TRBTable> table_;
     EventFilter filter_ = EventFilter::None;
+    // Where the rows shown were read up to; none before a whole read.
+    std::optional<EventLogMark> mark_;
+    bool loading_ = false;
+    // The read under way follows a filter click: an empty result switches the filter off.
+    bool checkEmpty_ = false;
+    int generation_ = 0;
+    std::thread reader_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
     bool placed_ = false;
+    bool fitting_ = false;
+    bool refit_ = false;
     QToolBar* toolBar_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
     QTableView* grid_ = nullptr;

@@ -1,32 +1,18 @@
-// Rows, filters and colours of the events-log viewer.
+// Rows, colours and values of the events-log viewer.
 
 #include "workstation/ui/EventsLogModel.h"
 
-#include "components/scada/TRBTable.h"
+#include "components/scada/RBFieldValue.h"
+#include "utils/ProgramLocale.h"
 #include "utils/gui/ColorNumber.h"
 #include "workstation/poll/EventLog.h"
 
 #include <QFont>
 
-namespace ws {
+#include <algorithm>
+#include <iterator>
 
-bool EventFilterAccepts(EventFilter filter, QChar tag)
-{
-    switch (filter) {
-    case EventFilter::None:
-        return true;
-    case EventFilter::AllAlarms:
-        return tag == QLatin1Char(EventTag::TemperatureAlarm) ||
-               tag == QLatin1Char(EventTag::EquipmentAlarm);
-    case EventFilter::TemperatureAlarms:
-        return tag == QLatin1Char(EventTag::TemperatureAlarm);
-    case EventFilter::EquipmentAlarms:
-        return tag == QLatin1Char(EventTag::EquipmentAlarm);
-    case EventFilter::OperatorActions:
-        return tag == QLatin1Char(EventTag::Operator);
-    }
-    return false;
-}
+namespace ws {
 
 std::optional<uint32_t> EventMessageColor(QChar tag)
 {
@@ -63,27 +49,11 @@ bool EventValueBlank(QChar tag, std::optional<double> value)
     }
 }
 
-std::vector<EventRow> ReadEventRows(scada::TRBTable& table)
+QString EventValueText(double value)
 {
-    std::vector<EventRow> rows;
-    if (!table.Active())
-        return rows;
-    const auto field = [&table](const QString& name) { return table.FieldByName(name); };
-    for (table.First(); !table.Eof(); table.Next()) {
-        EventRow r;
-        r.date = field(EventField::Date)->AsString();
-        r.time = field(EventField::Time)->AsString();
-        const QString tag = field(EventField::Tag)->AsString();
-        r.tag = tag.isEmpty() ? QChar() : tag.front();
-        r.message = field(EventField::Message)->AsString();
-        if (!field(EventField::Value)->IsNull()) {
-            r.value = field(EventField::Value)->AsFloat();
-            r.valueText = field(EventField::Value)->AsString();
-        }
-        r.comment = field(EventField::Comment)->AsString();
-        rows.push_back(std::move(r));
-    }
-    return rows;
+    QString text = scada::RBFloatText(value);
+    text.replace(QLatin1Char('.'), utils::ProgramLocale().decimalPoint());
+    return text;
 }
 
 EventsLogModel::EventsLogModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -91,8 +61,32 @@ EventsLogModel::EventsLogModel(QObject* parent) : QAbstractTableModel(parent) {}
 void EventsLogModel::SetRows(std::vector<EventRow> rows)
 {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endResetModel();
+}
+
+void EventsLogModel::Append(std::vector<EventRow> rows, int64_t oldestSerial)
+{
+    size_t gone = 0;
+    while (gone < rows_.size() && rows_[gone].serial < oldestSerial)
+        ++gone;
+    const int before = int(rows_.size());
+    const int after = before - int(gone) + int(rows.size());
+    // The rows move up by the ones gone, and the count changes at the end only: a view
+    // takes rows removed at the front of a long list at a cost that grows with its length.
+    if (after > before)
+        beginInsertRows({}, before, after - 1);
+    else if (after < before)
+        beginRemoveRows({}, after, before - 1);
+    rows_.erase(rows_.begin(), rows_.begin() + std::ptrdiff_t(gone));
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+    if (after > before)
+        endInsertRows();
+    else if (after < before)
+        endRemoveRows();
+    if (gone > 0 && after > 0)
+        Q_EMIT dataChanged(index(0, 0), index(std::min(before, after) - 1, ColumnCount - 1));
 }
 
 int EventsLogModel::rowCount(const QModelIndex& parent) const
@@ -121,7 +115,7 @@ QVariant EventsLogModel::data(const QModelIndex& index, int role) const
         case MessageColumn:
             return r.message;
         case ValueColumn:
-            return EventValueBlank(r.tag, r.value) ? QString() : r.valueText;
+            return EventValueBlank(r.tag, r.value) ? QString() : EventValueText(*r.value);
         case CommentColumn:
             return r.comment;
         }

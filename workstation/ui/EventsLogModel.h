@@ -1,33 +1,18 @@
 #pragma once
-// What the events-log viewer shows: the filters by event class, the colour of a message by
-// its class, which value cells stay blank, and a table model of the rows of a report-base
-// table of the log. The model reads through a table of its own, never the writer's, so a
-// filter set here cannot hide rows from anyone else.
+// What the events-log viewer shows: the colour of a message by its class, which value cells
+// stay blank and how values read, and a table model of the rows read from the log.
+
+#include "workstation/ui/EventsLogRows.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
-namespace scada {
-class TRBTable;
-}
-
 namespace ws {
-
-// The four class filters of the viewer; None shows every row.
-enum class EventFilter
-{
-    None,
-    AllAlarms,         // 'T' and 'A'
-    TemperatureAlarms, // 'T'
-    EquipmentAlarms,   // 'A'
-    OperatorActions    // 'O'
-};
-
-bool EventFilterAccepts(EventFilter filter, QChar tag);
 
 // The message colour of a class as a 0x00BBGGRR number; none for an unknown tag.
 std::optional<uint32_t> EventMessageColor(QChar tag);
@@ -36,19 +21,8 @@ std::optional<uint32_t> EventMessageColor(QChar tag);
 // when the value is 0, and whenever the row has no value.
 bool EventValueBlank(QChar tag, std::optional<double> value);
 
-struct EventRow
-{
-    QString date, time;
-    QChar tag;
-    QString message;
-    std::optional<double> value;
-    QString valueText;
-    QString comment;
-};
-
-// The rows the table browses (its filter applied), oldest first; the table is left on
-// its last row.
-std::vector<EventRow> ReadEventRows(scada::TRBTable& table);
+// A value as the grid shows it: the general float text with the decimal comma ("36,5").
+QString EventValueText(double value);
 
 // Columns: Дата, Время, Сообщение, Значение, Комментарий (the class is not a column).
 class EventsLogModel : public QAbstractTableModel
@@ -69,9 +43,13 @@ public:
 
     explicit EventsLogModel(QObject* parent = nullptr);
 
-    // Takes the rows read from a table.
+    // Takes the rows of a whole read.
     void SetRows(std::vector<EventRow> rows);
-    const std::vector<EventRow>& Rows() const { return rows_; }
+    // Drops the rows the ring has overwritten (a serial below oldestSerial; they are the
+    // oldest, at the front) and appends the new ones. To a view the rows that stay move up
+    // as changed data, and rows come or go at the end only.
+    void Append(std::vector<EventRow> rows, int64_t oldestSerial);
+    const std::deque<EventRow>& Rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,7 +58,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<EventRow> rows_;
+    std::deque<EventRow> rows_;
 };
 
 } // namespace ws

@@ -158,7 +158,8 @@ void TFactoryMapControls::buildButtons()
     connect(form_.warningPanel_, &TWarningPanel::AcknowledgeRequested, this,
             &TFactoryMapControls::WarningImageClick);
     if (form_.eventsLog_ && form_.eventsLog_->IsOpen()) {
-        eventsLogForm_ = new TEventsLogForm(&form_.eventsLog_->Table());
+        // The main form owns it: it is centred on the main form and stays above it.
+        eventsLogForm_ = new TEventsLogForm(&form_.eventsLog_->Table(), &form_);
         eventsLogForm_->setObjectName(QStringLiteral("EventsLogForm"));
         eventsLogForm_->RememberViewButtons(
             {&form_, form_.tsbMapForm_.get(), form_.reportForm_.get()});

@@ -7,7 +7,6 @@
 #include "utils/ui/ProgramGuard.h"
 #include "workstation/poll/LinkProgramStart.h"
 #include "workstation/sound/ToneOutputSetup.h"
-#include "workstation/ui/EventsLogForm.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/StartupLogo.h"
 
@@ -65,8 +64,6 @@ int Run(QApplication& app)
         WaitWithEvents(LogoDurationMs());
     if (!form.FormCreate())
         return ExitNoSettings;
-    TEventsLogForm eventsLogForm(form.EventsLog() ? &form.EventsLog()->Table() : nullptr);
-    eventsLogForm.setObjectName(QStringLiteral("EventsLogForm"));
     form.show();
     const int code = app.exec();
     form.FormDestroy();

@@ -5,6 +5,9 @@
 #include "components/scada/FileServer.h"
 #include "platform/LittleEndian.h"
 
+#include <atomic>
+#include <thread>
+
 namespace scada::test {
 namespace {
 
@@ -84,6 +87,78 @@ TEST_F(RBTableTest, RingWrapsOverTheOldestAndBrowsesFromIt)
         EXPECT_EQ(browseCounts(other), c.browse) << c.posts;
         EXPECT_EQ(other.RecNo(), int(c.browse.size()));
     }
+}
+
+// A reader's visit of records by number: from the oldest, across the ring's end, with the
+// getters reading the visited record; numbers outside the ring are skipped, and the
+// header read again counts another writer's records.
+TEST_F(RBTableTest, VisitRecordsFollowsTheRingFromTheOldest)
+{
+    TRBTable writer, reader;
+    createTwoFieldBase(writer, QStringLiteral("visit"), 5);
+    writer.Open();
+    for (int i = 1; i <= 8; ++i) // the ring holds 4 .. 8, the oldest in the fourth slot
+        appendTwoField(writer, i * 0.5, i);
+    reader.SetFileName(path(QStringLiteral("visit")));
+    reader.Open();
+    const auto visit = [&reader](int64_t first, int64_t count) {
+        std::vector<int> seen;
+        reader.VisitRecords(first, count, [&](int64_t recNo, const uint8_t* record) {
+            EXPECT_EQ(platform::ReadLE<uint32_t>(record + 14), uint32_t(reader.GetIntegerValue(1)));
+            seen.push_back(int(recNo) * 100 + reader.GetIntegerValue(1));
+            return true;
+        });
+        return seen;
+    };
+    EXPECT_EQ(visit(1, 5), (std::vector<int>{104, 205, 306, 407, 508}));
+    EXPECT_EQ(visit(2, 3), (std::vector<int>{205, 306, 407}));
+    EXPECT_EQ(visit(-1, 4), (std::vector<int>{104, 205}));
+    EXPECT_EQ(visit(5, 10), (std::vector<int>{508}));
+    EXPECT_TRUE(visit(6, 3).empty());
+
+    appendTwoField(writer, 4.5, 9);
+    EXPECT_EQ(visit(5, 1), (std::vector<int>{508})); // the header as last read
+    reader.ReadHeader();
+    EXPECT_EQ(visit(1, 5), (std::vector<int>{105, 206, 307, 408, 509}));
+    // Stopping early.
+    int visited = 0;
+    reader.VisitRecords(1, 5, [&](int64_t, const uint8_t*) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+}
+
+// Tables of two threads open, read and close local files at once, as a viewer reading a
+// log in the background does beside the writer.
+TEST_F(RBTableTest, TablesOfTwoThreadsOpenAndCloseFilesAtOnce)
+{
+    TRBTable writer;
+    createTwoFieldBase(writer, QStringLiteral("threads"), 16);
+    writer.Open();
+    for (int i = 1; i <= 16; ++i)
+        appendTwoField(writer, i, i);
+    const QString file = path(QStringLiteral("threads"));
+    std::atomic<int> failures{0};
+    const auto readMany = [&] {
+        for (int round = 0; round < 300; ++round) {
+            try {
+                TRBTable t;
+                t.SetFileName(file);
+                t.Open();
+                int sum = 0;
+                t.VisitRecords(1, 16, [&](int64_t, const uint8_t*) {
+                    sum += t.GetIntegerValue(1);
+                    return true;
+                });
+                if (sum != 136)
+                    ++failures;
+            } catch (...) {
+                ++failures;
+            }
+        }
+    };
+    std::thread other(readMany);
+    readMany();
+    other.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 TEST_F(RBTableTest, RecordsOfAnotherWriterAreSeenAtLastAndFirst)

@@ -109,3 +109,35 @@ TEST(WindowHelpers, RadioGroupAndCloseButton)
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     InvalidateScreen();
 }
+
+// A window centred on its owner stays inside the screen's available area, on the screens
+// of both sizes the workstation is laid out for; one larger than the area is cut to it.
+TEST(WindowHelpers, PlaceCentredKeepsTheWindowInsideTheAvailableArea)
+{
+    const QSize log(842, 470); // the events log with a frame
+    struct Case
+    {
+        QRect available, owner;
+        QSize frame;
+        QRect placed;
+    } cases[] = {
+        // Owner filling the screen: centred on it.
+        {{0, 0, 1600, 1000}, {0, 0, 1600, 1000}, log, {379, 265, 842, 470}},
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}, log, {91, 149, 842, 470}},
+        // A panel takes the screen's top: centred within what is left.
+        {{0, 30, 1024, 738}, {0, 30, 1024, 738}, log, {91, 164, 842, 470}},
+        // Owner reaching beyond the bottom right: pushed back inside.
+        {{0, 0, 1600, 1000}, {1100, 700, 1024, 768}, log, {758, 530, 842, 470}},
+        {{0, 0, 1024, 768}, {500, 500, 1024, 768}, log, {182, 298, 842, 470}},
+        // Owner beyond the top left.
+        {{0, 0, 1024, 768}, {-900, -700, 1024, 768}, log, {0, 0, 842, 470}},
+        // A window larger than the area is cut to it.
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {1200, 900}, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = PlaceCentred(c.frame, c.owner, c.available);
+        EXPECT_EQ(placed, c.placed)
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        EXPECT_TRUE(c.available.contains(placed));
+    }
+}
