@@ -9,7 +9,7 @@
 #include "components/scada/TRBTable.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ReportBaseWalk.h"
-#include "tests/components/scada/RemoteFileTestServer.h"
+#include "peers/RemoteFileServer.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<QByteArray> parts = fuzz::SplitParts(fuzz::Bytes(data, size), 2);
     fuzz::ByteReader script(parts[1]);
 
-    RemoteFileTestServer service;
+    RemoteFileServer service;
     service.files["Report.rbf"] = parts[0];
     service.alterReply = [&script](const QByteArray&, const QByteArray& reply) {
         return Perturb(script, reply);

@@ -1,6 +1,6 @@
 // The remote-file TCP client and the routed report-base file routines, against a small
 // in-test file service on 127.0.0.1.
-#include "RemoteFileTestServer.h"
+#include "peers/RemoteFileServer.h"
 
 #include "components/scada/DatabaseError.h"
 #include "components/scada/FileServer.h"
@@ -117,7 +117,7 @@ protected:
                            [event](const Reported& r) { return r.event == event; });
     }
 
-    RemoteFileTestServer service;
+    RemoteFileServer service;
     TFileServer server;
     std::vector<Reported> errors;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A small remote-file service for the tests: listens on 127.0.0.1 (any free port), keeps
+// A small remote-file service for the tests and fuzz targets: listens on 127.0.0.1 (any free port), keeps
 // its files in memory and answers the client's requests in the service's wire format.
 // Knobs make it answer late, in pieces, not at all, wrongly, or hang up mid-reply.
 
@@ -14,11 +14,11 @@
 
 class QTcpSocket;
 
-class RemoteFileTestServer : public QObject
+class RemoteFileServer : public QObject
 {
 public:
-    RemoteFileTestServer();
-    ~RemoteFileTestServer() override;
+    RemoteFileServer();
+    ~RemoteFileServer() override;
     quint16 port() const { return server_.serverPort(); }
     void stopListening() { server_.close(); }
 

@@ -1,4 +1,4 @@
-#include "RemoteFileTestServer.h"
+#include "peers/RemoteFileServer.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -57,13 +57,13 @@ int RequestLength(const QByteArray& b)
 
 } // namespace
 
-RemoteFileTestServer::RemoteFileTestServer()
+RemoteFileServer::RemoteFileServer()
 {
     server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, &RemoteFileTestServer::onNewConnection);
+    connect(&server_, &QTcpServer::newConnection, this, &RemoteFileServer::onNewConnection);
 }
 
-RemoteFileTestServer::~RemoteFileTestServer()
+RemoteFileServer::~RemoteFileServer()
 {
     // The sockets go before the members their handlers use.
     for (QTcpSocket* s : pending_.keys()) {
@@ -72,13 +72,13 @@ RemoteFileTestServer::~RemoteFileTestServer()
     }
 }
 
-void RemoteFileTestServer::closeClients()
+void RemoteFileServer::closeClients()
 {
     for (QTcpSocket* s : pending_.keys())
         s->disconnectFromHost();
 }
 
-void RemoteFileTestServer::onNewConnection()
+void RemoteFileServer::onNewConnection()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         ++connections;
@@ -91,7 +91,7 @@ void RemoteFileTestServer::onNewConnection()
     }
 }
 
-void RemoteFileTestServer::onReadyRead(QTcpSocket* socket)
+void RemoteFileServer::onReadyRead(QTcpSocket* socket)
 {
     QByteArray& buffer = pending_[socket];
     buffer += socket->readAll();
@@ -108,7 +108,7 @@ void RemoteFileTestServer::onReadyRead(QTcpSocket* socket)
     }
 }
 
-QByteArray RemoteFileTestServer::answer(const QByteArray& request)
+QByteArray RemoteFileServer::answer(const QByteArray& request)
 {
     const int opcode = uint8_t(request[0]);
     const auto open = handles_.find(request.size() >= 5 ? Le32(request, 1) : -1);
@@ -171,7 +171,7 @@ QByteArray RemoteFileTestServer::answer(const QByteArray& request)
     return Reply5(opcode | 0x80, 22);
 }
 
-void RemoteFileTestServer::send(QTcpSocket* socket, const QByteArray& reply, int opcode)
+void RemoteFileServer::send(QTcpSocket* socket, const QByteArray& reply, int opcode)
 {
     QPointer<QTcpSocket> target(socket);
     const bool hangUp = hangUpOpcodes.contains(opcode);
