@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace ws {
@@ -201,9 +202,13 @@ void TSilagePropertysPanel::Fill(const ObjectProperties& p, const QString& group
     group_->setText(group);
     {
         const QSignalBlocker block(cultureBox_);
+        // A stored culture is shown whole even when the list lacks it or it is longer
+        // than a list entry, so that saving the other properties keeps it.
+        cultureBox_->lineEdit()->setMaxLength(std::max<int>(CultureNameLength, p.Culture.size()) +
+                                              1);
         cultureBox_->setCurrentIndex(cultureBox_->findText(p.Culture, Qt::MatchExactly));
         if (cultureBox_->currentIndex() < 0)
-            cultureBox_->setEditText(QString());
+            cultureBox_->setEditText(p.Culture);
     }
     classBox_->setEditText(p.GrainClass);
     label_->setText(p.LabelText);
