@@ -23,12 +23,12 @@
 #include "workstation/ui/SettingsPanel.h"
 #include "workstation/ui/WindowHelpers.h"
 
+#include "components/display/SpinEdit.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,7 +130,10 @@ void TFactoryMapControls::SilagePropertysOKClick()
         propertysPanel_->hide();
         return;
     }
-    const ObjectProperties values = propertysPanel_->Values();
+    const std::optional<ObjectProperties> typed = propertysPanel_->Values();
+    if (!typed)
+        return; // the panel stays open for a correction
+    const ObjectProperties& values = *typed;
     const QString culture = values.Culture.trimmed();
     if (const QString problem = CheckProperties(*o, values); !problem.isEmpty()) {
         reportError(problem); // the panel stays open for a correction
@@ -224,7 +227,10 @@ void TFactoryMapControls::SilageSettingsOKClick()
         settingsPanel_->hide();
         return;
     }
-    const EditResult result = ApplySetpoints(*o, settingsPanel_->Values(), silagesPath());
+    const std::optional<Setpoints> typed = settingsPanel_->Values();
+    if (!typed)
+        return; // the panel stays open for a correction
+    const EditResult result = ApplySetpoints(*o, *typed, silagesPath());
     if (!result.Ok()) {
         reportError(result.Error); // the panel stays open with what was typed
         return;
@@ -315,6 +321,9 @@ bool TFactoryMapControls::adminGranted(const QString& caption, const QString& pr
 
 void TFactoryMapControls::SensorPropertysOKClick()
 {
+    const std::optional<double> correction = sensorPanel_->MT()->ConfirmedValue();
+    if (!correction)
+        return; // the panel stays open for a correction
     sensorPanel_->hide();
     PlantObject* o = sensorObject_;
     sensorObject_ = nullptr;
@@ -328,7 +337,7 @@ void TFactoryMapControls::SensorPropertysOKClick()
     MessageEditDialogs dialogs;
     ApplySensorProperties(*form_.model_, form_.core_ ? &form_.core_->Buses : nullptr,
                           RefOf(*o->GetTSB(0)), 0, sensorPanel_->SensorOnline()->isChecked(),
-                          sensorPanel_->MT()->value(), lavalierPath(), dialogs);
+                          *correction, lavalierPath(), dialogs);
 }
 
 void TFactoryMapControls::SettingsBtnClick()
