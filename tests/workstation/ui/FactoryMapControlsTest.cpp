@@ -458,6 +458,47 @@ TEST_F(FactoryMapControlsTest, PropertiesAddAndDeleteCultures)
     EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
 }
 
+TEST_F(FactoryMapControlsTest, TheCultureDeletedIsTheOneTheQuestionNames)
+{
+    SelectFirst(IsSilo);
+    Item("SilagePropertysItem")->trigger();
+    QComboBox* culture = Find<QComboBox>("CultureBox");
+    culture->setCurrentIndex(culture->findText(QStringLiteral("Овёс")));
+    answer_ = utils::mrYes;
+    culture->setEditText(QStringLiteral("-Рожь")); // typed over the selected "Овёс"
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(controls_->Cultures().Items().contains(QStringLiteral("Рожь")));
+    EXPECT_TRUE(controls_->Cultures().Items().contains(QStringLiteral("Овёс")));
+    QFile file("Cultures.dat");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("\xd0\xee\xe6\xfc")) << "Рожь is gone from the file";
+    EXPECT_TRUE(bytes.contains("\xce\xe2\xb8\xf1")) << "Овёс stays";
+
+    // A minus before a name not in the list asks nothing and deletes nothing.
+    const QStringList before = controls_->Cultures().Items();
+    culture->setEditText(QStringLiteral("-Тмин"));
+    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(controls_->Cultures().Items(), before);
+}
+
+TEST_F(FactoryMapControlsTest, AStoredCultureLongerThanAListEntryIsSavedAsStored)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    const QString stored = QStringLiteral("Пшеница озимая2"); // 15, the column's width
+    silo->SetGroupCulture(stored);
+    Item("SilagePropertysItem")->trigger();
+    EXPECT_EQ(Find<QComboBox>("CultureBox")->currentText(), stored);
+    Find<QLineEdit>("SilageLabel")->setText(QStringLiteral("Семенной"));
+    Find<QPushButton>("SilagePropertysOK")->click();
+    EXPECT_EQ(questions_, 0);
+    EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
+    const QVariantMap row = SilageRow(silo->Slot);
+    EXPECT_EQ(row.value("CULTURE").toString(), stored);
+    EXPECT_EQ(row.value("LABEL").toString(), QStringLiteral("Семенной"));
+    EXPECT_FALSE(controls_->Cultures().Items().contains(stored)) << "no list entry that long";
+}
+
 TEST_F(FactoryMapControlsTest, WarningClickOpensTheLogThenAcknowledges)
 {
     ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 2, 15));
