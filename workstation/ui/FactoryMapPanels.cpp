@@ -389,7 +389,10 @@ void TFactoryMapControls::SettingsOKClick()
         if (form_.core_ && form_.sound_)
             ReevaluateAlarmSound(form_.core_->Alarms, *form_.sound_);
     };
-    const QStringList failures = ApplySettings(form_.settings_, adminPanel_->Values(), targets);
+    const std::optional<SettingsValues> typed = adminPanel_->Values();
+    if (!typed)
+        return; // the panel stays open for a correction
+    const QStringList failures = ApplySettings(form_.settings_, *typed, targets);
     adminPanel_->hide();
     adminPanel_->Fill(SettingsValuesOf(form_.settings_));
     if (!failures.isEmpty())

@@ -350,6 +350,29 @@ TEST_F(FactoryMapTypingTest, CapacityAndSensorOffsetTypedAsPeopleTypeThem)
     EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 1.5);
 }
 
+TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
+{
+    password_ = QStringLiteral("demo");
+    Find<QPushButton>("SettingsBtn")->click();
+    QWidget* panel = Find<QWidget>("SettingsPanel");
+    ASSERT_FALSE(panel->isHidden());
+    const QByteArray before = wstest::ReadBytes("Norvell.ini");
+    Find<QLineEdit>("PageTopMargin")->setText(QStringLiteral("abc"));
+    Find<QPushButton>("SettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(wstest::ReadBytes("Norvell.ini"), before);
+
+    TypeInto("PageTopMargin", QStringLiteral("12,5"));
+    TypeInto("PageBottomMargin", QStringLiteral("20.5"));
+    Find<QPushButton>("SettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_TRUE(panel->isHidden());
+    const platform::IniFile ini("Norvell.ini");
+    EXPECT_EQ(ini.ReadInteger("ReportForm", "TopMargin", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("ReportForm", "BottomMargin", 0), 20);
+}
+
 TEST_F(FactoryMapControlsTest, ASelectionChangeClosesTheObjectPanels)
 {
     ws::TSilage* first = SelectFirst(IsSilo);
@@ -543,9 +566,9 @@ TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
     ASSERT_FALSE(panel->isHidden());
     Find<QCheckBox>("InterfaceAlarmOff")->click();
     Find<QCheckBox>("cbCloseDisabled")->click();
-    Find<QSpinBox>("PageLeftMargin")->setValue(20);
-    Find<QSpinBox>("PageRightMargin")->setValue(10); // the left one becomes 17
-    EXPECT_EQ(Find<QSpinBox>("PageLeftMargin")->value(), 17);
+    Find<QLineEdit>("PageLeftMargin")->setText("20");
+    Find<QLineEdit>("PageRightMargin")->setText("10"); // the left one becomes 17
+    EXPECT_EQ(Find<QLineEdit>("PageLeftMargin")->text(), QStringLiteral("17"));
     Find<QPushButton>("SettingsOK")->click();
     EXPECT_TRUE(panel->isHidden());
 
