@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 
 #include "platform/FileLookup.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -272,8 +273,9 @@ DbfTable DbfTable::Open(const QString& path)
     if (found.isEmpty())
         throw DbfError(path, QStringLiteral("no such table file"));
     QFile file(found);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbfError(found, QStringLiteral("cannot open: ") + file.errorString());
+    QString why;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &why))
+        throw DbfError(found, QStringLiteral("cannot open: ") + why);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw DbfError(found, QStringLiteral("cannot read: ") + file.errorString());
@@ -579,8 +581,8 @@ void DbfTable::setValue(int row, int field, const QVariant& value)
     const QByteArray bytes = formatValue(field, value);
 
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        fail(QStringLiteral("cannot open for writing: ") + file.errorString());
+    if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
+        fail(QStringLiteral("cannot open for writing: ") + why);
     checkFileLayout(file, qint64(record) + 1);
     const qint64 inRecord = 1 + m_offsets[field];
     const qint64 at = m_headerLength + qint64(record) * m_recordLength + inRecord;
@@ -604,8 +606,8 @@ void DbfTable::deleteRow(int row)
     if (record < 0)
         fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(m_rows.size()));
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        fail(QStringLiteral("cannot open for writing: ") + file.errorString());
+    if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
+        fail(QStringLiteral("cannot open for writing: ") + why);
     checkFileLayout(file, qint64(record) + 1);
     const qint64 at = m_headerLength + qint64(record) * m_recordLength;
     if (!file.seek(at) || file.write("*", 1) != 1 || !file.flush())
@@ -630,8 +632,8 @@ int DbfTable::append(const QVariantList& values)
         record += formatValue(i, i < values.size() ? values[i] : QVariant());
 
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        fail(QStringLiteral("cannot open for writing: ") + file.errorString());
+    if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
+        fail(QStringLiteral("cannot open for writing: ") + why);
     const QByteArray head = checkFileLayout(file, m_declaredCount);
     if (readU32(head, 4) != m_declaredCount)
         fail(QStringLiteral("the table file was changed on disk since it was opened"));

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1251.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -85,7 +86,7 @@ public:
         QFile file(path);
         if (!file.exists())
             return true;
-        if (!file.open(QIODevice::ReadOnly))
+        if (!OpenRegularFile(file, QIODevice::ReadOnly))
             return false;
         // A file that grew past the bound is refused whole, even if it grows while read.
         original_ = file.read(IniFile::kMaxFileSize + 1);

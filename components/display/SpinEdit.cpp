@@ -66,14 +66,36 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QLineEdit(parent)
 
 TSpinEdit::~TSpinEdit() = default;
 
+std::optional<double> TSpinEdit::TypedValue() const
+{
+    return ParseNumber(text(), rules_.DecimalSeparator);
+}
+
 double TSpinEdit::Value()
 {
-    if (const auto value = ParseNumber(text(), rules_.DecimalSeparator))
+    if (const auto value = TypedValue())
         return *value;
+    // Refused, never read as some other number: the text shows the value in force again.
     reportError_(QStringLiteral("Ошибка ввода"),
                  QLatin1Char('"') + text() + QStringLiteral("\" не является числом !"));
-    setText(FormatGeneralNumber(rules_.MinValue, rules_.DecimalSeparator));
-    return rules_.MinValue;
+    setText(FormatGeneralNumber(accepted_, rules_.DecimalSeparator));
+    return accepted_;
+}
+
+std::optional<double> TSpinEdit::ConfirmedValue()
+{
+    if (!TypedValue()) {
+        Value(); // the message, and the text back to the accepted value
+        return std::nullopt;
+    }
+    SetValue(*TypedValue());
+    return accepted_;
+}
+
+void TSpinEdit::ConfirmTypedText()
+{
+    if (text() != FormatGeneralNumber(accepted_, rules_.DecimalSeparator))
+        SetValue(Value());
 }
 
 void TSpinEdit::SetValue(double value)
@@ -122,6 +144,7 @@ void TSpinEdit::UpClick(QObject*)
         Beep();
         return;
     }
+    ConfirmTypedText();
     SetValue(rules_.StepUp(accepted_));
     Q_EMIT OnIncrement(this);
 }
@@ -132,6 +155,7 @@ void TSpinEdit::DownClick(QObject*)
         Beep();
         return;
     }
+    ConfirmTypedText();
     SetValue(rules_.StepDown(accepted_));
     Q_EMIT OnDecrement(this);
 }

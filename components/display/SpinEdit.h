@@ -29,9 +29,15 @@ public:
     explicit TSpinEdit(QWidget* parent = nullptr);
     ~TSpinEdit() override;
 
-    // The text read as a number; a text that is not one is reported, replaced by
-    // MinValue, and MinValue is returned. Not checked against the bounds.
+    // The text read as a number; a text that is not one is reported and refused: the
+    // text goes back to the accepted value, which is returned. Not checked against the
+    // bounds.
     double Value();
+    // The text as a number, without a word; nothing when it is not one.
+    std::optional<double> TypedValue() const;
+    // Confirms the typed text as Enter does and gives the accepted value; a text that is
+    // not a number is reported and refused (nothing returned).
+    std::optional<double> ConfirmedValue();
     // AcceptedValue becomes the value clamped into the bounds; the text shows it.
     void SetValue(double value);
     double AcceptedValue() const { return accepted_; }
@@ -90,6 +96,9 @@ protected:
 
 private:
     void ApplyEditing();
+    // What was typed becomes the accepted value before a step: the step adds to what the
+    // user sees.
+    void ConfirmTypedText();
     void PlaceButton();
     void Beep();
 

@@ -23,14 +23,14 @@ QString FormatGeneralNumber(double value, QChar decimalSeparator)
 
 std::optional<double> ParseNumber(const QString& text, QChar decimalSeparator)
 {
-    const QString sep = QRegularExpression::escape(QString(decimalSeparator));
-    const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?(\\d+(%1\\d*)?|%1\\d+)"
-                                                    "([eE][+-]?\\d+)?\\s*$")
-                                         .arg(sep));
-    if (!pattern.match(text).hasMatch())
-        return std::nullopt;
+    // The given separator, the comma and the point all read as the point.
     QString plain = text.trimmed();
     plain.replace(decimalSeparator, QLatin1Char('.'));
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression pattern(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!pattern.match(plain).hasMatch())
+        return std::nullopt;
     bool ok = false;
     const double value = plain.toDouble(&ok);
     if (!ok || !std::isfinite(value))
@@ -55,8 +55,9 @@ bool SpinValueRules::IsValidChar(QChar key) const
     const bool control = code < 32;
     if (!EditorEnabled)
         return control && code != 8;
-    return key == DecimalSeparator || key == QLatin1Char('+') || key == QLatin1Char('-') ||
-           (code >= '0' && code <= '9') || control || code >= 128;
+    return key == DecimalSeparator || key == QLatin1Char('.') || key == QLatin1Char(',') ||
+           key == QLatin1Char('+') || key == QLatin1Char('-') || (code >= '0' && code <= '9') ||
+           control || code >= 128;
 }
 
 } // namespace display

@@ -12,8 +12,10 @@ namespace display {
 // an exponent ("1E20", "1E-5") only for very large or very small magnitudes.
 QString FormatGeneralNumber(double value, QChar decimalSeparator);
 
-// The whole text as a number with the given decimal separator (surrounding blanks
-// allowed); nothing when it is not one, empty text included.
+// The whole text as a number (surrounding blanks allowed); nothing when it is not one,
+// empty text included. The decimal separator is the given one, or either of the comma and
+// the point, as people type it whatever the locale: "1.5" and "1,5" are both 1.5. No
+// grouping of thousands: "1,000.5" is not a number.
 std::optional<double> ParseNumber(const QString& text, QChar decimalSeparator);
 
 class SpinValueRules
@@ -31,9 +33,10 @@ public:
     double StepDown(double acceptedValue) const { return CheckValue(acceptedValue - Increment); }
 
     // Whether a typed character may enter the text. With the editor enabled: the decimal
-    // separator, signs, digits and characters outside printable ASCII (a letter of another
-    // alphabet is caught when the text is read). With the editor disabled only control
-    // characters other than backspace pass (Enter, Escape), nothing printable.
+    // separator, the comma and the point, signs, digits and characters outside printable
+    // ASCII (a letter of another alphabet is caught when the text is read). With the editor
+    // disabled only control characters other than backspace pass (Enter, Escape), nothing
+    // printable.
     bool IsValidChar(QChar key) const;
 };
 

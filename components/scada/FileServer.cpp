@@ -3,9 +3,9 @@
 #include "components/scada/DatabaseError.h"
 #include "platform/FileReadAt.h"
 #include "platform/FileSync.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,11 +23,9 @@ class LocalFiles
 public:
     int open(const QString& name)
     {
-        if (!QFileInfo::exists(name))
-            return -1;
         auto file = std::make_unique<QFile>(name);
         // Unbuffered: another table on the same file may write between our reads.
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        if (!platform::OpenRegularFile(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
             return -1;
         const std::lock_guard lock(mutex_);
         const int handle = next_++;

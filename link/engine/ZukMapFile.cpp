@@ -1,5 +1,7 @@
 #include "link/engine/ZukMapFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,7 +68,7 @@ MapLoadResult LoadZUKMap(ZukMapImage& image, const QString& path)
     QFile file(path);
     if (!file.exists())
         return MapLoadResult::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly))
         return MapLoadResult::Failed;
     const QByteArray bytes = file.read(kMapFileSize);
     if (file.error() != QFileDevice::NoError)

@@ -285,8 +285,9 @@ TEST_F(WorkstationForms, TheSetpointsPanelRefusesBadValuesFromTheObjectMenu)
     ASSERT_TRUE(ChooseMenuItem(*menu, QStringLiteral("Уставки")));
     auto* panel = form_->findChild<QWidget*>(QStringLiteral("SilageSettings"));
     ASSERT_TRUE(WaitUntil([panel] { return panel->isVisible(); }));
-    auto* tmin = panel->findChild<QSpinBox*>(QStringLiteral("Tmin"));
-    tmin->setValue(tmax + 5);
+    auto* tmin = panel->findChild<QLineEdit*>(QStringLiteral("Tmin"));
+    ASSERT_NE(tmin, nullptr);
+    tmin->setText(QString::number(tmax + 5));
     ModalDriver refusal;
     refusal.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
     refusal.Run([&] { Click(*panel->findChild<QWidget*>(QStringLiteral("SilageSettingsOK"))); });

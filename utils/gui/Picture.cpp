@@ -2,6 +2,8 @@
 
 #include "utils/gui/JpegDecoder.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,20 +15,21 @@ QImage LoadPicture(const QString& path, QString* error)
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
                       suffix == QLatin1String("jpe") || suffix == QLatin1String("jfif");
+    QFile file(path);
+    if (QString why; !platform::OpenRegularFile(file, QIODevice::ReadOnly, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return {};
+    }
     if (jpeg) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = path + QStringLiteral(": ") + file.errorString();
-            return {};
-        }
         QString why;
         QImage image = DecodeJpeg(file.readAll(), &why);
         if (image.isNull() && error)
             *error = path + QStringLiteral(": ") + why;
         return image;
     }
-    QImageReader reader(path);
+    // The reader is given the opened file: opening the name itself could block.
+    QImageReader reader(&file, suffix.toLatin1());
     QImage image = reader.read();
     if (image.isNull() && error)
         *error = path + QStringLiteral(": ") + reader.errorString();

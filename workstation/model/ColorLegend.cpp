@@ -126,9 +126,10 @@ bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& d
         return true;
     }
     // The default legend: the installation colours (or the colours in memory when the
-    // installation legend cannot be read) on the default bounds. Nothing is written: the
-    // legend reaches a file only when the user changes it.
-    if (QFileInfo::exists(path))
+    // installation legend cannot be read) on the default bounds. A missing file is made
+    // from it; one that exists but cannot be read is left alone.
+    const bool exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    if (exists)
         utils::MsgDlg(QStringLiteral("Файл цветовой шкалы %1 не читается.\n"
                                      "Установлена шкала по умолчанию.")
                           .arg(QFileInfo(path).fileName()),
@@ -140,6 +141,8 @@ bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& d
             legend.Bands[i].Color = installed.Bands[i].Color;
     }
     SetDefaultLegendBounds(legend);
+    if (!exists)
+        WriteLegendFile(path, legend);
     return false;
 }
 

@@ -64,8 +64,9 @@ TColorLegend InstallationColorLegend();
 // first 128 bytes, and the values are used as they stand. When the file does not exist
 // (or cannot be read, which the user is told through the message dialog) the default
 // legend is built: the colours of `defPath` (kept as they are in memory when that cannot
-// be read) on the bounds of SetDefaultLegendBounds. Loading never writes a file: the
-// legend is written only when the user has changed it. True when `path` was read.
+// be read) on the bounds of SetDefaultLegendBounds, and a missing file at `path` is made
+// from it (one that exists but cannot be read is never replaced). True when `path` was
+// read.
 bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& defPath);
 // The program's legend from a file of the current directory, the installation legend
 // read from "ColorLegend.def" of the same directory as `path`.

@@ -1,9 +1,13 @@
 #include "workstation/model/CultureList.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCollator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -31,18 +35,39 @@ QStringList CultureList::GrainClasses()
             QStringLiteral("В"), QString()};
 }
 
-bool CultureList::Load(const QString& path)
+bool CultureList::Load(const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists() && !QFileInfo(path).isSymLink())
         return false;
+    const auto refuse = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString name = QFileInfo(path).fileName();
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly))
+        return refuse(QStringLiteral("Не удалось прочитать список культур из файла ") + name +
+                      QStringLiteral("."));
+    // A file that grew past the bound is refused whole, even if it grows while read.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(QStringLiteral("Не удалось прочитать список культур из файла ") + name +
+                      QStringLiteral("."));
+    if (bytes.size() > kMaxFileSize)
+        return refuse(QStringLiteral("Файл списка культур \"") + name +
+                      QStringLiteral("\" слишком велик: список культур не бывает больше 64 КБ.\n"
+                                     "Он не будет прочитан: проверьте или замените его."));
     QStringDecoder decode("windows-1251");
-    const QString text = decode(file.readAll());
+    const QString text = decode(bytes);
     QStringList items;
+    QSet<QString> seen;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
-        if (!line.trimmed().isEmpty() && !items.contains(line))
+        if (!line.trimmed().isEmpty() && !seen.contains(line)) {
+            seen.insert(line);
             items << line;
+        }
     }
     items_ = items;
     Sort();

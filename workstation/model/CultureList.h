@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace ws {
 
@@ -22,9 +23,15 @@ public:
     const QStringList& Items() const { return items_; }
     int IndexOf(const QString& culture) const { return items_.indexOf(culture); }
 
-    // Reads the file; false (the list unchanged) when it does not exist or cannot be read.
-    // Blank lines are skipped.
-    bool Load(const QString& path);
+    // A list file larger than this is not a culture list (a few hundred names of at most
+    // 13 characters fill a few kilobytes); it is refused unread.
+    static constexpr qint64 kMaxFileSize = 64 * 1024;
+
+    // Reads the file; false (the list unchanged) when it does not exist, cannot be read or
+    // is larger than kMaxFileSize. In the last two cases `error`, when given, gets the
+    // message for the dispatcher; a missing file leaves it empty. Blank lines and repeated
+    // names are skipped.
+    bool Load(const QString& path, QString* error = nullptr);
     // Writes the list through a temporary file and a rename; false when it failed.
     bool Save(const QString& path) const;
 

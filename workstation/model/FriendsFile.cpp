@@ -2,6 +2,8 @@
 
 #include "platform/Cp1251.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -41,7 +43,7 @@ std::vector<TSilageGroup> ParseFriends(const QByteArray& bytes)
 std::vector<TSilageGroup> ReadFriendsFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly))
         return {};
     return ParseFriends(file.readAll());
 }

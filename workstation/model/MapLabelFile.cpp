@@ -2,6 +2,8 @@
 
 #include "platform/Cp1251.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
@@ -70,7 +72,7 @@ MapLabelFileData ParseMapLabelFile(const QByteArray& bytes)
 std::optional<MapLabelFileData> ReadMapLabelFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly))
         return std::nullopt;
     return ParseMapLabelFile(file.readAll());
 }

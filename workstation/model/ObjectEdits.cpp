@@ -114,10 +114,9 @@ bool StillInModel(const PlantModel& model, const PlantObject* object)
            model.SilageSlots[object->Slot] == object;
 }
 
-EditResult ApplySetpoints(PlantObject& object, const Setpoints& v, const TColorLegend& legend,
-                          const QString& silagesPath)
+EditResult ApplySetpoints(PlantObject& object, const Setpoints& v, const QString& silagesPath)
 {
-    if (QString problem = CheckSetpoints(v, legend); !problem.isEmpty())
+    if (QString problem = CheckSetpoints(v); !problem.isEmpty())
         return {problem};
     QList<PlantObject*> group;
     CollectGroup(TopOf(object), group);
@@ -126,16 +125,25 @@ EditResult ApplySetpoints(PlantObject& object, const Setpoints& v, const TColorL
         [&] { return WriteGroup(group, silagesPath); });
 }
 
+QString CheckProperties(const PlantObject& object, const ObjectProperties& v)
+{
+    const bool storedCulture = v.Culture.trimmed() == object.Culture.trimmed();
+    for (const QString& problem :
+         {storedCulture ? QString() : CheckCultureName(v.Culture), CheckGrainClass(v.GrainClass),
+          CheckLabelText(v.LabelText), CheckLabelText(v.Number)}) {
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (v.Capacity < 0)
+        return QStringLiteral("Вместимость не может быть отрицательной.");
+    return {};
+}
+
 EditResult ApplyProperties(PlantObject& object, const ObjectProperties& v,
                            const QString& silagesPath)
 {
-    for (const QString& problem : {CheckCultureName(v.Culture), CheckGrainClass(v.GrainClass),
-                                   CheckLabelText(v.LabelText), CheckLabelText(v.Number)}) {
-        if (!problem.isEmpty())
-            return {problem};
-    }
-    if (v.Capacity < 0)
-        return {QStringLiteral("Вместимость не может быть отрицательной.")};
+    if (QString problem = CheckProperties(object, v); !problem.isEmpty())
+        return {problem};
     QList<PlantObject*> group;
     CollectGroup(TopOf(object), group);
     return ChangeAndWrite(
@@ -151,10 +159,9 @@ EditResult ApplyProperties(PlantObject& object, const ObjectProperties& v,
 }
 
 EditResult ApplySetpointsToBuild(PlantModel& model, const CopiedSettings& copied,
-                                 const TColorLegend& legend, const QString& silagesPath,
-                                 int* changed)
+                                 const QString& silagesPath, int* changed)
 {
-    if (QString problem = CheckSetpoints(copied.Values, legend); !problem.isEmpty())
+    if (QString problem = CheckSetpoints(copied.Values); !problem.isEmpty())
         return {problem};
     QList<PlantObject*> build;
     for (PlantObject* o : model.SilageSlots) {

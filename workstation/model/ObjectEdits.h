@@ -50,8 +50,10 @@ CopiedSettings CopySilageSettings(const PlantObject& object);
 bool StillInModel(const PlantModel& model, const PlantObject* object);
 
 // Setpoints for the object's whole group (from its topmost container down).
-EditResult ApplySetpoints(PlantObject& object, const Setpoints& values, const TColorLegend& legend,
-                          const QString& silagesPath);
+EditResult ApplySetpoints(PlantObject& object, const Setpoints& values, const QString& silagesPath);
+// What is wrong with the properties typed for the object, empty when nothing. A culture
+// equal to the object's stored one passes as it is, even when longer than a list entry.
+QString CheckProperties(const PlantObject& object, const ObjectProperties& values);
 // Culture and class for the object's group, number, label and capacity for the object.
 // The culture is trimmed.
 EditResult ApplyProperties(PlantObject& object, const ObjectProperties& values,
@@ -59,7 +61,6 @@ EditResult ApplyProperties(PlantObject& object, const ObjectProperties& values,
 // Every object of the copied building takes the copied setpoints directly, and every row
 // of SILAGES.DBF with that BUILD is rewritten. `changed` counts the objects.
 EditResult ApplySetpointsToBuild(PlantModel& model, const CopiedSettings& copied,
-                                 const TColorLegend& legend, const QString& silagesPath,
-                                 int* changed = nullptr);
+                                 const QString& silagesPath, int* changed = nullptr);
 
 } // namespace ws

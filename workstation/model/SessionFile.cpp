@@ -4,6 +4,8 @@
 
 #include "platform/DateTime.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -67,7 +69,7 @@ std::optional<TSessionRecord> ReadSessionFile(const QString& path, bool* damaged
     QFile file(path);
     std::optional<TSessionRecord> record;
     // One byte more than a record, so that a longer file is seen as not a record.
-    if (file.open(QIODevice::ReadOnly))
+    if (platform::OpenRegularFile(file, QIODevice::ReadOnly))
         record = DecodeSessionRecord(file.read(SessionRecordSize + 1));
     if (damaged)
         *damaged = !record && file.exists();

@@ -27,15 +27,12 @@ QString Cp1251Problem(const QString& text)
 
 } // namespace
 
-QString CheckSetpoints(const Setpoints& s, const TColorLegend& legend)
+QString CheckSetpoints(const Setpoints& s)
 {
-    const int low = legend.Bands.front().Lower;
-    const int high = legend.Bands.back().Upper;
-    if (s.TMIN < low || s.TMAX > high)
-        return QStringLiteral("Температурные уставки должны лежать в пределах цветовой шкалы: "
-                              "от %1 до %2 °C.")
-            .arg(low)
-            .arg(high);
+    if (s.TMIN < LowestSetpoint || s.TMAX > HighestSetpoint)
+        return QStringLiteral("Температурные уставки должны лежать в пределах от %1 до %2 °C.")
+            .arg(LowestSetpoint)
+            .arg(HighestSetpoint);
     if (s.TMIN >= s.TMAX)
         return QStringLiteral("Нижняя уставка температуры должна быть меньше верхней.");
     if (QString problem = RateProblem(s.TINC, QStringLiteral("роста")); !problem.isEmpty())

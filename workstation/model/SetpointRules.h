@@ -1,16 +1,17 @@
 #pragma once
 // Checks of what the dispatcher types into the object panels, before anything is changed:
-// temperature limits within the colour legend's range, rates, culture and class texts,
-//. Each check gives the message to show, empty when the value
-// is good.
-
-#include "workstation/model/ColorLegend.h"
+// temperature limits within what the object table holds, rates, culture and class texts.
+// Each check gives the message to show, empty when the value is good.
 
 #include <QString>
 
 namespace ws {
 
-constexpr double MaxRate = 100.0;     // degrees per hour, the rate edits' range
+constexpr double MaxRate = 100.0; // degrees per hour, the rate edits' range
+// The temperature limits are whole degrees in four-character columns of SILAGES.DBF
+// (and 16-bit numbers in memory): every value a column can hold is a valid limit.
+constexpr int LowestSetpoint = -999;
+constexpr int HighestSetpoint = 9999;
 constexpr int CultureNameLength = 13; // characters of one culture list entry
 constexpr int GrainClassLength = 2;   // characters of a culture's class
 
@@ -23,9 +24,9 @@ struct Setpoints
     bool operator==(const Setpoints&) const = default;
 };
 
-// TMIN < TMAX, both within the legend's lower bound of band 0 and upper bound of band
-// 15; TINC and TDEC finite and within 0..100 (0: that rate is not checked).
-QString CheckSetpoints(const Setpoints& s, const TColorLegend& legend);
+// TMIN < TMAX, both within LowestSetpoint..HighestSetpoint; TINC and TDEC finite and
+// within 0..100 (0: that rate is not checked).
+QString CheckSetpoints(const Setpoints& s);
 QString CheckCultureName(const QString& culture);
 QString CheckGrainClass(const QString& grainClass);
 // A label: only characters the tables can hold.

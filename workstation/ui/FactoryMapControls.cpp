@@ -96,7 +96,11 @@ TFactoryMapControls::TFactoryMapControls(TFactoryMapForm& form) : QObject(&form)
     OpenHelpPage = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
-    cultures_.Load(CulturesFileName);
+    if (QString error; !cultures_.Load(CulturesFileName, &error) && !error.isEmpty()) {
+        culturesRefused_ = true;
+        // Shown once the program runs, over the started form.
+        QTimer::singleShot(0, this, [this, error] { reportError(error); });
+    }
     SetHelpContext(&form_, HelpContext::Form);
     SetHelpContext(form_.map_, HelpContext::Map);
     SetHelpContext(form_.warningPanel_, HelpContext::WarningPanel);

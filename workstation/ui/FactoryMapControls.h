@@ -105,6 +105,8 @@ private:
 
     TFactoryMapForm& form_;
     CultureList cultures_;
+    // Cultures.dat exists but was refused at start: it is never written over.
+    bool culturesRefused_ = false;
     std::optional<CopiedSettings> copied_;
     QPointer<TSilagePropertysPanel> propertysPanel_;
     QPointer<TSilageSettingsPanel> settingsPanel_;

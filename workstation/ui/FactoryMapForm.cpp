@@ -48,7 +48,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStringDecoder>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -290,7 +289,6 @@ bool TFactoryMapForm::FormCreate()
     }
 
     loadMap();
-    loadCultures();
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
     LoadColorLegend(ColorLegendFileName);
 
@@ -656,21 +654,6 @@ void TFactoryMapForm::loadPictograms()
         FindPictureFile(QDir::currentPath(), folder, QStringLiteral("CriticalDecr.bmp"));
     TSilage::SetPictograms(rise.isEmpty() ? QImage() : utils::LoadPicture(rise),
                            fall.isEmpty() ? QImage() : utils::LoadPicture(fall));
-}
-
-void TFactoryMapForm::loadCultures()
-{
-    QFile file(QStringLiteral("Cultures.dat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QStringDecoder decode("windows-1251");
-    const QString text = decode(file.readAll());
-    cultures_.clear();
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        if (!line.isEmpty())
-            cultures_ << line;
-    }
 }
 
 void TFactoryMapForm::startLinkProgram()

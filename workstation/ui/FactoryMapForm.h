@@ -109,7 +109,6 @@ public:
     WorkSession* Session() const { return session_.get(); }
     TIdentifyPanel* IdentifyPanel() const { return identifyPanel_; }
     QWidget* Map() const { return map_; }
-    QStringList Cultures() const { return cultures_; }
     const std::vector<QPointer<TThermoLEDDisplay>>& LEDDisplays() const { return leds_; }
     scada::TAnalogTrend* Trend() const { return trend_; }
     QAction* ShowTrendItem() const { return showTrendItem_; }
@@ -155,7 +154,6 @@ private:
     void LayoutMapHeader();
     void PlaceMapTitle();
     void loadPlant();
-    void loadCultures();
     void loadPictograms();
     void startLinkProgram();
     void loadMap();
@@ -184,7 +182,6 @@ private:
     QWidget* mapTitleBevel_ = nullptr;
     QPushButton* newReliefBtn_ = nullptr;
     std::vector<QPointer<QLabel>> ledPanels_;
-    QStringList cultures_;
     QTimer dataBusTimer_;
     QScrollArea* mapScroll_ = nullptr;
     QWidget* map_ = nullptr;

@@ -4,7 +4,6 @@
 #include "utils/ApplicationTitle.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/MsgDlg.h"
-#include "workstation/model/ColorLegend.h"
 #include "workstation/model/HelpContexts.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PlantObject.h"
@@ -24,12 +23,12 @@
 #include "workstation/ui/SettingsPanel.h"
 #include "workstation/ui/WindowHelpers.h"
 
+#include "components/display/SpinEdit.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,20 +130,20 @@ void TFactoryMapControls::SilagePropertysOKClick()
         propertysPanel_->hide();
         return;
     }
-    const ObjectProperties values = propertysPanel_->Values();
+    const std::optional<ObjectProperties> typed = propertysPanel_->Values();
+    if (!typed)
+        return; // the panel stays open for a correction
+    const ObjectProperties& values = *typed;
     const QString culture = values.Culture.trimmed();
-    for (const QString& problem : {CheckCultureName(culture), CheckGrainClass(values.GrainClass),
-                                   CheckLabelText(values.LabelText)}) {
-        if (!problem.isEmpty()) {
-            reportError(problem); // the panel stays open for a correction
-            return;
-        }
+    if (const QString problem = CheckProperties(*o, values); !problem.isEmpty()) {
+        reportError(problem); // the panel stays open for a correction
+        return;
     }
     const EditResult result = ApplyProperties(*o, values, silagesPath());
     if (!result.Ok())
         reportError(result.Error);
-    else if (!culture.isEmpty() && cultures_.Add(culture))
-        saveCultures();
+    else if (!culture.isEmpty() && CheckCultureName(culture).isEmpty() && cultures_.Add(culture))
+        saveCultures(); // a longer culture kept as stored is no list entry
     propertysPanel_->hide();
     propertysObject_ = nullptr;
     if (form_.mapTitle_)
@@ -153,7 +152,10 @@ void TFactoryMapControls::SilagePropertysOKClick()
 
 void TFactoryMapControls::saveCultures()
 {
-    if (!cultures_.Save(CulturesFileName))
+    if (culturesRefused_)
+        reportError(QStringLiteral("Список культур не записан: файл ") + CulturesFileName +
+                    QStringLiteral(" не был прочитан при запуске программы."));
+    else if (!cultures_.Save(CulturesFileName))
         reportError(QStringLiteral("Не удалось записать список культур в файл ") +
                     CulturesFileName + QStringLiteral("."));
     propertysPanel_->SetCultures(cultures_.Items());
@@ -165,23 +167,26 @@ void TFactoryMapControls::CultureBoxChange()
     const QString text = box->currentText();
     if (cultureQuestion_ || text.isEmpty() || !text.startsWith(QLatin1Char('-')))
         return;
+    // The entry removed is the one the question names, whatever the combo had selected;
+    // a text that names no entry asks nothing.
+    const QString named = text.mid(1).trimmed();
+    if (cultures_.IndexOf(named) < 0)
+        return;
     const int selected = box->currentIndex();
-    if (selected < 0)
-        return; // nothing selected, nothing to delete
     cultureQuestion_ = true;
     const int answer = utils::MsgDlgCaption(QStringLiteral("Удаление культуры из списка"),
                                             QStringLiteral("Вы согласны удалить культуру ") +
-                                                text.mid(1) + QStringLiteral(" из списка ?"),
+                                                named + QStringLiteral(" из списка ?"),
                                             utils::mtConfirmation, utils::mbYes | utils::mbNo);
     if (answer == utils::mrYes) {
-        cultures_.Remove(box->itemText(selected));
+        cultures_.Remove(named);
         saveCultures();
         const QSignalBlocker block(box);
         box->setCurrentIndex(-1);
         box->setEditText(QString());
     } else {
         const QSignalBlocker block(box);
-        box->setEditText(box->itemText(selected));
+        box->setEditText(selected >= 0 ? box->itemText(selected) : named);
     }
     cultureQuestion_ = false;
 }
@@ -222,8 +227,10 @@ void TFactoryMapControls::SilageSettingsOKClick()
         settingsPanel_->hide();
         return;
     }
-    const EditResult result =
-        ApplySetpoints(*o, settingsPanel_->Values(), ColorLegend, silagesPath());
+    const std::optional<Setpoints> typed = settingsPanel_->Values();
+    if (!typed)
+        return; // the panel stays open for a correction
+    const EditResult result = ApplySetpoints(*o, *typed, silagesPath());
     if (!result.Ok()) {
         reportError(result.Error); // the panel stays open with what was typed
         return;
@@ -247,7 +254,7 @@ void TFactoryMapControls::SetSilageSettings()
     PlantObject* o = form_.selection_->SelectedSilage();
     if (!o || !copied_)
         return;
-    const EditResult result = ApplySetpoints(*o, copied_->Values, ColorLegend, silagesPath());
+    const EditResult result = ApplySetpoints(*o, copied_->Values, silagesPath());
     if (!result.Ok())
         reportError(result.Error);
     else
@@ -258,8 +265,7 @@ void TFactoryMapControls::SetSettingsInBuild()
 {
     if (!copied_)
         return;
-    const EditResult result =
-        ApplySetpointsToBuild(*form_.model_, *copied_, ColorLegend, silagesPath());
+    const EditResult result = ApplySetpointsToBuild(*form_.model_, *copied_, silagesPath());
     if (!result.Ok())
         reportError(result.Error);
     else if (PlantObject* o = form_.selection_->SelectedSilage())
@@ -315,6 +321,9 @@ bool TFactoryMapControls::adminGranted(const QString& caption, const QString& pr
 
 void TFactoryMapControls::SensorPropertysOKClick()
 {
+    const std::optional<double> correction = sensorPanel_->MT()->ConfirmedValue();
+    if (!correction)
+        return; // the panel stays open for a correction
     sensorPanel_->hide();
     PlantObject* o = sensorObject_;
     sensorObject_ = nullptr;
@@ -328,7 +337,7 @@ void TFactoryMapControls::SensorPropertysOKClick()
     MessageEditDialogs dialogs;
     ApplySensorProperties(*form_.model_, form_.core_ ? &form_.core_->Buses : nullptr,
                           RefOf(*o->GetTSB(0)), 0, sensorPanel_->SensorOnline()->isChecked(),
-                          sensorPanel_->MT()->value(), lavalierPath(), dialogs);
+                          *correction, lavalierPath(), dialogs);
 }
 
 void TFactoryMapControls::SettingsBtnClick()
@@ -380,7 +389,10 @@ void TFactoryMapControls::SettingsOKClick()
         if (form_.core_ && form_.sound_)
             ReevaluateAlarmSound(form_.core_->Alarms, *form_.sound_);
     };
-    const QStringList failures = ApplySettings(form_.settings_, adminPanel_->Values(), targets);
+    const std::optional<SettingsValues> typed = adminPanel_->Values();
+    if (!typed)
+        return; // the panel stays open for a correction
+    const QStringList failures = ApplySettings(form_.settings_, *typed, targets);
     adminPanel_->hide();
     adminPanel_->Fill(SettingsValuesOf(form_.settings_));
     if (!failures.isEmpty())

@@ -4,9 +4,11 @@
 #include "workstation/model/ObjectEdits.h"
 #include "workstation/poll/TSBPropertyEdits.h"
 
+#include "components/display/SpinEdit.h"
+#include "utils/Numeric.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ws {
@@ -37,14 +41,27 @@ QSpinBox* SpinBox(QWidget* parent, const QString& name, int low, int high)
     return box;
 }
 
-QDoubleSpinBox* RateBox(QWidget* parent, const QString& name)
+// A field the dispatcher types a number into: the comma or the point as the decimal
+// separator, the typed text confirmed before an arrow steps it.
+display::TSpinEdit* NumberEdit(QWidget* parent, const QString& name, double low, double high,
+                               double increment)
 {
-    auto* box = new QDoubleSpinBox(parent);
-    box->setObjectName(name);
-    box->setRange(0.0, MaxRate);
-    box->setSingleStep(0.05);
-    box->setDecimals(2);
-    return box;
+    auto* edit = new display::TSpinEdit(parent);
+    edit->setObjectName(name);
+    // The workstation writes decimals with a comma.
+    edit->SetDecimalSeparator(QLatin1Char(','));
+    edit->SetMinValue(low);
+    edit->SetMaxValue(high);
+    edit->SetIncrement(increment);
+    return edit;
+}
+
+// The typed whole number (truncated, as the tables hold it); nothing after the edit
+// reported text that is not a number.
+std::optional<int> WholeNumber(display::TSpinEdit& edit)
+{
+    const std::optional<double> v = edit.ConfirmedValue();
+    return v ? std::optional<int>(int(std::trunc(*v))) : std::nullopt;
 }
 
 } // namespace
@@ -168,7 +185,7 @@ TSilagePropertysPanel::TSilagePropertysPanel(QWidget* parent)
     length_->setEnabled(false);
     width_ = SpinBox(this, QStringLiteral("SilageWidth"), -32768, 32767);
     width_->setEnabled(false);
-    capacity_ = SpinBox(this, QStringLiteral("SilageCapacity"), 0, 99999999);
+    capacity_ = NumberEdit(this, QStringLiteral("SilageCapacity"), 0, 99999999, 1);
     tsbCount_ = SpinBox(this, QStringLiteral("TSBCount"), 0, 100);
     tsbCount_->setEnabled(false);
     Fields()->addRow(QStringLiteral("Номер:"), number_);
@@ -201,34 +218,39 @@ void TSilagePropertysPanel::Fill(const ObjectProperties& p, const QString& group
     group_->setText(group);
     {
         const QSignalBlocker block(cultureBox_);
+        // A stored culture is shown whole even when the list lacks it or it is longer
+        // than a list entry, so that saving the other properties keeps it.
+        cultureBox_->lineEdit()->setMaxLength(std::max<int>(CultureNameLength, p.Culture.size()) +
+                                              1);
         cultureBox_->setCurrentIndex(cultureBox_->findText(p.Culture, Qt::MatchExactly));
         if (cultureBox_->currentIndex() < 0)
-            cultureBox_->setEditText(QString());
+            cultureBox_->setEditText(p.Culture);
     }
     classBox_->setEditText(p.GrainClass);
     label_->setText(p.LabelText);
     form_->setCurrentIndex(form >= 0 && form < form_->count() ? form : -1);
     length_->setValue(sizeL);
     width_->setValue(sizeW);
-    capacity_->setValue(p.Capacity);
+    capacity_->SetValue(p.Capacity);
     tsbCount_->setValue(tsbCount);
 }
 
-ObjectProperties TSilagePropertysPanel::Values() const
+std::optional<ObjectProperties> TSilagePropertysPanel::Values() const
 {
-    return {number_->text(), cultureBox_->currentText(), classBox_->currentText(), label_->text(),
-            capacity_->value()};
+    const std::optional<int> capacity = WholeNumber(*capacity_);
+    if (!capacity)
+        return std::nullopt;
+    return ObjectProperties{number_->text(), cultureBox_->currentText(), classBox_->currentText(),
+                            label_->text(), *capacity};
 }
 
 TSilageSettingsPanel::TSilageSettingsPanel(QWidget* parent)
     : TMapPanel(QStringLiteral("SilageSettings"), QStringLiteral("  Температурные уставки"), parent)
 {
-    // The limits are checked against the legend's range when OK is pressed, so a value
-    // outside it can be typed and is then refused with a message.
-    tmax_ = SpinBox(this, QStringLiteral("Tmax"), -999, 999);
-    tmin_ = SpinBox(this, QStringLiteral("Tmin"), -999, 999);
-    tinc_ = RateBox(this, QStringLiteral("Tinc"));
-    tdec_ = RateBox(this, QStringLiteral("Tdec"));
+    tmax_ = NumberEdit(this, QStringLiteral("Tmax"), LowestSetpoint, HighestSetpoint, 1);
+    tmin_ = NumberEdit(this, QStringLiteral("Tmin"), LowestSetpoint, HighestSetpoint, 1);
+    tinc_ = NumberEdit(this, QStringLiteral("Tinc"), 0.0, MaxRate, 0.05);
+    tdec_ = NumberEdit(this, QStringLiteral("Tdec"), 0.0, MaxRate, 0.05);
     Fields()->addRow(QStringLiteral("Максимальная температура, °C:"), tmax_);
     Fields()->addRow(QStringLiteral("Минимальная температура, °C:"), tmin_);
     Fields()->addRow(QStringLiteral("Допустимый рост, °C/час:"), tinc_);
@@ -237,15 +259,23 @@ TSilageSettingsPanel::TSilageSettingsPanel(QWidget* parent)
 
 void TSilageSettingsPanel::Fill(const Setpoints& s)
 {
-    tmax_->setValue(s.TMAX);
-    tmin_->setValue(s.TMIN);
-    tinc_->setValue(s.TINC);
-    tdec_->setValue(s.TDEC);
+    tmax_->SetValue(s.TMAX);
+    tmin_->SetValue(s.TMIN);
+    tinc_->SetValue(s.TINC);
+    tdec_->SetValue(s.TDEC);
 }
 
-Setpoints TSilageSettingsPanel::Values() const
+std::optional<Setpoints> TSilageSettingsPanel::Values() const
 {
-    return {tmin_->value(), tmax_->value(), tinc_->value(), tdec_->value()};
+    // Read in the panel's order; the first text that is not a number is reported and
+    // nothing is taken.
+    const std::optional<int> tmax = WholeNumber(*tmax_);
+    const std::optional<int> tmin = tmax ? WholeNumber(*tmin_) : std::nullopt;
+    const std::optional<double> tinc = tmin ? tinc_->ConfirmedValue() : std::nullopt;
+    const std::optional<double> tdec = tinc ? tdec_->ConfirmedValue() : std::nullopt;
+    if (!tdec)
+        return std::nullopt;
+    return Setpoints{*tmin, *tmax, *tinc, *tdec};
 }
 
 TSensorPropertysPanel::TSensorPropertysPanel(QWidget* parent)
@@ -257,11 +287,13 @@ TSensorPropertysPanel::TSensorPropertysPanel(QWidget* parent)
     deviceNo_->setObjectName(QStringLiteral("DeviceNo"));
     online_ = new QCheckBox(QStringLiteral("Датчик включен"), this);
     online_->setObjectName(QStringLiteral("SensorOnline"));
-    mt_ = new QDoubleSpinBox(this);
-    mt_->setObjectName(QStringLiteral("MT"));
-    mt_->setRange(-MaxSensorCorrection, MaxSensorCorrection);
-    mt_->setSingleStep(0.1);
-    mt_->setDecimals(1);
+    mt_ = NumberEdit(this, QStringLiteral("MT"), -MaxSensorCorrection, MaxSensorCorrection, 0.1);
+    // The offset is kept to one decimal: a step shows what will be stored.
+    const auto roundStep = [this] {
+        mt_->SetValue(double(utils::RoundToDigits(1, mt_->AcceptedValue())));
+    };
+    connect(mt_, &display::TSpinEdit::OnIncrement, this, roundStep);
+    connect(mt_, &display::TSpinEdit::OnDecrement, this, roundStep);
     Fields()->addRow(QStringLiteral("Термоподвеска №:"), tsbNo_);
     Fields()->addRow(QStringLiteral("Устройство №:"), deviceNo_);
     Fields()->addRow(QString(), online_);
@@ -273,7 +305,7 @@ void TSensorPropertysPanel::Fill(int tsbNumber, int address, bool enabled, doubl
     tsbNo_->setText(QString::number(tsbNumber));
     deviceNo_->setText(QString::number(address));
     online_->setChecked(enabled);
-    mt_->setValue(enabled ? mt : 0.0);
+    mt_->SetValue(enabled ? mt : 0.0);
 }
 
 } // namespace ws

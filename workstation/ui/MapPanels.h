@@ -5,15 +5,19 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace display {
+class TSpinEdit;
+}
 
 namespace ws {
 
@@ -64,14 +68,15 @@ public:
     QComboBox* CultureBox() const { return cultureBox_; }
     QComboBox* CultureClassBox() const { return classBox_; }
     QLineEdit* SilageLabel() const { return label_; }
-    QSpinBox* SilageCapacity() const { return capacity_; }
+    display::TSpinEdit* SilageCapacity() const { return capacity_; }
 
     void SetCultures(const QStringList& cultures);
     // Fills the fields; the culture list entry equal to the culture is selected (none
     // when absent).
     void Fill(const ObjectProperties& p, const QString& group, int form, int sizeL, int sizeW,
               int tsbCount);
-    ObjectProperties Values() const;
+    // Nothing when a number field holds text that is not a number (it has said so).
+    std::optional<ObjectProperties> Values() const;
 
 private:
     QLineEdit* number_;
@@ -82,7 +87,7 @@ private:
     QComboBox* form_;
     QSpinBox* length_;
     QSpinBox* width_;
-    QSpinBox* capacity_;
+    display::TSpinEdit* capacity_;
     QSpinBox* tsbCount_;
 };
 
@@ -93,19 +98,21 @@ class TSilageSettingsPanel : public TMapPanel
 public:
     explicit TSilageSettingsPanel(QWidget* parent);
 
-    QSpinBox* Tmax() const { return tmax_; }
-    QSpinBox* Tmin() const { return tmin_; }
-    QDoubleSpinBox* Tinc() const { return tinc_; }
-    QDoubleSpinBox* Tdec() const { return tdec_; }
+    display::TSpinEdit* Tmax() const { return tmax_; }
+    display::TSpinEdit* Tmin() const { return tmin_; }
+    display::TSpinEdit* Tinc() const { return tinc_; }
+    display::TSpinEdit* Tdec() const { return tdec_; }
 
     void Fill(const Setpoints& s);
-    Setpoints Values() const;
+    // What was typed (the limits truncated to whole degrees); nothing when a field holds
+    // text that is not a number (it has said so).
+    std::optional<Setpoints> Values() const;
 
 private:
-    QSpinBox* tmax_;
-    QSpinBox* tmin_;
-    QDoubleSpinBox* tinc_;
-    QDoubleSpinBox* tdec_;
+    display::TSpinEdit* tmax_;
+    display::TSpinEdit* tmin_;
+    display::TSpinEdit* tinc_;
+    display::TSpinEdit* tdec_;
 };
 
 // "Датчик": the suspension and device numbers, the sensor in use and its correction.
@@ -116,7 +123,7 @@ public:
     explicit TSensorPropertysPanel(QWidget* parent);
 
     QCheckBox* SensorOnline() const { return online_; }
-    QDoubleSpinBox* MT() const { return mt_; }
+    display::TSpinEdit* MT() const { return mt_; }
 
     void Fill(int tsbNumber, int address, bool enabled, double mt);
 
@@ -124,7 +131,7 @@ private:
     QLineEdit* tsbNo_;
     QLineEdit* deviceNo_;
     QCheckBox* online_;
-    QDoubleSpinBox* mt_;
+    display::TSpinEdit* mt_;
 };
 
 } // namespace ws

@@ -1134,6 +1134,7 @@ void TReportForm::PrintBtnClick(int mode)
     RefreshSilageTrend();
     RefreshLevelTrend();
 
+    std::vector<BuildingReport> reports;
     for (const BuildReport& report : moment_.Builds) {
         if (report.LeftOut > 0)
             Message(QStringLiteral("В строении %1 больше %2 объектов: %3 из них не вошли в отчёт.")
@@ -1141,35 +1142,33 @@ void TReportForm::PrintBtnClick(int mode)
                         .arg(SilageReportCount)
                         .arg(report.LeftOut),
                     utils::mtWarning);
-        const QString table = QDir(folder).filePath(QRBuildFileName(report.Build));
-        try {
-            if (mode == 2) {
-                printBuilding(printer, report.Build, table, s.ColoredPrint);
-            } else {
+        reports.push_back({QDir(folder).filePath(QRBuildFileName(report.Build)), report.LevelCount,
+                           titlesOf(report.Build)});
+    }
+    const auto removeTables = [&reports] {
+        for (const BuildingReport& report : reports)
+            QFile::remove(report.TablePath);
+    };
+    try {
+        if (mode == 2) {
+            // Every building in one document: a file output keeps them all, in order.
+            PaintTemperatureReports(printer, reports, s.ColoredPrint);
+        } else {
+            for (const BuildingReport& report : reports) {
                 QPrintPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                        [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });
+                        [&](QPrinter* p) { PaintTemperatureReports(*p, {report}, true); });
                 utils::RunModalDialog(preview, QDialog::Rejected, preview.windowTitle());
             }
-        } catch (const std::exception& e) {
-            QFile::remove(table);
-            Message(PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what()),
-                    utils::mtError);
-            return;
         }
-        QFile::remove(table);
+    } catch (const std::exception& e) {
+        removeTables();
+        Message(PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what()),
+                utils::mtError);
+        return;
     }
-}
-
-void TReportForm::printBuilding(QPrinter& printer, int build, const QString& tablePath,
-                                bool colored)
-{
-    int levelCount = 0;
-    for (const BuildReport& report : moment_.Builds)
-        if (report.Build == build)
-            levelCount = report.LevelCount;
-    PaintTemperatureReport(printer, tablePath, levelCount, titlesOf(build), colored);
+    removeTables();
 }
 
 } // namespace ws

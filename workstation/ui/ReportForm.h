@@ -193,7 +193,6 @@ private:
     void SelectGroupBtnClick();
     void GroupListDblClick(int row);
     void hideLists();
-    void printBuilding(QPrinter& printer, int build, const QString& tablePath, bool colored);
     PrintedReportTitles titlesOf(int build) const;
     std::vector<int> chosenBuildings() const;
     void setTables(scada::TRBTable* objects, scada::TRBTable* levels);

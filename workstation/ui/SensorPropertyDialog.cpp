@@ -81,13 +81,10 @@ void TSensorPropertyDialog::MTChange()
 
 std::optional<double> TSensorPropertyDialog::TypedCorrection() const
 {
-    QString text = mt_->text().trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::abs(v) > MaxSensorCorrection)
+    const std::optional<double> v = mt_->TypedValue();
+    if (!v || std::abs(*v) > MaxSensorCorrection)
         return std::nullopt;
-    return double(utils::RoundToDigits(1, v));
+    return double(utils::RoundToDigits(1, *v));
 }
 
 void TSensorPropertyDialog::accept()

@@ -1,5 +1,7 @@
 #include "workstation/ui/SettingsPanel.h"
 
+#include "components/display/SpinEdit.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,8 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace ws {
 
@@ -109,28 +112,33 @@ QCheckBox* TSettingsPanel::checkBox(const QString& name, const QString& caption)
     return box;
 }
 
-QSpinBox* TSettingsPanel::marginBox(const QString& name, int low, int high)
+display::TSpinEdit* TSettingsPanel::marginBox(const QString& name, int low, int high)
 {
-    auto* box = new QSpinBox(this);
-    box->setObjectName(name);
-    box->setRange(low, high);
-    box->setSuffix(QStringLiteral(" мм"));
-    connect(box, &QSpinBox::valueChanged, this, [this, box] { PageMarginChange(box); });
-    return box;
+    auto* edit = new display::TSpinEdit(this);
+    edit->setObjectName(name);
+    // The workstation writes decimals with a comma; either separator is read.
+    edit->SetDecimalSeparator(QLatin1Char(','));
+    edit->SetMinValue(low);
+    edit->SetMaxValue(high);
+    connect(edit, &display::TSpinEdit::OnChange, this, [this, edit] { PageMarginChange(edit); });
+    return edit;
 }
 
-void TSettingsPanel::PageMarginChange(QSpinBox* changed)
+void TSettingsPanel::PageMarginChange(display::TSpinEdit* changed)
 {
     if (filling_)
         return;
     changed_ = true;
-    QSpinBox* other = changed == left_ ? right_ : changed == right_ ? left_ : nullptr;
-    if (!other)
+    display::TSpinEdit* other = changed == left_ ? right_ : changed == right_ ? left_ : nullptr;
+    // Text being typed that is not a number yet changes nothing else.
+    const std::optional<double> typed = changed->TypedValue();
+    if (!other || !typed)
         return;
-    const int kept = KeepMarginSum(changed->value(), other->value());
-    if (kept != other->value()) {
+    const int otherValue = int(std::trunc(other->TypedValue().value_or(other->AcceptedValue())));
+    const int kept = KeepMarginSum(int(std::trunc(*typed)), otherValue);
+    if (kept != otherValue) {
         const QSignalBlocker block(other);
-        other->setValue(kept);
+        other->SetValue(kept);
     }
 }
 
@@ -142,27 +150,37 @@ void TSettingsPanel::Fill(const SettingsValues& v)
     interfaceAlarmOff_->setChecked(v.InterfaceAlarmOff);
     deviceAlarmOff_->setChecked(v.DeviceAlarmOff);
     closeDisabled_->setChecked(v.CloseDisabled);
-    left_->setValue(v.LeftMargin);
-    right_->setValue(v.RightMargin);
-    top_->setValue(v.TopMargin);
-    bottom_->setValue(v.BottomMargin);
+    left_->SetValue(v.LeftMargin);
+    right_->SetValue(v.RightMargin);
+    top_->SetValue(v.TopMargin);
+    bottom_->SetValue(v.BottomMargin);
     coloredPrint_->setChecked(v.ColoredPrint);
     filling_ = false;
     changed_ = false;
 }
 
-SettingsValues TSettingsPanel::Values() const
+std::optional<SettingsValues> TSettingsPanel::Values() const
 {
-    return {speakerTA_->isChecked(),
-            speakerHA_->isChecked(),
-            interfaceAlarmOff_->isChecked(),
-            deviceAlarmOff_->isChecked(),
-            closeDisabled_->isChecked(),
-            left_->value(),
-            right_->value(),
-            top_->value(),
-            bottom_->value(),
-            coloredPrint_->isChecked()};
+    // Each margin as typed, truncated to whole millimetres; the first one that is not a
+    // number is reported and nothing is taken.
+    int margins[4] = {};
+    display::TSpinEdit* const edits[4] = {left_, right_, top_, bottom_};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<double> v = edits[i]->ConfirmedValue();
+        if (!v)
+            return std::nullopt;
+        margins[i] = int(std::trunc(*v));
+    }
+    return SettingsValues{speakerTA_->isChecked(),
+                          speakerHA_->isChecked(),
+                          interfaceAlarmOff_->isChecked(),
+                          deviceAlarmOff_->isChecked(),
+                          closeDisabled_->isChecked(),
+                          margins[0],
+                          margins[1],
+                          margins[2],
+                          margins[3],
+                          coloredPrint_->isChecked()};
 }
 
 } // namespace ws

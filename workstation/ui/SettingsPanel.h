@@ -8,9 +8,14 @@
 
 #include <QFrame>
 
+#include <optional>
+
 class QCheckBox;
 class QPushButton;
-class QSpinBox;
+
+namespace display {
+class TSpinEdit;
+}
 
 namespace ws {
 
@@ -21,7 +26,8 @@ public:
     explicit TSettingsPanel(QWidget* parent);
 
     void Fill(const SettingsValues& values);
-    SettingsValues Values() const;
+    // Nothing when a margin holds text that is not a number (the edit has said so).
+    std::optional<SettingsValues> Values() const;
     // Any click on a check box or change of a margin since the last Fill.
     bool SettingsChanged() const { return changed_; }
 
@@ -35,18 +41,18 @@ Q_SIGNALS:
 
 private:
     QCheckBox* checkBox(const QString& name, const QString& caption);
-    QSpinBox* marginBox(const QString& name, int low, int high);
-    void PageMarginChange(QSpinBox* changed);
+    display::TSpinEdit* marginBox(const QString& name, int low, int high);
+    void PageMarginChange(display::TSpinEdit* changed);
 
     QCheckBox* speakerTA_;
     QCheckBox* speakerHA_;
     QCheckBox* interfaceAlarmOff_;
     QCheckBox* deviceAlarmOff_;
     QCheckBox* closeDisabled_;
-    QSpinBox* left_;
-    QSpinBox* right_;
-    QSpinBox* top_;
-    QSpinBox* bottom_;
+    display::TSpinEdit* left_;
+    display::TSpinEdit* right_;
+    display::TSpinEdit* top_;
+    display::TSpinEdit* bottom_;
     QCheckBox* coloredPrint_;
     QPushButton* ok_;
     QPushButton* cancel_;

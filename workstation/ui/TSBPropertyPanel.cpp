@@ -122,13 +122,10 @@ void TTSBPropertyPanel::Fill(const TTSBRecord& record)
 
 std::optional<int> TTSBPropertyPanel::TypedNumber() const
 {
-    QString text = tsbNo_->text().trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::abs(v) > 1e9)
+    const std::optional<double> v = tsbNo_->TypedValue();
+    if (!v || std::abs(*v) > 1e9)
         return std::nullopt;
-    return int(std::trunc(v));
+    return int(std::trunc(*v));
 }
 
 void TTSBPropertyPanel::keyPressEvent(QKeyEvent* event)

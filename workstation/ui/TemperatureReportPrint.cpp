@@ -30,9 +30,11 @@ struct ColumnSet
 class ReportPainter
 {
 public:
-    ReportPainter(QPrinter& printer, const PrintedReportTitles& titles, int levelCount,
-                  bool colored)
-        : printer_(printer), titles_(titles), levelCount_(levelCount), colored_(colored)
+    // Paints with `painter`, already begun on `printer`.
+    ReportPainter(QPrinter& printer, QPainter& painter, const PrintedReportTitles& titles,
+                  int levelCount, bool colored)
+        : printer_(printer), titles_(titles), levelCount_(levelCount), colored_(colored),
+          painter_(painter)
     {
         const QRectF page = printer.pageLayout().paintRect(QPageLayout::Millimeter);
         widthMm_ = page.width();
@@ -42,10 +44,6 @@ public:
 
     void Paint(const platform::DbfTable& table)
     {
-        if (!painter_.begin(&printer_))
-            throw std::runtime_error(
-                QString(QStringLiteral("не удалось начать печать ") + printer_.outputFileName())
-                    .toStdString());
         layoutColumns();
         const double summaryMm = (ReportLegendLines().size() + 4) * kRowMm;
         double y = paintTitle();
@@ -65,7 +63,6 @@ public:
             y = 0;
         }
         paintSummary(y + kRowMm);
-        painter_.end();
     }
 
 private:
@@ -195,7 +192,7 @@ private:
     double heightMm_ = 0;
     double pxPerMm_ = 1;
     std::vector<ColumnSet> sets_;
-    QPainter painter_;
+    QPainter& painter_;
 };
 
 } // namespace
@@ -247,11 +244,33 @@ void SetupReportPage(QPrinter& printer, const QMarginsF& marginsMm)
                                       QPageLayout::Millimeter));
 }
 
+void PaintTemperatureReports(QPrinter& printer, const std::vector<BuildingReport>& reports,
+                             bool colored)
+{
+    // Every table is read before the document starts: a table that cannot be read leaves
+    // no half-made document behind.
+    std::vector<platform::DbfTable> tables;
+    for (const BuildingReport& report : reports)
+        tables.push_back(platform::DbfTable::Open(report.TablePath));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(
+            QString(QStringLiteral("не удалось начать печать ") + printer.outputFileName())
+                .toStdString());
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        ReportPainter(printer, painter, reports[i].Titles,
+                      qBound(1, reports[i].LevelCount, ReportLevelCount), colored)
+            .Paint(tables[i]);
+    }
+    painter.end();
+}
+
 void PaintTemperatureReport(QPrinter& printer, const QString& tablePath, int levelCount,
                             const PrintedReportTitles& titles, bool colored)
 {
-    const platform::DbfTable table = platform::DbfTable::Open(tablePath);
-    ReportPainter(printer, titles, qBound(1, levelCount, ReportLevelCount), colored).Paint(table);
+    PaintTemperatureReports(printer, {{tablePath, levelCount, titles}}, colored);
 }
 
 void PrintTemperatureReportToPdf(const QString& pdfPath, const QString& tablePath, int levelCount,

@@ -8,6 +8,7 @@
 #include <QMarginsF>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -41,6 +42,20 @@ QColor LevelCellColor(const QString& text, bool colored);
 // cannot be read.
 void PaintTemperatureReport(QPrinter& printer, const QString& tablePath, int levelCount,
                             const PrintedReportTitles& titles, bool colored);
+
+// One building's report: its table and titles.
+struct BuildingReport
+{
+    QString TablePath;
+    int LevelCount = 0;
+    PrintedReportTitles Titles;
+};
+
+// Draws the reports of several buildings as one document, in the given order, each
+// building starting on a new page. Throws platform::DbfError when a table cannot be read
+// (before anything is drawn).
+void PaintTemperatureReports(QPrinter& printer, const std::vector<BuildingReport>& reports,
+                             bool colored);
 
 // Writes the report as a PDF file (A4 portrait, margins in millimetres).
 void PrintTemperatureReportToPdf(const QString& pdfPath, const QString& tablePath, int levelCount,

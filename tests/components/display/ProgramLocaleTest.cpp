@@ -40,10 +40,16 @@ TEST_P(ProgramLocaleTest, SpinEditReadsAndShowsTheComma)
     edit.SetBeep([&beeps] { ++beeps; });
     edit.selectAll();
     edit.del();
-    TypeInto(edit, QStringLiteral("12.,5"));
+    TypeInto(edit, QStringLiteral("12,5"));
     EXPECT_DOUBLE_EQ(edit.AcceptedValue(), 12.5);
     EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
-    EXPECT_EQ(beeps, 1); // the point is refused
+    // The point typed for the comma is read as it is meant.
+    edit.selectAll();
+    edit.del();
+    TypeInto(edit, QStringLiteral("1.5"));
+    EXPECT_DOUBLE_EQ(edit.AcceptedValue(), 1.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("1,5"));
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_P(ProgramLocaleTest, AxisLabelsPrintTheComma)

@@ -103,27 +103,54 @@ TEST_F(SpinEditTest, UpAtTheUpperBoundStaysAndStillFiresIncrement)
     EXPECT_EQ(decrements, 1);
 }
 
-TEST_F(SpinEditTest, CommaLocaleReadsCommaAndRefusesPoint)
+TEST_F(SpinEditTest, TheCommaAndThePointAreBothTheDecimalSeparator)
 {
-    edit.SetDecimalSeparator(QLatin1Char(','));
-    Clear();
-    Type(QStringLiteral("12.,5"));
-    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
-    EXPECT_EQ(beeps, 1);
-    Enter();
-    EXPECT_DOUBLE_EQ(edit.AcceptedValue(), 12.5);
-    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
+    struct Case
+    {
+        char separator;
+        const char* typed;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {',', "1.5", 1.5, "1,5"}, {',', "12,5", 12.5, "12,5"},    {'.', "12,5", 12.5, "12.5"},
+        {'.', "1.5", 1.5, "1.5"}, {',', "-0.25", -0.25, "-0,25"},
+    };
+    for (const Case& c : cases) {
+        edit.SetDecimalSeparator(QLatin1Char(c.separator));
+        Clear();
+        Type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.typed)) << "nothing refused";
+        Enter();
+        EXPECT_DOUBLE_EQ(edit.AcceptedValue(), c.value) << c.typed;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(SpinEditTest, StepAppliesToTheAcceptedValueNotTypedText)
+TEST_F(SpinEditTest, AStepAddsToWhatWasTyped)
 {
     edit.SetValue(5);
     edit.end(false);
     Type(QStringLiteral("9"));
     EXPECT_EQ(edit.text(), QStringLiteral("59"));
     Key(Qt::Key_Up);
-    EXPECT_EQ(edit.text(), QStringLiteral("6"));
-    EXPECT_EQ(edit.AcceptedValue(), 6);
+    EXPECT_EQ(edit.text(), QStringLiteral("60"));
+    EXPECT_EQ(edit.AcceptedValue(), 60);
+    EXPECT_EQ(increments, 1);
+
+    edit.SetDecimalSeparator(QLatin1Char(','));
+    edit.SetIncrement(0.1);
+    Clear();
+    Type(QStringLiteral("1,26"));
+    edit.Button()->OnUpClick(edit.Button()); // the arrow button, not the key
+    EXPECT_EQ(edit.text(), QStringLiteral("1,36"));
+    EXPECT_NEAR(edit.AcceptedValue(), 1.36, 1e-12);
+    Clear();
+    Type(QStringLiteral("1.26"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(edit.text(), QStringLiteral("1,16"));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(SpinEditTest, EscapeRestoresTheAcceptedValue)
@@ -136,10 +163,11 @@ TEST_F(SpinEditTest, EscapeRestoresTheAcceptedValue)
     EXPECT_EQ(edit.AcceptedValue(), 42);
 }
 
-TEST_F(SpinEditTest, BadTextIsReportedAndReplacedByMinValue)
+TEST_F(SpinEditTest, BadTextIsReportedAndRefused)
 {
     edit.SetMinValue(3);
     edit.SetMaxValue(10);
+    edit.SetValue(7);
     struct Case
     {
         const char* typed;
@@ -156,9 +184,20 @@ TEST_F(SpinEditTest, BadTextIsReportedAndReplacedByMinValue)
         Enter();
         ASSERT_EQ(errors.size(), 1) << c.typed;
         EXPECT_EQ(errors.front(), QString::fromUtf8(c.message));
-        EXPECT_EQ(edit.text(), QStringLiteral("3"));
-        EXPECT_EQ(edit.AcceptedValue(), 3);
+        // Never read as another number: the value in force stays.
+        EXPECT_EQ(edit.text(), QStringLiteral("7"));
+        EXPECT_EQ(edit.AcceptedValue(), 7);
     }
+    // Asked for the confirmed value (as a panel's OK does), bad text gives none.
+    errors.clear();
+    Clear();
+    Type(QStringLiteral("1ж"));
+    EXPECT_FALSE(edit.ConfirmedValue());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("7"));
+    Clear();
+    Type(QStringLiteral("8,5"));
+    EXPECT_EQ(edit.ConfirmedValue(), 8.5);
 }
 
 TEST_F(SpinEditTest, EditorDisabledRefusesTypingPasteAndCutButArrowsWork)

@@ -45,9 +45,9 @@ TEST(SpinValueRules, ValidCharactersWithEditorEnabled)
         char16_t key;
         bool valid;
     } cases[] = {
-        {u'0', true},  {u'9', true},  {u'+', true},  {u'-', true},  {u',', true},
-        {u'.', false}, {u'a', false}, {u'E', false}, {u' ', false}, {0x7F, false},
-        {8, true},     {13, true},    {27, true},    {u'ж', true}, // caught when read
+        {u'0', true}, {u'9', true},  {u'+', true},  {u'-', true},  {u',', true},
+        {u'.', true}, {u'a', false}, {u'E', false}, {u' ', false}, {0x7F, false},
+        {8, true},    {13, true},    {27, true},    {u'ж', true}, // caught when read
     };
     for (const Case& c : cases)
         EXPECT_EQ(rules.IsValidChar(QChar(c.key)), c.valid) << int(c.key);
@@ -73,11 +73,13 @@ TEST(SpinValueText, ParsesNumbersWithTheGivenSeparator)
         bool ok;
         double value;
     } cases[] = {
-        {"12,5", ',', true, 12.5}, {"12.5", ',', false, 0},  {"12.5", '.', true, 12.5},
-        {"007", '.', true, 7},     {" -3 ", '.', true, -3},  {"+4", '.', true, 4},
-        {"5.", '.', true, 5},      {".5", '.', true, 0.5},   {"1E3", '.', true, 1000},
-        {"", '.', false, 0},       {"-", '.', false, 0},     {"1-2", '.', false, 0},
-        {"12ж", '.', false, 0},    {"1e999", '.', false, 0}, {"1,000.5", '.', false, 0},
+        {"12,5", ',', true, 12.5}, {"12.5", ',', true, 12.5},  {"12.5", '.', true, 12.5},
+        {"12,5", '.', true, 12.5}, {"1.5", ',', true, 1.5},    {"1,2,3", ',', false, 0},
+        {"1.2,3", '.', false, 0},  {"abc", ',', false, 0},     {"007", '.', true, 7},
+        {" -3 ", '.', true, -3},   {"+4", '.', true, 4},       {"5.", '.', true, 5},
+        {".5", '.', true, 0.5},    {"1E3", '.', true, 1000},   {"", '.', false, 0},
+        {"-", '.', false, 0},      {"1-2", '.', false, 0},     {"12ж", '.', false, 0},
+        {"1e999", '.', false, 0},  {"1,000.5", '.', false, 0},
     };
     for (const Case& c : cases) {
         const auto value = ParseNumber(QString::fromUtf8(c.text), QLatin1Char(c.separator));

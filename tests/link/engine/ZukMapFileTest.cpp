@@ -3,6 +3,8 @@
 
 #include "link/engine/ZukMapFile.h"
 
+#include "support/NamedPipe.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +167,17 @@ TEST_F(ZukMapFileTest, LoadsAReadOnlyFileAndLeavesTheImageWhenMissing)
     ZukMapImage untouched = SampleImage();
     EXPECT_EQ(LoadZUKMap(untouched, dir.filePath("none.dat")), MapLoadResult::Missing);
     ExpectSameImage(untouched, sample);
+}
+
+TEST_F(ZukMapFileTest, APipeInTheMapsPlaceFailsAsAnUnreadableFile)
+{
+    ASSERT_TRUE(testsupport::MakeNamedPipe(Path()));
+    const ZukMapImage sample = SampleImage();
+    ZukMapImage image = sample;
+    MapLoadResult result = MapLoadResult::Loaded;
+    EXPECT_TRUE(testsupport::ReturnsWithin(Path(), [&] { result = LoadZUKMap(image, Path()); }));
+    EXPECT_EQ(result, MapLoadResult::Failed);
+    ExpectSameImage(image, sample);
 }
 
 TEST_F(ZukMapFileTest, OnlyAnExplicitSaveCreatesTheFile)

@@ -1,6 +1,7 @@
 #include "utils/gui/Picture.h"
 #include "utils/gui/JpegDecoder.h"
 
+#include "support/NamedPipe.h"
 #include "utils/PrintQString.h"
 
 #include <QFile>
@@ -172,6 +173,21 @@ TEST(PictureTest, LoadsJpegAndBitmapFilesByExtension)
     EXPECT_TRUE(error.contains(QStringLiteral("broken.jpg"))) << error.toStdString();
     EXPECT_TRUE(LoadPicture(dir.filePath(QStringLiteral("missing.jpg")), &error).isNull());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(PictureTest, APipeInAPicturesPlaceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Logo.bmp", "Frame1.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(testsupport::MakeNamedPipe(path));
+        QImage image;
+        QString error;
+        EXPECT_TRUE(testsupport::ReturnsWithin(path, [&] { image = LoadPicture(path, &error); }));
+        EXPECT_TRUE(image.isNull());
+        EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    }
 }
 
 TEST(PictureTest, DrawImageFileDrawsOnlyLowerCaseBmpAndIco)

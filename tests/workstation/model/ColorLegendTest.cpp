@@ -92,7 +92,7 @@ TEST(ColorLegendBytes, LayoutIsLittleEndianBandByBand)
     EXPECT_FALSE(DecodeColorLegend(bytes + '\0'));
 }
 
-TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndWritesNothing)
+TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndMakesTheFile)
 {
     TColorLegend installed = NumberedLegend();
     installed.Bands[3].Color = 0xABCDEF;
@@ -105,12 +105,11 @@ TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndWritesNo
     EXPECT_EQ(legend, expected);
     EXPECT_EQ(legend.Bands[0], (TColorBand{-10, -5, 0x100}));
     EXPECT_EQ(legend.Bands[15], (TColorBand{65, 80, 0x10F}));
-    EXPECT_FALSE(QFile::exists(dat())) << "written only when the user changes the legend";
+    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected)) << "made at the first start";
     EXPECT_EQ(ReadAll(def()), EncodeColorLegend(installed));
     EXPECT_TRUE(messages.texts.isEmpty());
 
-    // Once saved, the next start reads the file and lowers band 0 to -30 in memory only.
-    ASSERT_TRUE(SaveColorLegend(legend, dat()));
+    // The next start reads the file and lowers band 0 to -30 in memory only.
     TColorLegend next;
     ASSERT_TRUE(LoadColorLegend(next, dat(), def()));
     EXPECT_EQ(next.Bands[0].Lower, -30);
@@ -124,18 +123,19 @@ TEST_F(LegendFiles, MissingInstallationLegendKeepsColoursSilently)
     legend.Bands[2].Color = 0x123456;
     EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
     EXPECT_EQ(legend.Bands[2], (TColorBand{0, 5, 0x123456}));
-    EXPECT_FALSE(QFile::exists(dat()));
+    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(legend));
     EXPECT_FALSE(QFile::exists(def()));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
-TEST_F(LegendFiles, DefaultButtonWithoutInstallationFileWritesNothing)
+TEST_F(LegendFiles, DefaultButtonWithoutInstallationFileMakesIt)
 {
     TColorLegend legend = NumberedLegend();
     legend.Bands[0].Lower = -30;
     EXPECT_FALSE(LoadColorLegend(legend, def(), def()));
     EXPECT_EQ(legend, NumberedLegend()); // default bounds, colours kept
-    EXPECT_FALSE(QFile::exists(def()));
+    EXPECT_EQ(ReadAll(def()), EncodeColorLegend(legend));
+    EXPECT_FALSE(QFile::exists(dat()));
 }
 
 TEST_F(LegendFiles, AShortLongOrImplausibleLegendIsReadAsItStandsAndKept)

@@ -2,9 +2,9 @@
 // building written to SILAGES.DBF (read back by python3-dbfread), the culture list in
 // code page 1251, and a failed write that leaves table and model as they were.
 
+#include "support/NamedPipe.h"
 #include "workstation/support/PlantFixtures.h"
 
-#include "workstation/model/ColorLegend.h"
 #include "workstation/model/CultureList.h"
 #include "workstation/model/ObjectEdits.h"
 #include "workstation/model/PlantObject.h"
@@ -23,13 +23,6 @@ using namespace wstest;
 
 namespace {
 
-TColorLegend DefaultLegend()
-{
-    TColorLegend legend = InstallationColorLegend();
-    legend.Bands[0].Lower = LegendBottomLower; // -30..80, as after a load
-    return legend;
-}
-
 struct BadSetpoints
 {
     const char* what;
@@ -42,7 +35,7 @@ class BadSetpointsTest : public ::testing::TestWithParam<BadSetpoints>
 
 TEST_P(BadSetpointsTest, IsRefusedWithAMessage)
 {
-    EXPECT_FALSE(CheckSetpoints(GetParam().values, DefaultLegend()).isEmpty()) << GetParam().what;
+    EXPECT_FALSE(CheckSetpoints(GetParam().values).isEmpty()) << GetParam().what;
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -52,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     PanelInput, BadSetpointsTest,
     ::testing::Values(BadSetpoints{"TMIN equal to TMAX", {20, 20, 0.25, 0.0}},
                       BadSetpoints{"TMIN above TMAX", {30, 20, 0.25, 0.0}},
-                      BadSetpoints{"TMIN below the legend", {-31, 20, 0.25, 0.0}},
-                      BadSetpoints{"TMAX above the legend", {0, 81, 0.25, 0.0}},
+                      BadSetpoints{"TMIN beyond the table column", {-1000, 20, 0.25, 0.0}},
+                      BadSetpoints{"TMAX beyond the table column", {0, 10000, 0.25, 0.0}},
                       BadSetpoints{"negative rise", {0, 35, -0.05, 0.0}},
                       BadSetpoints{"negative fall", {0, 35, 0.25, -1.0}},
                       BadSetpoints{"rise not a number", {0, 35, kNaN, 0.0}},
@@ -62,8 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetpointRulesTest, GoodValuesAndTextsPass)
 {
-    EXPECT_TRUE(CheckSetpoints({-30, 80, 0.0, 100.0}, DefaultLegend()).isEmpty());
-    EXPECT_TRUE(CheckSetpoints({-15, 35, 0.25, 0.0}, DefaultLegend()).isEmpty());
+    EXPECT_TRUE(CheckSetpoints({-30, 80, 0.0, 100.0}).isEmpty());
+    EXPECT_TRUE(CheckSetpoints({-15, 35, 0.25, 0.0}).isEmpty());
+    // Limits outside the colour legend's range are limits all the same.
+    EXPECT_TRUE(CheckSetpoints({-40, 35, 0.25, 0.0}).isEmpty());
+    EXPECT_TRUE(CheckSetpoints({-20, 95, 0.25, 0.0}).isEmpty());
+    EXPECT_TRUE(CheckSetpoints({LowestSetpoint, HighestSetpoint, 0.25, 0.0}).isEmpty());
     EXPECT_TRUE(CheckCultureName(QStringLiteral("Подсолнечник1")).isEmpty()); // 13
     EXPECT_TRUE(CheckGrainClass(QStringLiteral("Б2")).isEmpty());
 }
@@ -140,7 +137,7 @@ protected:
 TEST_F(ObjectEditsTest, SetpointsGoToTheWholeGroupAndItsRows)
 {
     PlantObject& silo = *model_.SilageSlots[2];
-    const EditResult r = ApplySetpoints(silo, {-5, 30, 0.5, 1.25}, DefaultLegend(), path_);
+    const EditResult r = ApplySetpoints(silo, {-5, 30, 0.5, 1.25}, path_);
     ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
     for (int id : {0, 1, 2}) {
         EXPECT_EQ(model_.SilageSlots[id]->TMAX, 30) << id;
@@ -162,7 +159,7 @@ TEST_F(ObjectEditsTest, CopiedSetpointsGoToEveryObjectOfTheBuilding)
     EXPECT_EQ(copied.Build, 1);
 
     int changed = 0;
-    const EditResult r = ApplySetpointsToBuild(model_, copied, DefaultLegend(), path_, &changed);
+    const EditResult r = ApplySetpointsToBuild(model_, copied, path_, &changed);
     ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
     EXPECT_EQ(changed, 4); // the building, its two silos and slot 4 on another screen
     for (int id : {0, 1, 2, 4}) {
@@ -181,13 +178,39 @@ TEST_F(ObjectEditsTest, BadInputChangesNothing)
 {
     const QByteArray before = ReadBytes(path_);
     PlantObject& silo = *model_.SilageSlots[1];
-    EXPECT_FALSE(ApplySetpoints(silo, {40, 30, 0.25, 0.0}, DefaultLegend(), path_).Ok());
+    EXPECT_FALSE(ApplySetpoints(silo, {40, 30, 0.25, 0.0}, path_).Ok());
     ObjectProperties p = PropertiesOf(silo);
     p.Culture = QStringLiteral("Очень длинная культура");
     EXPECT_FALSE(ApplyProperties(silo, p, path_).Ok());
     EXPECT_EQ(silo.TMAX, 35);
     EXPECT_TRUE(silo.Culture.isEmpty());
     EXPECT_EQ(ReadBytes(path_), before);
+}
+
+TEST_F(ObjectEditsTest, StoredValuesBeyondTheListsAreSavedUnchanged)
+{
+    // An object stored with a limit below the colour legend and a culture longer than a
+    // list entry (the table's column holds 15 characters).
+    PlantObject& silo = *model_.SilageSlots[2];
+    const QString culture = QStringLiteral("Пшеница озимая2"); // 15
+    silo.SetLimits(-40, 30, 0.25, 0.0);
+    silo.SetGroupCulture(culture);
+
+    EditResult r = ApplySetpoints(silo, SetpointsOf(silo), path_);
+    ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+    EXPECT_EQ(RowOf(2).value("TMIN").toInt(), -40);
+
+    ObjectProperties p = PropertiesOf(silo);
+    p.LabelText = QStringLiteral("Семенной");
+    r = ApplyProperties(silo, p, path_);
+    ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+    EXPECT_EQ(RowOf(2).value("CULTURE").toString(), culture);
+    EXPECT_EQ(RowOf(2).value("LABEL").toString(), QStringLiteral("Семенной"));
+
+    // A new culture of that length is still refused.
+    p.Culture = QStringLiteral("Пшеница яровая2");
+    EXPECT_FALSE(ApplyProperties(silo, p, path_).Ok());
+    EXPECT_EQ(silo.Culture, culture);
 }
 
 TEST_F(ObjectEditsTest, AMissingRowLeavesTableAndModelAsTheyWere)
@@ -202,7 +225,7 @@ TEST_F(ObjectEditsTest, AMissingRowLeavesTableAndModelAsTheyWere)
     const QString path = WriteSilages(dir_.filePath("other"), rows);
     const QByteArray before = ReadBytes(path);
     PlantObject& target = *model_.SilageSlots[1];
-    const EditResult r = ApplySetpoints(target, {0, 20, 0.25, 0.0}, DefaultLegend(), path);
+    const EditResult r = ApplySetpoints(target, {0, 20, 0.25, 0.0}, path);
     EXPECT_FALSE(r.Ok());
     EXPECT_EQ(ReadBytes(path), before);
     for (int id : {0, 1, 2})
@@ -270,11 +293,68 @@ TEST(CultureListTest, RoundTripInCodePage1251)
     EXPECT_LT(read.IndexOf(QStringLiteral("Ёжевика")), read.IndexOf(QStringLiteral("Кукуруза")));
 }
 
+TEST(CultureListTest, RepeatedNamesAreReadOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(CulturesFileName);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xd0\xee\xe6\xfc\r\n\xd1\xee\xff\r\n\r\n\xd0\xee\xe6\xfc\r\n"); // Рожь Соя Рожь
+    file.close();
+    CultureList list;
+    ASSERT_TRUE(list.Load(path));
+    EXPECT_EQ(list.Items(), QStringList({QStringLiteral("Рожь"), QStringLiteral("Соя")}));
+}
+
+TEST(CultureListTest, AFileBeyondTheBoundIsRefusedWithAMessage)
+{
+    // Many thousands of lines: no culture list is that long. The list stays the default
+    // one and the reason is given.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(CulturesFileName);
+    QByteArray bytes;
+    for (int i = 0; bytes.size() <= CultureList::kMaxFileSize; ++i)
+        bytes += "C" + QByteArray::number(i) + "\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    CultureList list;
+    QString error;
+    EXPECT_FALSE(list.Load(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("слишком велик"))) << error.toStdString();
+    EXPECT_EQ(list.Items(), CultureList::DefaultCultures());
+
+    // Just below the bound it is read whole.
+    bytes.truncate(bytes.lastIndexOf("C", CultureList::kMaxFileSize - 1));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(list.Load(path, &error));
+    EXPECT_EQ(list.Items().size(), bytes.count('\n'));
+}
+
+TEST(CultureListTest, APipeInTheListsPlaceIsRefusedAsUnreadable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(CulturesFileName);
+    ASSERT_TRUE(testsupport::MakeNamedPipe(path));
+    CultureList list;
+    QString error;
+    bool loaded = true;
+    EXPECT_TRUE(testsupport::ReturnsWithin(path, [&] { loaded = list.Load(path, &error); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(error, QStringLiteral("Не удалось прочитать список культур из файла Cultures.dat."));
+    EXPECT_EQ(list.Items(), CultureList::DefaultCultures());
+}
+
 TEST(CultureListTest, AMissingFileKeepsTheDefaultList)
 {
     QTemporaryDir dir;
     CultureList list;
-    EXPECT_FALSE(list.Load(dir.filePath("none.dat")));
+    QString error;
+    EXPECT_FALSE(list.Load(dir.filePath("none.dat"), &error));
+    EXPECT_TRUE(error.isEmpty()) << "no message for a missing list";
     EXPECT_EQ(list.Items(), CultureList::DefaultCultures());
 }
 

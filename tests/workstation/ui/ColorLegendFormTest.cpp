@@ -127,17 +127,13 @@ TEST_F(LegendEditor, RestoreUndoesAndCloseSavesOnlyAChange)
     EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
 }
 
-TEST_F(LegendEditor, WithoutALegendFileOnlyAChangeWritesOne)
+TEST_F(LegendEditor, WithoutALegendFileTheLoadMakesItAndTheEditorSavesChanges)
 {
     ASSERT_TRUE(QFile::remove(dat()));
     TColorLegend fresh;
     EXPECT_FALSE(LoadColorLegend(fresh, dat(), def())) << "the default legend, not read";
+    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(fresh)) << "made at the first start";
     delete form;
-    form = new TColorLegendForm(fresh, dat(), def());
-    form->FormCloseBtn()->click();
-    form = nullptr;
-    EXPECT_FALSE(QFile::exists(dat()));
-
     form = new TColorLegendForm(fresh, dat(), def());
     form->SetColorChooser([](uint32_t) { return std::optional<uint32_t>(0x00FF00); });
     form->ShapeMouseDown(4);

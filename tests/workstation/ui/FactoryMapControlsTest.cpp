@@ -10,11 +10,14 @@
 #include "workstation/support/EventRows.h"
 #include "workstation/support/PlantFixtures.h"
 
+#include "components/display/SpinEdit.h"
+
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
+#include "utils/ProgramLocale.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
@@ -44,8 +47,10 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -215,19 +220,19 @@ TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
     Item("SilageSettingsItem")->trigger();
     QWidget* panel = Find<QWidget>("SilageSettings");
     ASSERT_FALSE(panel->isHidden());
-    EXPECT_EQ(Find<QSpinBox>("Tmax")->value(), silo->TMAX);
+    EXPECT_EQ(Find<display::TSpinEdit>("Tmax")->AcceptedValue(), silo->TMAX);
     const QByteArray before = wstest::ReadBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF"));
 
-    Find<QSpinBox>("Tmin")->setValue(40);
-    Find<QSpinBox>("Tmax")->setValue(30);
+    Find<QLineEdit>("Tmin")->setText("40");
+    Find<QLineEdit>("Tmax")->setText("30");
     Find<QPushButton>("SilageSettingsOK")->click();
     EXPECT_EQ(questions_, 1); // the refusal
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(wstest::ReadBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF")), before);
 
-    Find<QSpinBox>("Tmin")->setValue(-5);
-    Find<QSpinBox>("Tmax")->setValue(28);
-    Find<QDoubleSpinBox>("Tinc")->setValue(0.4);
+    Find<QLineEdit>("Tmin")->setText("-5");
+    Find<QLineEdit>("Tmax")->setText("28");
+    Find<QLineEdit>("Tinc")->setText("0,4");
     Find<QPushButton>("SilageSettingsOK")->click();
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(silo->TMAX, 28);
@@ -237,12 +242,143 @@ TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
     EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 0.4);
 }
 
+// The panels as the dispatcher types into them, with the programs' own locale (the decimal
+// comma): the point is a decimal separator too, a step adds to what was typed, and text
+// that is not a number is refused with a message, never read as some other number.
+class FactoryMapTypingTest : public FactoryMapControlsTest
+{
+protected:
+    void SetUp() override
+    {
+        utils::UseProgramLocale();
+        FactoryMapControlsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FactoryMapControlsTest::TearDown();
+        QLocale::setDefault(saved_);
+    }
+    // Keys as a keyboard sends them, over the field's whole text.
+    void TypeInto(const char* field, const QString& text)
+    {
+        QWidget* w = Find<QWidget>(field);
+        ASSERT_NE(w, nullptr);
+        Press(w, Qt::Key_A, QString(), Qt::ControlModifier);
+        for (const QChar c : text) {
+            const int key = c.isDigit()             ? Qt::Key_0 + c.digitValue()
+                            : c == QLatin1Char('.') ? int(Qt::Key_Period)
+                            : c == QLatin1Char(',') ? int(Qt::Key_Comma)
+                            : c == QLatin1Char('-') ? int(Qt::Key_Minus)
+                                                    : int(Qt::Key_unknown);
+            Press(w, key, QString(c));
+        }
+    }
+    static void Press(QWidget* w, int key, const QString& text,
+                      Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    QString TextOf(const char* field) { return Find<QLineEdit>(field)->text(); }
+
+    QLocale saved_;
+};
+
+TEST_F(FactoryMapTypingTest, SetpointsTypedWithAPointOrACommaAreTakenAsTyped)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    Item("SilageSettingsItem")->trigger();
+    QWidget* panel = Find<QWidget>("SilageSettings");
+    const QString table = QDir(work_).filePath("CommonDB/SILAGES.DBF");
+
+    // Not a number (pasted): refused with a message, nothing written, the panel stays.
+    const QByteArray before = wstest::ReadBytes(table);
+    Find<QLineEdit>("Tmin")->setText(QStringLiteral("abc"));
+    Find<QPushButton>("SilageSettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(wstest::ReadBytes(table), before);
+    EXPECT_NE(TextOf("Tmin"), QStringLiteral("abc"));
+
+    TypeInto("Tmin", QStringLiteral("-15"));  // below the colour legend: a limit all the same
+    TypeInto("Tmax", QStringLiteral("12,5")); // whole degrees: 12
+    TypeInto("Tinc", QStringLiteral("1.5"));
+    TypeInto("Tdec", QStringLiteral("1,26"));
+    Press(Find<QWidget>("Tdec"), Qt::Key_Up, QString()); // + 0,05
+    EXPECT_EQ(TextOf("Tdec"), QStringLiteral("1,31"));
+    Find<QPushButton>("SilageSettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    ASSERT_TRUE(panel->isHidden());
+    const QVariantMap row = SilageRow(silo->Slot);
+    EXPECT_EQ(row.value("TMIN").toInt(), -15);
+    EXPECT_EQ(row.value("TMAX").toInt(), 12);
+    EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(row.value("TDEC").toDouble(), 1.31);
+    EXPECT_EQ(silo->TMIN, -15);
+
+    // Reopened, the stored limits show and save unchanged.
+    Item("SilageSettingsItem")->trigger();
+    EXPECT_EQ(TextOf("Tmin"), QStringLiteral("-15"));
+    EXPECT_EQ(TextOf("Tinc"), QStringLiteral("1,5"));
+    Find<QPushButton>("SilageSettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_F(FactoryMapTypingTest, CapacityAndSensorOffsetTypedAsPeopleTypeThem)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    Item("SilagePropertysItem")->trigger();
+    TypeInto("SilageCapacity", QStringLiteral("12,5"));
+    Find<QPushButton>("SilagePropertysOK")->click();
+    EXPECT_EQ(questions_, 0);
+    EXPECT_EQ(SilageRow(silo->Slot).value("CAPACITY").toInt(), 12);
+
+    ws::TSilage* sensor = SelectFirst([](const ws::PlantObject& o) { return o.GetKind() == 1; });
+    Item("SensorPropertysItem")->trigger();
+    Find<QCheckBox>("SensorOnline")->setChecked(true);
+    TypeInto("MT", QStringLiteral("1,26"));
+    Press(Find<QWidget>("MT"), Qt::Key_Up, QString());
+    // 1,26 + 0,1, kept to the one decimal the offset is stored with.
+    EXPECT_EQ(TextOf("MT"), QStringLiteral("1,4"));
+    TypeInto("MT", QStringLiteral("1.5"));
+    password_ = QStringLiteral("demo");
+    Find<QPushButton>("SensorPropertysOK")->click();
+    EXPECT_EQ(questions_, 0);
+    EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 1.5);
+}
+
+TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
+{
+    password_ = QStringLiteral("demo");
+    Find<QPushButton>("SettingsBtn")->click();
+    QWidget* panel = Find<QWidget>("SettingsPanel");
+    ASSERT_FALSE(panel->isHidden());
+    const QByteArray before = wstest::ReadBytes("Norvell.ini");
+    Find<QLineEdit>("PageTopMargin")->setText(QStringLiteral("abc"));
+    Find<QPushButton>("SettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(wstest::ReadBytes("Norvell.ini"), before);
+
+    TypeInto("PageTopMargin", QStringLiteral("12,5"));
+    TypeInto("PageBottomMargin", QStringLiteral("20.5"));
+    Find<QPushButton>("SettingsOK")->click();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_TRUE(panel->isHidden());
+    const platform::IniFile ini("Norvell.ini");
+    EXPECT_EQ(ini.ReadInteger("ReportForm", "TopMargin", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("ReportForm", "BottomMargin", 0), 20);
+}
+
 TEST_F(FactoryMapControlsTest, ASelectionChangeClosesTheObjectPanels)
 {
     ws::TSilage* first = SelectFirst(IsSilo);
     const int tmax = first->TMAX;
     Item("SilageSettingsItem")->trigger();
-    Find<QSpinBox>("Tmax")->setValue(tmax - 1);
+    Find<QLineEdit>("Tmax")->setText(QString::number(tmax - 1));
     ASSERT_FALSE(Find<QWidget>("SilageSettings")->isHidden());
     SelectFirst([first](const ws::PlantObject& o) { return IsSilo(o) && &o != first; });
     EXPECT_TRUE(Find<QWidget>("SilageSettings")->isHidden());
@@ -269,8 +405,8 @@ TEST_F(FactoryMapControlsTest, NewSetpointsRecolourTheStripAtOnce)
     ASSERT_GT(shown.size(), 1);
 
     Item("SilageSettingsItem")->trigger();
-    Find<QSpinBox>("Tmin")->setValue(-5);
-    Find<QSpinBox>("Tmax")->setValue(20);
+    Find<QLineEdit>("Tmin")->setText("-5");
+    Find<QLineEdit>("Tmax")->setText("20");
     Find<QPushButton>("SilageSettingsOK")->click();
     ASSERT_EQ(silo->TMAX, 20);
     for (auto* led : shown) {
@@ -345,6 +481,47 @@ TEST_F(FactoryMapControlsTest, PropertiesAddAndDeleteCultures)
     EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
 }
 
+TEST_F(FactoryMapControlsTest, TheCultureDeletedIsTheOneTheQuestionNames)
+{
+    SelectFirst(IsSilo);
+    Item("SilagePropertysItem")->trigger();
+    QComboBox* culture = Find<QComboBox>("CultureBox");
+    culture->setCurrentIndex(culture->findText(QStringLiteral("Овёс")));
+    answer_ = utils::mrYes;
+    culture->setEditText(QStringLiteral("-Рожь")); // typed over the selected "Овёс"
+    EXPECT_EQ(questions_, 1);
+    EXPECT_FALSE(controls_->Cultures().Items().contains(QStringLiteral("Рожь")));
+    EXPECT_TRUE(controls_->Cultures().Items().contains(QStringLiteral("Овёс")));
+    QFile file("Cultures.dat");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("\xd0\xee\xe6\xfc")) << "Рожь is gone from the file";
+    EXPECT_TRUE(bytes.contains("\xce\xe2\xb8\xf1")) << "Овёс stays";
+
+    // A minus before a name not in the list asks nothing and deletes nothing.
+    const QStringList before = controls_->Cultures().Items();
+    culture->setEditText(QStringLiteral("-Тмин"));
+    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(controls_->Cultures().Items(), before);
+}
+
+TEST_F(FactoryMapControlsTest, AStoredCultureLongerThanAListEntryIsSavedAsStored)
+{
+    ws::TSilage* silo = SelectFirst(IsSilo);
+    const QString stored = QStringLiteral("Пшеница озимая2"); // 15, the column's width
+    silo->SetGroupCulture(stored);
+    Item("SilagePropertysItem")->trigger();
+    EXPECT_EQ(Find<QComboBox>("CultureBox")->currentText(), stored);
+    Find<QLineEdit>("SilageLabel")->setText(QStringLiteral("Семенной"));
+    Find<QPushButton>("SilagePropertysOK")->click();
+    EXPECT_EQ(questions_, 0);
+    EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
+    const QVariantMap row = SilageRow(silo->Slot);
+    EXPECT_EQ(row.value("CULTURE").toString(), stored);
+    EXPECT_EQ(row.value("LABEL").toString(), QStringLiteral("Семенной"));
+    EXPECT_FALSE(controls_->Cultures().Items().contains(stored)) << "no list entry that long";
+}
+
 TEST_F(FactoryMapControlsTest, WarningClickOpensTheLogThenAcknowledges)
 {
     ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 2, 15));
@@ -389,9 +566,9 @@ TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
     ASSERT_FALSE(panel->isHidden());
     Find<QCheckBox>("InterfaceAlarmOff")->click();
     Find<QCheckBox>("cbCloseDisabled")->click();
-    Find<QSpinBox>("PageLeftMargin")->setValue(20);
-    Find<QSpinBox>("PageRightMargin")->setValue(10); // the left one becomes 17
-    EXPECT_EQ(Find<QSpinBox>("PageLeftMargin")->value(), 17);
+    Find<QLineEdit>("PageLeftMargin")->setText("20");
+    Find<QLineEdit>("PageRightMargin")->setText("10"); // the left one becomes 17
+    EXPECT_EQ(Find<QLineEdit>("PageLeftMargin")->text(), QStringLiteral("17"));
     Find<QPushButton>("SettingsOK")->click();
     EXPECT_TRUE(panel->isHidden());
 
@@ -433,7 +610,7 @@ TEST_F(FactoryMapControlsTest, SensorChangeWithThePassword)
     Item("SensorPropertysItem")->trigger();
     ASSERT_FALSE(Find<QWidget>("SensorPropertys")->isHidden());
     Find<QCheckBox>("SensorOnline")->setChecked(true);
-    Find<QDoubleSpinBox>("MT")->setValue(1.5);
+    Find<QLineEdit>("MT")->setText("1,5");
 
     password_ = QStringLiteral("wrong");
     Find<QPushButton>("SensorPropertysOK")->click();
@@ -441,7 +618,7 @@ TEST_F(FactoryMapControlsTest, SensorChangeWithThePassword)
     EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 0.0);
 
     Item("SensorPropertysItem")->trigger();
-    Find<QDoubleSpinBox>("MT")->setValue(1.5);
+    Find<QLineEdit>("MT")->setText("1,5");
     password_ = QStringLiteral("demo");
     Find<QPushButton>("SensorPropertysOK")->click();
     EXPECT_EQ(questions_, 1);

@@ -14,6 +14,7 @@
 #include "workstation/model/SessionFile.h"
 
 #include "support/EventWait.h"
+#include "support/NamedPipe.h"
 #include "support/ProgramProcesses.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -234,6 +235,62 @@ TEST_F(NorvellDemoProcess, ASettingsFileOverOneMegabyteIsRefusedWithExitCodeOne)
     QFile after(Path("Norvell.ini"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+}
+
+// A named pipe where a data file belongs never holds either program in its start: it is
+// taken as a file that cannot be read. A program blocked in opening it is released at the
+// ceiling by a writer on the pipe, so the test fails instead of hanging.
+TEST_F(NorvellDemoProcess, APipeInAFilesPlaceNeverHoldsUpTheStart)
+{
+    struct Case
+    {
+        const char* file;
+        QString window;  // the window that must come; empty: the program may also refuse
+        QString message; // what the program must say, if anything
+    } cases[] = {
+        {"Cultures.dat", kWorkstationTitle,
+         QStringLiteral("Не удалось прочитать список культур из файла Cultures.dat.")},
+        {"Images/Logo.bmp", kWorkstationTitle, {}},
+        {"ZUK-Map.dat", kLinkTitle, {}},
+        {"CommonDB/SILAGES.DBF", {}, QStringLiteral("SILAGES.DBF")},
+        {"CommonDB/LAVALIER.DBF", {}, QStringLiteral("LAVALIER.DBF")},
+        {"Norvell.ini", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = Path(QString::fromLatin1(c.file));
+        const QString aside = path + QStringLiteral(".aside");
+        const bool existed = QFile::exists(path);
+        ASSERT_TRUE(!existed || QFile::rename(path, aside));
+        ASSERT_TRUE(testsupport::MakeNamedPipe(path));
+        QProcess* ws = Start();
+        QString errors;
+        const QString window = c.window.isEmpty() ? kWorkstationTitle : c.window;
+        const bool answered = WaitUntil(
+            [&] {
+                errors += Errors(ws);
+                return (ws->state() == QProcess::NotRunning && c.window.isEmpty()) ||
+                       platform::WindowExists(window);
+            },
+            testing_support::kProgramWaitMs);
+        if (!answered) {
+            // Held in open(): a writer on the pipe lets the open return.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        EXPECT_TRUE(answered) << errors.toStdString();
+        if (!c.message.isEmpty())
+            EXPECT_TRUE(WaitUntil([&] {
+                errors += Errors(ws);
+                return errors.contains(c.message);
+            })) << errors.toStdString();
+        platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
+        programs_.KillAll();
+        WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(!existed || QFile::rename(aside, path));
+    }
 }
 
 TEST_F(NorvellDemoProcess, TheSettingsFileIsMovedFromTheSystemFolder)

@@ -132,16 +132,21 @@ protected:
         clock.advanceMs(3600'000);
     }
 
-    // Prints with "Печать" into a PDF file; returns its text.
-    QString PrintToPdf(int build)
+    // "Печать" chooses a PDF file as its printer.
+    void PrintInto(const QString& pdf)
     {
-        const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("report.pdf"));
-        QFile::remove(pdf);
         form->ChoosePrinter = [pdf](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return true;
         };
+    }
+    // Prints with "Печать" into a PDF file; returns its text.
+    QString PrintToPdf(int build)
+    {
+        const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("report.pdf"));
+        QFile::remove(pdf);
+        PrintInto(pdf);
         form->PrintReportBtnClick();
         form->SelectBuildBox()->setCurrentIndex(form->SelectBuildBox()->findData(build));
         form->PrintBtnClick(2);
@@ -425,6 +430,42 @@ TEST_F(ReportFormTest, ThePrintedReportInPdf)
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
     // The temporary table is gone once printed.
     EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath("tmp/QRBuild1.dbf")));
+}
+
+TEST_F(ReportFormTest, EveryBuildingPrintedToAFileGoesIntoOneDocumentInOrder)
+{
+    scene.Model().ObjectAt(1)->Build = 2; // "102" stands in a second building
+    settings.BuildTitle[1] = QStringLiteral("Силкорпус №2");
+    form = std::make_unique<TReportForm>(context);
+    AppendHour(36.6);
+    form->ShowReports(scene.Model().ObjectAt(0));
+    const QString pdf = QDir(scene.Folder()).filePath(QStringLiteral("all.pdf"));
+    PrintInto(pdf);
+    form->PrintReportBtnClick();
+    ASSERT_EQ(form->SelectBuildBox()->itemText(0), QStringLiteral("ВО ВСЕХ"));
+    ASSERT_EQ(form->SelectBuildBox()->count(), 3);
+    form->SelectBuildBox()->setCurrentIndex(0);
+    form->PrintBtnClick(2);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = PdfText(pdf);
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << text.toStdString();
+    // Building 1 first, then building 2 from a page of its own.
+    const qsizetype second =
+        pages.indexOf(*std::find_if(pages.begin(), pages.end(), [](const QString& p) {
+            return p.contains(QStringLiteral("Силкорпус №2"));
+        }));
+    ASSERT_GT(second, 0) << text.toStdString();
+    const QString first = pages.mid(0, second).join(QString());
+    const QString last = pages.mid(second).join(QString());
+    EXPECT_TRUE(first.contains(QStringLiteral("Силкорпус №1")));
+    EXPECT_TRUE(first.contains(QStringLiteral("101")));
+    EXPECT_FALSE(first.contains(QStringLiteral("102")));
+    EXPECT_TRUE(last.contains(QStringLiteral("102")));
+    EXPECT_FALSE(last.contains(QStringLiteral("Силкорпус №1")));
+    EXPECT_EQ(text.count(QStringLiteral("КАРТА ТЕМПЕРАТУРНОГО РЕЖИМА")), 2);
+    for (const char* table : {"tmp/QRBuild1.dbf", "tmp/QRBuild2.dbf"})
+        EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath(table))) << table;
 }
 
 TEST_F(ReportFormTest, AnEmptyBasePrintsNothing)

@@ -471,6 +471,10 @@ TEST_F(TSBMapFormTest, SensorPanelSwitchesOffAndCorrects)
     form_->RunSensorDialog = [&](TSensorPropertyDialog& dialog) {
         shownTitle = dialog.Title()->text();
         EXPECT_TRUE(dialog.SensorOnline()->isChecked());
+        // A step adds to what was typed, and the offset keeps one decimal.
+        dialog.MT()->setText("1.26");
+        dialog.MT()->Button()->OnUpClick(dialog.MT()->Button());
+        EXPECT_EQ(dialog.MT()->text(), QStringLiteral("1,4"));
         dialog.MT()->setText("2,26");
         dialog.OkButton()->click();
         return dialog.result();

@@ -1,0 +1,73 @@
+#include "platform/RegularFile.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+bool IsRegularFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+namespace {
+
+bool Refuse(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+const QString kNotRegular = QStringLiteral("not a regular file");
+
+} // namespace
+
+bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
+{
+#ifdef Q_OS_UNIX
+    // Opened without blocking and examined through the descriptor itself, so what is
+    // checked is what is read, even if the name is replaced in between.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags |= O_RDWR;
+    else if (mode & QIODevice::WriteOnly)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    const QByteArray name = QFile::encodeName(file.fileName());
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Refuse(error, kNotRegular);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        const QString why = file.errorString();
+        ::close(fd);
+        return Refuse(error, why);
+    }
+    return true;
+#else
+    if (!IsRegularFile(file.fileName()))
+        return Refuse(error, kNotRegular);
+    return file.open(mode) || Refuse(error, file.errorString());
+#endif
+}
+
+} // namespace platform

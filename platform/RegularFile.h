@@ -1,0 +1,20 @@
+#pragma once
+// Opening a file only when it is a plain file on disk. A named pipe, a device or a folder
+// under a data file's name would otherwise block the open (a pipe waits for a writer) or
+// feed the reader something that is not the file; such a name is refused at once, as a
+// file that cannot be read.
+
+#include <QFile>
+
+namespace platform {
+
+// Whether the path names a regular file (symbolic links followed).
+bool IsRegularFile(const QString& path);
+
+// Opens `file` (by its file name) with `mode` when it names a regular file; false, and
+// the file left closed, otherwise or when the open fails; `error`, when given, then says
+// why. The open never waits for a peer. An existing file only: it is never made, and
+// never cut short by the open.
+bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,104 @@
+// Data files are opened only when they are plain files: a named pipe in a file's place
+// is refused at once, as an unreadable file, instead of blocking the open for good.
+
+#include "support/NamedPipe.h"
+
+#include "platform/DbfTable.h"
+#include "platform/IniFile.h"
+#include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::MakeNamedPipe;
+using testsupport::ReturnsWithin;
+
+namespace {
+
+class RegularFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString PipeAt(const char* name)
+    {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(MakeNamedPipe(path));
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(RegularFileTest, OnlyAPlainFileOpens)
+{
+    const QString plain = dir_.filePath("plain.dat");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    const QString pipe = PipeAt("pipe.dat");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.dat"));
+    struct Case
+    {
+        QString path;
+        QIODevice::OpenMode mode;
+        bool opens;
+    } cases[] = {
+        {plain, QIODevice::ReadOnly, true},
+        {plain, QIODevice::ReadWrite, true},
+        {pipe, QIODevice::ReadOnly, false},
+        {pipe, QIODevice::ReadWrite, false},
+        {dir_.filePath("folder.dat"), QIODevice::ReadOnly, false},
+        {dir_.filePath("none.dat"), QIODevice::ReadOnly, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        bool opened = false;
+        QByteArray read;
+        QString why;
+        EXPECT_TRUE(ReturnsWithin(c.path, [&] {
+            QFile file(c.path);
+            opened = platform::OpenRegularFile(file, c.mode, &why);
+            if (opened)
+                read = file.readAll();
+        }));
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(platform::IsRegularFile(c.path), c.path == plain);
+        if (c.opens)
+            EXPECT_EQ(read, QByteArray("abc"));
+        else
+            EXPECT_FALSE(why.isEmpty());
+    }
+}
+
+TEST_F(RegularFileTest, APipeForTheSettingsFileReadsAsAnUnreadableOne)
+{
+    const QString path = PipeAt("Norvell.ini");
+    QString value;
+    EXPECT_TRUE(ReturnsWithin(path, [&] {
+        value = platform::IniFile(path).ReadString(
+            QStringLiteral("General"), QStringLiteral("RequPeriod"), QStringLiteral("default"));
+    }));
+    EXPECT_EQ(value, QStringLiteral("default"));
+}
+
+TEST_F(RegularFileTest, APipeForATableIsRefusedAsUnreadable)
+{
+    for (const char* name : {"SILAGES.DBF", "LAVALIER.DBF"}) {
+        SCOPED_TRACE(name);
+        const QString path = PipeAt(name);
+        QString error;
+        EXPECT_TRUE(ReturnsWithin(path, [&] {
+            try {
+                platform::DbfTable::Open(path);
+            } catch (const platform::DbfError& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }));
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot open"))) << error.toStdString();
+    }
+}
+
+} // namespace
