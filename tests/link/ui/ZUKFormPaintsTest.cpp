@@ -7,9 +7,7 @@
 #include "support/EventWait.h"
 #include "support/PaintCounter.h"
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,27 +15,32 @@
 
 using namespace zuk;
 using testing_support::PaintCounter;
+using testing_support::RunEventsFor;
 using testing_support::WaitUntil;
 
 namespace {
 
-void RunEvents(int ms)
+// The form on the screen, its first cycle (on the simulator, run at the first show) over;
+// the next is far off.
+class ZUKFormPaints : public ::testing::Test
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+protected:
+    void SetUp() override
+    {
+        form = linktest::MakeTwoDeviceForm(dir);
+        form->installEventFilter(&formPaints);
+        form->show();
+        ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0 && !form->poll().polling(); }));
+        RunEventsFor(100);
+    }
 
-TEST(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
-{
     QTemporaryDir dir;
-    std::unique_ptr<TZUKInterfaceForm> form = linktest::MakeTwoDeviceForm(dir);
+    std::unique_ptr<TZUKInterfaceForm> form;
     PaintCounter formPaints;
-    form->installEventFilter(&formPaints);
-    form->show();
-    // The first cycle (on the simulator) runs at the first show; the next is far off.
-    ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0 && !form->poll().polling(); }));
-    RunEvents(100);
+};
+
+TEST_F(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
+{
 
     std::vector<std::unique_ptr<PaintCounter>> readOuts;
     for (int k = 1; k <= 5; ++k) {
@@ -52,7 +55,7 @@ TEST(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
     for (int k = 0; k < 10; ++k)
         form->PaintDevices();
     ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0; }));
-    RunEvents(50);
+    RunEventsFor(50);
     EXPECT_EQ(formPaints.paints, 1);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(readOuts[k]->paints, 0) << "LEDDisplay" << k + 1;
@@ -62,22 +65,15 @@ TEST(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
     EXPECT_EQ(shown.pixelColor(box.bottomRight() - QPoint(3, 3)), QColor(255, 0, 0));
 }
 
-TEST(ZUKFormPaints, AnExchangeThatChangesNoDevicePaintsNothing)
+TEST_F(ZUKFormPaints, AnExchangeThatChangesNoDevicePaintsNothing)
 {
-    QTemporaryDir dir;
-    std::unique_ptr<TZUKInterfaceForm> form = linktest::MakeTwoDeviceForm(dir);
-    PaintCounter formPaints;
-    form->installEventFilter(&formPaints);
-    form->show();
-    ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0 && !form->poll().polling(); }));
-    RunEvents(100);
     form->PaintDevices(); // what the first cycle left is on the screen
-    RunEvents(100);
+    RunEventsFor(100);
 
     formPaints.paints = 0;
     for (int k = 0; k < 10; ++k)
         form->PaintDevices();
-    RunEvents(100);
+    RunEventsFor(100);
     EXPECT_EQ(formPaints.paints, 0);
 }
 
