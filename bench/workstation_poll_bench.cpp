@@ -1,7 +1,8 @@
 // One workstation poll of the largest plant: 1 024 objects, each with one suspension of
 // 20 sensors (sensor inputs handed out up to 9 999, as the plant loader does): read
 // zuk_data.dat, update the three data buses, evaluate every object. Measured with the
-// bus histories fresh and full (eight hours of polls), then the peak memory.
+// bus histories fresh and full (eight hours of polls), then the peak memory; with
+// --corrections every sensor has a correction of its own.
 //
 // The same run also measures the floor of a poll: zuk_data.dat read into the sensor
 // buffer and one point added to every bus history, nothing else. With full histories it
@@ -23,10 +24,15 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
+
+// --corrections: every sensor gets a correction in tenths of a degree (-0.4 .. +0.4), as
+// the properties panel enters them, which moves its readings off the 1/256 grid.
+bool withCorrections = false;
 
 struct LargestPlant
 {
@@ -49,6 +55,8 @@ struct LargestPlant
             model.TSBSlots[k] = r;
             for (int j = 0; j < 20; ++j) {
                 r->Enabled[j] = 1;
+                if (withCorrections)
+                    r->MT[j] = 0.1 * ((k + j) % 9 - 4);
                 r->Input[j] = model.SensorInputCount < ws::MaxSensorInput
                                   ? int16_t(++model.SensorInputCount)
                                   : int16_t(-1);
@@ -245,6 +253,15 @@ BENCHMARK(BM_PollFloor)->Unit(benchmark::kMillisecond)->Iterations(200);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--corrections") {
+            withCorrections = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    if (withCorrections)
+        std::printf("corrections on every sensor\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
