@@ -22,14 +22,17 @@ bool SameBits(double a, double b)
 // The code whose value with `offset` added is `value` bit for bit.
 bool CodeWithOffset(double value, double offset, int16_t& code)
 {
-    const double scaled = std::nearbyint((value - offset) * kCodesPerUnit);
+    const double scaled = (value - offset) * kCodesPerUnit;
     // A reading never has the "no value" code (it would be 127.996).
-    if (!(scaled >= -32768.0 && scaled < 32767.0))
+    if (!(scaled > -32768.5 && scaled < 32766.5))
         return false;
-    const double back = scaled / kCodesPerUnit + offset;
+    // The nearest whole step (a cast, not a call: every poll codes a value per history);
+    // the check below decides.
+    const int nearest = int(scaled + (scaled >= 0 ? 0.5 : -0.5));
+    const double back = nearest / kCodesPerUnit + offset;
     if (!SameBits(back, value))
         return false;
-    code = int16_t(scaled);
+    code = int16_t(nearest);
     return true;
 }
 
