@@ -443,7 +443,8 @@ void BM_SqliteTallReadMonthField(benchmark::State& state)
     sqlite3_stmt* insert = PrepareTallInsert(writer);
     sqlite3* db = nullptr;
     Check(sqlite3_open(TallName().c_str(), &db), db);
-    int row = kRows;
+    // The hours follow each other across the runs of every field: the key takes each once.
+    static int row = kRows;
     double sum = 0;
     int rows = 0;
     for (auto _ : state) {
