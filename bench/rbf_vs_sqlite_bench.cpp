@@ -3,8 +3,16 @@
 // against SQLite with a time index, written one transaction per row as a report row is
 // written. The month is read whole, record by record through the cursor, and as the
 // report form reads it: one field, the ring read in large blocks.
+//
+// SQLite is measured as shipped (rollback journal, one wide row per hour), as a user
+// would set it up for this job (write-ahead log with synchronous=FULL: one sync per
+// commit, the same protection as the ring's), and with a table laid out by
+// (field, time, value) under a primary key (field, time), which reads one field as a
+// range of the key. The ring's append is also set against its floor: the same bytes
+// written to the same places with the same two fdatasync a row, and nothing else.
 
 #include "components/scada/RBDialogs.h"
+#include "components/scada/RBFormat.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 
@@ -13,9 +21,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,6 +69,16 @@ std::string SqlName()
     return Shared().dir.filePath(QStringLiteral("year.sqlite")).toStdString();
 }
 
+std::string WalName()
+{
+    return Shared().dir.filePath(QStringLiteral("year-wal.sqlite")).toStdString();
+}
+
+std::string TallName()
+{
+    return Shared().dir.filePath(QStringLiteral("year-tall.sqlite")).toStdString();
+}
+
 void AppendRbfYear()
 {
     scada::TRBTable t;
@@ -88,14 +109,31 @@ void Check(int rc, sqlite3* db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+}
+
+// A fresh database file; with wal, the write-ahead log with one sync per commit.
+sqlite3* OpenFresh(const std::string& name, bool wal)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::remove((name + suffix).c_str());
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(name.c_str(), &db), db);
+    if (wal) {
+        Exec(db, "PRAGMA journal_mode=WAL");
+        Exec(db, "PRAGMA synchronous=FULL");
+    }
+    return db;
+}
+
 // oneTransaction writes every row in one transaction (to prepare the read benchmarks
 // quickly); otherwise one transaction per row.
-void AppendSqliteYear(bool oneTransaction)
+void AppendSqliteYear(bool oneTransaction, const std::string& name = SqlName(), bool wal = false)
 {
     {
-        std::remove(SqlName().c_str());
-        sqlite3* db = nullptr;
-        Check(sqlite3_open(SqlName().c_str(), &db), db);
+        sqlite3* db = OpenFresh(name, wal);
         std::string create = "CREATE TABLE report(t REAL";
         std::string insert = "INSERT INTO report VALUES(?";
         for (int f = 0; f < kFields; ++f) {
@@ -134,6 +172,68 @@ void BM_SqliteAppendYear(benchmark::State& state)
     state.counters["rows"] = kRows;
 }
 
+void BM_SqliteWalAppendYear(benchmark::State& state)
+{
+    for (auto _ : state)
+        AppendSqliteYear(false, WalName(), true);
+    state.counters["rows"] = kRows;
+}
+
+// (field, time, value) rows, the key (field, time): an hour is 1 024 rows in one
+// transaction. (Appending a year this way is not measured: every hour writes a page of
+// each field's range, some 4 MB a commit.)
+void InsertTallHour(sqlite3* db, sqlite3_stmt* insert, int row)
+{
+    Exec(db, "BEGIN");
+    for (int f = 0; f < kFields; ++f) {
+        sqlite3_bind_int(insert, 1, f);
+        sqlite3_bind_double(insert, 2, kStart + row / 24.0);
+        sqlite3_bind_double(insert, 3, Value(row, f));
+        Check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    Exec(db, "COMMIT");
+}
+
+sqlite3_stmt* PrepareTallInsert(sqlite3* db)
+{
+    sqlite3_stmt* insert = nullptr;
+    Check(
+        sqlite3_prepare_v2(db, "INSERT INTO report(f, t, v) VALUES(?, ?, ?)", -1, &insert, nullptr),
+        db);
+    return insert;
+}
+
+// The floor of the ring's append: a file of the ring's size, and for every row the
+// record's bytes written to its slot, fdatasync, the header's bytes to the start,
+// fdatasync: what the ring must do at the least.
+void BM_AppendFloor(benchmark::State& state)
+{
+    scada::TRBFieldDefs defs;
+    for (int f = 0; f < kFields; ++f)
+        defs.AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
+    const int64_t recordSize = defs.RecordSize();
+    const int64_t dataStart = scada::kRBHeaderSize + int64_t(scada::kRBFieldDefSize) * defs.Count();
+    const std::string name = Shared().dir.filePath(QStringLiteral("floor.bin")).toStdString();
+    std::vector<char> record(size_t(recordSize), 1);
+    std::vector<char> header(scada::kRBHeaderSize, 2);
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::ftruncate(fd, dataStart + recordSize * kRows) != 0)
+            throw std::runtime_error("floor file");
+        for (int r = 0; r < kRows; ++r) {
+            if (::pwrite(fd, record.data(), record.size(), dataStart + r * recordSize) !=
+                    ssize_t(record.size()) ||
+                ::fdatasync(fd) != 0 ||
+                ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) ||
+                ::fdatasync(fd) != 0)
+                throw std::runtime_error("floor write");
+        }
+        ::close(fd);
+    }
+    state.counters["rows"] = kRows;
+}
+
 // The read benchmarks run alone (--benchmark_filter) find the files written here.
 void EnsureFiles()
 {
@@ -144,6 +244,24 @@ void EnsureFiles()
         AppendRbfYear();
     if (!QFile::exists(QString::fromStdString(SqlName())))
         AppendSqliteYear(true);
+    if (!QFile::exists(QString::fromStdString(TallName()))) {
+        sqlite3* db = OpenFresh(TallName(), true);
+        Exec(db, "CREATE TABLE report(f INTEGER, t REAL, v REAL, PRIMARY KEY(f, t)) WITHOUT ROWID");
+        sqlite3_stmt* insert = PrepareTallInsert(db);
+        // In the key's order, so that the year is written once, page after page.
+        Exec(db, "BEGIN");
+        for (int f = 0; f < kFields; ++f)
+            for (int r = 0; r < kRows; ++r) {
+                sqlite3_bind_int(insert, 1, f);
+                sqlite3_bind_double(insert, 2, kStart + r / 24.0);
+                sqlite3_bind_double(insert, 3, Value(r, f));
+                Check(sqlite3_step(insert), db);
+                sqlite3_reset(insert);
+            }
+        Exec(db, "COMMIT");
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
     ready = true;
 }
 
@@ -296,6 +414,65 @@ void BM_SqliteReadMonthField(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// One field of the month from the (field, time, value) table: a range of its key. The
+// reader stays open while another connection inserts the next hour (not timed).
+const char* kTallMonthQuery = "SELECT t, v FROM report WHERE f = ? AND t >= ? AND t < ? ORDER BY t";
+
+int QueryTallMonth(sqlite3* db, int64_t field, double& sum)
+{
+    sqlite3_stmt* stmt = nullptr;
+    Check(sqlite3_prepare_v2(db, kTallMonthQuery, -1, &stmt, nullptr), db);
+    sqlite3_bind_int64(stmt, 1, field);
+    sqlite3_bind_double(stmt, 2, kMonthFrom - 1e-9);
+    sqlite3_bind_double(stmt, 3, kMonthTo - 1e-9);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        sum += sqlite3_column_double(stmt, 0) + sqlite3_column_double(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void BM_SqliteTallReadMonthField(benchmark::State& state)
+{
+    EnsureFiles();
+    sqlite3* writer = nullptr;
+    Check(sqlite3_open(TallName().c_str(), &writer), writer);
+    Exec(writer, "PRAGMA synchronous=FULL");
+    sqlite3_stmt* insert = PrepareTallInsert(writer);
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(TallName().c_str(), &db), db);
+    // The hours follow each other across the runs of every field: the key takes each once.
+    static int row = kRows;
+    double sum = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        InsertTallHour(writer, insert, row++);
+        state.ResumeTiming();
+        rows = QueryTallMonth(db, state.range(0), sum);
+    }
+    sqlite3_close(db);
+    sqlite3_finalize(insert);
+    sqlite3_close(writer);
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = rows;
+}
+
+void BM_SqliteTallReadMonthFieldCold(benchmark::State& state)
+{
+    EnsureFiles();
+    double sum = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        Check(sqlite3_open(TallName().c_str(), &db), db);
+        QueryTallMonth(db, state.range(0), sum);
+        sqlite3_close(db);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 // Both opened afresh for one read: the ring file searches its stamps for the month and
 // reads only the month's rows; SQLite parses its schema.
 void BM_RbfReadMonthFieldCold(benchmark::State& state)
@@ -335,6 +512,8 @@ const std::vector<int64_t> kSampleFields = {0, kFields / 2, kFields - 1};
 
 BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 // After the append benchmarks (the rows they append follow the year).
@@ -346,7 +525,15 @@ BENCHMARK(BM_SqliteReadMonthField)
     ->ArgsProduct({kSampleFields})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
+// Fewer rounds: each hour inserted touches a page of every field's range.
+BENCHMARK(BM_SqliteTallReadMonthField)
+    ->ArgsProduct({kSampleFields})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonthFieldCold)->ArgsProduct({kSampleFields})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTallReadMonthFieldCold)
+    ->ArgsProduct({kSampleFields})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonthFieldCold)->ArgsProduct({kSampleFields})->Unit(benchmark::kMillisecond);
 
 // Keeps each run's real time beside the usual console output, for the ratios.
@@ -360,10 +547,11 @@ public:
             seconds[run.benchmark_name()] =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
-    void PrintRatio(const char* what, const std::string& ring, const std::string& sqlite)
+    void PrintRatio(const char* what, const std::string& ring, const std::string& sqlite,
+                    const char* other = "SQLite")
     {
         if (seconds.count(ring) && seconds.count(sqlite) && seconds[ring] > 0)
-            std::printf("%s: SQLite takes %.2f times as long as the ring file\n", what,
+            std::printf("%s: %s takes %.2f times as long as the ring file\n", what, other,
                         seconds[sqlite] / seconds[ring]);
     }
     std::map<std::string, double> seconds;
@@ -375,8 +563,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("append a year of hourly rows", "BM_RbfAppendYear/iterations:1",
-                        "BM_SqliteAppendYear/iterations:1");
+    const std::string append = "BM_RbfAppendYear/iterations:1";
+    reporter.PrintRatio("append a year of hourly rows", append, "BM_SqliteAppendYear/iterations:1");
+    reporter.PrintRatio("append a year of hourly rows", append,
+                        "BM_SqliteWalAppendYear/iterations:1", "SQLite WAL/FULL");
+    if (reporter.seconds.count("BM_AppendFloor/iterations:1") && reporter.seconds.count(append))
+        std::printf("append a year of hourly rows: the ring takes %.2f times its floor (goal at "
+                    "most 1.2)\n",
+                    reporter.seconds[append] / reporter.seconds["BM_AppendFloor/iterations:1"]);
     reporter.PrintRatio("read one month by time", "BM_RbfReadMonth/iterations:1",
                         "BM_SqliteReadMonth/iterations:1");
     for (int64_t field : kSampleFields) {
@@ -387,9 +581,14 @@ int main(int argc, char** argv)
         const std::string arg = "/" + std::to_string(field);
         reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",
                             "BM_SqliteReadMonthField" + arg + "/iterations:100");
+        reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",
+                            "BM_SqliteTallReadMonthField" + arg + "/iterations:20",
+                            "SQLite (field, time, value) (goal at least 5)");
         std::snprintf(what, sizeof what, "read field %d of one month, freshly opened", int(field));
         reporter.PrintRatio(what, "BM_RbfReadMonthFieldCold" + arg,
                             "BM_SqliteReadMonthFieldCold" + arg);
+        reporter.PrintRatio(what, "BM_RbfReadMonthFieldCold" + arg,
+                            "BM_SqliteTallReadMonthFieldCold" + arg, "SQLite (field, time, value)");
     }
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,15 @@
 // One workstation poll of the largest plant: 1 024 objects, each with one suspension of
 // 20 sensors (sensor inputs handed out up to 9 999, as the plant loader does): read
 // zuk_data.dat, update the three data buses, evaluate every object. Measured with the
-// bus histories fresh and full (eight hours of polls), then the peak memory.
+// bus histories fresh and full (eight hours of polls), then the peak memory; with
+// --corrections every sensor has a correction of its own.
 //
 // The same run also measures the floor of a poll: zuk_data.dat read into the sensor
 // buffer and one point added to every bus history, nothing else. With full histories it
 // prints the plain poll and the poll that writes the object and level report rows as
 // ratios to that floor (medians of rounds that take turns, so that the machine's load
-// falls on all three alike).
+// falls on all three alike), and beside them the plain floor: the same reading of the
+// data file with one 16-bit value put into flat rings, one per history.
 
 #include "link/engine/ZukDataFile.h"
 #include "platform/DateTime.h"
@@ -23,10 +25,15 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
+
+// --corrections: every sensor gets a correction in tenths of a degree (-0.4 .. +0.4), as
+// the properties panel enters them, which moves its readings off the 1/256 grid.
+bool withCorrections = false;
 
 struct LargestPlant
 {
@@ -49,6 +56,8 @@ struct LargestPlant
             model.TSBSlots[k] = r;
             for (int j = 0; j < 20; ++j) {
                 r->Enabled[j] = 1;
+                if (withCorrections)
+                    r->MT[j] = 0.1 * ((k + j) % 9 - 4);
                 r->Input[j] = model.SensorInputCount < ws::MaxSensorInput
                                   ? int16_t(++model.SensorInputCount)
                                   : int16_t(-1);
@@ -107,6 +116,32 @@ struct LargestPlant
     // The floor: what every poll must do at the least.
     void PollFloor()
     {
+        ReadSensors();
+        const double now = platform::Now();
+        core->Buses.DataBus2.AddHistoryPoints(now);
+        core->Buses.DataBus3.AddHistoryPoints(now);
+    }
+
+    // The plain floor: the same reading of zuk_data.dat, then one 16-bit value into each
+    // history's place in flat rings, without the buses' objects.
+    void PlainFloor()
+    {
+        if (plainRings.empty()) {
+            plainHistories = core->Buses.DataBus2.GetAnalogInpsCount() +
+                             core->Buses.DataBus3.GetAnalogInpsCount();
+            plainDepth = core->Buses.DataBus2.GetAnalogHistory(0)->MaxDepth();
+            plainRings.assign(size_t(plainHistories) * size_t(plainDepth), 0);
+        }
+        ReadSensors();
+        const size_t sensors = model.SensorRaw.size();
+        int16_t* column = plainRings.data() + size_t(plainHead);
+        for (int h = 0; h < plainHistories; ++h)
+            column[size_t(h) * size_t(plainDepth)] = model.SensorRaw[size_t(h) % sensors];
+        plainHead = plainHead + 1 == plainDepth ? 0 : plainHead + 1;
+    }
+
+    void ReadSensors()
+    {
         std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), ws::SensorNoData);
         reader.Read(path);
         for (int i = 0; i < reader.RecordCount(); ++i) {
@@ -125,9 +160,6 @@ struct LargestPlant
                     int16_t(uint16_t(d.Whole[size_t(j)] * 256 + fraction));
             }
         }
-        const double now = platform::Now();
-        core->Buses.DataBus2.AddHistoryPoints(now);
-        core->Buses.DataBus3.AddHistoryPoints(now);
     }
 
     QTemporaryDir dir;
@@ -136,6 +168,10 @@ struct LargestPlant
     std::unique_ptr<ws::PollCore> core;
     ws::SharedDataFileReader reader;
     bool rowWritten = false;
+    std::vector<int16_t> plainRings; // history h's ring at h * plainDepth
+    int plainHistories = 0;
+    int plainDepth = 0;
+    int plainHead = 0;
 };
 
 LargestPlant& Plant()
@@ -204,10 +240,14 @@ void PrintRatios()
 {
     LargestPlant& plant = Plant();
     plant.FillHistories();
-    std::vector<double> floor, poll, rowPoll;
+    std::vector<double> plain, floor, poll, rowPoll;
     for (int round = 0; round < 60; ++round) {
         ClearCaches();
         double t = ThreadCpuMs();
+        plant.PlainFloor();
+        plain.push_back(ThreadCpuMs() - t);
+        ClearCaches();
+        t = ThreadCpuMs();
         plant.PollFloor();
         floor.push_back(ThreadCpuMs() - t);
         ClearCaches();
@@ -229,6 +269,10 @@ void PrintRatios()
     const double f = Median(floor);
     std::printf("full histories, medians of %zu rounds (thread CPU time):\n", floor.size());
     std::printf("  poll floor (read zuk_data.dat, one point to every history): %.3f ms\n", f);
+    const double p = Median(plain);
+    std::printf("  plain floor (the same reading, one 16-bit value into flat rings): %.3f ms; "
+                "floor %.2f x, poll %.2f x the plain floor\n",
+                p, f / p, Median(poll) / p);
     std::printf("  poll: %.3f ms = %.2f x floor (goal at most 3)\n", Median(poll),
                 Median(poll) / f);
     std::printf("  poll with the object and level report rows: %.3f ms = %.2f x floor (goal at "
@@ -245,6 +289,15 @@ BENCHMARK(BM_PollFloor)->Unit(benchmark::kMillisecond)->Iterations(200);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--corrections") {
+            withCorrections = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    if (withCorrections)
+        std::printf("corrections on every sensor\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,9 +1,10 @@
 #include "components/display/CustomGraph.h"
+#include "components/display/data/GraphLineRuns.h"
 
 #include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
-#include "utils/ui/MsgDlg.h"
 #include "utils/Numeric.h"
+#include "utils/ui/MsgDlg.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -776,12 +777,18 @@ void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
         if (segment.Draw) {
             const Qt::PenStyle style = dashed ? Qt::DotLine : Qt::SolidLine;
             if (batchLines_) {
-                if (pendingPen_.color() != qcolor || pendingPen_.width() != penWidth ||
+                if (pendingColorNumber_ != color || pendingPen_.width() != penWidth ||
                     pendingPen_.style() != style) {
                     FlushLines(painter);
                     pendingPen_ = QPen(qcolor, penWidth, style);
+                    pendingColorNumber_ = color;
                 }
-                pendingLines_.emplace_back(segment.From, segment.To);
+                // Runs join only under the thin solid pen: dots keep their phase, and a
+                // wide pen's ends are not single pixels.
+                if (style == Qt::SolidLine && penWidth == 1)
+                    AppendLineRun(pendingLines_, QLine(segment.From, segment.To));
+                else
+                    pendingLines_.emplace_back(segment.From, segment.To);
             } else {
                 painter.setPen(QPen(qcolor, penWidth, style));
                 painter.drawLine(segment.From, segment.To);

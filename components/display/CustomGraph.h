@@ -376,6 +376,7 @@ private:
     bool batchLines_ = false;
     std::vector<QLine> pendingLines_;
     QPen pendingPen_;
+    int pendingColorNumber_ = -1; // pendingPen_'s colour as a colour number
     void FlushLines(QPainter& canvas);
     int lastColorNumber_ = -1;
     QColor lastColor_;

@@ -238,9 +238,10 @@ QRect TLEDDisplay::DigitRowRect() const
 
 void TLEDDisplay::RedrawDigits()
 {
+    // Scheduled, not drawn at once: many values in one turn of the event loop cost one paint.
     const QRect row = DigitRowRect();
     if (!row.isEmpty())
-        repaint(row);
+        update(row);
 }
 
 void TLEDDisplay::AssignColors(int index, bool top, bool upperLeft, bool upperRight, bool middle,
@@ -256,19 +257,26 @@ void TLEDDisplay::AssignColors(int index, bool top, bool upperLeft, bool upperRi
         segmentColors_[index][s] = lit[s] ? on : off;
 }
 
-std::array<QImage, GlyphCount> TLEDDisplay::GenerateBitMaps()
+const std::array<QImage, GlyphCount>& TLEDDisplay::GenerateBitMaps()
 {
     for (int g = 0; g < GlyphCount; ++g) {
         const SegmentFlags lit = GlyphSegments(g);
         AssignColors(g, lit[segTop], lit[segUpperLeft], lit[segUpperRight], lit[segMiddle],
                      lit[segLowerLeft], lit[segLowerRight], lit[segBottom]);
     }
-    std::array<QImage, GlyphCount> glyphs;
+    // Drawing the glyphs is most of a value's paint: they are drawn again only when what
+    // they depend on has changed.
+    const std::array<int, 7> drawnWith{digitWidth_,        digitHeight_,     digitLineWidth_,
+                                       int(segmentStyle_), colorBackGround_, colorLED_,
+                                       colorLEDOff_};
+    if (glyphsDrawnWith_ == drawnWith)
+        return glyphs_;
     const QColor background = ColorOfNumber(colorBackGround_);
     for (int g = 0; g < GlyphCount; ++g)
-        glyphs[g] = RenderGlyph(digitWidth_, digitHeight_, digitLineWidth_, segmentStyle_,
-                                background, segmentColors_[g]);
-    return glyphs;
+        glyphs_[g] = RenderGlyph(digitWidth_, digitHeight_, digitLineWidth_, segmentStyle_,
+                                 background, segmentColors_[g]);
+    glyphsDrawnWith_ = drawnWith;
+    return glyphs_;
 }
 
 QColor TLEDDisplay::MarkColor() const

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace display {
 
@@ -109,8 +110,9 @@ protected:
     // Fills row index of the colour table: ColorLED for lit, ColorLEDOff for unlit.
     void AssignColors(int index, bool top, bool upperLeft, bool upperRight, bool middle,
                       bool lowerLeft, bool lowerRight, bool bottom);
-    // Fills the colour table and returns the twelve glyph pictures for one drawing.
-    std::array<QImage, GlyphCount> GenerateBitMaps();
+    // Fills the colour table and returns the twelve glyph pictures for one drawing (kept
+    // from the last drawing while the digit's size, style and colours are the same).
+    const std::array<QImage, GlyphCount>& GenerateBitMaps();
 
     // Colour of the separator marks: ColorLED when active, else ColorLEDOff.
     QColor MarkColor() const;
@@ -152,6 +154,9 @@ private:
     double value_ = 0.0;
 
     std::array<SegmentColorRow, GlyphCount> segmentColors_{};
+    // What the kept glyph pictures were drawn with: sizes, style and colours.
+    std::optional<std::array<int, 7>> glyphsDrawnWith_;
+    std::array<QImage, GlyphCount> glyphs_;
     QRect digitsRect_;
     bool overflow_ = false;
 };

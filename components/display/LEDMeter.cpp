@@ -119,7 +119,7 @@ void TLEDMeter::SetPosition(int value)
     if (position_ == value)
         return;
     position_ = qMax(qMin(value, max_), min_);
-    repaint();
+    update(); // a stream of positions costs one paint per turn of the event loop
     Change();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -123,10 +124,10 @@ void TMeter::RepaintCaption(utils::Canvas& canvas) const
 
 void TMeter::RefreshContent()
 {
+    // The bitmap is drawn now; copying it to the screen waits for the next paint, so a
+    // stream of values costs one paint per turn of the event loop.
     UpdateMeter();
-    contentOnly_ = true;
-    repaint(QRect(QPoint(2, 2), bitmap_.size()));
-    contentOnly_ = false;
+    update(ContentRect());
 }
 
 void TMeter::PaintBevels(QPainter& painter) const
@@ -147,10 +148,16 @@ void TMeter::PaintBevels(QPainter& painter) const
     }
 }
 
-void TMeter::paintEvent(QPaintEvent*)
+QRect TMeter::ContentRect() const
+{
+    return QRect(QPoint(2, 2), bitmap_.size());
+}
+
+void TMeter::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (!contentOnly_) {
+    // A paint of the content alone (a value change) only copies the bitmap.
+    if (!ContentRect().contains(event->rect())) {
         PaintBevels(painter);
         UpdateMeter();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the meters: a control with a Value and a caption that draws its content
 // into an off-screen bitmap (two pixels inside its two bevels) and copies it onto the
-// screen. Descendants draw the content in UpdateMeter; a value change redraws and copies
-// the bitmap at once, any other change invalidates the meter.
+// screen. Descendants draw the content in UpdateMeter; a value change redraws the
+// bitmap at once and schedules its copy, any other change invalidates the meter.
 
 #include "components/display/LEDTypes.h"
 #include "components/display/MeterTypes.h"
@@ -51,7 +51,7 @@ public:
     // Places the caption by its alignment, then invalidates the meter.
     void Invalidate();
     void SetBounds(int left, int top, int width, int height);
-    // Draws the content into the bitmap and copies it onto the screen at once.
+    // Draws the content into the bitmap and schedules its copy onto the screen.
     void RefreshContent();
 
 protected:
@@ -74,6 +74,8 @@ protected:
 
 private:
     void PaintBevels(class QPainter& painter) const;
+    // Where the bitmap lies on the control.
+    QRect ContentRect() const;
     template <typename T> void SetAndInvalidate(T& field, T value);
 
     TBevelCut bevelInner_ = bvNone;
@@ -86,7 +88,6 @@ private:
     int fontColor_;
     double value_ = 0.0;
     QImage bitmap_;
-    bool contentOnly_ = false; // the running paint only copies the bitmap
 };
 
 } // namespace display

@@ -181,7 +181,7 @@ void WriteAll(QFileDevice& file, const QByteArray& bytes)
 } // namespace
 
 bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int maxRecordCount,
-                  int period)
+                  int period, const TRBCreateProgress& progress)
 {
     const QString name = RBCompleteFileName(fileName);
     const int64_t recordSize = fieldDefs.RecordSize();
@@ -211,14 +211,19 @@ bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int ma
     WriteAll(file, fieldDefs.Image());
     // Zero slots in blocks, so a large ring is not built in memory at once.
     const QByteArray zeros(int(std::min<int64_t>(total, 1 << 20)), '\0');
-    for (int64_t left = total; left > 0; left -= zeros.size())
+    for (int64_t left = total; left > 0; left -= zeros.size()) {
+        if (progress)
+            progress(total - left, total);
         WriteAll(file, left >= zeros.size() ? zeros : zeros.left(int(left)));
+    }
     header.LastUpdate = RBTimeStampNow();
     if (!file.seek(0))
         WriteFailed();
     WriteAll(file, header.encode());
     if (!file.commit())
         WriteFailed();
+    if (progress)
+        progress(total, total);
     return true;
 }
 

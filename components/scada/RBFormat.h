@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimeZone>
 #include <cstdint>
+#include <functional>
 
 namespace scada {
 
@@ -98,7 +99,10 @@ void CheckRBLayout(const QString& fileName, int fieldCount, int64_t recordSize, 
 // is written beside its name and renamed into place only when complete, so a failure
 // (a full disk) leaves no half-written file and the old one as it was. A record larger
 // than kRBMaxRecordSize or a ring beyond kRBMaxFileSize raises EDatabaseError.
+// `progress` hears the bytes of the ring written so far and their total as the writing
+// goes on (a large ring takes seconds), the last time with both equal.
+using TRBCreateProgress = std::function<void(int64_t written, int64_t total)>;
 bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int maxRecordCount,
-                  int period);
+                  int period, const TRBCreateProgress& progress = {});
 
 } // namespace scada

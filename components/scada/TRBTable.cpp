@@ -91,7 +91,7 @@ bool TRBTable::CreateTable(int maxRecordCount, int period)
     if (Active())
         Raise(QStringLiteral(
             "Создание или  реструктуризация таблицы\nвозможны только в неактивном состоянии"));
-    return CreateRBFile(fileName_, fieldDefs_, maxRecordCount, period);
+    return CreateRBFile(fileName_, fieldDefs_, maxRecordCount, period, CreateProgress);
 }
 
 // ---- file access -------------------------------------------------------------------

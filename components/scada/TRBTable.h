@@ -59,8 +59,9 @@ public:
     TRBScrollEvent BeforeScroll, AfterScroll;
 
     // Creates the file anew from RBFieldDefs (inactive table only); false when the user
-    // declined replacing an existing file.
+    // declined replacing an existing file. CreateProgress hears how far the writing is.
     bool CreateTable(int maxRecordCount, int period);
+    TRBCreateProgress CreateProgress;
     // Rewrites the file with the current RBFieldDefs, keeping values by field name; the
     // previous file stays as "<name>.~rb" (numbered beside earlier copies, see
     // RBBackupName.h). The table is left closed.

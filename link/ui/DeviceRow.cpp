@@ -71,13 +71,23 @@ QString DeviceModelTag(int model)
     }
 }
 
-void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& label)
+QRect DeviceBoxArea(int i, int count, const QRect& label)
+{
+    // The address and the model tag may reach a little past the box.
+    return QRect(DeviceBoxOrigin(i, count, label), QSize(kDeviceBoxSize, kDeviceBoxSize))
+        .adjusted(-8, -4, 8, 4);
+}
+
+void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& label,
+                    const QRect& dirty)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QFont addressFont = utils::MakeFont(QStringLiteral("Arial"), 10, true, false);
     const QFont tagFont = utils::MakeFont(QStringLiteral("Arial"), 7, true, false);
     for (int i = 0; i < table.count; ++i) {
+        if (!dirty.isEmpty() && !dirty.intersects(DeviceBoxArea(i, table.count, label)))
+            continue;
         const ZukDevice& d = table.devices[i];
         const QPoint at = DeviceBoxOrigin(i, table.count, label);
         painter.setPen(Qt::black);

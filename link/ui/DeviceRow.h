@@ -33,7 +33,11 @@ int DeviceBoxColor(int16_t state);
 // The model tag drawn in the box's corner; empty for unknown codes.
 QString DeviceModelTag(int model);
 
-// Paints every configured device's box.
-void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& label);
+// Paints every configured device's box, or only those that reach `dirty` when it is not
+// empty.
+void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& label,
+                    const QRect& dirty = QRect());
+// Where device i's box and its texts are drawn.
+QRect DeviceBoxArea(int i, int count, const QRect& label);
 
 } // namespace zuk

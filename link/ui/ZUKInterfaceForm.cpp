@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -418,6 +419,21 @@ void TZUKInterfaceForm::FormCreate()
     // The simulator is on from the start: what the cycles learn begins with it.
     ctx_.simulator.enabled = true;
     CheckBox2->setChecked(true);
+    ApplyUnattendedStart();
+}
+
+void TZUKInterfaceForm::ApplyUnattendedStart()
+{
+    // A run nobody attends (a benchmark, a scripted check) may start on the line and with
+    // both exchange logs on, as an administrator would set them.
+    if (qEnvironmentVariable("ZUK_SIMULATOR") == QLatin1String("0"))
+        CheckBox2->setChecked(false);
+    if (qEnvironmentVariableIntValue("ZUK_EXCHANGE_LOGS") != 0) {
+        cbLocalLog->setChecked(true);
+        cbLocalLogClick();
+        cbRemoteLog->setChecked(true);
+        cbRemoteLogClick();
+    }
 }
 
 void TZUKInterfaceForm::showEvent(QShowEvent* event)
@@ -663,6 +679,10 @@ void TZUKInterfaceForm::CheckBox1Click()
     for (QWidget* w : std::initializer_list<QWidget*>{StatisticPanel, StatisticLabel, MsgPanel,
                                                       RequestText, RespondText, Label1, Label2})
         w->setVisible(tuning);
+    if (tuning) {
+        RequestText->setText(requestText_);
+        RespondText->setText(respondText_);
+    }
     AutoscanBtn->setEnabled(tuning);
     StepByStepBtn->setEnabled(tuning && poll_.PollTimerActive());
     // Back in automatic mode (its handler runs when the mode changes).
@@ -841,8 +861,23 @@ QRect TZUKInterfaceForm::label3Rect() const
 void TZUKInterfaceForm::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    // A read-out's paint reaches the form's background behind it: the row stays as it is.
+    if (!event->rect().intersects(DeviceRowArea()))
+        return;
     QPainter painter(this);
-    PaintDeviceRow(painter, ctx_.devices, label3Rect());
+    PaintDeviceRow(painter, ctx_.devices, label3Rect(), event->rect());
+}
+
+QRect TZUKInterfaceForm::DeviceRowArea() const
+{
+    // The boxes, with room for the texts that may reach past them.
+    return DeviceRowRect(ctx_.devices.count, label3Rect()).adjusted(-8, -4, 8, 4);
+}
+
+std::tuple<int, int, int> TZUKInterfaceForm::ShownDevice(int i) const
+{
+    const ZukDevice& d = ctx_.devices.devices[i];
+    return {d.address, d.model, d.state};
 }
 
 // ---- The engine's view ----------------------------------------------------------------
@@ -854,12 +889,18 @@ void TZUKInterfaceForm::ShowMessage(const QString& text)
 
 void TZUKInterfaceForm::ShowRequestText(const QString& text)
 {
-    RequestText->setText(text);
+    // The frames are shown only in tuning mode; laying out a hidden text for every
+    // exchange would cost more than the exchange.
+    requestText_ = text;
+    if (!RequestText->isHidden())
+        RequestText->setText(text);
 }
 
 void TZUKInterfaceForm::ShowRespondText(const QString& text)
 {
-    RespondText->setText(text);
+    respondText_ = text;
+    if (!RespondText->isHidden())
+        RespondText->setText(text);
 }
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
@@ -878,7 +919,18 @@ void TZUKInterfaceForm::SetIcon(LinkIcon icon)
 
 void TZUKInterfaceForm::PaintDevices()
 {
-    update();
+    // Every exchange comes here: only the boxes whose device has changed are painted again.
+    const int count = ctx_.devices.count;
+    if (int(shownDevices_.size()) != count) {
+        shownDevices_.assign(size_t(count), {});
+        update(DeviceRowArea());
+    }
+    for (int i = 0; i < count; ++i) {
+        if (shownDevices_[size_t(i)] == ShownDevice(i))
+            continue;
+        shownDevices_[size_t(i)] = ShownDevice(i);
+        update(DeviceBoxArea(i, count, label3Rect()));
+    }
 }
 
 void TZUKInterfaceForm::ShowCounters(const ErrorCounters& c)

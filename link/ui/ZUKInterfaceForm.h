@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -144,6 +146,12 @@ private:
     void BuildMenu();
     void SetSettingsItemsEnabled(bool enabled);
     void SetSimulator(bool on);
+    // The environment's ZUK_SIMULATOR=0 and ZUK_EXCHANGE_LOGS=1.
+    void ApplyUnattendedStart();
+    // Where the row of device boxes is drawn.
+    QRect DeviceRowArea() const;
+    // What device i's box shows: address, model, state.
+    std::tuple<int, int, int> ShownDevice(int i) const;
     // The address controls follow one rule: step mode, administrator, no cycle running.
     void UpdateAddressControls();
     void ApplyPortSetting(int port);
@@ -164,6 +172,9 @@ private:
     bool ending_ = false;
     bool typeViewsEnabled_ = false;
     QString portProblem_;
+    std::vector<std::tuple<int, int, int>> shownDevices_; // what the boxes were last asked to show
+    QString requestText_;                                 // the last frames, shown in tuning mode
+    QString respondText_;
     std::array<QIcon, 3> icons_;
 
     // The serial port and the exchange logs.

@@ -76,6 +76,14 @@ std::optional<TSessionRecord> ReadSessionFile(const QString& path, bool* damaged
     return record;
 }
 
+bool SessionFileOutdated(const TSessionRecord& stored, const TSessionRecord& current)
+{
+    return stored.Shift != current.Shift || stored.Crew != current.Crew ||
+           stored.Running != current.Running ||
+           std::floor(stored.LastWork) != std::floor(current.LastWork) ||
+           std::abs(stored.LastWork - current.LastWork) > kSessionTimeRefresh;
+}
+
 bool WriteSessionFile(const QString& path, const TSessionRecord& record)
 {
     QSaveFile file(path);

@@ -31,6 +31,12 @@ std::optional<TSessionRecord> DecodeSessionRecord(const QByteArray& bytes);
 // The file's record; nothing when the file is missing, unreadable, short or garbled.
 // With `damaged`, it tells whether a file was there but gave no record.
 std::optional<TSessionRecord> ReadSessionFile(const QString& path, bool* damaged = nullptr);
+// Whether the file's record must be replaced by `current`: its shift, crew, running flag
+// or day differs, or its date-time is more than kSessionTimeRefresh from the current one.
+// The date check looks at whole days only, so rewriting (and syncing) the file at every
+// poll would cost the disk for nothing.
+constexpr double kSessionTimeRefresh = 10.0 / (24 * 60); // ten minutes, in days
+bool SessionFileOutdated(const TSessionRecord& stored, const TSessionRecord& current);
 // Replaces the file through a temporary file and a rename, so a failed write never
 // leaves a broken file behind. Returns whether the new file is in place.
 bool WriteSessionFile(const QString& path, const TSessionRecord& record);

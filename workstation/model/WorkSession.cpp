@@ -54,7 +54,8 @@ WorkSession::DateCheck WorkSession::UpdateSession(int running)
     if (dateSetBack_)
         return DateCheck::DateSetBack;
     bool damaged = false;
-    if (const auto stored = ReadSessionFile(path_, &damaged))
+    const std::optional<TSessionRecord> stored = ReadSessionFile(path_, &damaged);
+    if (stored)
         record_ = *stored;
     if (damaged && WriteEvent)
         WriteEvent(QLatin1Char('S'), DamagedSessionFileMessage(),
@@ -75,7 +76,8 @@ WorkSession::DateCheck WorkSession::UpdateSession(int running)
         record_.Shift = session_.Shift;
         record_.Crew = session_.Crew;
     }
-    WriteSessionFile(path_, record_);
+    if (!stored || SessionFileOutdated(*stored, record_))
+        WriteSessionFile(path_, record_);
     return DateCheck::Ok;
 }
 

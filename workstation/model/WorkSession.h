@@ -53,7 +53,7 @@ public:
     explicit WorkSession(const QString& sessionPath = SessionFileName, QObject* parent = nullptr);
 
     const TWorkSession& Current() const { return session_; }
-    // The record as last read or written (zero at start).
+    // The record as last read, with the last update's values (zero at start).
     const TSessionRecord& Record() const { return record_; }
     QString SessionPath() const { return path_; }
     bool IsPollingStarted() const { return pollingStarted_; }

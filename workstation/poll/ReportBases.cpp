@@ -2,6 +2,7 @@
 
 #include "components/scada/DataBus.h"
 #include "components/scada/RBBackupName.h"
+#include "utils/ScopeGuard.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PollPeriod.h"
 #include "workstation/model/WorkstationSettings.h"
@@ -100,6 +101,14 @@ void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int c
                              const PlantModel* model, const QString& createText,
                              const QString& checkText)
 {
+    int shown = -1;
+    table.CreateProgress = [&](int64_t written, int64_t total) {
+        const int percent = total > 0 ? int(written * 100 / total) : 100;
+        if (percent > shown && Progress)
+            Progress(percent);
+        shown = std::max(shown, percent);
+    };
+    utils::ScopeGuard forget([&table] { table.CreateProgress = {}; });
     if (!QFileInfo::exists(table.FileName())) {
         notice(createText);
         CreateReportTable(table, bus, capacity, model);

@@ -55,6 +55,9 @@ public:
     // Shown while a base is made or checked (the program shows a notice window); empty
     // text: the notice ends.
     std::function<void(const QString& text)> Notice;
+    // While a base is created (a large one takes seconds): the share written so far, in
+    // per cent, each time it grows, ending with 100.
+    std::function<void(int percent)> Progress;
 
     // Names the files in `dataFolder`, creates each missing base and rebuilds each that
     // no longer fits its bus, then links DataBus2 to ReportTable1 and DataBus3 to

@@ -3,6 +3,7 @@
 #include "GraphNoValue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace display {
@@ -10,8 +11,30 @@ namespace display {
 namespace {
 
 constexpr double kCodesPerUnit = 256.0;
-// The graph's "no value" mark; a reading never has this code (it would be 127.996).
-constexpr int16_t kNoValueCode = 32767;
+// The offsets a history may hold before it widens (its byte of index per value).
+constexpr size_t kMaxOffsets = 255;
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// The code whose value with `offset` added is `value` bit for bit.
+bool CodeWithOffset(double value, double offset, int16_t& code)
+{
+    const double scaled = (value - offset) * kCodesPerUnit;
+    // A reading never has the "no value" code (it would be 127.996).
+    if (!(scaled > -32768.5 && scaled < 32766.5))
+        return false;
+    // The nearest whole step (a cast, not a call: every poll codes a value per history);
+    // the check below decides.
+    const int nearest = int(scaled + (scaled >= 0 ? 0.5 : -0.5));
+    const double back = nearest / kCodesPerUnit + offset;
+    if (!SameBits(back, value))
+        return false;
+    code = int16_t(nearest);
+    return true;
+}
 
 template <typename T> void straightenRing(std::vector<T>& ring, int head)
 {
@@ -29,12 +52,58 @@ bool THistoryValues::Encode(double value, int16_t& code)
         code = kNoValueCode;
         return true;
     }
-    const double scaled = value * kCodesPerUnit; // exact: a power of two
-    if (!(scaled >= -32768.0 && scaled < double(kNoValueCode)) || scaled != std::trunc(scaled) ||
-        (scaled == 0.0 && std::signbit(scaled)))
+    return CodeWithOffset(value, 0.0, code);
+}
+
+bool THistoryValues::encode(double value, int16_t& code, uint8_t& offset)
+{
+    offset = 0;
+    if (value == GraphNoValue) {
+        code = kNoValueCode;
+        return true;
+    }
+    for (size_t k = 0; k < offsets_.size(); ++k)
+        if (CodeWithOffset(value, offsets_[k], code)) {
+            offset = uint8_t(k);
+            return true;
+        }
+    if (!std::isfinite(value))
         return false;
-    code = int16_t(scaled);
+    // A new offset. Corrections are entered in hundredths, and k/100 and k/100 - 1/4 move
+    // a reading off the 1/256 grid alike (1/4 is 64 steps): one of the 25 hundredths
+    // within an eighth of a degree then serves every reading of the sensor. Failing that,
+    // the value's distance from its nearest step, which the subtraction gives exactly.
+    double found = 0.0;
+    bool matched = false;
+    for (int k = -12; k <= 12 && !matched; ++k) {
+        found = k / 100.0;
+        matched = CodeWithOffset(value, found, code);
+    }
+    if (!matched) {
+        found = value - std::nearbyint(value * kCodesPerUnit) / kCodesPerUnit;
+        if (!CodeWithOffset(value, found, code))
+            return false;
+    }
+    if (!hasReadings()) {
+        // Nothing is coded with the old offsets: the table starts again.
+        offsets_.assign(1, found);
+        offsetIndex_.clear();
+        recountSteps(); // the sums stand for the mean again when the offset is zero
+        return true;
+    }
+    if (offsets_.size() >= kMaxOffsets)
+        return false;
+    if (offsetIndex_.empty())
+        offsetIndex_.assign(codes_.size(), 0);
+    offsets_.push_back(found);
+    offset = uint8_t(offsets_.size() - 1);
     return true;
+}
+
+bool THistoryValues::hasReadings() const
+{
+    return std::any_of(codes_.begin(), codes_.end(),
+                       [](int16_t code) { return code != kNoValueCode; });
 }
 
 double THistoryValues::Decode(int16_t code)
@@ -45,18 +114,22 @@ double THistoryValues::Decode(int16_t code)
 void THistoryValues::Push(double value)
 {
     int16_t code = 0;
-    if (!wide_ && !Encode(value, code))
+    uint8_t offset = 0;
+    if (!wide_ && !encode(value, code, offset))
         widen();
     if (count_ == capacity_) {
         // Full: the newest value takes the oldest one's place.
-        if (!wide_ && count_ >= 2) {
+        if (summed() && count_ >= 2) {
             dropStep(codes_[slot(0)], codes_[slot(1)]);
             addStep(codes_[slot(count_ - 1)], code);
         }
-        if (wide_)
+        if (wide_) {
             values_[size_t(head_)] = value;
-        else
+        } else {
             codes_[size_t(head_)] = code;
+            if (!offsetIndex_.empty())
+                offsetIndex_[size_t(head_)] = offset;
+        }
         head_ = head_ + 1 == capacity_ ? 0 : head_ + 1;
         return;
     }
@@ -64,12 +137,15 @@ void THistoryValues::Push(double value)
     if (wide_) {
         values_.push_back(value);
     } else {
-        if (count_ >= 1)
+        if (summed() && count_ >= 1)
             addStep(codes_[size_t(count_ - 1)], code);
         codes_.push_back(code);
+        if (!offsetIndex_.empty())
+            offsetIndex_.push_back(offset);
     }
     if (++count_ == capacity_) {
         codes_.shrink_to_fit();
+        offsetIndex_.shrink_to_fit();
         values_.shrink_to_fit();
     }
 }
@@ -77,12 +153,16 @@ void THistoryValues::Push(double value)
 void THistoryValues::ReplaceNewest(double value)
 {
     int16_t code = 0;
-    if (!wide_ && !Encode(value, code))
+    uint8_t offset = 0;
+    if (!wide_ && !encode(value, code, offset))
         widen();
-    if (wide_)
+    if (wide_) {
         values_[slot(count_ - 1)] = value;
-    else
+    } else {
         codes_[slot(count_ - 1)] = code;
+        if (!offsetIndex_.empty())
+            offsetIndex_[slot(count_ - 1)] = offset;
+    }
     recountSteps();
 }
 
@@ -98,10 +178,13 @@ void THistoryValues::SetCapacity(int capacity)
             values_.erase(values_.begin(), values_.begin() + drop);
         else
             codes_.erase(codes_.begin(), codes_.begin() + drop);
+        if (!offsetIndex_.empty())
+            offsetIndex_.erase(offsetIndex_.begin(), offsetIndex_.begin() + drop);
         count_ = capacity;
     }
     capacity_ = capacity;
     codes_.shrink_to_fit();
+    offsetIndex_.shrink_to_fit();
     values_.shrink_to_fit();
     recountSteps();
 }
@@ -110,6 +193,8 @@ void THistoryValues::Clear()
 {
     codes_.clear();
     values_.clear();
+    offsets_.assign(1, 0.0);
+    offsetIndex_.clear();
     head_ = 0;
     count_ = 0;
     recountSteps();
@@ -117,7 +202,7 @@ void THistoryValues::Clear()
 
 double THistoryValues::WeightedStepMean() const
 {
-    if (wide_)
+    if (!summed())
         return stepMeanOverValues();
     if (steps_ == 0)
         return 0.0;
@@ -150,9 +235,12 @@ void THistoryValues::widen()
 {
     values_.resize(codes_.size());
     for (size_t s = 0; s < codes_.size(); ++s)
-        values_[s] = Decode(codes_[s]);
+        values_[s] = codedAt(s);
     codes_.clear();
     codes_.shrink_to_fit();
+    offsetIndex_.clear();
+    offsetIndex_.shrink_to_fit();
+    offsets_.assign(1, 0.0);
     wide_ = true;
     recountSteps();
 }
@@ -161,6 +249,7 @@ void THistoryValues::straighten()
 {
     if (head_ != 0) {
         straightenRing(codes_, head_);
+        straightenRing(offsetIndex_, head_);
         straightenRing(values_, head_);
         head_ = 0;
     }
@@ -189,7 +278,7 @@ void THistoryValues::dropStep(int16_t from, int16_t to)
 void THistoryValues::recountSteps()
 {
     steps_ = stepSum_ = weightedSum_ = 0;
-    if (wide_)
+    if (!summed())
         return;
     for (int i = 1; i < count_; ++i)
         addStep(codes_[slot(i - 1)], codes_[slot(i)]);

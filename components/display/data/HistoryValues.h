@@ -2,13 +2,17 @@
 // The values of one history, oldest first, in a ring of fixed capacity: adding to a full
 // ring forgets the oldest value.
 //
-// Temperatures come in 1/256 degree, so while every value is a whole number of 1/256
-// within the range of a 16-bit word (or the graph's "no value" mark) the ring holds 16-bit
-// codes, a quarter of a double. The first value that does not fit widens the ring to
+// Temperatures come in 1/256 degree, and a sensor's correction (a tenth of a degree, say)
+// moves its readings off that grid by the same amount. So the ring holds 16-bit codes of
+// whole 1/256 steps, each with an offset from a small table of the history's own (one byte
+// per value, and only once a second offset is needed): value = code / 256 + offset, in
+// double arithmetic, and a value is taken in only when that gives it back bit for bit. A
+// value that no code and no offset give back (more than 255 offsets) widens the ring to
 // doubles for good: nothing is ever rounded.
 //
 // The ring also keeps the weighted mean of the changes between neighbouring values (see
-// WeightedStepMean) as running sums, so that reading it does not walk the ring.
+// WeightedStepMean) as running sums while every value is a plain code (offset zero), so
+// that reading it does not walk the ring.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +29,15 @@ public:
     int Capacity() const { return capacity_; }
     // True while the values are held as 16-bit codes.
     bool Compact() const { return !wide_; }
+    // The bytes taken by the values (codes and their offsets' indices, or doubles).
+    std::size_t StorageBytes() const
+    {
+        return codes_.capacity() * sizeof(int16_t) + offsetIndex_.capacity() +
+               values_.capacity() * sizeof(double);
+    }
 
     // Value i, 0 the oldest; i must lie in 0 .. Count() - 1.
-    double At(int i) const { return wide_ ? values_[slot(i)] : Decode(codes_[slot(i)]); }
+    double At(int i) const { return wide_ ? values_[slot(i)] : codedAt(slot(i)); }
 
     void Push(double value);
     // Replaces the newest value; the ring must not be empty.
@@ -51,6 +61,19 @@ private:
         const int s = head_ + i;
         return std::size_t(s >= capacity_ ? s - capacity_ : s);
     }
+    double codedAt(std::size_t s) const
+    {
+        const int16_t code = codes_[s];
+        if (code == kNoValueCode)
+            return Decode(code);
+        return Decode(code) + offsets_[offsetIndex_.empty() ? 0 : offsetIndex_[s]];
+    }
+    // The code and offset that give the value back exactly; false when there are none (the
+    // offset table may grow by one).
+    bool encode(double value, int16_t& code, uint8_t& offset);
+    bool hasReadings() const;
+    // Whether the step sums stand for the mean: every value a plain code.
+    bool summed() const { return !wide_ && offsets_.size() == 1 && offsets_[0] == 0.0; }
     void widen();
     void straighten();
     // Running sums over the codes' changes: a change is counted when both of its values
@@ -60,8 +83,12 @@ private:
     void recountSteps();
     double stepMeanOverValues() const;
 
-    std::vector<int16_t> codes_; // while compact
-    std::vector<double> values_; // once wide
+    static constexpr int16_t kNoValueCode = 32767; // the graph's "no value" mark
+
+    std::vector<int16_t> codes_;       // while compact
+    std::vector<double> offsets_{0.0}; // the offsets the codes are taken with
+    std::vector<uint8_t> offsetIndex_; // each code's offset, once there is more than one
+    std::vector<double> values_;       // once wide
     bool wide_ = false;
     int head_ = 0; // storage index of the oldest value
     int count_ = 0;

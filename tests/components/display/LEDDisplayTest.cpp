@@ -248,7 +248,9 @@ TEST(LEDDisplay, ValueChangeRedrawsOnlyTheDigitRow)
     displaytest::Wait(50); // any paints that follow the first show's
     led->paints = led->digitPaints = 0;
 
-    led->SetValue(42); // drawn at once, without the frame
+    led->SetValue(42); // scheduled: the digits are drawn with the events, without the frame
+    EXPECT_EQ(led->digitPaints, 0);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return led->digitPaints > 0; }));
     EXPECT_EQ(led->digitPaints, 1);
     EXPECT_EQ(led->paints, 0);
 

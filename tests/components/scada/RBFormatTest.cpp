@@ -182,6 +182,24 @@ TEST_F(RBFormatTest, CreationThatFailsMidwayLeavesTheOldFileAndNoPartOfTheNew)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.rbf")});
 }
 
+TEST_F(RBFormatTest, CreationTellsHowFarTheRingIsWritten)
+{
+    const QString file = path(QStringLiteral("large.rbf"));
+    TRBFieldDefs defs;
+    defs.AddField(QStringLiteral("A"), rfDouble); // 14-byte slots
+    const int64_t total = 250000 * int64_t(defs.RecordSize());
+    std::vector<std::pair<int64_t, int64_t>> heard;
+    ASSERT_TRUE(CreateRBFile(file, defs, 250000, 0, [&](int64_t written, int64_t of) {
+        heard.emplace_back(written, of);
+    }));
+    // 3.5 MB in 1 MB blocks: before each block, then once the file is in place.
+    ASSERT_EQ(heard.size(), 5u);
+    for (size_t k = 0; k < heard.size(); ++k) {
+        EXPECT_EQ(heard[k].second, total);
+        EXPECT_EQ(heard[k].first, std::min<int64_t>(int64_t(k) << 20, total)) << k;
+    }
+}
+
 TEST_F(RBFormatTest, FieldListKeepsFieldsEndToEndAfterChanges)
 {
     TRBFieldDefs defs;

@@ -1,8 +1,9 @@
 // Our frames against libmodbus, a Modbus RTU implementation written elsewhere, over a
 // pseudo-terminal pair: libmodbus as master checks the answers we build, libmodbus as
 // slave answers the requests we build.
-#include "support/PseudoTerminal.h"
 #include "link/engine/Frames.h"
+#include "support/EventWait.h"
+#include "support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
@@ -18,7 +19,8 @@ using zuk::test::PseudoTerminal;
 
 namespace {
 
-constexpr int kWaitMs = 2000;
+// How long the far end may take: only a ceiling, far above what a loaded machine needs.
+constexpr int kWaitMs = testing_support::kPatientWaitMs;
 
 struct ModbusCloser
 {
@@ -35,15 +37,15 @@ struct MappingFree
     void operator()(modbus_mapping_t* m) const { modbus_mapping_free(m); }
 };
 
-// An RTU context on the far end of the pair, connected, with short time-outs.
+// An RTU context on the far end of the pair, connected, with patient time-outs.
 ModbusPtr Connect(const PseudoTerminal& pty, int slave)
 {
     ModbusPtr ctx(modbus_new_rtu(pty.slaveName().c_str(), 9600, 'N', 8, 1));
     if (!ctx)
         return nullptr;
     modbus_set_slave(ctx.get(), slave);
-    modbus_set_response_timeout(ctx.get(), 1, 0);
-    modbus_set_indication_timeout(ctx.get(), 3, 0);
+    modbus_set_response_timeout(ctx.get(), kWaitMs / 1000, 0);
+    modbus_set_indication_timeout(ctx.get(), kWaitMs / 1000, 0);
     if (modbus_connect(ctx.get()) != 0)
         return nullptr;
     return ctx;

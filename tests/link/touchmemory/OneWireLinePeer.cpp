@@ -1,5 +1,8 @@
 #include "OneWireLinePeer.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -62,6 +65,10 @@ void OneWireLinePeer::run()
         QByteArray echoes;
         for (ssize_t i = 0; i < n; ++i)
             echoes += char(answer(in[i]));
+        if (LateEchoes > 0) {
+            --LateEchoes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(LateEchoMs));
+        }
         if (!Silent)
             (void)!::write(master_, echoes.constData(), size_t(echoes.size()));
     }

@@ -24,6 +24,9 @@ public:
     QString DeviceName() const { return slaveName_; }
     // A line without an adapter: nothing is echoed.
     std::atomic<bool> Silent{false};
+    // The next this many echoes come LateEchoMs late, as on a busy machine.
+    std::atomic<int> LateEchoes{0};
+    int LateEchoMs = 300;
 
 private:
     enum Phase

@@ -4,6 +4,7 @@
 #include "link/touchmemory/PassiveSerialDriver.h"
 #include "OneWireLinePeer.h"
 #include "link/touchmemory/TouchMemory.h"
+#include "support/EventWait.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ protected:
     {
         ASSERT_FALSE(peer.DeviceName().isEmpty());
         driver.PortDevice = peer.DeviceName();
+        // The echoes come from the peer's thread: a busy machine may hold them back far
+        // longer than the adapter's real time-out, which only tests of silence shorten.
+        driver.EchoTimeoutMs = testing_support::kPatientWaitMs;
     }
 
     InMemoryOneWireBus bus{2, 1};
@@ -38,10 +42,11 @@ TEST_F(PassiveSerial, OnlyThePassiveSerialAdapterOpens)
     PassiveSerialDriver missing;
     missing.PortDevice = QStringLiteral("/nonexistent/tty%1");
     EXPECT_EQ(missing.Open(2, 1), tmePortInit);
-    peer.Silent = true;
+    peer.Silent = true; // nothing ever comes: a short time-out decides at once
     driver.EchoTimeoutMs = 50;
     EXPECT_EQ(driver.Open(2, 1), tmeNoAdapter);
     peer.Silent = false;
+    driver.EchoTimeoutMs = testing_support::kPatientWaitMs;
     EXPECT_EQ(driver.Open(2, 1), tmeNone);
 }
 
@@ -52,6 +57,8 @@ TEST_F(PassiveSerial, SearchFindsEveryDeviceOnTheLine)
     for (quint64 serial : serials)
         expected.insert(bus.DeviceAt(bus.AddDevice(0x0C, serial)).Rom);
     expected.insert(bus.DeviceAt(bus.AddDevice(0x04, 0x000000000001)).Rom);
+    // The first echoes come late, as they may on a loaded machine.
+    peer.LateEchoes = 3;
     ASSERT_EQ(driver.Open(2, 1), tmeNone);
     QByteArray roms;
     ASSERT_EQ(driver.Search(roms), tmeNone);

@@ -269,6 +269,41 @@ TEST_F(WorkSessionTest, DateCheckComparesWholeDaysOnly)
     }
 }
 
+TEST_F(WorkSessionTest, ThePollsRewriteTheFileOnlyWhenItsContentChanges)
+{
+    const double now = Day + 10.0 / 24;
+    const double minute = 1.0 / (24 * 60);
+    struct Case
+    {
+        const char* what;
+        TSessionRecord stored;
+        bool logIn; // as shift 3, crew 7
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"a minute ago", {2, 15, now - minute, 1}, false, false},
+        {"nine minutes ago", {2, 15, now - 9 * minute, 1}, false, false},
+        {"a moment later the same day", {2, 15, now + 2 * minute, 1}, false, false},
+        {"eleven minutes ago", {2, 15, now - 11 * minute, 1}, false, true},
+        {"the last run ended", {2, 15, now - minute, 0}, false, true},
+        {"yesterday, just before midnight", {2, 15, Day - minute, 1}, false, true},
+        {"another shift logs in", {2, 15, now - minute, 1}, true, true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(SessionFileName);
+        ASSERT_TRUE(WriteSessionFile(file, c.stored));
+        WorkSession s(file);
+        if (c.logIn)
+            ASSERT_TRUE(s.LogIn("Петров", 3, 7)) << c.what;
+        else
+            ASSERT_EQ(s.UpdateSession(1), WorkSession::DateCheck::Ok) << c.what;
+        const TSessionRecord expected =
+            c.rewritten ? TSessionRecord{c.logIn ? 3 : 2, c.logIn ? 7 : 15, now, 1} : c.stored;
+        EXPECT_EQ(ReadSessionFile(file), expected) << c.what;
+    }
+}
+
 TEST_F(WorkSessionTest, DateSetBackAtLogInStopsBeforeEventsAndPollingAndSaysItOnce)
 {
     store({2, 15, Day + 1, 1});

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace ws;
 using namespace wstest;
@@ -132,6 +134,9 @@ TEST(ReportBasesTest, BasesAreCreatedWithTheBusFields)
     ReportBases bases;
     QStringList notices;
     bases.Notice = [&](const QString& text) { notices << text; };
+    // The progress of each creation, after its notice.
+    std::vector<std::pair<QString, int>> progress;
+    bases.Progress = [&](int percent) { progress.emplace_back(notices.last(), percent); };
     bases.Prepare(scene.Folder(), buses, settings);
 
     scada::TRBTable& t1 = bases.ReportTable1;
@@ -154,6 +159,20 @@ TEST(ReportBasesTest, BasesAreCreatedWithTheBusFields)
     bases.DetalReportTable.Close();
     EXPECT_EQ(notices.first(), "Создаётся файл базы отчёта по объектам");
     EXPECT_TRUE(notices.contains("Создаётся файл базы отчёта по уровням (детальный)"));
+    // Each base counts up to 100 under its own notice, never the same step twice.
+    for (const QString& created :
+         {QStringLiteral("Создаётся файл базы отчёта по объектам"),
+          QStringLiteral("Создаётся файл базы отчёта по уровням"),
+          QStringLiteral("Создаётся файл базы отчёта по уровням (детальный)")}) {
+        std::vector<int> steps;
+        for (const auto& [text, percent] : progress)
+            if (text == created)
+                steps.push_back(percent);
+        ASSERT_FALSE(steps.empty()) << created.toStdString();
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << created.toStdString();
+        EXPECT_EQ(std::adjacent_find(steps.begin(), steps.end()), steps.end());
+        EXPECT_EQ(steps.back(), 100) << created.toStdString();
+    }
     EXPECT_EQ(buses.DataBus2.ReportTable(), &bases.ReportTable1);
     EXPECT_EQ(buses.DataBus3.ReportTable(), &bases.ReportTable2);
 }

@@ -91,12 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"FullDayOfPolls", 1920, 5000, readings(97)},
         StepCase{"ShrunkThenWrapping", 60, 150, readings(5), 17, 40},
         StepCase{"GrownThenFilling", 20, 75, readings(4), 90, 120},
-        // Values that are not whole 1/256 (a correction of a tenth of a degree): the
-        // history holds doubles, and the mean is walked.
-        StepCase{"TenthsOfADegree", 30, 95, [](int k) { return 18.3 + 0.1 * (k % 9); }, 0, 0,
-                 false},
-        StepCase{"WidenedInTheMiddleOfAWrappedRing", 25, 80,
-                 [](int k) { return k == 60 ? 21.05 : 20.0 + k / 256.0; }, 10, 30, false}),
+        // Values that are not whole 1/256 (a correction of a tenth of a degree): codes with
+        // offsets, and the mean is walked.
+        StepCase{"TenthsOfADegree", 30, 95, [](int k) { return 18.3 + 0.1 * (k % 9); }},
+        StepCase{"AnOffsetInTheMiddleOfAWrappedRing", 25, 80,
+                 [](int k) { return k == 60 ? 21.05 : 20.0 + k / 256.0; }, 10, 30},
+        // More offsets than the table holds: the history holds doubles.
+        StepCase{"WidenedByTooManyOffsets", 400, 390, [](int k) { return 20.0 + k * 1e-7; }, 0, 0,
+                 false}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "components/scada/ui/AnalogLEDDisplay.h"
 #include "components/scada/DataBusFixture.h"
 #include "support/EventWait.h"
+#include "support/PaintCounter.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -252,17 +253,7 @@ TEST(AnalogLEDDisplayCaption, IsDrawnOnlyWithATextAndAParent)
     }
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 TEST(AnalogLEDDisplayCaption, TheSameTextAgainDoesNotRepaint)
 {

@@ -1,0 +1,349 @@
+// The link program as it runs at a plant: the real ZUKDemo process (offscreen platform,
+// its form and synoptic view shown) polls controllers on a pseudo-terminal. The peer on
+// the far end answers each request only after the time the request and its answer take
+// on the line at 19 200 baud, so a cycle lasts what it lasts at a plant. Printed: the
+// program's CPU time per cycle against the cycle's wire time, with the exchange logs off
+// and with both on (local file and TCP), and its CPU per second while it waits between
+// cycles. The peer's own time is not counted: the program's CPU comes from its tasks'
+// scheduler statistics.
+//
+//   link_process_bench [--devices N] [--cycles K]     (defaults: 56 controllers, 1 cycle)
+
+#include "link/engine/Frames.h"
+#include "link/support/FakeControllers.h"
+#include "platform/DbfTable.h"
+#include "support/PseudoTerminal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kBaud = 19200.0;
+constexpr double kBitsPerChar = 11.0;
+constexpr double kFrameGapChars = 3.5;
+constexpr int kChannels = 12;
+constexpr int kSensors = 20;
+// A request after a silence this long starts a cycle (the program waits at least 10 s).
+constexpr auto kCycleGap = std::chrono::seconds(3);
+
+double WireSeconds(int requestBytes, int answerBytes)
+{
+    return (requestBytes + answerBytes + 2 * kFrameGapChars) * kBitsPerChar / kBaud;
+}
+
+// CPU seconds the process's tasks have run so far.
+double ProcessCpuSeconds(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly))
+            total += f.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
+}
+
+struct CycleMark
+{
+    Clock::time_point at;
+    double cpu = 0;
+    double wire = 0; // wire seconds served before this cycle
+};
+
+// Controllers of twelve suspensions of twenty sensors each, answering at the line's pace.
+class PacedPeer
+{
+public:
+    explicit PacedPeer(int devices)
+    {
+        for (int d = 0; d < devices; ++d) {
+            zuktest::FakeController& c = bus_.add(static_cast<uint8_t>(d + 1));
+            c.slaveId = 0x80;
+            c.set(0x0049, {0x8000});
+            std::vector<uint16_t> table(14, 0xFF00);
+            for (int ch = 0; ch < kChannels; ++ch)
+                table[ch] = static_cast<uint16_t>((ch << 8) | 0x10);
+            c.set(0x004A, table);
+            for (int ch = 0; ch < kChannels; ++ch) {
+                std::vector<uint16_t> readings;
+                for (int s = 0; s < kSensors; ++s)
+                    readings.push_back(zuktest::Reading(10 + (d + ch + s) % 15, (s * 37) & 0xFF));
+                c.set(0x0100 * (ch + 1), readings);
+            }
+        }
+    }
+
+    const std::string& device() const { return line_.slaveName(); }
+    void Start(qint64 pid)
+    {
+        pid_ = pid;
+        thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
+    }
+    void Stop() { thread_ = {}; }
+
+    std::vector<CycleMark> Cycles() const
+    {
+        std::lock_guard lock(mutex_);
+        return cycles_;
+    }
+    double Wire() const
+    {
+        std::lock_guard lock(mutex_);
+        return wire_;
+    }
+    int Exchanges() const
+    {
+        std::lock_guard lock(mutex_);
+        return exchanges_;
+    }
+    Clock::time_point LastActivity() const
+    {
+        std::lock_guard lock(mutex_);
+        return last_;
+    }
+
+private:
+    void Serve(std::stop_token stop)
+    {
+        while (!stop.stop_requested()) {
+            std::vector<uint8_t> head = line_.readExactly(2, 200);
+            if (head.size() < 2)
+                continue;
+            const Clock::time_point received = Clock::now();
+            const int rest =
+                head[1] == zuk::kFunctionReportId && head[0] != zuk::kOldFrameStart ? 2 : 6;
+            const std::vector<uint8_t> tail = line_.readExactly(rest, 200);
+            head.insert(head.end(), tail.begin(), tail.end());
+            const QByteArray request(reinterpret_cast<const char*>(head.data()), int(head.size()));
+            {
+                std::lock_guard lock(mutex_);
+                if (received - last_ > kCycleGap)
+                    cycles_.push_back({received, ProcessCpuSeconds(pid_), wire_});
+            }
+            const std::optional<QByteArray> answer = bus_.Answer(request);
+            const double wire = WireSeconds(int(request.size()), answer ? int(answer->size()) : 0);
+            std::this_thread::sleep_until(received + std::chrono::duration<double>(wire));
+            if (answer)
+                line_.write(reinterpret_cast<const uint8_t*>(answer->data()), int(answer->size()));
+            std::lock_guard lock(mutex_);
+            wire_ += wire;
+            ++exchanges_;
+            last_ = Clock::now();
+        }
+    }
+
+    zuk::test::PseudoTerminal line_;
+    zuktest::FakeBus bus_;
+    qint64 pid_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<CycleMark> cycles_;
+    double wire_ = 0;
+    int exchanges_ = 0;
+    Clock::time_point last_{};
+    std::jthread thread_;
+};
+
+// A TCP log server that takes every packet and keeps none.
+class LogSink
+{
+public:
+    LogSink()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 4);
+        socklen_t size = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            char buffer[4096];
+            while (client >= 0 && ::read(client, buffer, sizeof buffer) > 0) {
+            }
+            if (client >= 0)
+                ::close(client);
+        });
+    }
+    ~LogSink()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+struct RunFigures
+{
+    double cpuPerCycle = 0;
+    double wirePerCycle = 0;
+    double idleCpuPerSecond = -1;
+    int exchanges = 0;
+    int cycles = 0;
+};
+
+void WritePlant(const QString& folder, int devices, const std::string& port, int logPort)
+{
+    QStringList numbers;
+    QStringList bases;
+    for (int d = 0; d < devices; ++d) {
+        numbers << QString::number(d + 1);
+        bases << QString::number(1 + d * kChannels);
+    }
+    QFile ini(QDir(folder).filePath(QStringLiteral("Norvell.ini")));
+    ini.open(QIODevice::WriteOnly);
+    QTextStream(&ini) << "[General]\r\nCOM=1\r\nPortDevice=" << QString::fromStdString(port)
+                      << "\r\nRequPeriod=10000\r\n[Devices]\r\nCount=" << devices
+                      << "\r\nNo=" << numbers.join(';') << "\r\nBaseTSBNo=" << bases.join(';')
+                      << "\r\n";
+    const QString data = QDir(folder).filePath(QStringLiteral("CommonDB"));
+    QDir().mkpath(data);
+    const QString table = QDir(data).filePath(QStringLiteral("LAVALIER.DBF"));
+    platform::DbfTable::Create(
+        table, {{"NO", 'N', 4, 0}, {"LEVELCOUNT", 'N', 2, 0}, {"LEVEL_OFFS", 'N', 3, 0}});
+    platform::DbfTable suspensions = platform::DbfTable::Open(table);
+    for (int no = 1; no <= devices * kChannels; ++no)
+        suspensions.append({no, kSensors, 0});
+    QSettings registry(QDir(folder).filePath(QStringLiteral("config/VORAX/Norvell.conf")),
+                       QSettings::IniFormat);
+    registry.setValue(QStringLiteral("RemoteLog/Host"), QStringLiteral("127.0.0.1"));
+    registry.setValue(QStringLiteral("RemoteLog/Port"), logPort);
+}
+
+RunFigures Run(int devices, int cycles, bool logs)
+{
+    QTemporaryDir dir;
+    PacedPeer peer(devices);
+    LogSink sink;
+    WritePlant(dir.path(), devices, peer.device(), sink.port());
+    QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZUK_NONINTERACTIVE", "1");
+    env.insert("ZUK_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")));
+    env.insert("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+    env.insert("ZUK_SIMULATOR", "0");
+    env.insert("ZUK_EXCHANGE_LOGS", logs ? "1" : "0");
+    QProcess program;
+    program.setProgram(QStringLiteral(ZUKDEMO_PATH));
+    program.setWorkingDirectory(dir.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start();
+    if (!program.waitForStarted()) {
+        std::fprintf(stderr, "ZUKDemo did not start\n");
+        return {};
+    }
+    peer.Start(program.processId());
+
+    RunFigures figures;
+    // A cycle runs from its first request until the line has been quiet for a while
+    // (the form's last paints and the data file's header come right after the last
+    // answer); the first one also identifies each controller with one short exchange.
+    // The wait after the first cycle gives the idle figure. The program waits 90 s
+    // between cycles after its start, so each further cycle costs that much time.
+    const auto started = Clock::now();
+    const auto timeLimit = std::chrono::seconds(60 + (12 + 100) * cycles * devices / 8);
+    bool idleTaken = false;
+    double cpu = 0;
+    double wire = 0;
+    size_t measured = 0;
+    while (program.state() == QProcess::Running && Clock::now() - started < timeLimit &&
+           int(measured) < cycles) {
+        const std::vector<CycleMark> marks = peer.Cycles();
+        const bool quiet = Clock::now() - peer.LastActivity() > std::chrono::milliseconds(1500);
+        if (marks.size() > measured && quiet && peer.LastActivity() > marks[measured].at) {
+            cpu += ProcessCpuSeconds(program.processId()) - marks[measured].cpu;
+            wire += peer.Wire() - marks[measured].wire;
+            ++measured;
+            if (!idleTaken) {
+                const double before = ProcessCpuSeconds(program.processId());
+                const auto windowStart = Clock::now();
+                std::this_thread::sleep_for(std::chrono::seconds(10));
+                const double seconds =
+                    std::chrono::duration<double>(Clock::now() - windowStart).count();
+                figures.idleCpuPerSecond =
+                    (ProcessCpuSeconds(program.processId()) - before) / seconds;
+                idleTaken = true;
+            }
+        }
+        program.waitForFinished(100);
+    }
+    if (measured > 0) {
+        figures.cpuPerCycle = cpu / double(measured);
+        figures.wirePerCycle = wire / double(measured);
+    }
+    figures.exchanges = peer.Exchanges();
+    figures.cycles = int(peer.Cycles().size());
+    peer.Stop();
+    program.kill();
+    program.waitForFinished();
+    return figures;
+}
+
+void Print(const char* name, const RunFigures& f)
+{
+    if (f.wirePerCycle <= 0) {
+        std::printf("%-22s no whole cycles measured (%d exchanges in %d cycles)\n", name,
+                    f.exchanges, f.cycles);
+        return;
+    }
+    std::printf("%-22s cpu %.3f s / wire %.3f s per cycle = %.2f %%", name, f.cpuPerCycle,
+                f.wirePerCycle, 100.0 * f.cpuPerCycle / f.wirePerCycle);
+    if (f.idleCpuPerSecond >= 0)
+        std::printf("; idle %.4f CPU-s/s", f.idleCpuPerSecond);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int devices = 56;
+    int cycles = 1;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--devices"))
+            devices = qBound(1, args[i + 1].toInt(), 56);
+        if (args[i] == QLatin1String("--cycles"))
+            cycles = qMax(1, args[i + 1].toInt());
+    }
+    std::printf("ZUKDemo, %d controllers x %d channels x %d sensors, 19 200 baud\n", devices,
+                kChannels, kSensors);
+    Print("logs off:", Run(devices, cycles, false));
+    Print("local and TCP logs on:", Run(devices, cycles, true));
+    return 0;
+}

@@ -1,0 +1,80 @@
+// What an exchange costs the link program's form on the screen: a device's new state
+// paints the row of device boxes, not the whole form with every read-out on it.
+#include "TwoDeviceForm.h"
+#include "components/display/LEDDisplay.h"
+#include "link/ui/DeviceRow.h"
+#include "link/ui/ZUKInterfaceForm.h"
+#include "support/EventWait.h"
+#include "support/PaintCounter.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace zuk;
+using testing_support::PaintCounter;
+using testing_support::RunEventsFor;
+using testing_support::WaitUntil;
+
+namespace {
+
+// The form on the screen, its first cycle (on the simulator, run at the first show) over;
+// the next is far off.
+class ZUKFormPaints : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = linktest::MakeTwoDeviceForm(dir);
+        form->installEventFilter(&formPaints);
+        form->show();
+        ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0 && !form->poll().polling(); }));
+        RunEventsFor(100);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TZUKInterfaceForm> form;
+    PaintCounter formPaints;
+};
+
+TEST_F(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
+{
+
+    std::vector<std::unique_ptr<PaintCounter>> readOuts;
+    for (int k = 1; k <= 5; ++k) {
+        auto* led = form->findChild<display::TLEDDisplay*>(QStringLiteral("LEDDisplay%1").arg(k));
+        ASSERT_NE(led, nullptr) << k;
+        readOuts.push_back(std::make_unique<PaintCounter>());
+        led->installEventFilter(readOuts.back().get());
+    }
+    // A device that stops answering: its box turns red, nothing else is painted.
+    formPaints.paints = 0;
+    form->context().devices.devices[0].state = StateNoAnswer;
+    for (int k = 0; k < 10; ++k)
+        form->PaintDevices();
+    ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0; }));
+    RunEventsFor(50);
+    EXPECT_EQ(formPaints.paints, 1);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(readOuts[k]->paints, 0) << "LEDDisplay" << k + 1;
+    const QImage shown = form->grab().toImage();
+    const QRect box =
+        DeviceRowRect(1, form->findChild<QWidget*>(QStringLiteral("Label3"))->geometry());
+    EXPECT_EQ(shown.pixelColor(box.bottomRight() - QPoint(3, 3)), QColor(255, 0, 0));
+}
+
+TEST_F(ZUKFormPaints, AnExchangeThatChangesNoDevicePaintsNothing)
+{
+    form->PaintDevices(); // what the first cycle left is on the screen
+    RunEventsFor(100);
+
+    formPaints.paints = 0;
+    for (int k = 0; k < 10; ++k)
+        form->PaintDevices();
+    RunEventsFor(100);
+    EXPECT_EQ(formPaints.paints, 0);
+}
+
+} // namespace
