@@ -110,8 +110,12 @@ QString ExchangeLogText(const ExchangeRecord& r)
 
 QString LocalLogClosingText(double now)
 {
-    return utils::FormatDateTimeText(kClosingStamp, now) +
-           QStringLiteral("Снят флажок записи в журнал !!!") + kLineEnd + kLineEnd;
+    return LineEventText(now, QStringLiteral("Снят флажок записи в журнал !!!"));
+}
+
+QString LineEventText(double time, const QString& text)
+{
+    return utils::FormatDateTimeText(kClosingStamp, time) + text + kLineEnd + kLineEnd;
 }
 
 QByteArray RemoteLogRequestPacket(const ExchangeRecord& r)

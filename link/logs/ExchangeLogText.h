@@ -21,6 +21,10 @@ char OperationLetter(int operation);
 // result followed by an empty line.
 QString ExchangeLogText(const ExchangeRecord& record);
 
+// An event of the line outside an exchange (a dropped answer, the port lost or back): the
+// time stamped as the closing line's, the text, CR LF and an empty line.
+QString LineEventText(double time, const QString& text);
+
 // The line that closes a local log file when logging is switched off.
 QString LocalLogClosingText(double now);
 

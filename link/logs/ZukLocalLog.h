@@ -30,6 +30,8 @@ public:
     // Appends the exchange's log text when a file is open; an exchange of another day
     // moves on to that day's file. A record without a request frame writes nothing.
     void Write(const ExchangeRecord& record);
+    // Appends an event of the line (LineEventText) when a file is open.
+    void WriteEvent(double time, const QString& text);
 
     // Appends the closing line and closes the file. When no file is open, the last
     // file (today's when none was opened) is opened only when it exists.
@@ -46,6 +48,8 @@ public:
 
 private:
     bool openPath(const QString& path, bool create);
+    // With a file open: moves on to the file of the date-time's day. False when none.
+    bool openDayOf(double time);
     void append(const QString& text);
 
     QString folder_;
