@@ -1,63 +1,82 @@
 #include "link/engine/AnswerGuard.h"
 
-#include "link/engine/Frames.h"
+#include <algorithm>
 
 namespace zuk {
 
 namespace {
 
-// Frames kept for the copy check; a copy comes soon after its original.
-constexpr size_t kSeenKept = 16;
+// Frames kept for the copy check.
+constexpr size_t kSeenKept = 32;
 // Shorter blocks are noise, not a copy of anything.
 constexpr int kMinCopyLength = 4;
+// In answer time-outs: the quiet wait after an unanswered request (from when it went
+// out), and how long a frame counts as the original of a copy.
+constexpr int kQuietAfterSend = 2;
+constexpr int kCopyWindow = 3;
 
 } // namespace
 
-bool AnswerGuard::LooksLikeAnswerTo(const Request& request, const QByteArray& frame)
+int AnswerGuard::ControllerOf(const Request& request)
 {
-    if (frame.size() != request.answerLength || request.frame.size() < 3)
-        return false;
-    // Only the old frame's answer has an even length above 8 (Modbus reads answer 2n + 5).
-    if (request.answerLength == kOldAnswerLength)
-        return frame[1] == request.frame[1] && frame[2] == request.frame[2];
-    return frame[0] == request.frame[0] && frame[1] == request.frame[1];
+    const int byte = request.oldFrame ? 1 : 0;
+    if (request.frame.size() <= byte)
+        return -1;
+    return (request.oldFrame ? 0x100 : 0) | uint8_t(request.frame[byte]);
+}
+
+qint64 AnswerGuard::QuietLeft(const Request& request, qint64 nowMs, int timeoutMs) const
+{
+    if (!unsettled_ || unsettled_->request.frame == request.frame ||
+        ControllerOf(unsettled_->request) != ControllerOf(request))
+        return 0;
+    const qint64 until = std::max(unsettled_->sentMs + qint64(kQuietAfterSend) * timeoutMs,
+                                  unsettled_->lastFrameMs + timeoutMs);
+    return std::max<qint64>(0, until - nowMs);
+}
+
+void AnswerGuard::Sent(const Request& request, qint64 nowMs)
+{
+    lastSentMs_ = nowMs;
+    if (!unsettled_)
+        return;
+    if (unsettled_->request.frame == request.frame)
+        unsettled_->sentMs = nowMs; // a repeat: its own answer may come late in turn
+    else if (ControllerOf(unsettled_->request) == ControllerOf(request))
+        unsettled_.reset(); // the line was quiet long enough
 }
 
 AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
-                                        const QByteArray& frame, qint64 nowMs, int copyWindowMs)
+                                        const QByteArray& frame, qint64 nowMs, int timeoutMs)
 {
-    const QByteArray waitingFor = waiting ? waiting->frame : QByteArray();
-    if (isCopy(waitingFor, frame, nowMs, copyWindowMs))
+    if (const Seen* s =
+            original(waiting ? waiting->frame : QByteArray(), frame, nowMs, timeoutMs)) {
+        lastCopyOriginalMs_ = s->atMs;
         return Verdict::Copy;
-    if (!waiting) {
-        // Nobody asked: an answer after its time-out.
-        const QByteArray owedFor = owed_ ? owed_->frame : QByteArray();
-        if (owed_ && LooksLikeAnswerTo(*owed_, frame))
-            owed_.reset();
-        remember(frame, owedFor, nowMs);
-        return Verdict::Late;
     }
-    if (owed_ && owed_->frame != waiting->frame && LooksLikeAnswerTo(*owed_, frame)) {
-        remember(frame, owed_->frame, nowMs);
-        owed_.reset();
-        return Verdict::Late;
-    }
-    return Verdict::Take;
+    if (waiting)
+        return Verdict::Take;
+    // Nobody asked: an answer after its time-out. The line is not quiet yet.
+    if (unsettled_)
+        unsettled_->lastFrameMs = nowMs;
+    remember(frame, QByteArray(), nowMs);
+    return Verdict::Late;
 }
 
-void AnswerGuard::TimedOut(const Request& request)
+void AnswerGuard::Ended(const Request& request, const std::optional<QByteArray>& taken,
+                        qint64 nowMs)
 {
-    owed_ = request;
+    if (taken) {
+        remember(*taken, request.frame, nowMs);
+        return; // an unanswered attempt before this one keeps the line unsettled
+    }
+    if (!unsettled_ || unsettled_->request.frame != request.frame)
+        unsettled_ = Unsettled{request, lastSentMs_, 0};
 }
 
-void AnswerGuard::Taken(const Request& request, const QByteArray& frame, qint64 nowMs)
+qint64 AnswerGuard::CopyWindowEnd(int timeoutMs) const
 {
-    // An answer taken for a request that timed out before may be the late answer of its
-    // earlier attempt: the answer of the last one is then still to come. Any other
-    // answer shows the line in step again.
-    if (owed_ && owed_->frame != request.frame)
-        owed_.reset();
-    remember(frame, request.frame, nowMs);
+    return lastCopyOriginalMs_ + qint64(kCopyWindow) * timeoutMs;
 }
 
 void AnswerGuard::remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs)
@@ -69,20 +88,22 @@ void AnswerGuard::remember(const QByteArray& frame, const QByteArray& request, q
         seen_.pop_front();
 }
 
-bool AnswerGuard::isCopy(const QByteArray& waitingFor, const QByteArray& frame, qint64 nowMs,
-                         int windowMs) const
+const AnswerGuard::Seen* AnswerGuard::original(const QByteArray& waitingFor,
+                                               const QByteArray& frame, qint64 nowMs,
+                                               int timeoutMs) const
 {
     if (frame.size() < kMinCopyLength)
-        return false;
+        return nullptr;
     for (const Seen& s : seen_) {
         // A repeated answer to the same request holds the right data for it.
-        if (nowMs - s.atMs >= windowMs || (!waitingFor.isEmpty() && s.request == waitingFor))
+        if (nowMs - s.atMs >= qint64(kCopyWindow) * timeoutMs ||
+            (!waitingFor.isEmpty() && s.request == waitingFor))
             continue;
         // Also a copy that arrived glued to another frame in one block.
         if (s.frame.contains(frame))
-            return true;
+            return &s;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace zuk

@@ -12,6 +12,13 @@
 
 namespace zuk {
 
+namespace {
+
+// The longest wait for a quiet line before a request, in answer time-outs.
+constexpr int kQuietWaitLimit = 3;
+
+} // namespace
+
 ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
 {
     clock_.start();
@@ -46,10 +53,12 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
         // A wrong answer may be followed by more of the line's noise: let it pass.
         if (!ok && lastResult_ != ResultNoAnswer)
             WaitProcessingEvents(answerTimeout_);
-        // A frame dropped as late or repeated may have been this request's own answer
-        // after all (a neighbour with the same readings, a lost answer before): one more
-        // attempt, whose answer comes when no earlier one can pass for it any more.
+        // A frame dropped as a copy may have been this request's own answer after all (a
+        // neighbour with the same readings): one more attempt, made when no earlier frame
+        // can pass for its original any more.
         if (!ok && droppedDuringWait_ && !extraGiven) {
+            WaitProcessingEvents(
+                int(std::max<qint64>(0, guard_.CopyWindowEnd(answerTimeout_) - clock_.elapsed())));
             ++attempts;
             extraGiven = true;
         }
@@ -99,14 +108,17 @@ bool ZukExchange::DoExchange(int deviceIndex)
         answerTime_ = ctx_.now();
     } else {
         QCoreApplication::processEvents();
+        const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
+        waitForQuietLine(guarded);
         if (transport_)
             transport_->Purge();
-        waitingFor_ = {request, f.answerLength};
+        waitingFor_ = guarded;
         waiting_ = true;
         if (!transport_ || !transport_->Write(request)) {
             waiting_ = false;
             portError_ = true;
         } else {
+            guard_.Sent(guarded, clock_.elapsed());
             QEventLoop loop;
             QTimer timeout;
             timeout.setSingleShot(true);
@@ -116,10 +128,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
             if (waiting_)
                 loop.exec();
             waitLoop_ = nullptr;
-            if (waiting_)
-                guard_.TimedOut(waitingFor_);
-            else
-                guard_.Taken(waitingFor_, lastReceived_, receivedAtMs_);
+            guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
+                         receivedAtMs_);
         }
     }
 
@@ -201,6 +211,19 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     waiting_ = false;
     if (waitLoop_)
         waitLoop_->quit();
+}
+
+void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)
+{
+    // A line that never falls silent does not hold the polling up for ever.
+    const qint64 latest = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
+    for (;;) {
+        const qint64 now = clock_.elapsed();
+        const qint64 left = std::min(guard_.QuietLeft(request, now, answerTimeout_), latest - now);
+        if (left <= 0)
+            return;
+        WaitProcessingEvents(int(left));
+    }
 }
 
 void ZukExchange::noteDropped(const QByteArray& block, AnswerGuard::Verdict verdict)

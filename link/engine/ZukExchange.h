@@ -52,6 +52,8 @@ public:
 
 private:
     ExchangeResult checkAnswer();
+    // Before a request: the line settles after an unanswered one (see AnswerGuard).
+    void waitForQuietLine(const AnswerGuard::Request& request);
     void noteDropped(const QByteArray& block, AnswerGuard::Verdict verdict);
     void noteLineEvent(const QString& text);
 
