@@ -223,6 +223,9 @@ void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)
         if (left <= 0)
             return;
         WaitProcessingEvents(int(left));
+        // A wait cut short means the program is ending: no more waiting then.
+        if (clock_.elapsed() - now < left / 2)
+            return;
     }
 }
 
