@@ -100,6 +100,9 @@ int LineControllerPeer::requests() const
 void LineControllerPeer::hangUp()
 {
     close();
+    // The device goes with it, as a pulled adapter's does: the terminal's number may soon
+    // be another program's.
+    ::unlink(linkPath_.c_str());
 }
 
 bool LineControllerPeer::comeBack()

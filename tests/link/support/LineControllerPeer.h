@@ -48,7 +48,7 @@ public:
 
     void answerReadings(Answer how, int lateMs = 0, int gapMs = 0);
 
-    // Closes the far end: the port sees the line hang up.
+    // Closes the far end and removes the path: the port sees the line hang up.
     void hangUp();
     // A new terminal at the same path, answering as before.
     bool comeBack();
