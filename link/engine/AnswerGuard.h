@@ -5,11 +5,12 @@
 // answer behind would otherwise put one channel's readings into its neighbour's record.
 //
 // Two rules, with T the answer time-out:
-//  - After a request to a controller went unanswered in its time (or a late frame of it
-//    was dropped), the next different request to that controller waits until the line
-//    has been quiet: two T after the unanswered request went out and one T after the last
-//    frame came. What comes meanwhile is late and dropped. A repeat of the same request
-//    goes at once: a late answer holds the right data for it.
+//  - After a request to a controller went unanswered in its time, the next different
+//    request to that controller waits until the line has been quiet: two T after the
+//    unanswered request (its last attempt) went out and one T after the last frame came.
+//    What comes meanwhile is late and dropped. A repeat of the same request goes at once:
+//    a late answer holds the right data for it. Requests to other controllers do not
+//    wait: an answer from another address never passes the checks.
 //  - A frame that holds the bytes of a frame received less than three T ago for another
 //    request is a copy and dropped, also while an answer is awaited. (Three T: the quiet
 //    wait and the next answer's time-out both fit in it, so a line that answers one
