@@ -38,15 +38,19 @@ QString CommTransport::Open()
 {
     inUse_ = true;
     comm_.StopComm();
+    QString problem;
     try {
-        comm_.StartComm();
-        if (!problem_.isEmpty())
-            setProblem(QString(), QStringLiteral("Порт ") + comm_.CommPort() +
-                                      QStringLiteral(" открыт снова"));
+        if (!comm_.StartComm())
+            problem = PortProblemText(comm_.CommPort(),
+                                      QStringLiteral("Невозможно создать событие"), QString());
     } catch (const ECommsError& e) {
-        const QString problem = PortProblemText(comm_.CommPort(), e.message(), e.detail());
-        setProblem(problem, QStringLiteral("!!! ") + problem + QStringLiteral(" !!!"));
+        problem = PortProblemText(comm_.CommPort(), e.message(), e.detail());
     }
+    if (!problem.isEmpty())
+        setProblem(problem, QStringLiteral("!!! ") + problem + QStringLiteral(" !!!"));
+    else if (!problem_.isEmpty())
+        setProblem(QString(),
+                   QStringLiteral("Порт ") + comm_.CommPort() + QStringLiteral(" открыт снова"));
     return problem_;
 }
 
