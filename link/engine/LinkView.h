@@ -55,6 +55,9 @@ public:
     virtual void PaintDevices() {}
     virtual void ShowCounters(const ErrorCounters&) {}
     virtual void ExchangeDone(const ExchangeRecord&) {}
+    // Something on the line outside an exchange (a late or repeated answer dropped, the
+    // port lost or back), at the given date-time: one entry of the exchange log.
+    virtual void LineEvent(double /*time*/, const QString& /*text*/) {}
     // The five level read-outs: value and whether it is lit.
     virtual void ShowLevels(int /*firstLevel*/, const std::array<double, 5>& /*values*/,
                             const std::array<bool, 5>& /*lit*/)

@@ -27,6 +27,8 @@ void PollCycle::Timer1OnTick()
     ctx_.view->CycleStarted();
     timer_.stop();
     ctx_.view->SetIcon(LinkIcon::Connection);
+    if (!ctx_.simulator.enabled && exchange_.transport())
+        exchange_.transport()->CycleStarting();
 
     file_.open(dataFilePath_);
     for (int i = 0; i < ctx_.devices.count && !ending(); ++i)

@@ -12,15 +12,27 @@
 
 namespace zuk {
 
-ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {}
+namespace {
+
+// The longest wait for a quiet line before a request, in answer time-outs.
+constexpr int kQuietWaitLimit = 3;
+
+} // namespace
+
+ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
+{
+    clock_.start();
+}
 
 void ZukExchange::SetTransport(ZukTransport* transport)
 {
     if (transport_)
         disconnect(transport_, nullptr, this, nullptr);
     transport_ = transport;
-    if (transport_)
+    if (transport_) {
         connect(transport_, &ZukTransport::BlockReceived, this, &ZukExchange::ZUKReceiveData);
+        connect(transport_, &ZukTransport::LineEvent, this, &ZukExchange::noteLineEvent);
+    }
 }
 
 bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverride)
@@ -34,12 +46,22 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
     ctx_.view->ShowDeviceAddress(device.address, deviceIndex);
 
     bool ok = false;
-    const int attempts = std::max(1, ctx_.settings.requestCount);
+    int attempts = std::max(1, ctx_.settings.requestCount);
+    bool extraGiven = false;
     for (int attempt = 0; attempt < attempts && !ok; ++attempt) {
         ok = DoExchange(deviceIndex);
         // A wrong answer may be followed by more of the line's noise: let it pass.
         if (!ok && lastResult_ != ResultNoAnswer)
             WaitProcessingEvents(answerTimeout_);
+        // A frame dropped as a copy may have been this request's own answer after all (a
+        // neighbour with the same readings): one more attempt, made when no earlier frame
+        // can pass for its original any more.
+        if (!ok && droppedDuringWait_ && !extraGiven) {
+            WaitProcessingEvents(
+                int(std::max<qint64>(0, guard_.CopyWindowEnd(answerTimeout_) - clock_.elapsed())));
+            ++attempts;
+            extraGiven = true;
+        }
     }
     if (!ok) {
         ctx_.view->SetIcon(LinkIcon::Alarm);
@@ -77,6 +99,7 @@ bool ZukExchange::DoExchange(int deviceIndex)
     ctx_.view->ShowRespondText(QString());
     portError_ = false;
     lengthMismatch_ = false;
+    droppedDuringWait_ = false;
 
     if (ctx_.simulator.enabled) {
         ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
@@ -85,13 +108,17 @@ bool ZukExchange::DoExchange(int deviceIndex)
         answerTime_ = ctx_.now();
     } else {
         QCoreApplication::processEvents();
+        const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
+        waitForQuietLine(guarded);
         if (transport_)
             transport_->Purge();
+        waitingFor_ = guarded;
         waiting_ = true;
         if (!transport_ || !transport_->Write(request)) {
             waiting_ = false;
             portError_ = true;
         } else {
+            guard_.Sent(guarded, clock_.elapsed());
             QEventLoop loop;
             QTimer timeout;
             timeout.setSingleShot(true);
@@ -101,6 +128,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
             if (waiting_)
                 loop.exec();
             waitLoop_ = nullptr;
+            guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
+                         receivedAtMs_);
         }
     }
 
@@ -138,15 +167,20 @@ ExchangeResult ZukExchange::checkAnswer()
         ++counters_.address;
         return ResultOtherAddress;
     }
-    if (f.answer[commandByte] != f.request[commandByte]) {
+    // The old frame's answer also repeats the request's frame start.
+    if (f.answer[commandByte] != f.request[commandByte] ||
+        (oldFrame && f.request[0] == kOldFrameStart && f.answer[0] != kOldFrameStart)) {
         ++counters_.command;
         return ResultCommand;
     }
-    if (lengthMismatch_) {
+    const uint8_t function = f.answer[1];
+    // A read's byte count must be the one asked for: an answer of another read of this
+    // controller may otherwise pass for it.
+    if (lengthMismatch_ ||
+        (!oldFrame && function == kFunctionReadRegisters && f.answer[2] != f.answerLength - 5)) {
         ++counters_.length;
         return ResultLength;
     }
-    const uint8_t function = f.answer[1];
     if (!oldFrame && (function == 6 || function == 16) &&
         std::memcmp(f.answer + 2, f.request + 2, 4) != 0)
         return ResultEcho;
@@ -155,8 +189,17 @@ ExchangeResult ZukExchange::checkAnswer()
 
 void ZukExchange::ZUKReceiveData(const QByteArray& block)
 {
-    if (!waiting_)
-        return; // an answer after its time-out, or noise between requests
+    if (block.isEmpty())
+        return;
+    const qint64 nowMs = clock_.elapsed();
+    const AnswerGuard::Verdict verdict = guard_.Judge(
+        waiting_ ? std::optional(waitingFor_) : std::nullopt, block, nowMs, answerTimeout_);
+    if (verdict != AnswerGuard::Verdict::Take) {
+        droppedDuringWait_ = droppedDuringWait_ || waiting_;
+        noteDropped(block, verdict);
+        return;
+    }
+    receivedAtMs_ = nowMs;
     FrameBuffers& f = ctx_.frames;
     answerTime_ = ctx_.now();
     const int n = std::min<int>(f.answerLength, int(block.size()));
@@ -168,6 +211,36 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     waiting_ = false;
     if (waitLoop_)
         waitLoop_->quit();
+}
+
+void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)
+{
+    // A line that never falls silent does not hold the polling up for ever.
+    const qint64 latest = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
+    for (;;) {
+        const qint64 now = clock_.elapsed();
+        const qint64 left = std::min(guard_.QuietLeft(request, now, answerTimeout_), latest - now);
+        if (left <= 0)
+            return;
+        WaitProcessingEvents(int(left));
+        // A wait cut short means the program is ending: no more waiting then.
+        if (clock_.elapsed() - now < left / 2)
+            return;
+    }
+}
+
+void ZukExchange::noteDropped(const QByteArray& block, AnswerGuard::Verdict verdict)
+{
+    const QString why = verdict == AnswerGuard::Verdict::Copy
+                            ? QStringLiteral(" !!! Повторный ответ отброшен !!!")
+                            : QStringLiteral(" !!! Запоздавший ответ отброшен !!!");
+    noteLineEvent(
+        FrameToHex(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size())) + why);
+}
+
+void ZukExchange::noteLineEvent(const QString& text)
+{
+    ctx_.view->LineEvent(ctx_.now(), text);
 }
 
 void ZukExchange::SendWithoutAnswer(const QByteArray& frame)

@@ -3,12 +3,14 @@
 // (or answered by the simulator), waited for in a nested event loop, and checked in a
 // fixed order that gives the exchange result codes.
 
+#include "link/engine/AnswerGuard.h"
 #include "link/engine/ExchangeResult.h"
 #include "link/engine/LinkContext.h"
 #include "link/engine/LinkView.h"
 #include "link/engine/ZukTransport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -30,7 +32,8 @@ public:
     bool RequestDevice(int deviceIndex, int operation, int modelOverride = -1);
     // One attempt; sets the last result.
     bool DoExchange(int deviceIndex);
-    // A block received from the line while an answer is awaited.
+    // A block received from the line: the answer awaited, or a late or repeated answer,
+    // which is dropped and logged.
     void ZUKReceiveData(const QByteArray& block);
     // A frame handed to the line without waiting for an answer.
     void SendWithoutAnswer(const QByteArray& frame);
@@ -49,6 +52,10 @@ public:
 
 private:
     ExchangeResult checkAnswer();
+    // Before a request: the line settles after an unanswered one (see AnswerGuard).
+    void waitForQuietLine(const AnswerGuard::Request& request);
+    void noteDropped(const QByteArray& block, AnswerGuard::Verdict verdict);
+    void noteLineEvent(const QString& text);
 
     LinkContext& ctx_;
     ExchangeResult lastResult_ = ResultOk;
@@ -58,10 +65,15 @@ private:
     QByteArray lastReceived_;
     QPointer<ZukTransport> transport_;
     QEventLoop* waitLoop_ = nullptr;
+    AnswerGuard guard_;
+    QElapsedTimer clock_; // for the guard's windows: steady, unlike the date-time
+    AnswerGuard::Request waitingFor_;
+    qint64 receivedAtMs_ = 0;
     int deviceIndex_ = 0;
     bool waiting_ = false;
     bool portError_ = false;
     bool lengthMismatch_ = false;
+    bool droppedDuringWait_ = false;
     double answerTime_ = 0.0;
 };
 

@@ -19,10 +19,15 @@ public:
     virtual void Purge() = 0;
     // Hands a frame to the line; false when the port cannot take it (not open, failed).
     virtual bool Write(const QByteArray& frame) = 0;
+    // A poll cycle on the line begins: a line that has gone may be brought back here.
+    virtual void CycleStarting() {}
 
 Q_SIGNALS:
     // Emitted on the GUI thread for each block received after the last Purge().
     void BlockReceived(const QByteArray& block);
+    // Something happened to the line itself (it went, it came back): one line of the
+    // exchange log.
+    void LineEvent(const QString& text);
 };
 
 } // namespace zuk

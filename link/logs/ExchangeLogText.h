@@ -24,8 +24,9 @@ QString ExchangeLogText(const ExchangeRecord& record);
 // The line that closes a local log file when logging is switched off.
 QString LocalLogClosingText(double now);
 
-// A line of the program's own in the local log (not an exchange): the time stamp of the
-// closing line, then the text on one line (line breaks become blanks).
+// A line of the program's own in the local log, outside an exchange (a missing table, a
+// dropped answer, the port lost or back): the time stamp of the closing line, the text on
+// one line (line breaks become blanks), CR LF and an empty line.
 QString LocalLogNoticeText(double now, const QString& text);
 
 // The request ('Q') and answer ('R') packets of one exchange. Frame bytes beyond the

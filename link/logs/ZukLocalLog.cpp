@@ -67,14 +67,24 @@ void ZukLocalLog::append(const QString& text)
         file_.close(); // a log that cannot be written ends silently
 }
 
+bool ZukLocalLog::openDayOf(double time)
+{
+    if (!file_.isOpen())
+        return false;
+    const QString dayPath = QDir(folder_).filePath(FileNameFor(time));
+    return dayPath == path_ || openPath(dayPath, true);
+}
+
 void ZukLocalLog::Write(const ExchangeRecord& record)
 {
-    if (!file_.isOpen() || record.request.isEmpty())
-        return;
-    const QString dayPath = QDir(folder_).filePath(FileNameFor(record.requestTime));
-    if (dayPath != path_ && !openPath(dayPath, true))
-        return;
-    append(ExchangeLogText(record));
+    if (!record.request.isEmpty() && openDayOf(record.requestTime))
+        append(ExchangeLogText(record));
+}
+
+void ZukLocalLog::WriteEvent(double time, const QString& text)
+{
+    if (openDayOf(time))
+        append(LocalLogNoticeText(time, text));
 }
 
 void ZukLocalLog::SwitchOff()

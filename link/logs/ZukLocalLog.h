@@ -31,6 +31,8 @@ public:
     // Appends the exchange's log text when a file is open; an exchange of another day
     // moves on to that day's file. A record without a request frame writes nothing.
     void Write(const ExchangeRecord& record);
+    // Appends an event of the line (LocalLogNoticeText) when a file is open.
+    void WriteEvent(double time, const QString& text);
 
     // A notice of the program's own (a missing table at start): written at once when the
     // log is open, else when it is next opened. Each notice is written once.
@@ -51,6 +53,8 @@ public:
 
 private:
     bool openPath(const QString& path, bool create);
+    // With a file open: moves on to the file of the date-time's day. False when none.
+    bool openDayOf(double time);
     void append(const QString& text);
 
     QString folder_;

@@ -28,7 +28,12 @@ TComm32e::TComm32e(QObject* parent) : QObject(parent)
     };
     link_.postHangup = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT OnRequestHangup(); }, Qt::QueuedConnection);
+            this,
+            [this, session = link_.session.load()] {
+                if (session == link_.session.load())
+                    Q_EMIT OnRequestHangup();
+            },
+            Qt::QueuedConnection);
     };
     link_.postCommError = [this](uint32_t) {
         QMetaObject::invokeMethod(
@@ -67,6 +72,7 @@ bool TComm32e::StartComm()
     }
 
     link_.port = OpenCommDevice(PortDevice(), line_);
+    link_.session.fetch_add(1);
     link_.errorsAsText = errorsAsText_;
 
     link_.closeEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

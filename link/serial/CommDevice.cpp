@@ -28,7 +28,7 @@ int OpenCommDevice(const QString& path, const LineSettings& line)
     if (fd < 0)
         Fail(-1,
              problem.kind == platform::SerialOpenError::NotTerminal ? kNotCommHandleError
-                                                                     : kPortOpenError,
+                                                                    : kPortOpenError,
              path, problem.code);
 
     termios tio{};

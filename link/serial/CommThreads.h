@@ -35,6 +35,10 @@ struct CommLink
     std::mutex readLock;
     std::atomic<uint64_t> generation{0};
 
+    // Counts the openings of the port: a hang-up reported by the threads of an earlier
+    // opening is not about the port now open.
+    std::atomic<uint64_t> session{0};
+
     // Posting to the GUI thread; called from the threads.
     std::function<void(const QByteArray& block, uint64_t generation)> postBlock;
     std::function<void()> postHangup;

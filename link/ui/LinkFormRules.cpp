@@ -26,14 +26,6 @@ AdminLogin CheckAdminLogin(const QString& iniPath, const QByteArray& scrambled)
     return {};
 }
 
-QString PortProblemText(const QString& port, const QString& message, const QString& detail)
-{
-    QString text = QStringLiteral("Порт ") + port + QStringLiteral(" не открыт: ") + message;
-    if (!detail.isEmpty())
-        text += QStringLiteral(" (") + detail + QLatin1Char(')');
-    return text;
-}
-
 QString MainFormCaption(bool shortCircuit)
 {
     return shortCircuit ? kLinkTitle + QStringLiteral(" - имитация КЗ подвески") : kLinkTitle;

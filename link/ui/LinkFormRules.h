@@ -33,10 +33,6 @@ struct AdminLogin
 // without an installed password the user is told so.
 AdminLogin CheckAdminLogin(const QString& iniPath, const QByteArray& scrambled);
 
-// What the user is told when the serial port does not open: the port, what failed and
-// the system's reason (device path and error text).
-QString PortProblemText(const QString& port, const QString& message, const QString& detail);
-
 // The form's caption: the title, with the simulated short circuit marked.
 QString MainFormCaption(bool shortCircuit);
 

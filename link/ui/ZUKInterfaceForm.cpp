@@ -76,6 +76,7 @@ TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
     ctx_.view = this;
     poll_.setDataFilePath(dataFilePath());
     poll_.exchange().SetTransport(&transport_);
+    connect(&transport_, &CommTransport::ProblemChanged, this, [this] { update(); });
     ZUK.SetReadTimeout(kDefaultReadTimeout);
     poll_.SetPollPeriod(kDefaultRequPeriod);
 
@@ -581,13 +582,13 @@ void TZUKInterfaceForm::AdminItemClick()
 
 void TZUKInterfaceForm::ApplyPortSetting(int port)
 {
+    // The port is opened afresh even when the same one is chosen again: that is how a
+    // user brings back a line that went away.
     const QString name = QStringLiteral("COM") + QString::number(port >= 1 && port <= 9 ? port : 1);
-    if (name == ZUK.CommPort())
-        return;
-    const bool reopen = ZUK.IsOpen();
-    ZUK.StopComm();
+    const bool reopen = transport_.InUse() || (!ctx_.simulator.enabled && activated_);
+    transport_.Close();
     ZUK.SetCommPort(name);
-    if (reopen || (!ctx_.simulator.enabled && activated_))
+    if (reopen)
         OpenPort();
 }
 
@@ -595,16 +596,11 @@ void TZUKInterfaceForm::OpenPort()
 {
     if (ZUK.IsOpen())
         return;
-    try {
-        ZUK.StartComm();
-        portProblem_.clear();
-    } catch (const ECommsError& e) {
-        // The exchanges then end with a port error: the user learns why once, and the
-        // device row says it for as long as it lasts.
-        portProblem_ = PortProblemText(ZUK.CommPort(), e.message(), e.detail());
-        update();
-        ShowError(portProblem_);
-    }
+    // The exchanges then end with a port error: the user learns why once, the device row
+    // says it for as long as it lasts, and each cycle tries the port again.
+    const QString problem = transport_.Open();
+    if (!problem.isEmpty())
+        ShowError(problem);
 }
 
 void TZUKInterfaceForm::SetPortItemClick(int port)
@@ -719,9 +715,7 @@ void TZUKInterfaceForm::SetSimulator(bool on)
     poll_.SetSimulator(on);
     // The line is used only without the simulator.
     if (on) {
-        ZUK.StopComm();
-        portProblem_.clear();
-        update();
+        transport_.Close();
     } else {
         OpenPort();
     }
@@ -836,10 +830,11 @@ bool TZUKInterfaceForm::eventFilter(QObject* watched, QEvent* event)
 
 bool TZUKInterfaceForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && !portProblem_.isEmpty()) {
+    const QString portProblem = transport_.Problem();
+    if (event->type() == QEvent::ToolTip && !portProblem.isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (DeviceRowRect(ctx_.devices.count, label3Rect()).contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), portProblem_, this);
+            QToolTip::showText(help->globalPos(), portProblem, this);
             return true;
         }
     }
@@ -944,6 +939,11 @@ void TZUKInterfaceForm::ExchangeDone(const ExchangeRecord& record)
 {
     localLog_.Write(record);
     remoteLog_.Send(record);
+}
+
+void TZUKInterfaceForm::LineEvent(double time, const QString& text)
+{
+    localLog_.WriteEvent(time, text);
 }
 
 void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,

@@ -109,7 +109,7 @@ public:
     bool hiddenToTray() const;
     // Why the line cannot be used (the port did not open), shown as the device row's hint;
     // empty while the port is open or the simulator answers.
-    QString portProblem() const { return portProblem_; }
+    QString portProblem() const { return transport_.Problem(); }
 
     // LinkView.
     void ShowMessage(const QString& text) override;
@@ -120,6 +120,7 @@ public:
     void PaintDevices() override;
     void ShowCounters(const ErrorCounters& counters) override;
     void ExchangeDone(const ExchangeRecord& record) override;
+    void LineEvent(double time, const QString& text) override;
     void ShowLevels(int firstLevel, const std::array<double, 5>& values,
                     const std::array<bool, 5>& lit) override;
     void ShowLevelsSource(int address, int channel, int number) override;
@@ -171,7 +172,6 @@ private:
     bool activated_ = false;
     bool ending_ = false;
     bool typeViewsEnabled_ = false;
-    QString portProblem_;
     std::vector<std::tuple<int, int, int>> shownDevices_; // what the boxes were last asked to show
     QString requestText_;                                 // the last frames, shown in tuning mode
     QString respondText_;

@@ -36,19 +36,25 @@ bool ReadSome(int fd, std::vector<uint8_t>& into, int room, int timeoutMs)
 
 } // namespace
 
-PseudoTerminal::PseudoTerminal()
+bool OpenRawPseudoTerminal(int& master, int& slave, std::string& slaveName)
 {
     char name[256] = {};
     termios raw{};
     cfmakeraw(&raw);
     cfsetispeed(&raw, B9600);
     cfsetospeed(&raw, B9600);
-    if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) {
-        master_ = slave_ = -1;
-        return;
+    if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
+        master = slave = -1;
+        return false;
     }
-    ::tcsetattr(master_, TCSANOW, &raw);
-    slaveName_ = name;
+    ::tcsetattr(master, TCSANOW, &raw);
+    slaveName = name;
+    return true;
+}
+
+PseudoTerminal::PseudoTerminal()
+{
+    OpenRawPseudoTerminal(master_, slave_, slaveName_);
 }
 
 PseudoTerminal::~PseudoTerminal()

@@ -8,6 +8,9 @@
 
 namespace zuk::test {
 
+// Opens a pseudo-terminal pair, both ends raw at 9600 baud; false when none can be had.
+bool OpenRawPseudoTerminal(int& master, int& slave, std::string& slaveName);
+
 class PseudoTerminal
 {
 public:

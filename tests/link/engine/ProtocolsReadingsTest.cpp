@@ -144,8 +144,10 @@ TEST_F(ReadingsTest, A1FamilyReadsLevelsFromTheChannelsRegisterPage)
         {161, 0xE0, 0, {Reading(20), Reading(21)}, 0x0001, {0, 0}, {20, 21}, {0, 0}},
         {163, 0xE0, 0, {Reading(20), Reading(21)}, 0, {0, 0}, {20, 21}, {0, 0}},
         {177, 0xE0, 0, {Reading(20), Reading(21)}, 0, {0, 0}, {20, 21}, {0, 0}},
-        {165, 0x40, 1, {Reading(20), Reading(21)}, 0x0100, {4, 4}, {20, 21}, {0, 0}},
-        {161, 0xA0, 0, {Reading(20), Reading(21)}, 0x0200, {8, 8}, {20, 21}, {0, 0}},
+        // Readings of their own: a frame that repeats another request's answer at once is
+        // taken for a copy of it.
+        {165, 0x40, 1, {Reading(22), Reading(23)}, 0x0100, {4, 4}, {22, 23}, {0, 0}},
+        {161, 0xA0, 0, {Reading(24), Reading(25)}, 0x0200, {8, 8}, {24, 25}, {0, 0}},
         {177, 0xC0, 0, {Reading(-60), Reading(21)}, 0x0040, {64, 0}, {-60, 21}, {0, 0}},
     };
     for (const auto& c : cases) {

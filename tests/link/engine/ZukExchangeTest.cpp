@@ -62,6 +62,10 @@ TEST_F(ExchangeTest, ChecksRunInTheirOrderAndCountOnlyTheFirstFault)
          [](const QByteArray&) { return ReadAnswer(6, {0x0000}); },
          -3,
          {0, 1, 0, 0}},
+        {"byte count not the one asked",
+         [](const QByteArray&) { return WithCrc(QByteArray::fromHex("0503040000")); },
+         -5,
+         {0, 0, 0, 1}},
         {"longer than expected",
          [](const QByteArray&) -> QByteArray {
              return ReadAnswer(5, {0x0001}) + QByteArray(1, 0x55);
@@ -91,6 +95,22 @@ TEST_F(ExchangeTest, AnAnswerWithAnotherFunctionIsACommandError)
     ReadState();
     EXPECT_EQ(ex.LastResult(), -4);
     EXPECT_EQ(ex.Counters().command, 1);
+}
+
+TEST_F(ExchangeTest, AnOldFrameAnswerRepeatsTheRequestsFrameStart)
+{
+    ctx.devices.devices[0].model = 160;
+    ctx.settings.requestCount = 1;
+    for (const uint8_t start : {kOldFrameStart, uint8_t(kOldFrameStart + 1)}) {
+        SCOPED_TRACE(int(start));
+        line.setResponder([start](const QByteArray&) {
+            return WithCrc(
+                Corrupt(OldAnswer(5, kOldCmdReadChannel, {20}, 0x10).left(20), 0, start));
+        });
+        MakeOldRequest(ctx.frames.oldRequest.data(), kOldFrameStart, 5, kOldCmdReadChannel, 1);
+        ex.RequestDevice(0, OpReadingsA);
+        EXPECT_EQ(ex.LastResult(), start == kOldFrameStart ? 0 : -4);
+    }
 }
 
 TEST_F(ExchangeTest, AWriteWhoseEchoDiffersIsRefusedAndCountedNowhere)

@@ -305,3 +305,42 @@ TEST_F(ExchangeLogTest, ANoticeIsWrittenOnceWhenLoggingIsOn)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), platform::ToCp1251(expected));
 }
+
+namespace {
+
+// The program's view as far as the log goes: events of the line go to the local log.
+class LoggingView : public RecordingView
+{
+public:
+    explicit LoggingView(ZukLocalLog& log) : log_(log) {}
+    void LineEvent(double time, const QString& text) override { log_.WriteEvent(time, text); }
+
+private:
+    ZukLocalLog& log_;
+};
+
+} // namespace
+
+TEST_F(ExchangeLogTest, AnAnswerAfterItsTimeOutIsLoggedAsDropped)
+{
+    ZukLocalLog local(dir.path(), [this] { return clock.now(); });
+    local.cbLocalLogClick(true);
+    LoggingView logging(local);
+    ctx.view = &logging;
+    const QByteArray answer = OldAnswer(5, kOldCmdReadChannel, {20, 21}, 0x10);
+    line.setResponder([&](const QByteArray&) { return answer; });
+    line.delayMs = 200; // the exchange waits 30 ms
+
+    MakeOldRequest(ctx.frames.oldRequest.data(), kOldFrameStart, 5, kOldCmdReadChannel, 1);
+    EXPECT_FALSE(ex.RequestDevice(0, OpReadingsA));
+    QFile file(local.FilePath());
+    const QByteArray expected = platform::ToCp1251(LocalLogNoticeText(
+        clock.now(), FrameToHex(reinterpret_cast<const uint8_t*>(answer.constData()), 22) +
+                         QStringLiteral(" !!! Запоздавший ответ отброшен !!!")));
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return file.size() >= expected.size(); }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(text.startsWith("!!!--")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" !!!\r\n\r\n")) << text.toStdString();
+}

@@ -115,7 +115,11 @@ TEST_P(UnconvertedChannels, AreNoDataAndNeverAShortCircuit)
         rec.grads[k] = 2;   // "100M"
         rec.rc[k] = 1000.0; // 1 ohm per copper segment
         ctx.levels.levelCount[number] = kLevels;
-        peer.setRegisters(0x8400 + int(k) * 22, ResistanceRegisters(healthy));
+        // The last value, beyond the chain's levels, differs from channel to channel: an
+        // answer equal to one just taken for another request is dropped as a copy.
+        std::vector<double> ohms = healthy;
+        ohms.back() = double(k + 1);
+        peer.setRegisters(0x8400 + int(k) * 22, ResistanceRegisters(ohms));
     }
     rec.recount(kResistiveAddress);
     peer.start();

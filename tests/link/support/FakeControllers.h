@@ -2,9 +2,9 @@
 // Controllers behind a scripted line, described by their registers rather than by
 // canned frames, and a fixture that wires the protocols to them.
 
-#include "link/support/LinkTestSupport.h"
 #include "link/engine/ZukExchange.h"
 #include "link/engine/ZukProtocols.h"
+#include "link/support/LinkTestSupport.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "link/support/LinkTestSupport.h"
 
 #include "link/engine/Frames.h"
+#include "platform/DateTime.h"
 
 #include <QTimer>
 
@@ -28,6 +29,22 @@ bool ScriptedTransport::Write(const QByteArray& frame)
             Q_EMIT BlockReceived(block);
     });
     return true;
+}
+
+void WireLineCycle(zuk::PollCycle& cycle, zuk::LinkContext& ctx, RecordingView& view,
+                   platform::ManualClock& clock, zuk::ZukTransport& line,
+                   const QString& dataFilePath, int waitTimeoutMs)
+{
+    ctx.view = &view;
+    ctx.now = [&clock] { return clock.now(); };
+    ctx.simulator.enabled = false;
+    ctx.settings.requestCount = 1;
+    ctx.settings.waitTimeout = waitTimeoutMs;
+    ctx.settings.filterCount = 0;
+    cycle.setDataFilePath(dataFilePath);
+    cycle.setNotifier([] {});
+    cycle.exchange().SetTransport(&line);
+    cycle.StopBtnClick();
 }
 
 QByteArray WithCrc(QByteArray frame)

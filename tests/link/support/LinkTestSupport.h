@@ -4,6 +4,7 @@
 
 #include "link/engine/LinkContext.h"
 #include "link/engine/LinkView.h"
+#include "link/engine/PollCycle.h"
 #include "link/engine/ZukTransport.h"
 
 #include <QByteArray>
@@ -12,6 +13,10 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+namespace platform {
+class ManualClock;
+}
 #include <vector>
 
 namespace zuktest {
@@ -47,6 +52,7 @@ public:
     void ShowWarning(const QString& text) override { warnings << text; }
     void ShowError(const QString& text) override { errors << text; }
     void ExchangeDone(const zuk::ExchangeRecord& r) override { exchanges.push_back(r); }
+    void LineEvent(double, const QString& text) override { lineEvents << text; }
     void ShowLevels(int first, const std::array<double, 5>& values,
                     const std::array<bool, 5>& lit) override
     {
@@ -62,6 +68,7 @@ public:
     QStringList warnings;
     QStringList errors;
     std::vector<zuk::ExchangeRecord> exchanges;
+    QStringList lineEvents;
     std::vector<zuk::LinkIcon> icons;
     int lastFirstLevel = -1;
     std::array<double, 5> lastLevels{};
@@ -69,6 +76,13 @@ public:
     int closes = 0;
     int typeViewsEnabled = 0;
 };
+
+// A poll cycle on a line, as the line tests want it: the view, the clock, the line in use
+// (the simulator off), one attempt per request, no state filter, no message to the
+// workstation, the data file; it cycles only when the test runs one.
+void WireLineCycle(zuk::PollCycle& cycle, zuk::LinkContext& ctx, RecordingView& view,
+                   platform::ManualClock& clock, zuk::ZukTransport& line,
+                   const QString& dataFilePath, int waitTimeoutMs);
 
 // Frames a controller would send, each ending in its CRC.
 QByteArray WithCrc(QByteArray frame);

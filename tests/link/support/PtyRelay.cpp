@@ -1,5 +1,7 @@
 #include "link/support/PtyRelay.h"
 
+#include "support/PseudoTerminal.h"
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
@@ -12,20 +14,6 @@ namespace {
 
 // The pause that ends a reply burst.
 constexpr int kReplyPauseMs = 5;
-
-bool OpenRaw(int& master, int& slave, std::string& name)
-{
-    char buffer[256] = {};
-    termios raw{};
-    cfmakeraw(&raw);
-    cfsetispeed(&raw, B9600);
-    cfsetospeed(&raw, B9600);
-    if (::openpty(&master, &slave, buffer, &raw, nullptr) != 0)
-        return false;
-    ::tcsetattr(master, TCSANOW, &raw);
-    name = buffer;
-    return true;
-}
 
 void WriteAll(int fd, const char* bytes, size_t length)
 {
@@ -43,8 +31,8 @@ void WriteAll(int fd, const char* bytes, size_t length)
 PtyRelay::PtyRelay()
 {
     wake_ = ::eventfd(0, EFD_CLOEXEC);
-    open_ = wake_ >= 0 && OpenRaw(portMaster_, portSlave_, portName_) &&
-            OpenRaw(peerMaster_, peerSlave_, peerName_);
+    open_ = wake_ >= 0 && OpenRawPseudoTerminal(portMaster_, portSlave_, portName_) &&
+            OpenRawPseudoTerminal(peerMaster_, peerSlave_, peerName_);
     if (open_)
         thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }

@@ -9,6 +9,7 @@
 #include "link/engine/LinkSettingsFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/logs/ZukLocalLog.h"
+#include "link/support/LineControllerPeer.h"
 #include "link/support/ModbusRtuPeer.h"
 #include "link/support/PtyRelay.h"
 #include "link/ui/DeviceRow.h"
@@ -18,6 +19,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "support/EventWait.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
@@ -80,8 +82,8 @@ protected:
         platform::WindowPresence::SetRuntimeFolder(QString());
     }
 
-    // A plant of two controllers whose port is a device file that does not exist, with its
-    // suspension table unless told otherwise.
+    // A plant of two controllers whose port is portDevice_ (by default a device file that
+    // does not exist), with its suspension table unless told otherwise.
     void Create(const QByteArray& devices = "Count=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n",
                 bool suspensionTable = true)
     {
@@ -93,14 +95,46 @@ protected:
         }
         QFile ini(dir_.filePath("Norvell.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        const QByteArray port =
-            portDevice_.isEmpty() ? QFile::encodeName(dir_.filePath("no-port%1")) : portDevice_;
-        ini.write("[General]\r\nPortDevice=" + port + "\r\n[Devices]\r\n" + devices);
+        // The answers of a controller on a line are waited for as on a loaded machine.
+        const QByteArray general =
+            portDevice_.isEmpty()
+                ? QByteArray("PortDevice=") + QFile::encodeName(dir_.filePath("no-port%1"))
+                : QByteArray("WaitTimeout=5000\r\nPortDevice=") + portDevice_;
+        ini.write("[General]\r\n" + general + "\r\n[Devices]\r\n" + devices);
         ini.close();
         ASSERT_TRUE(utils::InstallAdminPassword(dir_.filePath("Norvell.ini"),
                                                 QString::fromLatin1(kPassword)));
         form_ = std::make_unique<TZUKInterfaceForm>(dir_.path());
         form_->FormCreate();
+    }
+
+    // One ЗУК-А1 at address 4 behind a pseudo-terminal, the simulator off, one cycle read.
+    void CreateOnLine()
+    {
+        peer_ = std::make_unique<zuk::test::LineControllerPeer>(
+            dir_.filePath("controller").toStdString(), 4);
+        peer_->setSlaveId(0x80, 0xFF);
+        peer_->setRegisters(0x0049, {0x8000});
+        peer_->setRegisters(0x004A, std::vector<uint16_t>(14, 0xFF00));
+        portDevice_ = QFile::encodeName(dir_.filePath("controller"));
+        Create("Count=1\r\nNo=4\r\nBaseTSBNo=1\r\n");
+        form_->AdminItemClick();
+        form_->AdminItemClick(); // leaving it switches the simulator off: the port opens
+        ASSERT_TRUE(form_->port().IsOpen()) << form_->portProblem().toStdString();
+        ASSERT_TRUE(Polled());
+    }
+    // One cycle; whether the controller answered in it.
+    bool Polled()
+    {
+        form_->poll().Timer1OnTick();
+        return form_->context().devices.devices[0].state == 0;
+    }
+    // The far end closes and comes back; the form has noticed the loss in between.
+    void HangUpAndComeBack()
+    {
+        peer_->hangUp();
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return !form_->portProblem().isEmpty(); }));
+        ASSERT_TRUE(peer_->comeBack());
     }
 
     template <typename T> T* Child(const char* name)
@@ -149,6 +183,7 @@ protected:
     QByteArray portDevice_; // the serial line's device; empty: one that does not exist
     std::unique_ptr<TZUKInterfaceForm> form_;
     QStringList texts_; // the messages shown
+    std::unique_ptr<zuk::test::LineControllerPeer> peer_;
 };
 
 // ---- the map editor --------------------------------------------------------------------
@@ -332,6 +367,29 @@ TEST_F(ZUKInterfaceFormTest, ANewBusAddressIsStoredAndTheOldOneNoLongerReportsAD
     // Nobody answers at 3 any more, and its header word says so.
     ASSERT_TRUE(ReadDataFile(form_->dataFilePath(), image));
     EXPECT_EQ(image.header[3], StateUnchanged);
+}
+
+// ---- a line that goes and comes back -------------------------------------------------------
+
+TEST_F(ZUKInterfaceFormTest, PollingResumesByItselfWhenTheLineIsBack)
+{
+    CreateOnLine();
+    HangUpAndComeBack();
+    EXPECT_TRUE(Polled() || Polled()) << "within two cycles of the line's return";
+    EXPECT_TRUE(form_->portProblem().isEmpty());
+    EXPECT_EQ(texts_.size(), 0) << "nobody had to be told";
+}
+
+TEST_F(ZUKInterfaceFormTest, ChoosingTheSamePortAgainReopensIt)
+{
+    CreateOnLine();
+    peer_->hangUp();
+    ASSERT_TRUE(peer_->comeBack()); // before the loss may even have been noticed
+    form_->SetPortItemClick(1);
+    ASSERT_TRUE(form_->port().IsOpen()) << form_->portProblem().toStdString();
+    testing_support::RunEventsFor(200); // a late notice of the old loss changes nothing
+    EXPECT_TRUE(form_->port().IsOpen());
+    EXPECT_TRUE(Polled());
 }
 
 // ---- smaller things ----------------------------------------------------------------------

@@ -1,0 +1,58 @@
+// What the line guard makes of frames and requests, with its clock in the test's hands.
+#include "link/engine/AnswerGuard.h"
+#include "link/support/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace zuk;
+using namespace zuktest;
+using Verdict = AnswerGuard::Verdict;
+
+namespace {
+
+constexpr int kT = 500; // the answer time-out
+
+AnswerGuard::Request Read(uint8_t address, int reg)
+{
+    // Function 3, one register.
+    const char frame[] = {char(address), 3, char(reg >> 8), char(reg & 0xFF), 0, 1};
+    return {WithCrc(QByteArray(frame, sizeof frame)), false};
+}
+
+} // namespace
+
+TEST(AnswerGuardTest, AfterAnUnansweredRequestItsControllerIsAskedAgainOnlyOnAQuietLine)
+{
+    AnswerGuard g;
+    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200), other = Read(5, 0x0100);
+    g.Sent(ch1, 0);
+    g.Ended(ch1, std::nullopt, kT);
+
+    EXPECT_EQ(g.QuietLeft(ch1, kT, kT), 0) << "a repeat goes at once";
+    EXPECT_EQ(g.QuietLeft(other, kT, kT), 0) << "another controller is not kept waiting";
+    EXPECT_EQ(g.QuietLeft(ch2, kT, kT), kT) << "two time-outs after the unanswered request";
+
+    // Its late answer comes meanwhile: dropped, and the line must be quiet a while longer.
+    EXPECT_EQ(g.Judge(std::nullopt, ReadAnswer(4, {0x1400}), 600, kT), Verdict::Late);
+    EXPECT_EQ(g.QuietLeft(ch2, 1000, kT), 100);
+    EXPECT_EQ(g.QuietLeft(ch2, 1100, kT), 0);
+    g.Sent(ch2, 1100);
+    EXPECT_EQ(g.QuietLeft(Read(4, 0x0300), 1100, kT), 0) << "settled";
+}
+
+TEST(AnswerGuardTest, AFrameRepeatingAnotherRequestsAnswerIsACopyForThreeTimeOuts)
+{
+    AnswerGuard g;
+    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200);
+    const QByteArray answer = ReadAnswer(4, {0x1400});
+    g.Sent(ch1, 0);
+    ASSERT_EQ(g.Judge(ch1, answer, 10, kT), Verdict::Take);
+    g.Ended(ch1, answer, 10);
+
+    EXPECT_EQ(g.Judge(ch2, answer, 160, kT), Verdict::Copy);
+    EXPECT_EQ(g.Judge(ch2, answer + ReadAnswer(4, {0x1500}), 170, kT), Verdict::Take)
+        << "a block holding more than the copy is judged by the checks";
+    EXPECT_EQ(g.Judge(ch1, answer, 160, kT), Verdict::Take) << "the same request's answer again";
+    EXPECT_EQ(g.Judge(ch2, answer, 10 + 3 * kT, kT), Verdict::Take) << "too old to be copied";
+    EXPECT_EQ(g.CopyWindowEnd(kT), 10 + 3 * kT);
+}
