@@ -511,7 +511,8 @@ bool TFactoryMapControls::mapMouse(QEvent::Type type, Qt::MouseButton button,
         if (mapDragging_ && (buttons & Qt::LeftButton)) {
             h->setValue(h->value() + mapDragPoint_.x() - at.x());
             v->setValue(v->value() + mapDragPoint_.y() - at.y());
-            mapDragPoint_ = p + form_.map_->pos();
+            // The hand's point before the scroll: the map moved under it, the hand did not.
+            mapDragPoint_ = at;
         }
         break;
     case QEvent::MouseButtonRelease:
