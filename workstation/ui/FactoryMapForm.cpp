@@ -120,9 +120,15 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     objectMapBtn_->setObjectName(QStringLiteral("ObjectMapBtn"));
     objectMapBtn_->setEnabled(false);
     top->addWidget(objectMapBtn_);
+    // The ways to the reports open with the first log-in, as the polls that fill them.
     reportsBtn_ = new QPushButton(ReportFormCaption, this);
     reportsBtn_->setObjectName(QStringLiteral("ReportsBtn"));
+    reportsBtn_->setEnabled(false);
     top->addWidget(reportsBtn_);
+    printReportBtn_ = new QPushButton(QStringLiteral("Журнал температур"), this);
+    printReportBtn_->setObjectName(QStringLiteral("PrintReportBtn"));
+    printReportBtn_->setEnabled(false);
+    top->addWidget(printReportBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
     // Its place at the row's end is kept while it is hidden: the buttons and the map do
@@ -201,6 +207,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 TFactoryMapForm::~TFactoryMapForm()
 {
     FormDestroy();
+    borrowed_.ReturnAll(); // before this form's children go
     delete controls_;
     controls_ = nullptr;
     // The form's windows go first, while the plant model and the buses they refer to
@@ -302,7 +309,7 @@ bool TFactoryMapForm::FormCreate()
         if (eventsLog_ && eventsLog_->IsOpen())
             eventsLog_->WriteEvent(char(tag.unicode()), message, value, comment);
     };
-    session_->FirstLogIn = [this] { core_->StartPolling(); };
+    session_->FirstLogIn = [this] { FirstLogIn(); };
     connect(session_.get(), &WorkSession::PollingStarted, this, [this] { startPolling(); });
     // A date set back: the orderly stop, then exit code 1, once the log-in has returned.
     connect(
@@ -443,6 +450,16 @@ void TFactoryMapForm::FrameTabsChange(int frame)
     LayoutMapHeader();
 }
 
+void TFactoryMapForm::FirstLogIn()
+{
+    reportsBtn_->setEnabled(true);
+    printReportBtn_->setEnabled(true);
+    if (controls_)
+        controls_->EnableAfterLogIn();
+    FrameTabsChange(frameTabs_->currentIndex());
+    core_->StartPolling();
+}
+
 void TFactoryMapForm::LayoutMapHeader()
 {
     if (!frames_)
@@ -499,7 +516,9 @@ void TFactoryMapForm::attachObjectMap()
     // The clock, the legend and the warning panel go with the dispatcher to the object map,
     // and so do the report form's object list and print settings panel.
     tsbMapForm_->Lender = [this] {
-        // One borrower at a time: the report form gives back what it holds first.
+        // One borrower at a time: the report form and this form give back what they hold
+        // first.
+        borrowed_.ReturnAll();
         if (reportForm_)
             reportForm_->ReturnControls();
         TTSBMapForm::LentControls lent;
@@ -591,6 +610,7 @@ void TFactoryMapForm::attachReportForm()
     // The clock and the warning panel go with the dispatcher to the report form too; the
     // object map gives back what it holds first (its object list and print panel as well).
     reportForm_->Lender = [this] {
+        borrowed_.ReturnAll();
         if (tsbMapForm_)
             tsbMapForm_->ReturnControls();
         TReportForm::LentControls lent;
@@ -611,6 +631,17 @@ void TFactoryMapForm::attachReportForm()
         reportForm_->SetReportObject(object);
     };
     connect(reportsBtn_, &QPushButton::clicked, this, &TFactoryMapForm::ShowReports);
+    connect(printReportBtn_, &QPushButton::clicked, this, &TFactoryMapForm::PrintReportBtnClick);
+}
+
+void TFactoryMapForm::PrintReportBtnClick()
+{
+    if (!reportForm_)
+        return;
+    if (tsbMapForm_)
+        tsbMapForm_->ReturnControls();
+    borrowed_.Borrow(reportForm_->PrintSettingPanel(), this, QPoint());
+    reportForm_->PrintReportBtnClick();
 }
 
 void TFactoryMapForm::ShowReports()

@@ -98,6 +98,8 @@ protected:
         return found;
     }
     QAction* Item(const char* name) { return Find<QAction>(name); }
+    // The buttons to the log and the settings open with the first log-in.
+    void LogIn() { ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 1, 1)); }
 
     // The first object with suspensions of the given kind, selected by a click on it.
     ws::TSilage* SelectFirst(const std::function<bool(const ws::PlantObject&)>& fits)
@@ -150,6 +152,7 @@ bool IsSilo(const ws::PlantObject& o)
 
 TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
 {
+    LogIn();
     for (const char* name :
          {"ViewEventsLogBtn", "SettingsBtn", "ShowTrendBtn", "LEDScrollUp", "LEDScrollDown"})
         EXPECT_TRUE(Find<QPushButton>(name)->isEnabled()) << name;
@@ -371,6 +374,7 @@ TEST_F(FactoryMapControlsTest, WarningClickOpensTheLogThenAcknowledges)
 
 TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
 {
+    LogIn();
     ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 2, 15));
     QWidget* panel = Find<QWidget>("SettingsPanel");
     const struct
@@ -422,6 +426,7 @@ TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
 
 TEST_F(FactoryMapControlsTest, NoInstalledPasswordRefusesEveryAdministratorFunction)
 {
+    LogIn();
     platform::IniFile("Norvell.ini").DeleteKey("Security", "AdminPassword");
     password_ = QStringLiteral("demo");
     Find<QPushButton>("SettingsBtn")->click();
@@ -516,7 +521,7 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
 
         QList<QWidget*> row;
         for (const char* name : {"ViewEventsLogBtn", "ShowTrendBtn", "SettingsBtn", "NewReliefBtn",
-                                 "ObjectMapBtn", "ReportsBtn"}) {
+                                 "ObjectMapBtn", "ReportsBtn", "PrintReportBtn"}) {
             auto* button = Find<QPushButton>(name);
             EXPECT_GE(button->width(), button->sizeHint().width()) << name;
             row << button;

@@ -18,6 +18,7 @@
 #include "workstation/ui/TSBMapForm.h"
 
 #include "components/display/ReportGraph.h"
+#include "workstation/model/WorkSession.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,6 +44,8 @@ protected:
         warning_ = form_->findChild<QWidget*>(QStringLiteral("WarningPanel"));
         ASSERT_TRUE(clock_ && warning_);
         clockHome_ = clock_->geometry();
+        // The report form is reached from the first log-in on.
+        ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 1, 1));
     }
 
     static QPushButton* ButtonOn(const QWidget& window, const char* name)
