@@ -40,8 +40,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -56,6 +58,34 @@ using namespace xcbtest;
 using testing_support::WaitUntil;
 
 namespace {
+
+// Counts the presses of one key that reach a widget (before its own handling).
+class KeyPressCounter : public QObject
+{
+public:
+    KeyPressCounter(QWidget& widget, int key) : key_(key) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_)
+            ++count;
+        return false;
+    }
+
+private:
+    int key_;
+};
+
+// A window of this process as the X server knows it, for real keys through xdotool.
+ScreenWindow OnScreen(QWidget& window)
+{
+    ScreenWindow shown;
+    shown.id = window.winId();
+    shown.title = window.windowTitle();
+    return shown;
+}
 
 class WorkstationForms : public ::testing::Test
 {
@@ -160,6 +190,26 @@ TEST_F(WorkstationForms, EscInTheSurnameBeforeTheLogInClosesWithoutAQuestion)
     EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
     EXPECT_TRUE(form_->Closing());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Real Esc in the surname of "Новая смена" asks whether to end the program; a real Enter
+// on that question answers "Нет", and the program runs on.
+TEST_F(WorkstationForms, EnterOnTheCloseQuestionAnswersNo)
+{
+    LogIn(QStringLiteral("Петров"));
+    Click(*form_->findChild<QPushButton*>(QStringLiteral("NewReliefBtn")));
+    ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
+    Click(*Panel().NameInput());
+    ModalDriver driver;
+    driver.Expect(ws::WorkstationTitle, {[](QWidget& question) {
+                      EXPECT_TRUE(SendKeys(OnScreen(question), {QStringLiteral("Return")}));
+                      QPointer<QWidget> shown(&question);
+                      WaitUntil([shown] { return !shown || !shown->isVisible(); });
+                  }});
+    driver.Run([this] { ASSERT_TRUE(SendKeys(OnScreen(*form_), {QStringLiteral("Escape")})); });
+    EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    ExpectAlive();
+    EXPECT_TRUE(Panel().isVisible());
 }
 
 TEST_F(WorkstationForms, TheNewShiftPanelOpensFromItsButtonAndClosesEveryWay)
@@ -551,6 +601,37 @@ TEST_F(WorkstationCloseDisabled, TheWindowSystemCloseIsRefusedUntilTheAdministra
     EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
     EXPECT_TRUE(form_->Closing());
     EXPECT_FALSE(form_->EventsLog()->IsOpen());
+}
+
+// Real Esc, then real Enter, in the surname of the identification panel: before the first
+// log-in and in "Новая смена". With closing forbidden the Esc asks nothing and ends
+// nothing, and the Enter goes on to the shift as usual.
+TEST_F(WorkstationCloseDisabled, EscThenEnterInTheSurnameEndsNothing)
+{
+    for (const bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn ? "new shift" : "before the first log-in");
+        if (loggedIn) {
+            LogIn(QStringLiteral("Петров"));
+            Click(*form_->findChild<QPushButton*>(QStringLiteral("NewReliefBtn")));
+            ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
+        }
+        Click(*Panel().NameInput());
+        KeyPressCounter escapes(*Panel().NameInput(), Qt::Key_Escape);
+        ModalDriver noDialog;
+        noDialog.Run(
+            [&] {
+                ASSERT_TRUE(SendKeys(OnScreen(*form_), {QStringLiteral("Escape")}));
+                ASSERT_TRUE(WaitUntil([&escapes] { return escapes.count == 1; }));
+                ASSERT_TRUE(SendKeys(OnScreen(*form_), {QStringLiteral("Return")}));
+                ASSERT_TRUE(WaitUntil(
+                    [this] { return QApplication::focusWidget() == Panel().ZminaInput(); }));
+            },
+            8000);
+        EXPECT_TRUE(noDialog.Done()) << noDialog.Report().toStdString();
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_FALSE(form_->Closing());
+        EXPECT_TRUE(Panel().isVisible());
+    }
 }
 
 } // namespace

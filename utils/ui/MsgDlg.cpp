@@ -150,6 +150,15 @@ void TMsgDlgForm::ArrangeButtons()
     move(layout_.FormPos());
 }
 
+void TMsgDlgForm::SetDefaultButton(TMsgDlgButtons bit)
+{
+    TBitBtn* button = ButtonOf(bit);
+    if (!button)
+        return;
+    defaultBit_ = bit;
+    button->setFocus();
+}
+
 TBitBtn* TMsgDlgForm::ButtonOf(TMsgDlgButtons bit) const
 {
     for (TBitBtn* button : buttons_)
@@ -160,7 +169,7 @@ TBitBtn* TMsgDlgForm::ButtonOf(TMsgDlgButtons bit) const
 
 QString TMsgDlgForm::NonInteractiveText() const
 {
-    return MsgDlgNonInteractiveText(windowTitle(), message_, buttonSet_);
+    return MsgDlgNonInteractiveText(windowTitle(), message_, answeringSet());
 }
 
 void TMsgDlgForm::ButtonClick(TBitBtn* sender)
@@ -212,16 +221,19 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
     }
 }
 
-int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                   int helpContext)
+namespace {
+
+int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                int helpContext, TMsgDlgButtons defaultButton)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No widgets in this process: nothing can be shown.
         QString shown = caption;
         if (shown.isEmpty())
             shown = kind == mtCustom ? utils::ApplicationTitle() : MsgDlgKindCaption(kind);
-        WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
-        return MsgDlgDefaultResult(buttons);
+        const TMsgDlgButtons answering = (buttons & defaultButton) ? defaultButton : buttons;
+        WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, answering));
+        return MsgDlgDefaultResult(answering);
     }
     TMsgDlgForm form;
     form.SetCaption(caption);
@@ -229,7 +241,23 @@ int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMs
     form.SetDialogType(kind);
     form.SetHelpContext(helpContext);
     form.CreateButtons(buttons);
+    if (defaultButton)
+        form.SetDefaultButton(defaultButton);
     return RunModalDialog(form, form.DefaultResult(), form.NonInteractiveText());
+}
+
+} // namespace
+
+int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                   int helpContext)
+{
+    return ShowMessage(caption, message, kind, buttons, helpContext, 0);
+}
+
+int ShowMsgDlgFormDefault(const QString& caption, const QString& message, int kind,
+                          TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
+{
+    return ShowMessage(caption, message, kind, buttons, 0, defaultButton);
 }
 
 void InstallMessageDialog()

@@ -59,7 +59,10 @@ public:
     const std::vector<TBitBtn*>& Buttons() const { return buttons_; }
     // The button of a set bit, nullptr when the set has no such button.
     TBitBtn* ButtonOf(TMsgDlgButtons bit) const;
-    int DefaultResult() const { return MsgDlgDefaultResult(buttonSet_); }
+    // The button Enter presses as the dialog opens (a bit of the set), in place of the
+    // first of the row; it is also the answer of a non-interactive run.
+    void SetDefaultButton(TMsgDlgButtons bit);
+    int DefaultResult() const { return MsgDlgDefaultResult(answeringSet()); }
     QString NonInteractiveText() const;
 
     void ButtonClick(TBitBtn* sender);
@@ -70,12 +73,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TMsgDlgButtons answeringSet() const { return defaultBit_ ? defaultBit_ : buttonSet_; }
+
     MsgDlgLayout layout_;
     QString message_;
     int dialogType_ = -1;
     QIcon icon_;
     int helpContext_ = 0;
     TMsgDlgButtons buttonSet_ = 0;
+    TMsgDlgButtons defaultBit_ = 0;
     std::vector<TBitBtn*> buttons_;
 };
 
@@ -83,6 +89,10 @@ private:
 // to the sink and answers with the default result).
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
                    int helpContext = 0);
+// The same with `defaultButton` (one bit of `buttons`) as the answer Enter gives as the
+// dialog opens, for a question whose first button would be the risky answer.
+int ShowMsgDlgFormDefault(const QString& caption, const QString& message, int kind,
+                          TMsgDlgButtons buttons, TMsgDlgButtons defaultButton);
 
 // Makes the message dialog the presenter of every message of plain code
 // (utils/UserMessage.h): called once by each program with windows as it starts.

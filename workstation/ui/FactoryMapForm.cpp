@@ -748,9 +748,10 @@ bool TFactoryMapForm::FormClose()
 {
     if (stopped_)
         return true;
+    // Enter alone never ends the program: the question opens on "Нет".
     if (dataBusTimer_.isActive() &&
-        utils::MsgDlgCaption(AppTitle(), CloseQuestion, utils::mtConfirmation,
-                             utils::mbYes | utils::mbNo, 0) != utils::mrYes)
+        utils::ShowMsgDlgFormDefault(AppTitle(), CloseQuestion, utils::mtConfirmation,
+                                     utils::mbYes | utils::mbNo, utils::mbNo) != utils::mrYes)
         return false;
     stop();
     return true;
@@ -807,9 +808,10 @@ void TFactoryMapForm::FormDestroy()
 
 void TFactoryMapForm::closeEvent(QCloseEvent* event)
 {
-    // Without a Close command the window system's close (Alt+F4, the taskbar) is refused
-    // too; the program's own ways to end stay.
-    if (settings_.CloseDisabled && event->spontaneous()) {
+    // While closing is forbidden no way ends the program: neither the window system's
+    // close (Alt+F4, the taskbar) nor Esc on the identification panel nor another screen's
+    // close box. Only the administrator lifts it, in the settings panel.
+    if (settings_.CloseDisabled && !stopped_) {
         event->ignore();
         return;
     }

@@ -274,6 +274,38 @@ TEST(MsgDlgMode, NonInteractiveAnswersTheDefaultAndWritesTheMessage)
     }
 }
 
+// A question may open on another button than the first: Enter (and a run without a user)
+// answers with that one; a bit the set lacks leaves the first.
+TEST(MsgDlgMode, AChosenDefaultButtonIsTheAnswerOfEnter)
+{
+    struct Case
+    {
+        TMsgDlgButtons defaultButton;
+        int result;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {mbNo, mrNo, "Нет"},
+        {mbYes, mrYes, "Да"},
+        {mbCancel, mrYes, "Да"},
+    };
+    ScopedDialogMode mode(MessageDialogMode::NonInteractive);
+    for (const Case& c : cases) {
+        CapturedSink sink;
+        EXPECT_EQ(ShowMsgDlgFormDefault(QStringLiteral("Зерноскоп"), QStringLiteral("Выйти ?"),
+                                        mtConfirmation, mbYes | mbNo, c.defaultButton),
+                  c.result);
+        ASSERT_EQ(sink.texts.size(), 1);
+        EXPECT_EQ(sink.texts[0],
+                  QStringLiteral("Зерноскоп: Выйти ? => ") + QString::fromUtf8(c.answer));
+    }
+    TMsgDlgForm form;
+    form.CreateButtons(mbYes | mbNo);
+    form.SetDefaultButton(mbNo);
+    EXPECT_EQ(form.DefaultResult(), mrNo);
+    EXPECT_EQ(form.focusWidget(), form.ButtonOf(mbNo));
+}
+
 TEST(MsgDlgMode, DefaultSinkIsStandardError)
 {
     ScopedDialogMode mode(MessageDialogMode::NonInteractive);
