@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace ws {
@@ -294,7 +295,14 @@ bool TFactoryMapForm::FormCreate()
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
     LoadColorLegend(ColorLegendFileName);
 
-    // Buses, report bases, persisted alarm states (files of the current directory).
+    // Buses, report bases, persisted alarm states (files of the current directory). Each
+    // base made or checked stands under a notice meanwhile.
+    core_->Reports.Notice = [shown =
+                                 std::make_shared<utils::NoticeWindow*>()](const QString& text) {
+        utils::HideNotice(std::exchange(*shown, nullptr));
+        if (!text.isEmpty())
+            *shown = utils::ShowNotice(AppTitle(), text, utils::IDI_ASTERISK);
+    };
     core_->Start(dataDir_, QDir::currentPath());
     for (const QPointer<TThermoLEDDisplay>& led : leds_)
         led->SetDataBus(&core_->Buses.DataBus2);

@@ -482,6 +482,9 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     colorsPanel_->SetCaptions(items_);
     selectPanel_->SetItems(items_);
     selectPanel_->Select(first);
+    // The panels spoke of the trends of the object before: they close with it.
+    colorsPanel_->hide();
+    selectPanel_->hide();
     updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());

@@ -13,6 +13,7 @@
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
+#include "utils/ui/Notice.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/FactoryMapForm.h"
@@ -23,6 +24,7 @@
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/TSBMapForm.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -136,6 +138,48 @@ TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
     EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+}
+
+// Records the text of every notice window shown.
+class NoticeWatch : public QObject
+{
+public:
+    NoticeWatch() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* notice = qobject_cast<utils::NoticeWindow*>(watched))
+                texts << notice->Text();
+        return false;
+    }
+};
+
+// The report bases are made, or checked when they exist, each under its notice, which is
+// gone once the form is made.
+TEST_F(FactoryMapFormClose, TheReportBasesAreMadeAndCheckedUnderNotices)
+{
+    for (const char* name : {"CommonDB/Tmax.rbf", "CommonDB/TLmax.rbf"})
+        QFile::remove(QDir(work_).filePath(QString::fromLatin1(name)));
+    for (const char* start : {"Создаётся файл базы отчёта по ", "Проверка файла базы отчёта по "}) {
+        SCOPED_TRACE(start);
+        NoticeWatch watch;
+        {
+            ws::TFactoryMapForm form;
+            form.LinkProgram.clear();
+            ASSERT_TRUE(form.FormCreate());
+        }
+        const QString text = QString::fromUtf8(start);
+        const QString expected =
+            text + QStringLiteral("объектам|") + text + QStringLiteral("уровням");
+        EXPECT_EQ(watch.texts.join(u'|').toStdString(), expected.toStdString());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_TRUE(std::none_of(windows.cbegin(), windows.cend(), [](QWidget* w) {
+            return qobject_cast<utils::NoticeWindow*>(w) != nullptr;
+        }));
+    }
 }
 
 using FactoryMapFormLogIn = wstest::DemoPlantFormFixture;

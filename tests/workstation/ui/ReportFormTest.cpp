@@ -703,6 +703,22 @@ TEST_F(ReportFormTest, TheMarkerAndThePanelsOfTheTrends)
     EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
 }
 
+// The trends' panels name the trends of the object shown: another object closes them.
+TEST_F(ReportFormTest, AnotherObjectClosesTheTrendsPanels)
+{
+    form->resize(1024, 740);
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->ShowReports(scene.Model().ObjectAt(0));
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    form->Trend1()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    ASSERT_TRUE(form->TrendColorsPanel()->isVisible());
+    ASSERT_TRUE(form->SelectTrendPanel()->isVisible());
+    form->SetReportObject(scene.Model().ObjectAt(1));
+    EXPECT_FALSE(form->TrendColorsPanel()->isVisible());
+    EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
+}
+
 // New report rows show while the form is open; a hidden form and an opened copy do not
 // read them.
 TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
