@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,6 +51,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -688,6 +690,71 @@ TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
 
     Click(*button("FactoryMapBtn"));
     EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
+    ExpectAlive();
+}
+
+// The preview's own "Печать" prints the journal and leaves the preview open; it closes
+// only when the dispatcher closes it.
+TEST_F(WorkstationForms, PrintingFromThePreviewKeepsItOpen)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(selectAndOpenReports(*silage));
+    ws::TReportForm& reports = *form_->ReportForm();
+    auto button = [&reports](const char* name) {
+        return reports.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    Click(*button("PrintReportBtn"));
+    ASSERT_TRUE(reports.PrintSettingPanel()->isVisible());
+    reports.SelectBuildBox()->setCurrentIndex(1);
+
+    const QString pdf = plant_.TempPath(QStringLiteral("journal.pdf"));
+    const auto printFromToolBar = [](QWidget& preview) {
+        for (QAction* action : preview.findChildren<QAction*>()) {
+            const QString text = action->text().remove(u'&');
+            if (text == QStringLiteral("Печать") || text == QStringLiteral("Print")) {
+                // Later: the print dialog it opens is the next step's.
+                QTimer::singleShot(0, action, &QAction::trigger);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no print action on the preview";
+    };
+    bool openAfterPrint = false;
+    // Without a window manager nothing gives the preview the keyboard back when the print
+    // dialog has gone: done here, as a window manager would.
+    QPointer<QWidget> shownPreview;
+    QTimer refocus;
+    QObject::connect(&refocus, &QTimer::timeout, &refocus, [&shownPreview] {
+        if (shownPreview && QApplication::activeModalWidget() == shownPreview &&
+            !shownPreview->isActiveWindow())
+            shownPreview->activateWindow();
+    });
+    refocus.start(50);
+    ModalDriver preview;
+    preview.Expect(QStringLiteral("Просмотр отчёта"),
+                   {[&shownPreview](QWidget& shown) { shownPreview = &shown; }, printFromToolBar},
+                   true);
+    // The print dialog: to a PDF file (a file dialog asks for its name where the printer
+    // is one already).
+    const auto toFile = [&pdf](QWidget& dialog) {
+        if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            name->setText(pdf);
+        else
+            TypeText(dialog, pdf);
+    };
+    preview.Expect(QString(), {toFile, Key(Qt::Key_Return)});
+    preview.Expect(QStringLiteral("Просмотр отчёта"),
+                   {[&openAfterPrint](QWidget& shown) { openAfterPrint = shown.isVisible(); },
+                    Key(Qt::Key_Escape)});
+    preview.Run([&] { Click(*button("PreviewBtn")); });
+    EXPECT_TRUE(preview.Done()) << preview.Report().toStdString();
+    EXPECT_TRUE(openAfterPrint);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(QDir(plant_.Folder()).entryList({QStringLiteral("QRBuild*")}).isEmpty());
     ExpectAlive();
 }
 

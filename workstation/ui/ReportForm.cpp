@@ -1,4 +1,5 @@
 #include "workstation/ui/ReportForm.h"
+#include "workstation/ui/ReportPreviewDialog.h"
 
 #include "components/display/ReportGraph.h"
 #include "platform/DateTime.h"
@@ -1149,7 +1150,7 @@ void TReportForm::PrintBtnClick(int mode)
             if (mode == 2) {
                 printBuilding(printer, report.Build, table, s.ColoredPrint);
             } else {
-                QPrintPreviewDialog preview(&printer, owner);
+                TReportPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                         [&](QPrinter* p) { printBuilding(*p, report.Build, table, true); });
