@@ -146,6 +146,9 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     mapTitleBevel_->setObjectName(QStringLiteral("MapTitleBevel"));
     mapTitleBevel_->setFixedHeight(MapTitleBandHeight);
     outer->addWidget(mapTitleBevel_);
+    // Wherever the layout puts the band (a lent clock gone from the button row or back),
+    // the tabs and the title follow it.
+    mapTitleBevel_->installEventFilter(this);
     frameTabs_ = new TFrameTabs(this);
     frameTabs_->addTab(QStringLiteral("Силкорпус №1"));
     mapTitle_ = new QLabel(this);
@@ -495,6 +498,14 @@ void TFactoryMapForm::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The layout has placed the band and the map box: the tabs and the title follow.
     QTimer::singleShot(0, this, &TFactoryMapForm::LayoutMapHeader);
+}
+
+bool TFactoryMapForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mapTitleBevel_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        LayoutMapHeader();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFactoryMapForm::changeEvent(QEvent* event)
