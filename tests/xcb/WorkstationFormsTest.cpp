@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -603,6 +604,60 @@ TEST_F(WorkstationCloseDisabled, TheWindowSystemCloseIsRefusedUntilTheAdministra
     EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
     EXPECT_TRUE(form_->Closing());
     EXPECT_FALSE(form_->EventsLog()->IsOpen());
+}
+
+// Under a window manager (Debian's openbox, started here on the test's display and ended with
+// the test), the administrator switches closing on and off again: the window stays where it
+// is, title bar and all, each time.
+TEST_F(WorkstationCloseDisabled, SwitchingTheCloseSettingKeepsTheWindowInPlace)
+{
+    LogIn(QStringLiteral("Петров"));
+    QProcess manager;
+    manager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(manager.waitForStarted());
+    struct Ended
+    {
+        QProcess& p;
+        ~Ended()
+        {
+            p.terminate();
+            if (!p.waitForFinished(testing_support::kPatientWaitMs))
+                p.kill();
+            p.waitForFinished();
+        }
+    } ended{manager};
+    // Managed: the window has a frame with a title bar.
+    ASSERT_TRUE(
+        WaitUntil([this] { return form_->frameGeometry().top() < form_->geometry().top(); }));
+    form_->move(60, 40);
+    ASSERT_TRUE(WaitUntil([this] { return form_->frameGeometry().topLeft() == QPoint(60, 40); }));
+    const QRect before = form_->frameGeometry();
+
+    auto* panel = form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"));
+    ASSERT_NE(panel, nullptr);
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "closing forbidden again" : "closing allowed");
+        ModalDriver password;
+        password.Expect(QStringLiteral("Вызов панели установок"),
+                        {Type(QStringLiteral("demo")), Key(Qt::Key_Return)});
+        password.Run(
+            [this] { Click(*form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"))); });
+        EXPECT_TRUE(password.Done()) << password.Report().toStdString();
+        ASSERT_TRUE(WaitUntil([panel] { return panel->isVisible(); }));
+        Click(*panel->findChild<QAbstractButton*>(QStringLiteral("cbCloseDisabled")));
+        Click(*panel->findChild<QAbstractButton*>(QStringLiteral("SettingsOK")));
+        ASSERT_TRUE(WaitUntil([panel] { return !panel->isVisible(); }));
+        EXPECT_EQ(form_->Settings().CloseDisabled, disabled);
+        EXPECT_TRUE(WaitUntil([this, disabled] {
+            return form_->windowFlags().testFlag(Qt::WindowCloseButtonHint) != disabled;
+        }));
+        // The window manager has had its say once the frame is there again.
+        EXPECT_TRUE(WaitUntil([this, before] {
+            return form_->isVisible() && form_->frameGeometry() == before;
+        })) << "now at "
+            << form_->frameGeometry().x() << "," << form_->frameGeometry().y();
+    }
+    ExpectAlive();
 }
 
 // Real Esc, then real Enter, in the surname of the identification panel: before the first
