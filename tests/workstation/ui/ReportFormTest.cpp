@@ -703,6 +703,32 @@ TEST_F(ReportFormTest, TheMarkerAndThePanelsOfTheTrends)
     EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
 }
 
+// The unit of each trend's temperatures stands whole in the corner under the axis, clear
+// of the upper trend's scroll bar, at both window sizes and after a resize.
+TEST_F(ReportFormTest, TheTrendUnitsStandClearOfTheScrollBar)
+{
+    form->ShowReports(scene.Model().ObjectAt(0));
+    for (const QSize size : {QSize(1024, 740), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        for (display::TCustomGraph* graph : {static_cast<display::TCustomGraph*>(form->Trend1()),
+                                             static_cast<display::TCustomGraph*>(form->Trend2())}) {
+            auto* unit = graph->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
+            ASSERT_NE(unit, nullptr);
+            EXPECT_TRUE(testsupport::LabelShowsAllText(*unit));
+            EXPECT_TRUE(graph->rect().contains(unit->geometry()));
+            // In the corner under the temperature axis, whatever size the form has.
+            EXPECT_GT(unit->geometry().top(), graph->DrawingRect().Bottom);
+            EXPECT_LT(unit->geometry().right(), graph->DrawingRect().Left);
+            const QScrollBar* bar = graph->HorzScrollBar();
+            if (!bar->isHidden())
+                EXPECT_FALSE(bar->geometry().intersects(unit->geometry()))
+                    << graph->objectName().toStdString();
+        }
+    }
+}
+
 // The trends' panels name the trends of the object shown: another object closes them.
 TEST_F(ReportFormTest, AnotherObjectClosesTheTrendsPanels)
 {
