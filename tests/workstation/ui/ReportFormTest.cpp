@@ -8,13 +8,16 @@
 #include "components/display/data/GraphNoValue.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
+#include "platform/DbfTable.h"
 #include "platform/IniFile.h"
 #include "support/WidgetProbes.h"
 #include "utils/ColorNumber.h"
+#include "utils/DbfWriter.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportTable.h"
 #include "workstation/model/ReportTrends.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/model/WorkstationSettingsFile.h"
@@ -22,6 +25,7 @@
 #include "workstation/support/PollFixtures.h"
 #include "workstation/ui/ReportTrendPanels.h"
 #include "workstation/ui/ReportTrendReadouts.h"
+#include "workstation/ui/TemperatureReportPrint.h"
 #include "workstation/ui/TrendLook.h"
 
 #include <QAbstractButton>
@@ -41,6 +45,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
@@ -425,6 +430,30 @@ TEST_F(ReportFormTest, ThePrintedReportInPdf)
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
     // The temporary table is gone once printed.
     EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath("tmp/QRBuild1.dbf")));
+}
+
+// A culture wider than its cell stays on its one line, whole, in the two-column layout of
+// eight levels (the narrowest culture column).
+TEST(TemperatureReportPrint, ACultureKeepsToItsOneLine)
+{
+    QTemporaryDir dir;
+    const QString table =
+        utils::CreateDBFFile(QDir(dir.path()).filePath("QRBuild1.dbf"), QRBuildFields(8));
+    platform::DbfTable rows = platform::DbfTable::Open(table);
+    const QStringList cultures{QStringLiteral("Пшеница кл.3"), QStringLiteral("Подсолнечник 1"),
+                               QStringLiteral("Рожь")};
+    for (int i = 0; i < cultures.size(); ++i) {
+        QVariantList values{QString::number(101 + i), cultures[i]};
+        for (int k = 0; k < 8; ++k)
+            values << QStringLiteral("2%1").arg(k);
+        rows.append(values);
+    }
+    const QString pdf = QDir(dir.path()).filePath("report.pdf");
+    PrintTemperatureReportToPdf(pdf, table, 8, PrintedReportTitles{}, QMarginsF(10, 10, 10, 10),
+                                false);
+    const QString text = PdfText(pdf);
+    for (const QString& culture : cultures)
+        EXPECT_TRUE(text.contains(culture)) << culture.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(ReportFormTest, AnEmptyBasePrintsNothing)
