@@ -11,7 +11,8 @@ class TReportPreviewDialog : public QPrintPreviewDialog
 {
     Q_OBJECT
 public:
-    using QPrintPreviewDialog::QPrintPreviewDialog;
+    // Made nine tenths as large as the screen it opens on.
+    TReportPreviewDialog(QPrinter* printer, QWidget* parent);
 
     // The tool bar's print ends with an accept: the preview stays.
     void accept() override;
