@@ -4,7 +4,6 @@
 #include "workstation/model/ReportTable.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -104,15 +103,15 @@ private:
         painter_.drawRect(r);
         const QFont normal = painter_.font();
         const double room = r.width() - 2 * kCellPaddingMm * pxPerMm_;
-        const double width = QFontMetricsF(normal, &printer_).horizontalAdvance(s);
-        if (width > room && room > 0) {
-            QFont smaller = normal;
-            smaller.setPointSizeF(std::max(kSmallestCellPt, normal.pointSizeF() * room / width));
-            painter_.setFont(smaller);
+        // Measured on the device drawn on (a printer, a PDF file, the preview): sizes do
+        // not scale evenly, so smaller steps are tried until the text fits.
+        QFont font = normal;
+        while (painter_.fontMetrics().horizontalAdvance(s) > room &&
+               font.pointSizeF() > kSmallestCellPt) {
+            font.setPointSizeF(std::max(kSmallestCellPt, font.pointSizeF() - 0.5));
+            painter_.setFont(font);
         }
-        const QString shown =
-            QFontMetricsF(painter_.font(), &printer_).elidedText(s, Qt::ElideRight, room);
-        text(r, shown, Qt::AlignCenter);
+        text(r, painter_.fontMetrics().elidedText(s, Qt::ElideRight, int(room)), Qt::AlignCenter);
         painter_.setFont(normal);
     }
 

@@ -441,7 +441,7 @@ TEST(TemperatureReportPrint, ACultureKeepsToItsOneLine)
         utils::CreateDBFFile(QDir(dir.path()).filePath("QRBuild1.dbf"), QRBuildFields(8));
     platform::DbfTable rows = platform::DbfTable::Open(table);
     const QStringList cultures{QStringLiteral("Пшеница кл.3"), QStringLiteral("Подсолнечник 1"),
-                               QStringLiteral("Рожь")};
+                               QStringLiteral("Кукуруза"), QStringLiteral("Рожь")};
     for (int i = 0; i < cultures.size(); ++i) {
         QVariantList values{QString::number(101 + i), cultures[i]};
         for (int k = 0; k < 8; ++k)
