@@ -606,29 +606,44 @@ TEST_F(WorkstationCloseDisabled, TheWindowSystemCloseIsRefusedUntilTheAdministra
     EXPECT_FALSE(form_->EventsLog()->IsOpen());
 }
 
-// Under a window manager (Debian's openbox, started here on the test's display and ended with
-// the test), the administrator switches closing on and off again: the window stays where it
-// is, title bar and all, each time.
-TEST_F(WorkstationCloseDisabled, SwitchingTheCloseSettingKeepsTheWindowInPlace)
+// The workstation with closing forbidden under a window manager: Debian's openbox, started
+// on the test's display before the program and ended after it.
+class WorkstationUnderWindowManager : public WorkstationCloseDisabled
+{
+protected:
+    void BeforeCreate() override
+    {
+        WorkstationCloseDisabled::BeforeCreate();
+        manager_.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(manager_.waitForStarted());
+        ASSERT_TRUE(WaitUntil([] {
+            QProcess root;
+            root.start(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return root.waitForFinished() && root.readAllStandardOutput().contains("window id");
+        }));
+    }
+    void TearDown() override
+    {
+        WorkstationCloseDisabled::TearDown();
+        manager_.terminate();
+        if (!manager_.waitForFinished(testing_support::kPatientWaitMs))
+            manager_.kill();
+        manager_.waitForFinished();
+    }
+
+    QProcess manager_;
+};
+
+// The administrator switches closing on and off again: the window stays where it is, its
+// title bar on the screen, each time.
+TEST_F(WorkstationUnderWindowManager, SwitchingTheCloseSettingKeepsTheWindowInPlace)
 {
     LogIn(QStringLiteral("Петров"));
-    QProcess manager;
-    manager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(manager.waitForStarted());
-    struct Ended
-    {
-        QProcess& p;
-        ~Ended()
-        {
-            p.terminate();
-            if (!p.waitForFinished(testing_support::kPatientWaitMs))
-                p.kill();
-            p.waitForFinished();
-        }
-    } ended{manager};
-    // Managed: the window has a frame with a title bar.
+    // Managed: the window has a frame with a title bar, on the screen.
     ASSERT_TRUE(
         WaitUntil([this] { return form_->frameGeometry().top() < form_->geometry().top(); }));
+    EXPECT_GE(form_->frameGeometry().top(), 0);
     form_->move(60, 40);
     ASSERT_TRUE(WaitUntil([this] { return form_->frameGeometry().topLeft() == QPoint(60, 40); }));
     const QRect before = form_->frameGeometry();
