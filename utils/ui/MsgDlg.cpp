@@ -155,7 +155,6 @@ void TMsgDlgForm::SetDefaultButton(TMsgDlgButtons bit)
     TBitBtn* button = ButtonOf(bit);
     if (!button)
         return;
-    defaultBit_ = bit;
     button->setFocus();
 }
 
@@ -169,7 +168,7 @@ TBitBtn* TMsgDlgForm::ButtonOf(TMsgDlgButtons bit) const
 
 QString TMsgDlgForm::NonInteractiveText() const
 {
-    return MsgDlgNonInteractiveText(windowTitle(), message_, answeringSet());
+    return MsgDlgNonInteractiveText(windowTitle(), message_, buttonSet_);
 }
 
 void TMsgDlgForm::ButtonClick(TBitBtn* sender)
@@ -231,9 +230,8 @@ int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDl
         QString shown = caption;
         if (shown.isEmpty())
             shown = kind == mtCustom ? utils::ApplicationTitle() : MsgDlgKindCaption(kind);
-        const TMsgDlgButtons answering = (buttons & defaultButton) ? defaultButton : buttons;
-        WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, answering));
-        return MsgDlgDefaultResult(answering);
+        WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
+        return MsgDlgDefaultResult(buttons);
     }
     TMsgDlgForm form;
     form.SetCaption(caption);

@@ -60,9 +60,10 @@ public:
     // The button of a set bit, nullptr when the set has no such button.
     TBitBtn* ButtonOf(TMsgDlgButtons bit) const;
     // The button Enter presses as the dialog opens (a bit of the set), in place of the
-    // first of the row; it is also the answer of a non-interactive run.
+    // first of the row. A run without a user still answers with the first: programs
+    // driven by scripts rely on that answer.
     void SetDefaultButton(TMsgDlgButtons bit);
-    int DefaultResult() const { return MsgDlgDefaultResult(answeringSet()); }
+    int DefaultResult() const { return MsgDlgDefaultResult(buttonSet_); }
     QString NonInteractiveText() const;
 
     void ButtonClick(TBitBtn* sender);
@@ -73,15 +74,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TMsgDlgButtons answeringSet() const { return defaultBit_ ? defaultBit_ : buttonSet_; }
-
     MsgDlgLayout layout_;
     QString message_;
     int dialogType_ = -1;
     QIcon icon_;
     int helpContext_ = 0;
     TMsgDlgButtons buttonSet_ = 0;
-    TMsgDlgButtons defaultBit_ = 0;
     std::vector<TBitBtn*> buttons_;
 };
 
@@ -91,6 +89,7 @@ int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMs
                    int helpContext = 0);
 // The same with `defaultButton` (one bit of `buttons`) as the answer Enter gives as the
 // dialog opens, for a question whose first button would be the risky answer.
+// Non-interactively it answers as ShowMsgDlgForm does.
 int ShowMsgDlgFormDefault(const QString& caption, const QString& message, int kind,
                           TMsgDlgButtons buttons, TMsgDlgButtons defaultButton);
 

@@ -274,36 +274,23 @@ TEST(MsgDlgMode, NonInteractiveAnswersTheDefaultAndWritesTheMessage)
     }
 }
 
-// A question may open on another button than the first: Enter (and a run without a user)
-// answers with that one; a bit the set lacks leaves the first.
-TEST(MsgDlgMode, AChosenDefaultButtonIsTheAnswerOfEnter)
+// A question may open on another button than the first: Enter answers with that one
+// (the focused button of the dialog); a bit the set lacks leaves the first. A run without a
+// user still answers with the first.
+TEST(MsgDlgButtons, AChosenDefaultButtonIsTheOneEnterPresses)
 {
-    struct Case
-    {
-        TMsgDlgButtons defaultButton;
-        int result;
-        const char* answer;
-    };
-    const Case cases[] = {
-        {mbNo, mrNo, "Нет"},
-        {mbYes, mrYes, "Да"},
-        {mbCancel, mrYes, "Да"},
-    };
-    ScopedDialogMode mode(MessageDialogMode::NonInteractive);
-    for (const Case& c : cases) {
-        CapturedSink sink;
-        EXPECT_EQ(ShowMsgDlgFormDefault(QStringLiteral("Зерноскоп"), QStringLiteral("Выйти ?"),
-                                        mtConfirmation, mbYes | mbNo, c.defaultButton),
-                  c.result);
-        ASSERT_EQ(sink.texts.size(), 1);
-        EXPECT_EQ(sink.texts[0],
-                  QStringLiteral("Зерноскоп: Выйти ? => ") + QString::fromUtf8(c.answer));
+    for (const TMsgDlgButtons chosen : {mbNo, mbYes, mbCancel}) {
+        TMsgDlgForm form;
+        form.CreateButtons(mbYes | mbNo);
+        form.SetDefaultButton(chosen);
+        EXPECT_EQ(form.focusWidget(), form.ButtonOf(chosen == mbCancel ? mbYes : chosen));
+        EXPECT_EQ(form.DefaultResult(), mrYes);
     }
-    TMsgDlgForm form;
-    form.CreateButtons(mbYes | mbNo);
-    form.SetDefaultButton(mbNo);
-    EXPECT_EQ(form.DefaultResult(), mrNo);
-    EXPECT_EQ(form.focusWidget(), form.ButtonOf(mbNo));
+    ScopedDialogMode mode(MessageDialogMode::NonInteractive);
+    CapturedSink sink;
+    EXPECT_EQ(ShowMsgDlgFormDefault(QStringLiteral("Зерноскоп"), QStringLiteral("Выйти ?"),
+                                    mtConfirmation, mbYes | mbNo, mbNo),
+              mrYes);
 }
 
 TEST(MsgDlgMode, DefaultSinkIsStandardError)

@@ -374,7 +374,6 @@ TEST_F(FactoryMapControlsTest, WarningClickOpensTheLogThenAcknowledges)
 
 TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
 {
-    LogIn();
     ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 2, 15));
     QWidget* panel = Find<QWidget>("SettingsPanel");
     const struct
