@@ -47,6 +47,9 @@ cp -r "$source_dir/demo" "$work/plant"
 mkdir -m 700 "$work/runtime"
 export QT_QPA_PLATFORM=xcb ZUK_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export ZUK_LOGO_MS=3000
+# A home of their own: the print dialog proposes its PDF file there.
+mkdir -p "$work/home"
+export HOME=$work/home
 # The programs run with the C locale (they show the decimal comma all the same); the
 # tools that type Cyrillic text need a UTF-8 one.
 export LC_ALL=C.UTF-8
@@ -68,6 +71,11 @@ XShot "$form" "$out/02-login.png"
 XFocus "$form"
 xdotool type --delay 50 "Иванов"
 xdotool key Return Return Return
+# Right after the log-in: the first object selected, the caption names the plant and the
+# screen, before the first poll has coloured the map.
+sleep 1
+echo "  title: $(XTitle "$form")"
+XShot "$form" "$out/02b-after-login.png"
 # The link program's first cycle ends with its data-ready message: the map is coloured.
 for _ in $(seq 120); do [ -s "$plant/CommonDB/zuk_data.dat" ] && break; sleep 0.5; done
 sleep 8
@@ -110,6 +118,39 @@ xdotool key ctrl+a
 xdotool type "20"
 XClick "$form" 467 267
 sleep 20
+
+# The report form through its button, and back to the plant map through its own: the map's
+# title and tabs stand in their band again. The buttons sit at the right end of the row, a
+# fixed distance from the form's right edge.
+XClick "$form" $((form_w - 318)) 20 # "Работа с отчётами"
+if reports=$(XWaitWindow '^Работа с отчётами' 10); then
+    sleep 2
+    XShot "$reports" "$out/07b-report-form.png"
+    XClick "$reports" 858 347 # "Общая план-схема"
+    sleep 2
+    XShot "$form" "$out/07c-map-after-report.png"
+fi
+
+# "Журнал температур" on the plant map: the print settings, the preview of the first
+# building, printed from the preview's tool bar (to a PDF file); the preview stays.
+XClick "$form" $((form_w - 179)) 20 # "Журнал температур"
+sleep 1
+XClick "$form" $((form_w / 2 - 87)) $((form_h / 2 + 80)) # "Просмотр"
+if preview=$(XWaitWindow '^Просмотр отчёта' 15); then
+    sleep 2
+    XClick "$preview" 672 17 # the tool bar's "Печать"
+    sleep 2
+    xdotool key Return # the print dialog: to the file it proposes
+    sleep 3
+    XShot "$preview" "$out/07d-preview-after-print.png"
+    # One preview per building: each Esc closes one.
+    for _ in 1 2 3; do
+        w=$(XWaitWindow '^Просмотр отчёта' 3) || break
+        XFocus "$w"
+        xdotool key Escape
+        sleep 2
+    done
+fi
 
 # --- the link program beside it ----------------------------------------------------------
 if link=$(XWaitWindow '^Интерфейс с ЗУК' 10); then

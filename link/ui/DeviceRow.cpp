@@ -71,6 +71,31 @@ QString DeviceModelTag(int model)
     }
 }
 
+QFont DeviceAddressFont()
+{
+    return utils::MakeFont(QStringLiteral("Arial"), 10, true, false);
+}
+
+QFont DeviceTagFont()
+{
+    return utils::MakeFont(QStringLiteral("Arial"), 7, true, false);
+}
+
+DeviceBoxText PlaceDeviceBoxText(QPoint box, const QString& address,
+                                 const QFontMetrics& addressFont, const QString& tag,
+                                 const QFontMetrics& tagFont)
+{
+    // The ink of each text, relative to its baseline origin: the tag's ink starts 2 pixels
+    // inside the top left corner, the address's ink ends 3 pixels above the bottom edge.
+    const QRect tagInk = tagFont.tightBoundingRect(tag);
+    const QRect addressInk = addressFont.tightBoundingRect(address);
+    DeviceBoxText text;
+    text.Tag = QPoint(box.x() + 2 - tagInk.left(), box.y() + 2 - tagInk.top());
+    text.Address = QPoint(box.x() + (kDeviceBoxSize - addressInk.width()) / 2 - addressInk.left(),
+                          box.y() + kDeviceBoxSize - 3 - addressInk.bottom());
+    return text;
+}
+
 QRect DeviceBoxArea(int i, int count, const QRect& label)
 {
     // The address and the model tag may reach a little past the box.
@@ -83,8 +108,8 @@ void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& la
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QFont addressFont = utils::MakeFont(QStringLiteral("Arial"), 10, true, false);
-    const QFont tagFont = utils::MakeFont(QStringLiteral("Arial"), 7, true, false);
+    const QFont addressFont = DeviceAddressFont();
+    const QFont tagFont = DeviceTagFont();
     for (int i = 0; i < table.count; ++i) {
         if (!dirty.isEmpty() && !dirty.intersects(DeviceBoxArea(i, table.count, label)))
             continue;
@@ -95,14 +120,14 @@ void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& la
         painter.drawRoundedRect(QRect(at, QSize(kDeviceBoxSize, kDeviceBoxSize)), 2.5, 2.5);
 
         const QString address = QString::number(d.address);
-        painter.setFont(addressFont);
-        const QFontMetrics am(addressFont);
-        painter.drawText(at.x() + 13 - am.horizontalAdvance(address) / 2, at.y() + 8 + am.ascent(),
-                         address);
         const QString tag = DeviceModelTag(d.model);
+        const DeviceBoxText place =
+            PlaceDeviceBoxText(at, address, QFontMetrics(addressFont), tag, QFontMetrics(tagFont));
+        painter.setFont(addressFont);
+        painter.drawText(place.Address, address);
         if (!tag.isEmpty()) {
             painter.setFont(tagFont);
-            painter.drawText(at.x(), at.y() + QFontMetrics(tagFont).ascent(), tag);
+            painter.drawText(place.Tag, tag);
         }
     }
     painter.restore();

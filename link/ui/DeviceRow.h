@@ -5,10 +5,12 @@
 
 #include "link/engine/DeviceTable.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+class QFontMetrics;
 class QPainter;
 
 namespace zuk {
@@ -32,6 +34,21 @@ int DeviceBoxColor(int16_t state);
 
 // The model tag drawn in the box's corner; empty for unknown codes.
 QString DeviceModelTag(int model);
+
+// Where a box's two texts stand: the baseline origins of the model tag (top left) and
+// of the address (centred, under the tag), for the fonts they are drawn in. Both stay
+// inside the box's border and clear of each other.
+struct DeviceBoxText
+{
+    QPoint Tag;
+    QPoint Address;
+};
+DeviceBoxText PlaceDeviceBoxText(QPoint box, const QString& address,
+                                 const QFontMetrics& addressFont, const QString& tag,
+                                 const QFontMetrics& tagFont);
+// The fonts of the address and of the tag.
+QFont DeviceAddressFont();
+QFont DeviceTagFont();
 
 // Paints every configured device's box, or only those that reach `dirty` when it is not
 // empty.

@@ -111,7 +111,10 @@ void ModalDriver::Poll()
         return;
     }
     dialog->setProperty(kDrivenProperty, true);
-    keptOpen_.clear();
+    // A dialog left open stays available to later steps until one acts on it again (a
+    // dialog it opened may come in between).
+    if (dialog == keptOpen_)
+        keptOpen_.clear();
     // The actions run from a timer of their own: one of them may open a nested dialog and
     // block in its exec(), and this poll timer must go on meanwhile.
     ++acting_;

@@ -86,7 +86,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     int acting_ = 0;
-    // The dialog a step left open on purpose: the next step may act on it again.
+    // The dialog a step left open on purpose: a later step may act on it again.
     QPointer<QWidget> keptOpen_;
     // The dialogs that are to have closed by the end of the run.
     std::vector<std::pair<QPointer<QWidget>, QString>> toClose_;

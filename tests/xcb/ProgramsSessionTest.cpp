@@ -196,12 +196,13 @@ TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsClea
         return false;
     }));
 
-    // The close question is up while the polls go on and raise the alarms; "Да".
+    // The close question is up while the polls go on and raise the alarms; "Да" (the
+    // question opens on "Нет": Shift+Tab goes back to "Да").
     ASSERT_TRUE(RequestWindowClose(map.id));
     const ScreenWindow question = WaitForWindow(kWorkstationTitle);
     ASSERT_NE(question.id, 0u);
     testing_support::RunEventsFor(1500);
-    ASSERT_TRUE(SendKeys(question, {QStringLiteral("Return")}));
+    ASSERT_TRUE(SendKeys(question, {QStringLiteral("shift+Tab"), QStringLiteral("Return")}));
 
     ASSERT_TRUE(ws->waitForFinished(kProgramWaitMs));
     EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);

@@ -39,9 +39,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -50,6 +54,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -60,6 +65,34 @@ using namespace xcbtest;
 using testing_support::WaitUntil;
 
 namespace {
+
+// Counts the presses of one key that reach a widget (before its own handling).
+class KeyPressCounter : public QObject
+{
+public:
+    KeyPressCounter(QWidget& widget, int key) : key_(key) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_)
+            ++count;
+        return false;
+    }
+
+private:
+    int key_;
+};
+
+// A window of this process as the X server knows it, for real keys through xdotool.
+ScreenWindow OnScreen(QWidget& window)
+{
+    ScreenWindow shown;
+    shown.id = window.winId();
+    shown.title = window.windowTitle();
+    return shown;
+}
 
 class WorkstationForms : public ::testing::Test
 {
@@ -164,6 +197,26 @@ TEST_F(WorkstationForms, EscInTheSurnameBeforeTheLogInClosesWithoutAQuestion)
     EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
     EXPECT_TRUE(form_->Closing());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Real Esc in the surname of "Новая смена" asks whether to end the program; a real Enter
+// on that question answers "Нет", and the program runs on.
+TEST_F(WorkstationForms, EnterOnTheCloseQuestionAnswersNo)
+{
+    LogIn(QStringLiteral("Петров"));
+    Click(*form_->findChild<QPushButton*>(QStringLiteral("NewReliefBtn")));
+    ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
+    Click(*Panel().NameInput());
+    ModalDriver driver;
+    driver.Expect(ws::WorkstationTitle, {[](QWidget& question) {
+                      EXPECT_TRUE(SendKeys(OnScreen(question), {QStringLiteral("Return")}));
+                      QPointer<QWidget> shown(&question);
+                      WaitUntil([shown] { return !shown || !shown->isVisible(); });
+                  }});
+    driver.Run([this] { ASSERT_TRUE(SendKeys(OnScreen(*form_), {QStringLiteral("Escape")})); });
+    EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
+    ExpectAlive();
+    EXPECT_TRUE(Panel().isVisible());
 }
 
 TEST_F(WorkstationForms, TheNewShiftPanelOpensFromItsButtonAndClosesEveryWay)
@@ -654,6 +707,106 @@ TEST_F(WorkstationCloseDisabled, TheWindowSystemCloseIsRefusedUntilTheAdministra
     EXPECT_FALSE(form_->EventsLog()->IsOpen());
 }
 
+// The workstation with closing forbidden under a window manager: Debian's openbox, started
+// on the test's display before the program and ended after it.
+class WorkstationUnderWindowManager : public WorkstationCloseDisabled
+{
+protected:
+    void BeforeCreate() override
+    {
+        WorkstationCloseDisabled::BeforeCreate();
+        manager_.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(manager_.waitForStarted());
+        ASSERT_TRUE(WaitUntil([] {
+            QProcess root;
+            root.start(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return root.waitForFinished() && root.readAllStandardOutput().contains("window id");
+        }));
+    }
+    void TearDown() override
+    {
+        WorkstationCloseDisabled::TearDown();
+        manager_.terminate();
+        if (!manager_.waitForFinished(testing_support::kPatientWaitMs))
+            manager_.kill();
+        manager_.waitForFinished();
+    }
+
+    QProcess manager_;
+};
+
+// The administrator switches closing on and off again: the window stays where it is, its
+// title bar on the screen, each time.
+TEST_F(WorkstationUnderWindowManager, SwitchingTheCloseSettingKeepsTheWindowInPlace)
+{
+    LogIn(QStringLiteral("Петров"));
+    // Managed: the window has a frame with a title bar, on the screen.
+    ASSERT_TRUE(
+        WaitUntil([this] { return form_->frameGeometry().top() < form_->geometry().top(); }));
+    EXPECT_GE(form_->frameGeometry().top(), 0);
+    form_->move(60, 40);
+    ASSERT_TRUE(WaitUntil([this] { return form_->frameGeometry().topLeft() == QPoint(60, 40); }));
+    const QRect before = form_->frameGeometry();
+
+    auto* panel = form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"));
+    ASSERT_NE(panel, nullptr);
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "closing forbidden again" : "closing allowed");
+        ModalDriver password;
+        password.Expect(QStringLiteral("Вызов панели установок"),
+                        {Type(QStringLiteral("demo")), Key(Qt::Key_Return)});
+        password.Run(
+            [this] { Click(*form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"))); });
+        EXPECT_TRUE(password.Done()) << password.Report().toStdString();
+        ASSERT_TRUE(WaitUntil([panel] { return panel->isVisible(); }));
+        Click(*panel->findChild<QAbstractButton*>(QStringLiteral("cbCloseDisabled")));
+        Click(*panel->findChild<QAbstractButton*>(QStringLiteral("SettingsOK")));
+        ASSERT_TRUE(WaitUntil([panel] { return !panel->isVisible(); }));
+        EXPECT_EQ(form_->Settings().CloseDisabled, disabled);
+        EXPECT_TRUE(WaitUntil([this, disabled] {
+            return form_->windowFlags().testFlag(Qt::WindowCloseButtonHint) != disabled;
+        }));
+        // The window manager has had its say once the frame is there again.
+        EXPECT_TRUE(WaitUntil([this, before] {
+            return form_->isVisible() && form_->frameGeometry() == before;
+        })) << "now at "
+            << form_->frameGeometry().x() << "," << form_->frameGeometry().y();
+    }
+    ExpectAlive();
+}
+
+// Real Esc, then real Enter, in the surname of the identification panel: before the first
+// log-in and in "Новая смена". With closing forbidden the Esc asks nothing and ends
+// nothing, and the Enter goes on to the shift as usual.
+TEST_F(WorkstationCloseDisabled, EscThenEnterInTheSurnameEndsNothing)
+{
+    for (const bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn ? "new shift" : "before the first log-in");
+        if (loggedIn) {
+            LogIn(QStringLiteral("Петров"));
+            Click(*form_->findChild<QPushButton*>(QStringLiteral("NewReliefBtn")));
+            ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
+        }
+        Click(*Panel().NameInput());
+        KeyPressCounter escapes(*Panel().NameInput(), Qt::Key_Escape);
+        ModalDriver noDialog;
+        noDialog.Run(
+            [&] {
+                ASSERT_TRUE(SendKeys(OnScreen(*form_), {QStringLiteral("Escape")}));
+                ASSERT_TRUE(WaitUntil([&escapes] { return escapes.count == 1; }));
+                ASSERT_TRUE(SendKeys(OnScreen(*form_), {QStringLiteral("Return")}));
+                ASSERT_TRUE(WaitUntil(
+                    [this] { return QApplication::focusWidget() == Panel().ZminaInput(); }));
+            },
+            8000);
+        EXPECT_TRUE(noDialog.Done()) << noDialog.Report().toStdString();
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_FALSE(form_->Closing());
+        EXPECT_TRUE(Panel().isVisible());
+    }
+}
+
 } // namespace
 
 TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
@@ -708,6 +861,71 @@ TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
 
     Click(*button("FactoryMapBtn"));
     EXPECT_TRUE(WaitUntil([&reports] { return !reports.isVisible(); }));
+    ExpectAlive();
+}
+
+// The preview's own "Печать" prints the journal and leaves the preview open; it closes
+// only when the dispatcher closes it.
+TEST_F(WorkstationForms, PrintingFromThePreviewKeepsItOpen)
+{
+    LogIn(QStringLiteral("Петров"));
+    ws::TSilage* silage = ObjectWithSuspensions(*form_);
+    ASSERT_NE(silage, nullptr);
+    ASSERT_NO_FATAL_FAILURE(selectAndOpenReports(*silage));
+    ws::TReportForm& reports = *form_->ReportForm();
+    auto button = [&reports](const char* name) {
+        return reports.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    Click(*button("PrintReportBtn"));
+    ASSERT_TRUE(reports.PrintSettingPanel()->isVisible());
+    reports.SelectBuildBox()->setCurrentIndex(1);
+
+    const QString pdf = plant_.TempPath(QStringLiteral("journal.pdf"));
+    const auto printFromToolBar = [](QWidget& preview) {
+        for (QAction* action : preview.findChildren<QAction*>()) {
+            const QString text = action->text().remove(u'&');
+            if (text == QStringLiteral("Печать") || text == QStringLiteral("Print")) {
+                // Later: the print dialog it opens is the next step's.
+                QTimer::singleShot(0, action, &QAction::trigger);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no print action on the preview";
+    };
+    bool openAfterPrint = false;
+    // Without a window manager nothing gives the preview the keyboard back when the print
+    // dialog has gone: done here, as a window manager would.
+    QPointer<QWidget> shownPreview;
+    QTimer refocus;
+    QObject::connect(&refocus, &QTimer::timeout, &refocus, [&shownPreview] {
+        if (shownPreview && QApplication::activeModalWidget() == shownPreview &&
+            !shownPreview->isActiveWindow())
+            shownPreview->activateWindow();
+    });
+    refocus.start(50);
+    ModalDriver preview;
+    preview.Expect(QStringLiteral("Просмотр отчёта"),
+                   {[&shownPreview](QWidget& shown) { shownPreview = &shown; }, printFromToolBar},
+                   true);
+    // The print dialog: to a PDF file (a file dialog asks for its name where the printer
+    // is one already).
+    const auto toFile = [&pdf](QWidget& dialog) {
+        if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            name->setText(pdf);
+        else
+            TypeText(dialog, pdf);
+    };
+    preview.Expect(QString(), {toFile, Key(Qt::Key_Return)});
+    preview.Expect(QStringLiteral("Просмотр отчёта"),
+                   {[&openAfterPrint](QWidget& shown) { openAfterPrint = shown.isVisible(); },
+                    Key(Qt::Key_Escape)});
+    preview.Run([&] { Click(*button("PreviewBtn")); });
+    EXPECT_TRUE(preview.Done()) << preview.Report().toStdString();
+    EXPECT_TRUE(openAfterPrint);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(QDir(plant_.Folder()).entryList({QStringLiteral("QRBuild*")}).isEmpty());
     ExpectAlive();
 }
 

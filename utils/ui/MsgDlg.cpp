@@ -150,6 +150,14 @@ void TMsgDlgForm::ArrangeButtons()
     move(layout_.FormPos());
 }
 
+void TMsgDlgForm::SetDefaultButton(TMsgDlgButtons bit)
+{
+    TBitBtn* button = ButtonOf(bit);
+    if (!button)
+        return;
+    button->setFocus();
+}
+
 TBitBtn* TMsgDlgForm::ButtonOf(TMsgDlgButtons bit) const
 {
     for (TBitBtn* button : buttons_)
@@ -212,8 +220,10 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
     }
 }
 
-int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                   int helpContext, QWidget* parent)
+namespace {
+
+int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                int helpContext, TMsgDlgButtons defaultButton, QWidget* parent)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No widgets in this process: nothing can be shown.
@@ -236,7 +246,23 @@ int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMs
     form.SetDialogType(kind);
     form.SetHelpContext(helpContext);
     form.CreateButtons(buttons);
+    if (defaultButton)
+        form.SetDefaultButton(defaultButton);
     return RunModalDialog(form, form.DefaultResult(), form.NonInteractiveText());
+}
+
+} // namespace
+
+int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
+                   int helpContext, QWidget* parent)
+{
+    return ShowMessage(caption, message, kind, buttons, helpContext, 0, parent);
+}
+
+int ShowMsgDlgFormDefault(const QString& caption, const QString& message, int kind,
+                          TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
+{
+    return ShowMessage(caption, message, kind, buttons, 0, defaultButton, nullptr);
 }
 
 namespace {

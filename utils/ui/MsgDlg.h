@@ -60,6 +60,10 @@ public:
     const std::vector<TBitBtn*>& Buttons() const { return buttons_; }
     // The button of a set bit, nullptr when the set has no such button.
     TBitBtn* ButtonOf(TMsgDlgButtons bit) const;
+    // The button Enter presses as the dialog opens (a bit of the set), in place of the
+    // first of the row. A run without a user still answers with the first: programs
+    // driven by scripts rely on that answer.
+    void SetDefaultButton(TMsgDlgButtons bit);
     int DefaultResult() const { return MsgDlgDefaultResult(buttonSet_); }
     QString NonInteractiveText() const;
 
@@ -86,6 +90,11 @@ private:
 // it above that window, and above every window when the owner stays on top.
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
                    int helpContext = 0, QWidget* parent = nullptr);
+// The same with `defaultButton` (one bit of `buttons`) as the answer Enter gives as the
+// dialog opens, for a question whose first button would be the risky answer.
+// Non-interactively it answers as ShowMsgDlgForm does.
+int ShowMsgDlgFormDefault(const QString& caption, const QString& message, int kind,
+                          TMsgDlgButtons buttons, TMsgDlgButtons defaultButton);
 
 // While it lives, the messages shown through the message dialog belong to `owner`'s window
 // (plain code's messages too, whatever presenter shows them). Scopes nest.

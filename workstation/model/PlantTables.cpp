@@ -19,8 +19,6 @@ namespace ws {
 
 namespace {
 
-constexpr qint64 kIndexFlagOffset = 28; // production-index flag in a dBASE header
-
 const QString kAmbientNumber = QStringLiteral("Д-ОС");
 const QString kAmbientGroup = QStringLiteral("Датчик ТОС");
 
@@ -111,12 +109,8 @@ bool EditTableSafely(const QString& path, const std::function<bool(platform::Dbf
     if (!edit(table))
         return false;
 
-    QFile header(copy.fileName());
-    const char cleared = 0;
-    if (!header.open(QIODevice::ReadWrite) || !header.seek(kIndexFlagOffset) ||
-        header.write(&cleared, 1) != 1 || !header.flush())
-        throw platform::DbfError(target, QStringLiteral("не удалось записать заголовок таблицы"));
-    header.close();
+    // The header's production-index flag stays as found: the index file beside the table
+    // is kept as it is, and the start-up check settles the flag against it.
     QFile::setPermissions(copy.fileName(), QFile::permissions(target));
 
     std::error_code error;

@@ -145,17 +145,19 @@ void TFactoryMapControls::buildButtons()
     };
     SetHelpContext(form_.objectMapBtn_, HelpContext::OtherForms);
     SetHelpContext(form_.reportsBtn_, HelpContext::OtherForms);
+    SetHelpContext(form_.printReportBtn_, HelpContext::TemperatureLog);
     viewEventsLogBtn_ = add(MakeButton(bar, QStringLiteral("ViewEventsLogBtn"),
                                        QStringLiteral("Журнал событий"), HelpContext::EventsLog));
+    viewEventsLogBtn_->setEnabled(false);
     connect(viewEventsLogBtn_, &QPushButton::clicked, this,
             &TFactoryMapControls::WarningImageClick);
     auto* showTrend = add(MakeButton(bar, QStringLiteral("ShowTrendBtn"), QStringLiteral("График"),
                                      HelpContext::Trend));
     connect(showTrend, &QPushButton::clicked, this, &TFactoryMapControls::ShowTrendBtnClick);
-    auto* settings =
-        add(MakeButton(bar, QStringLiteral("SettingsBtn"), QStringLiteral("Панель установок"),
-                       HelpContext::SettingsPanel));
-    connect(settings, &QPushButton::clicked, this, &TFactoryMapControls::SettingsBtnClick);
+    settingsBtn_ = add(MakeButton(bar, QStringLiteral("SettingsBtn"),
+                                  QStringLiteral("Панель установок"), HelpContext::SettingsPanel));
+    settingsBtn_->setEnabled(false);
+    connect(settingsBtn_, &QPushButton::clicked, this, &TFactoryMapControls::SettingsBtnClick);
 
     // The warning: the first click opens the events log, the next one acknowledges.
     disconnect(form_.warningPanel_, &TWarningPanel::AcknowledgeRequested, &form_, nullptr);
@@ -168,6 +170,13 @@ void TFactoryMapControls::buildButtons()
         eventsLogForm_->RememberViewButtons(
             {&form_, form_.tsbMapForm_.get(), form_.reportForm_.get()});
     }
+}
+
+void TFactoryMapControls::EnableAfterLogIn()
+{
+    for (QPushButton* button : {viewEventsLogBtn_.data(), settingsBtn_.data()})
+        if (button)
+            button->setEnabled(true);
 }
 
 void TFactoryMapControls::buildMenu()
@@ -516,7 +525,8 @@ bool TFactoryMapControls::mapMouse(QEvent::Type type, Qt::MouseButton button,
         if (mapDragging_ && (buttons & Qt::LeftButton)) {
             h->setValue(h->value() + mapDragPoint_.x() - at.x());
             v->setValue(v->value() + mapDragPoint_.y() - at.y());
-            mapDragPoint_ = p + form_.map_->pos();
+            // The hand's point before the scroll: the map moved under it, the hand did not.
+            mapDragPoint_ = at;
         }
         break;
     case QEvent::MouseButtonRelease:

@@ -71,6 +71,8 @@ public:
     void LEDScrollDownClick();
     void ApplicationHelp();
     void ActivateLegendForm();
+    // The events log and the settings panel are reached from the first log-in on.
+    void EnableAfterLogIn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +120,7 @@ private:
     PlantObject* sensorObject_ = nullptr;
     QPointer<TEventsLogForm> eventsLogForm_;
     QPointer<QPushButton> viewEventsLogBtn_;
+    QPointer<QPushButton> settingsBtn_;
     QPointer<QAction> silagePropertysItem_;
     QPointer<QAction> sensorPropertysItem_;
     QPointer<QAction> silageSettingsItem_;

@@ -53,6 +53,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace ws {
@@ -119,9 +120,15 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     objectMapBtn_->setObjectName(QStringLiteral("ObjectMapBtn"));
     objectMapBtn_->setEnabled(false);
     top->addWidget(objectMapBtn_);
+    // The ways to the reports open with the first log-in, as the polls that fill them.
     reportsBtn_ = new QPushButton(ReportFormCaption, this);
     reportsBtn_->setObjectName(QStringLiteral("ReportsBtn"));
+    reportsBtn_->setEnabled(false);
     top->addWidget(reportsBtn_);
+    printReportBtn_ = new QPushButton(QStringLiteral("Журнал температур"), this);
+    printReportBtn_->setObjectName(QStringLiteral("PrintReportBtn"));
+    printReportBtn_->setEnabled(false);
+    top->addWidget(printReportBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
     // Its place at the row's end is kept while it is hidden: the buttons and the map do
@@ -138,6 +145,9 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     mapTitleBevel_->setObjectName(QStringLiteral("MapTitleBevel"));
     mapTitleBevel_->setFixedHeight(MapTitleBandHeight);
     outer->addWidget(mapTitleBevel_);
+    // Wherever the layout puts the band (a lent clock gone from the button row or back),
+    // the tabs and the title follow it.
+    mapTitleBevel_->installEventFilter(this);
     frameTabs_ = new TFrameTabs(this);
     frameTabs_->addTab(QStringLiteral("Силкорпус №1"));
     mapTitle_ = new QLabel(this);
@@ -200,6 +210,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 TFactoryMapForm::~TFactoryMapForm()
 {
     FormDestroy();
+    borrowed_.ReturnAll(); // before this form's children go
     delete controls_;
     controls_ = nullptr;
     // The form's windows go first, while the plant model and the buses they refer to
@@ -292,7 +303,14 @@ bool TFactoryMapForm::FormCreate()
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
     LoadColorLegend(ColorLegendFileName);
 
-    // Buses, report bases, persisted alarm states (files of the current directory).
+    // Buses, report bases, persisted alarm states (files of the current directory). Each
+    // base made or checked stands under a notice meanwhile.
+    core_->Reports.Notice = [shown =
+                                 std::make_shared<utils::NoticeWindow*>()](const QString& text) {
+        utils::HideNotice(std::exchange(*shown, nullptr));
+        if (!text.isEmpty())
+            *shown = utils::ShowNotice(AppTitle(), text, utils::IDI_ASTERISK);
+    };
     core_->Start(dataDir_, QDir::currentPath());
     for (const QPointer<TThermoLEDDisplay>& led : leds_)
         led->SetDataBus(&core_->Buses.DataBus2);
@@ -307,7 +325,7 @@ bool TFactoryMapForm::FormCreate()
         if (eventsLog_ && eventsLog_->IsOpen())
             eventsLog_->WriteEvent(char(tag.unicode()), message, value, comment);
     };
-    session_->FirstLogIn = [this] { core_->StartPolling(); };
+    session_->FirstLogIn = [this] { FirstLogIn(); };
     connect(session_.get(), &WorkSession::PollingStarted, this, [this] { startPolling(); });
     // A date set back: the orderly stop, then exit code 1, once the log-in has returned.
     connect(
@@ -448,6 +466,16 @@ void TFactoryMapForm::FrameTabsChange(int frame)
     LayoutMapHeader();
 }
 
+void TFactoryMapForm::FirstLogIn()
+{
+    reportsBtn_->setEnabled(true);
+    printReportBtn_->setEnabled(true);
+    if (controls_)
+        controls_->EnableAfterLogIn();
+    FrameTabsChange(frameTabs_->currentIndex());
+    core_->StartPolling();
+}
+
 void TFactoryMapForm::LayoutMapHeader()
 {
     if (!frames_)
@@ -477,6 +505,14 @@ void TFactoryMapForm::resizeEvent(QResizeEvent* event)
     QTimer::singleShot(0, this, &TFactoryMapForm::LayoutMapHeader);
 }
 
+bool TFactoryMapForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mapTitleBevel_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        LayoutMapHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TFactoryMapForm::changeEvent(QEvent* event)
 {
     // Minimising or restoring the main form minimises or restores the whole program.
@@ -504,7 +540,9 @@ void TFactoryMapForm::attachObjectMap()
     // The clock, the legend and the warning panel go with the dispatcher to the object map,
     // and so do the report form's object list and print settings panel.
     tsbMapForm_->Lender = [this] {
-        // One borrower at a time: the report form gives back what it holds first.
+        // One borrower at a time: the report form and this form give back what they hold
+        // first.
+        borrowed_.ReturnAll();
         if (reportForm_)
             reportForm_->ReturnControls();
         TTSBMapForm::LentControls lent;
@@ -596,6 +634,7 @@ void TFactoryMapForm::attachReportForm()
     // The clock and the warning panel go with the dispatcher to the report form too; the
     // object map gives back what it holds first (its object list and print panel as well).
     reportForm_->Lender = [this] {
+        borrowed_.ReturnAll();
         if (tsbMapForm_)
             tsbMapForm_->ReturnControls();
         TReportForm::LentControls lent;
@@ -616,6 +655,17 @@ void TFactoryMapForm::attachReportForm()
         reportForm_->SetReportObject(object);
     };
     connect(reportsBtn_, &QPushButton::clicked, this, &TFactoryMapForm::ShowReports);
+    connect(printReportBtn_, &QPushButton::clicked, this, &TFactoryMapForm::PrintReportBtnClick);
+}
+
+void TFactoryMapForm::PrintReportBtnClick()
+{
+    if (!reportForm_)
+        return;
+    if (tsbMapForm_)
+        tsbMapForm_->ReturnControls();
+    borrowed_.Borrow(reportForm_->PrintSettingPanel(), this, QPoint());
+    reportForm_->PrintReportBtnClick();
 }
 
 void TFactoryMapForm::ShowReports()
@@ -707,9 +757,10 @@ bool TFactoryMapForm::FormClose()
 {
     if (stopped_)
         return true;
+    // Enter alone never ends the program: the question opens on "Нет".
     if (dataBusTimer_.isActive() &&
-        utils::MsgDlgCaption(AppTitle(), CloseQuestion, utils::mtConfirmation,
-                             utils::mbYes | utils::mbNo, 0) != utils::mrYes)
+        utils::ShowMsgDlgFormDefault(AppTitle(), CloseQuestion, utils::mtConfirmation,
+                                     utils::mbYes | utils::mbNo, utils::mbNo) != utils::mrYes)
         return false;
     stop();
     return true;
@@ -766,9 +817,10 @@ void TFactoryMapForm::FormDestroy()
 
 void TFactoryMapForm::closeEvent(QCloseEvent* event)
 {
-    // Without a Close command the window system's close (Alt+F4, the taskbar) is refused
-    // too; the program's own ways to end stay.
-    if (settings_.CloseDisabled && event->spontaneous()) {
+    // While closing is forbidden no way ends the program: neither the window system's
+    // close (Alt+F4, the taskbar) nor Esc on the identification panel nor another screen's
+    // close box. Only the administrator lifts it, in the settings panel.
+    if (settings_.CloseDisabled && !stopped_) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/poll/EventLog.h"
+#include "workstation/ui/BorrowedControls.h"
 
 #include "components/scada/ui/AnalogTrend.h"
 
@@ -126,6 +127,9 @@ public:
     // Shows "Работа с отчётами" for the selected object.
     void ShowReports();
     QPushButton* ReportsBtn() const { return reportsBtn_; }
+    // "Журнал температур": the report form's print settings, shown on this form.
+    QPushButton* PrintReportBtn() const { return printReportBtn_; }
+    void PrintReportBtnClick();
     TReportForm* ReportForm() const { return reportForm_.get(); }
     bool Closing() const { return stopped_; }
     MapSelection* Selection() const { return selection_.get(); }
@@ -143,6 +147,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TFactoryMapControls;
@@ -150,6 +155,9 @@ private:
     void buildLEDStrip(QWidget* parent);
     // A tab chosen: its screen, the strip and selection on it, the caption.
     void FrameTabsChange(int frame);
+    // The first log-in: the buttons to the other forms, the first screen with its
+    // selection and caption, then the polls.
+    void FirstLogIn();
     // The frame tabs and the map title over the map, after any change of the layout.
     void LayoutMapHeader();
     void PlaceMapTitle();
@@ -196,6 +204,8 @@ private:
     std::unique_ptr<TTSBMapForm> tsbMapForm_;
     QPushButton* objectMapBtn_ = nullptr;
     QPushButton* reportsBtn_ = nullptr;
+    QPushButton* printReportBtn_ = nullptr;
+    TBorrowedControls borrowed_; // the report form's print settings while shown here
     std::unique_ptr<TReportForm> reportForm_;
     QPointer<QAction> objectMapItem_;
     QHBoxLayout* buttonRow_ = nullptr;

@@ -45,6 +45,8 @@ TIdentifyPanel::TIdentifyPanel(WorkSession& session, QWidget* parent)
     setAutoFillBackground(true);
 
     title_ = new QLabel(QStringLiteral("   Пожалуйста, введите фамилию, смену, № бригады"), this);
+    pollingNote_ = new QLabel(PollingNoteText, this);
+    pollingNote_->setObjectName(QStringLiteral("PollingNote"));
     nameInput_ = new QLineEdit(this);
     nameInput_->setObjectName(QStringLiteral("NameInput"));
     zminaInput_ = MakeSpinEdit(this, 4);
@@ -67,6 +69,7 @@ TIdentifyPanel::TIdentifyPanel(WorkSession& session, QWidget* parent)
     grid->addWidget(brigadaInput_, 2, 2);
     grid->addWidget(okBtn_, 3, 1);
     grid->addWidget(cancelBtn_, 3, 2);
+    grid->addWidget(pollingNote_, 4, 0, 1, 3);
 
     for (QWidget* w : {static_cast<QWidget*>(nameInput_), static_cast<QWidget*>(zminaInput_),
                        static_cast<QWidget*>(brigadaInput_)})
@@ -110,6 +113,7 @@ void TIdentifyPanel::ShowAutoLogIn(int shift, int crew)
 void TIdentifyPanel::AfterLogIn()
 {
     hide();
+    pollingNote_->hide(); // the polls run from now on
     cancelBtn_->setEnabled(true);
     if (newReliefBtn_)
         newReliefBtn_->setEnabled(true);

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,10 @@ namespace ws {
 
 class WorkSession;
 
+// The panel's line until the first log-in: the plant map stays grey until then.
+inline const QString PollingNoteText =
+    QStringLiteral("Опрос датчиков начнётся после входа в смену.");
+
 class TIdentifyPanel : public QFrame
 {
     Q_OBJECT
@@ -28,6 +33,8 @@ public:
     TIdentifyPanel(WorkSession& session, QWidget* parent = nullptr);
 
     QLabel* Title() const { return title_; }
+    // Before the first log-in: the line that tells why the map is not coloured yet.
+    QLabel* PollingNote() const { return pollingNote_; }
     QLineEdit* NameInput() const { return nameInput_; }
     display::TSpinEdit* ZminaInput() const { return zminaInput_; }
     display::TSpinEdit* BrigadaInput() const { return brigadaInput_; }
@@ -55,6 +62,7 @@ private:
 
     WorkSession& session_;
     QLabel* title_;
+    QLabel* pollingNote_;
     QLineEdit* nameInput_;
     display::TSpinEdit* zminaInput_;
     display::TSpinEdit* brigadaInput_;

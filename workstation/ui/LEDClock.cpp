@@ -10,6 +10,7 @@ display::TLEDTimeDisplay* MakeLEDClock(QWidget* parent)
     clock->setObjectName(QStringLiteral("LEDTimeDisplay"));
     clock->SetDigitHeight(18);
     clock->SetDigitWidth(10);
+    clock->SetLEDContrast(SmallReadoutLEDContrast);
     clock->setFixedSize(LEDClockWidth, LEDClockHeight);
     clock->SetShowCurrentTime(true);
     clock->OnTimerTick();

@@ -8,6 +8,10 @@ namespace ws {
 
 inline constexpr int LEDClockWidth = 96;
 inline constexpr int LEDClockHeight = 26;
+// The small read-outs of the forms (the clock, the strip, the markers' read-outs) draw
+// their unlit segments at a tenth of the lit colour: at their size a brighter shade
+// makes every digit read as an 8.
+inline constexpr qint16 SmallReadoutLEDContrast = 9;
 
 display::TLEDTimeDisplay* MakeLEDClock(QWidget* parent);
 

@@ -1,5 +1,6 @@
 #include "workstation/ui/LEDStripPanel.h"
 
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 
 namespace ws {
@@ -35,6 +36,7 @@ LEDStripPanel MakeLEDStripPanel(QWidget* parent, int index)
     p.Display->SetDigitHeight(20);
     p.Display->SetDigitWidth(13);
     p.Display->SetDigitLineWidth(2);
+    p.Display->SetLEDContrast(SmallReadoutLEDContrast);
     p.Display->SetLeftMargin(2);
     p.Display->SetRightMargin(2);
     p.Display->setGeometry(kDisplayLeft, 1, kDisplayWidth, kPanelHeight - 2);

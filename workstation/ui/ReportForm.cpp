@@ -1,4 +1,5 @@
 #include "workstation/ui/ReportForm.h"
+#include "workstation/ui/ReportPreviewDialog.h"
 
 #include "components/display/ReportGraph.h"
 #include "platform/DateTime.h"
@@ -482,6 +483,9 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     colorsPanel_->SetCaptions(items_);
     selectPanel_->SetItems(items_);
     selectPanel_->Select(first);
+    // The panels spoke of the trends of the object before: they close with it.
+    colorsPanel_->hide();
+    selectPanel_->hide();
     updateObjectMapBtn();
     if (!reportSilage_ && !group_) {
         trend2_->SetValueField(QString());
@@ -1155,7 +1159,7 @@ void TReportForm::PrintBtnClick(int mode)
             PaintTemperatureReports(printer, reports, s.ColoredPrint);
         } else {
             for (const BuildingReport& report : reports) {
-                QPrintPreviewDialog preview(&printer, owner);
+                TReportPreviewDialog preview(&printer, owner);
                 preview.setWindowTitle(QStringLiteral("Просмотр отчёта"));
                 connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                         [&](QPrinter* p) { PaintTemperatureReports(*p, {report}, true); });

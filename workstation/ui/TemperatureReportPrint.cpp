@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ws {
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double kRowMm = 5.0;
 constexpr double kHeaderMm = 12.0;
+constexpr double kCellPaddingMm = 0.5;
+constexpr double kSmallestCellPt = 5.0;
 
 // Columns of one half (or of the single column) in millimetres from the left margin.
 struct ColumnSet
@@ -89,6 +92,25 @@ private:
         painter_.drawRect(r);
         text(r, s, Qt::AlignCenter | Qt::TextWordWrap, color);
     }
+    // A cell whose text keeps to its one line: a text wider than the cell is set smaller,
+    // down to kSmallestCellPt, and shortened with an ellipsis beyond that.
+    void lineCell(const QRectF& r, const QString& s)
+    {
+        painter_.setPen(QPen(Qt::black, 0));
+        painter_.drawRect(r);
+        const QFont normal = painter_.font();
+        const double room = r.width() - 2 * kCellPaddingMm * pxPerMm_;
+        // Measured on the device drawn on (a printer, a PDF file, the preview): sizes do
+        // not scale evenly, so smaller steps are tried until the text fits.
+        QFont font = normal;
+        while (painter_.fontMetrics().horizontalAdvance(s) > room &&
+               font.pointSizeF() > kSmallestCellPt) {
+            font.setPointSizeF(std::max(kSmallestCellPt, font.pointSizeF() - 0.5));
+            painter_.setFont(font);
+        }
+        text(r, painter_.fontMetrics().elidedText(s, Qt::ElideRight, int(room)), Qt::AlignCenter);
+        painter_.setFont(normal);
+    }
 
     void layoutColumns()
     {
@@ -156,8 +178,8 @@ private:
             cell(mm(x, y, set.number, kRowMm),
                  table.stringValue(row, table.fieldIndex("NO" + set.side)));
             x += set.number;
-            cell(mm(x, y, set.culture, kRowMm),
-                 table.stringValue(row, table.fieldIndex("CULTURE" + set.side)));
+            lineCell(mm(x, y, set.culture, kRowMm),
+                     table.stringValue(row, table.fieldIndex("CULTURE" + set.side)));
             x += set.culture;
             for (int k = 1; k <= levelCount_; ++k) {
                 const int field = table.fieldIndex(QStringLiteral("LEVEL%1").arg(k) + set.side);

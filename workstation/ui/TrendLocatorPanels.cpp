@@ -3,6 +3,7 @@
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/data/GraphHistory.h"
 #include "components/scada/ui/AnalogTrend.h"
+#include "workstation/ui/LEDClock.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -38,6 +39,7 @@ void SetupLocatorReadout(display::TLEDDisplay& display, const QString& name, QRe
     display.setObjectName(name);
     display.SetDigitHeight(bounds.height() - 6);
     display.SetDigitWidth(10);
+    display.SetLEDContrast(SmallReadoutLEDContrast);
     display.SetLeadingZeros(false);
     display.setGeometry(bounds);
 }

@@ -6,6 +6,10 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMetaObject>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ws {
 
@@ -23,13 +27,29 @@ public:
         : QObject(&graph), graph_(graph), unit_(unit)
     {
         graph.installEventFilter(this);
+        // The unit keeps clear of the scroll bar wherever that goes.
+        graph.HorzScrollBar()->installEventFilter(this);
         Place();
     }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+            // The graph computes its plot in its own handler, after this filter: placed
+            // again once that has run.
             Place();
+            QMetaObject::invokeMethod(
+                this, [this] { Place(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::Move:
+        case QEvent::Hide:
+            Place();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -40,8 +60,11 @@ private:
         const int margin = graph_.FrameMargin();
         const int height = unit_.sizeHint().height();
         // Under the plot's bottom edge, left of it: below the lowest temperature label,
-        // which reaches half a line under the plot.
-        unit_.setGeometry(margin, plot.Bottom + TrendTimeBand - height, plot.Left - margin, height);
+        // which reaches half a line under the plot, and above a horizontal scroll bar.
+        int bottom = plot.Bottom + TrendTimeBand;
+        if (const QScrollBar* bar = graph_.HorzScrollBar(); bar && !bar->isHidden())
+            bottom = std::min(bottom, bar->y());
+        unit_.setGeometry(margin, bottom - height, plot.Left - margin, height);
     }
 
     display::TCustomGraph& graph_;

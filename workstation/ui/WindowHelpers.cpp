@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -79,10 +80,18 @@ void EnableCloseButton(QWidget& window, bool enable)
     const bool shown = window.windowFlags().testFlag(Qt::WindowCloseButtonHint);
     if (shown == enable)
         return;
-    const bool visible = window.isVisible();
-    window.setWindowFlag(Qt::WindowCloseButtonHint, enable);
-    if (visible)
-        window.show(); // changing the flags hides a shown window
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowCloseButtonHint, enable);
+    if (QWindow* handle = window.windowHandle();
+        handle && window.testAttribute(Qt::WA_WState_Created)) {
+        // The window exists on the screen: its hints change in place. Making it anew (as
+        // setWindowFlags does) would hand it to the window manager as a new window, which
+        // places it anew, its title bar off the screen at times.
+        window.overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
+    window.setWindowFlags(flags);
 }
 
 void MinimizeApplication()

@@ -5,6 +5,7 @@
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -46,6 +47,31 @@ TEST(DeviceRow, ColoursAndTags)
                                                 {241, "Н3"}, {2, ""},     {242, ""}};
     for (const auto& [model, tag] : tags)
         EXPECT_EQ(DeviceModelTag(model), QString::fromUtf8(tag)) << model;
+}
+
+// Every model tag and address stands whole inside its box's border, the tag clear of the
+// address, whatever the address's width.
+TEST(DeviceRow, TagAndAddressStayInsideTheBox)
+{
+    const QFontMetrics addressFont(DeviceAddressFont());
+    const QFontMetrics tagFont(DeviceTagFont());
+    const QPoint box(160, 3);
+    const QRect inside(box + QPoint(1, 1), QSize(kDeviceBoxSize - 2, kDeviceBoxSize - 2));
+    for (const char* tag : {"Д", "Д1", "Н4", "ТП", "А3", "E1"}) {
+        for (const int address : {1, 12, 255}) {
+            SCOPED_TRACE(testing::Message() << tag << " " << address);
+            const QString tagText = QString::fromUtf8(tag);
+            const QString addressText = QString::number(address);
+            const DeviceBoxText place =
+                PlaceDeviceBoxText(box, addressText, addressFont, tagText, tagFont);
+            const QRect tagInk = tagFont.tightBoundingRect(tagText).translated(place.Tag);
+            const QRect addressInk =
+                addressFont.tightBoundingRect(addressText).translated(place.Address);
+            EXPECT_TRUE(inside.contains(tagInk));
+            EXPECT_TRUE(inside.contains(addressInk));
+            EXPECT_FALSE(tagInk.intersects(addressInk));
+        }
+    }
 }
 
 TEST(DeviceRow, PaintedBoxesCarryTheirStateColour)

@@ -274,6 +274,25 @@ TEST(MsgDlgMode, NonInteractiveAnswersTheDefaultAndWritesTheMessage)
     }
 }
 
+// A question may open on another button than the first: Enter answers with that one
+// (the focused button of the dialog); a bit the set lacks leaves the first. A run without a
+// user still answers with the first.
+TEST(MsgDlgButtons, AChosenDefaultButtonIsTheOneEnterPresses)
+{
+    for (const TMsgDlgButtons chosen : {mbNo, mbYes, mbCancel}) {
+        TMsgDlgForm form;
+        form.CreateButtons(mbYes | mbNo);
+        form.SetDefaultButton(chosen);
+        EXPECT_EQ(form.focusWidget(), form.ButtonOf(chosen == mbCancel ? mbYes : chosen));
+        EXPECT_EQ(form.DefaultResult(), mrYes);
+    }
+    ScopedDialogMode mode(MessageDialogMode::NonInteractive);
+    CapturedSink sink;
+    EXPECT_EQ(ShowMsgDlgFormDefault(QStringLiteral("Зерноскоп"), QStringLiteral("Выйти ?"),
+                                    mtConfirmation, mbYes | mbNo, mbNo),
+              mrYes);
+}
+
 TEST(MsgDlgMode, DefaultSinkIsStandardError)
 {
     ScopedDialogMode mode(MessageDialogMode::NonInteractive);

@@ -4,8 +4,12 @@
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/PlantTables.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ws;
 using namespace wstest;
@@ -201,7 +205,7 @@ TEST(PlantTablesTest, WrittenBackRowsReadByAnIndependentReader)
     ASSERT_TRUE(SaveTSB(*r, lavalier));
 
     const QVariantMap s = ReadWithDbfread(silages);
-    EXPECT_EQ(s.value("mdx").toInt(), 0);
+    EXPECT_EQ(s.value("mdx").toInt(), 1) << "the index flag as found";
     const QVariantList rows = s.value("rows").toList();
     ASSERT_EQ(rows.size(), 2);
     const QVariantMap row = rows[1].toMap();
@@ -217,7 +221,7 @@ TEST(PlantTablesTest, WrittenBackRowsReadByAnIndependentReader)
     EXPECT_EQ(rows[0].toMap().value("NO").toString(), "1") << "other rows unchanged";
 
     const QVariantMap l = ReadWithDbfread(lavalier);
-    EXPECT_EQ(l.value("mdx").toInt(), 0);
+    EXPECT_EQ(l.value("mdx").toInt(), 1);
     const QVariantMap tsb = l.value("rows").toList().value(0).toMap();
     EXPECT_EQ(tsb.value("NO").toInt(), 21);
     EXPECT_EQ(tsb.value("SENSOR1").toBool(), true);
@@ -227,6 +231,53 @@ TEST(PlantTablesTest, WrittenBackRowsReadByAnIndependentReader)
 
     // No temporary copy is left beside the tables.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Every edit of the object table keeps its header's index flag (byte 28) as found, set or
+// not, and leaves the index file beside it untouched.
+TEST(PlantTablesTest, EditsKeepTheIndexFlagAndTheIndexFile)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void(PlantModel&, const QString&)> run;
+    };
+    const Edit edits[] = {
+        {"one object",
+         [](PlantModel& m, const QString& path) {
+             m.SilageSlots[1]->SetCulture("Рожь");
+             ASSERT_TRUE(SaveSilage(*m.SilageSlots[1], path));
+         }},
+        {"several objects",
+         [](PlantModel& m, const QString& path) {
+             m.SilageSlots[0]->SetLimits(-2, 30, 0.5, 0.5);
+             ASSERT_TRUE(SaveSilages({m.SilageSlots[0], m.SilageSlots[1]}, path));
+         }},
+        {"a whole building",
+         [](PlantModel&, const QString& path) {
+             EXPECT_EQ(SaveBuildSetpoints(1, -3, 31, 0.25, 0.25, path), 2);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        for (const bool flagged : {true, false}) {
+            SCOPED_TRACE(testing::Message() << edit.name << (flagged ? ", flag set" : ""));
+            QTemporaryDir dir;
+            const QString silages = WriteSilages(dir.path(), {Row(0, "1"), Row(1, "2")});
+            if (flagged)
+                SetIndexFlag(silages);
+            const QString index = QDir(dir.path()).filePath("SILAGES.MDX");
+            QFile mdx(index);
+            ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
+            mdx.write(QByteArray(1024, '\x5A'));
+            mdx.close();
+            const char flag = ReadBytes(silages).at(28);
+            PlantModel model;
+            LoadSilages(model, silages);
+            edit.run(model, silages);
+            EXPECT_EQ(ReadBytes(silages).at(28), flag);
+            EXPECT_EQ(ReadBytes(index), QByteArray(1024, '\x5A'));
+        }
+    }
 }
 
 TEST(PlantTablesTest, FailedWriteBackLeavesTheTableAsItWas)

@@ -55,6 +55,8 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,6 +102,8 @@ protected:
         return found;
     }
     QAction* Item(const char* name) { return Find<QAction>(name); }
+    // The buttons to the log and the settings open with the first log-in.
+    void LogIn() { ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 1, 1)); }
 
     // The first object with suspensions of the given kind, selected by a click on it.
     ws::TSilage* SelectFirst(const std::function<bool(const ws::PlantObject&)>& fits)
@@ -152,6 +156,7 @@ bool IsSilo(const ws::PlantObject& o)
 
 TEST_F(FactoryMapControlsTest, ButtonsAndMenuItemsAreThere)
 {
+    LogIn();
     for (const char* name :
          {"ViewEventsLogBtn", "SettingsBtn", "ShowTrendBtn", "LEDScrollUp", "LEDScrollDown"})
         EXPECT_TRUE(Find<QPushButton>(name)->isEnabled()) << name;
@@ -352,6 +357,7 @@ TEST_F(FactoryMapTypingTest, CapacityAndSensorOffsetTypedAsPeopleTypeThem)
 
 TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
 {
+    LogIn();
     password_ = QStringLiteral("demo");
     Find<QPushButton>("SettingsBtn")->click();
     QWidget* panel = Find<QWidget>("SettingsPanel");
@@ -596,6 +602,7 @@ TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
 
 TEST_F(FactoryMapControlsTest, NoInstalledPasswordRefusesEveryAdministratorFunction)
 {
+    LogIn();
     platform::IniFile("Norvell.ini").DeleteKey("Security", "AdminPassword");
     password_ = QStringLiteral("demo");
     Find<QPushButton>("SettingsBtn")->click();
@@ -690,7 +697,7 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
 
         QList<QWidget*> row;
         for (const char* name : {"ViewEventsLogBtn", "ShowTrendBtn", "SettingsBtn", "NewReliefBtn",
-                                 "ObjectMapBtn", "ReportsBtn"}) {
+                                 "ObjectMapBtn", "ReportsBtn", "PrintReportBtn"}) {
             auto* button = Find<QPushButton>(name);
             EXPECT_GE(button->width(), button->sizeHint().width()) << name;
             row << button;
@@ -704,6 +711,59 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
                     << name << " " << row[j]->objectName().toStdString();
         }
     });
+}
+
+// With Shift held the map is dragged by the hand: every move scrolls it by just as much as
+// the hand went, whether the hand moves in small steps or in one jump.
+TEST_F(FactoryMapControlsTest, TheDraggedMapMovesWithTheHandPixelForPixel)
+{
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(
+        testing_support::WaitUntil([this] { return QApplication::activeWindow() == form_.get(); }));
+    QWidget* map = form_->Map();
+    map->resize(3000, 3000); // far larger than its box, so that it scrolls both ways
+    auto* box = Find<QScrollArea>("MapScroll");
+    QScrollBar* h = box->horizontalScrollBar();
+    QScrollBar* v = box->verticalScrollBar();
+    const auto shift = [this](QEvent::Type type) {
+        QKeyEvent key(type, Qt::Key_Shift, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(form_.get(), &key);
+    };
+
+    struct Drag
+    {
+        const char* name;
+        int steps;
+        QPoint step; // of the hand, on the screen
+    };
+    for (const Drag& drag :
+         {Drag{"small steps", 20, QPoint(5, 3)}, Drag{"one jump", 1, QPoint(100, 60)},
+          Drag{"back and forth", 6, QPoint(-17, 11)}}) {
+        SCOPED_TRACE(drag.name);
+        h->setValue(1000);
+        v->setValue(1000);
+        // The hand's point in the box's viewport; the map's own coordinates change as it
+        // scrolls under it.
+        QPoint hand(200, 150);
+        const auto send = [map, &hand](QEvent::Type type, Qt::MouseButton button,
+                                       Qt::MouseButtons held) {
+            const QPoint local = hand - map->pos();
+            QMouseEvent event(type, local, map->mapToGlobal(local), button, held,
+                              Qt::ShiftModifier);
+            QCoreApplication::sendEvent(map, &event);
+        };
+        shift(QEvent::KeyPress);
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 0; i < drag.steps; ++i) {
+            hand += drag.step;
+            send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        shift(QEvent::KeyRelease);
+        EXPECT_EQ(h->value(), 1000 - drag.steps * drag.step.x());
+        EXPECT_EQ(v->value(), 1000 - drag.steps * drag.step.y());
+    }
 }
 
 } // namespace

@@ -8,21 +8,31 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "support/WidgetProbes.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
+#include "utils/ui/Notice.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/FrameTabs.h"
+#include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/MapSelection.h"
+#include "workstation/ui/ReportForm.h"
 #include "workstation/ui/Silage.h"
+#include "workstation/ui/TSBMapForm.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -128,6 +138,118 @@ TEST_F(FactoryMapFormClose, BeforeTheLogInItClosesWithoutAQuestion)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
     EXPECT_TRUE(QFile::exists(QDir(work_).filePath("DeviceStates.dat")));
+}
+
+// Records the text of every notice window shown.
+class NoticeWatch : public QObject
+{
+public:
+    NoticeWatch() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* notice = qobject_cast<utils::NoticeWindow*>(watched))
+                texts << notice->Text();
+        return false;
+    }
+};
+
+// The report bases are made, or checked when they exist, each under its notice, which is
+// gone once the form is made.
+TEST_F(FactoryMapFormClose, TheReportBasesAreMadeAndCheckedUnderNotices)
+{
+    for (const char* name : {"CommonDB/Tmax.rbf", "CommonDB/TLmax.rbf"})
+        QFile::remove(QDir(work_).filePath(QString::fromLatin1(name)));
+    for (const char* start : {"Создаётся файл базы отчёта по ", "Проверка файла базы отчёта по "}) {
+        SCOPED_TRACE(start);
+        NoticeWatch watch;
+        {
+            ws::TFactoryMapForm form;
+            form.LinkProgram.clear();
+            ASSERT_TRUE(form.FormCreate());
+        }
+        const QString text = QString::fromUtf8(start);
+        const QString expected =
+            text + QStringLiteral("объектам|") + text + QStringLiteral("уровням");
+        EXPECT_EQ(watch.texts.join(u'|').toStdString(), expected.toStdString());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_TRUE(std::none_of(windows.cbegin(), windows.cend(), [](QWidget* w) {
+            return qobject_cast<utils::NoticeWindow*>(w) != nullptr;
+        }));
+    }
+}
+
+using FactoryMapFormLogIn = wstest::DemoPlantFormFixture;
+
+// Until the first log-in the map is grey and the ways to the log, the settings and the
+// reports are shut; the panel says why. The log-in shows the first screen with an object
+// selected and named in the caption, the other forms on it, and opens those ways.
+TEST_F(FactoryMapFormLogIn, TheFirstLogInSelectsTheFirstObjectAndOpensTheWaysToTheOtherForms)
+{
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+    form.FormActivate(); // the first activation shows the panel
+    ws::TIdentifyPanel* panel = form.IdentifyPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const char* const afterLogIn[] = {"ViewEventsLogBtn", "SettingsBtn", "ReportsBtn",
+                                      "PrintReportBtn"};
+    const auto button = [&form](const char* name) {
+        return form.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    for (const char* name : afterLogIn) {
+        ASSERT_NE(button(name), nullptr) << name;
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(form.windowTitle(), ws::FactoryMapCaption);
+    EXPECT_EQ(form.Selection()->SelectedSilage(), nullptr);
+    ASSERT_NE(panel->PollingNote(), nullptr);
+    EXPECT_TRUE(panel->PollingNote()->isVisible());
+    EXPECT_TRUE(testsupport::LabelShowsAllText(*panel->PollingNote()));
+
+    panel->IdentifyOkBtn()->click();
+    for (const char* name : afterLogIn)
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    ws::PlantObject* selected = form.Selection()->SelectedSilage();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->Frame == 0 || selected->Frame == -1);
+    EXPECT_EQ(form.windowTitle(),
+              ws::FrameCaption(form.Settings().FactoryTitle, form.FrameTabs()->tabText(0)));
+    EXPECT_NE(form.windowTitle(), ws::FactoryMapCaption);
+    EXPECT_EQ(form.TSBMapForm()->Silage(), selected);
+    EXPECT_NE(form.ReportForm()->ReportSilage(), nullptr);
+    EXPECT_FALSE(panel->PollingNote()->isVisible());
+
+    // A later log-in keeps the selection; the note stays away.
+    panel->NewReliefBtnClick();
+    EXPECT_FALSE(panel->PollingNote()->isVisible());
+    panel->IdentifyOkBtnClick();
+    EXPECT_EQ(form.Selection()->SelectedSilage(), selected);
+}
+
+// "Журнал температур" on the main form opens the report form's print settings on it.
+TEST_F(FactoryMapFormLogIn, TheTemperatureJournalButtonShowsThePrintSettingsHere)
+{
+    ws::TFactoryMapForm form;
+    form.LinkProgram.clear();
+    ASSERT_TRUE(form.FormCreate());
+    form.resize(1024, 740);
+    form.show();
+    ASSERT_TRUE(form.Session()->LogIn(QStringLiteral("Петров"), 1, 1));
+    QWidget* print = form.ReportForm()->PrintSettingPanel();
+    ASSERT_NE(print, nullptr);
+    form.PrintReportBtn()->click();
+    EXPECT_EQ(print->window(), &form);
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_TRUE(form.rect().contains(QRect(print->mapTo(&form, QPoint()), print->size())));
+
+    // The report form takes it home when it is shown.
+    form.ReportsBtn()->click();
+    EXPECT_EQ(print->window(), form.ReportForm());
 }
 
 } // namespace

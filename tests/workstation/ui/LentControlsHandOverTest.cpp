@@ -13,11 +13,13 @@
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/FrameTabs.h"
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ReportForm.h"
 #include "workstation/ui/TSBMapForm.h"
 
 #include "components/display/ReportGraph.h"
+#include "workstation/model/WorkSession.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,6 +45,8 @@ protected:
         warning_ = form_->findChild<QWidget*>(QStringLiteral("WarningPanel"));
         ASSERT_TRUE(clock_ && warning_);
         clockHome_ = clock_->geometry();
+        // The report form is reached from the first log-in on.
+        ASSERT_TRUE(form_->Session()->LogIn(QStringLiteral("Петров"), 1, 1));
     }
 
     static QPushButton* ButtonOn(const QWidget& window, const char* name)
@@ -129,6 +133,44 @@ TEST_F(LentControlsHandOverTest, TheControlsFollowTheDispatcherBetweenTheForms)
     ExpectControlsOn(form_.get());
     reports_->hide();
     ExpectControlsOn(form_.get());
+}
+
+// Whatever moved while the dispatcher was on the report form (the clock away from the button
+// row, another screen chosen there), the map's title and tabs stand in their band over the map
+// again on every return, clear of the button row.
+TEST_F(LentControlsHandOverTest, TheMapHeaderIsLaidOutAgainOnEveryReturn)
+{
+    form_->resize(1024, 740);
+    QCoreApplication::processEvents();
+    QWidget* band = form_->findChild<QWidget*>(QStringLiteral("MapTitleBevel"));
+    ASSERT_NE(band, nullptr);
+    QList<QWidget*> row{clock_, warning_};
+    for (QPushButton* button : form_->findChildren<QPushButton*>())
+        if (button->parentWidget() == form_.get() && button->y() < band->y())
+            row << button;
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        form_->Selection()->SelectSilage(Silo(trip));
+        ButtonOn(*form_, "ReportsBtn")->click();
+        ASSERT_TRUE(reports_->isVisible());
+        QCoreApplication::processEvents();
+        // Another screen is chosen while the clock is away.
+        form_->FrameTabs()->setCurrentIndex((trip + 1) % form_->FrameTabs()->count());
+        QCoreApplication::processEvents();
+        ButtonOn(*reports_, "FactoryMapBtn")->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QRect tabs = form_->FrameTabs()->geometry();
+        const QRect title = form_->MapTitle()->geometry();
+        EXPECT_EQ(tabs.bottom(), band->geometry().bottom());
+        EXPECT_GE(title.top(), band->geometry().top());
+        EXPECT_LE(title.bottom(), band->geometry().bottom());
+        for (QWidget* w : row) {
+            const QRect at(w->mapTo(form_.get(), QPoint()), w->size());
+            EXPECT_FALSE(at.intersects(tabs)) << w->objectName().toStdString();
+            EXPECT_FALSE(at.intersects(title)) << w->objectName().toStdString();
+        }
+    }
 }
 
 // A warning raised while the report form holds the panel shows there; it follows to the

@@ -6,10 +6,13 @@
 #include "utils/gui/FontMap.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/FrameTabs.h"
+#include "workstation/ui/LEDClock.h"
 #include "workstation/ui/LEDStripPanel.h"
 #include "workstation/ui/LiveTrendLook.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
+#include "workstation/ui/TrendLocatorPanels.h"
 
+#include <QColor>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -36,6 +39,46 @@ TEST(MainFormLook, StripPanelsShowNumberReadoutAndUnitSideBySide)
         EXPECT_GE(caption.width(), p.Panel->fontMetrics().horizontalAdvance(p.Panel->text())) << i;
         EXPECT_TRUE(testsupport::LabelShowsAllText(*p.Unit)) << i;
         EXPECT_TRUE(strip.rect().contains(p.Panel->geometry())) << i;
+    }
+}
+
+// The clock, a strip read-out and a marker's read-out each draw lit and unlit segments,
+// the unlit ones at most a quarter as bright: a digit reads at a glance at their size.
+TEST(MainFormLook, UnlitSegmentsAreClearlyDimmerThanLitOnes)
+{
+    QWidget parent;
+    const auto colorOf = [](int number) {
+        return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+    };
+    const LEDStripPanel strip = MakeLEDStripPanel(&parent, 0);
+    strip.Display->SetParameterIndex(0);
+    strip.Display->SetValue(23.5);
+    display::TLEDDisplay marker(&parent);
+    SetupLocatorReadout(marker, QStringLiteral("LEDDisplay1"), QRect(2, 2, 60, 24));
+    marker.SetNumDigits(4);
+    marker.SetFractionDigits(1);
+    marker.SetValue(23.4);
+    struct Readout
+    {
+        const char* name;
+        display::TLEDDisplay* display;
+    };
+    for (const Readout& r : {Readout{"clock", MakeLEDClock(&parent)},
+                             Readout{"strip", strip.Display}, Readout{"marker", &marker}}) {
+        SCOPED_TRACE(r.name);
+        const QImage image = r.display->grab().toImage();
+        const QColor lit = colorOf(r.display->ColorLED());
+        const QColor unlit = colorOf(r.display->ColorLEDOff());
+        bool litDrawn = false;
+        bool unlitDrawn = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                litDrawn = litDrawn || image.pixelColor(x, y) == lit;
+                unlitDrawn = unlitDrawn || image.pixelColor(x, y) == unlit;
+            }
+        EXPECT_TRUE(litDrawn);
+        EXPECT_TRUE(unlitDrawn);
+        EXPECT_LE(unlit.value() * 4, lit.value()) << unlit.name().toStdString();
     }
 }
 

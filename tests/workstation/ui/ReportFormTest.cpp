@@ -8,13 +8,16 @@
 #include "components/display/data/GraphNoValue.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
+#include "platform/DbfTable.h"
 #include "platform/IniFile.h"
 #include "support/WidgetProbes.h"
+#include "utils/DbfWriter.h"
 #include "utils/gui/ColorNumber.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/ParamNames.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/ReportCopies.h"
+#include "workstation/model/ReportTable.h"
 #include "workstation/model/ReportTrends.h"
 #include "workstation/model/WorkstationSettings.h"
 #include "workstation/model/WorkstationSettingsFile.h"
@@ -22,6 +25,7 @@
 #include "workstation/support/PollFixtures.h"
 #include "workstation/ui/ReportTrendPanels.h"
 #include "workstation/ui/ReportTrendReadouts.h"
+#include "workstation/ui/TemperatureReportPrint.h"
 #include "workstation/ui/TrendLook.h"
 
 #include <QAbstractButton>
@@ -41,6 +45,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
@@ -468,6 +473,30 @@ TEST_F(ReportFormTest, EveryBuildingPrintedToAFileGoesIntoOneDocumentInOrder)
         EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath(table))) << table;
 }
 
+// A culture wider than its cell stays on its one line, whole, in the two-column layout of
+// eight levels (the narrowest culture column).
+TEST(TemperatureReportPrint, ACultureKeepsToItsOneLine)
+{
+    QTemporaryDir dir;
+    const QString table =
+        utils::CreateDBFFile(QDir(dir.path()).filePath("QRBuild1.dbf"), QRBuildFields(8));
+    platform::DbfTable rows = platform::DbfTable::Open(table);
+    const QStringList cultures{QStringLiteral("Пшеница кл.3"), QStringLiteral("Подсолнечник 1"),
+                               QStringLiteral("Кукуруза"), QStringLiteral("Рожь")};
+    for (int i = 0; i < cultures.size(); ++i) {
+        QVariantList values{QString::number(101 + i), cultures[i]};
+        for (int k = 0; k < 8; ++k)
+            values << QStringLiteral("2%1").arg(k);
+        rows.append(values);
+    }
+    const QString pdf = QDir(dir.path()).filePath("report.pdf");
+    PrintTemperatureReportToPdf(pdf, table, 8, PrintedReportTitles{}, QMarginsF(10, 10, 10, 10),
+                                false);
+    const QString text = PdfText(pdf);
+    for (const QString& culture : cultures)
+        EXPECT_TRUE(text.contains(culture)) << culture.toStdString() << "\n" << text.toStdString();
+}
+
 TEST_F(ReportFormTest, AnEmptyBasePrintsNothing)
 {
     form->ShowReports(scene.Model().ObjectAt(0));
@@ -741,6 +770,48 @@ TEST_F(ReportFormTest, TheMarkerAndThePanelsOfTheTrends)
     form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
     EXPECT_TRUE(form->SelectTrendPanel()->isVisible());
     form->SelectTrendPanel()->CloseBtn()->click();
+    EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
+}
+
+// The unit of each trend's temperatures stands whole in the corner under the axis, clear
+// of the upper trend's scroll bar, at both window sizes and after a resize.
+TEST_F(ReportFormTest, TheTrendUnitsStandClearOfTheScrollBar)
+{
+    form->ShowReports(scene.Model().ObjectAt(0));
+    for (const QSize size : {QSize(1024, 740), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        for (display::TCustomGraph* graph : {static_cast<display::TCustomGraph*>(form->Trend1()),
+                                             static_cast<display::TCustomGraph*>(form->Trend2())}) {
+            auto* unit = graph->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
+            ASSERT_NE(unit, nullptr);
+            EXPECT_TRUE(testsupport::LabelShowsAllText(*unit));
+            EXPECT_TRUE(graph->rect().contains(unit->geometry()));
+            // In the corner under the temperature axis, whatever size the form has.
+            EXPECT_GT(unit->geometry().top(), graph->DrawingRect().Bottom);
+            EXPECT_LT(unit->geometry().right(), graph->DrawingRect().Left);
+            const QScrollBar* bar = graph->HorzScrollBar();
+            if (!bar->isHidden())
+                EXPECT_FALSE(bar->geometry().intersects(unit->geometry()))
+                    << graph->objectName().toStdString();
+        }
+    }
+}
+
+// The trends' panels name the trends of the object shown: another object closes them.
+TEST_F(ReportFormTest, AnotherObjectClosesTheTrendsPanels)
+{
+    form->resize(1024, 740);
+    TSilageGroup pair{QStringLiteral("Пара"), {0, 1, -1}};
+    form->ShowReports(scene.Model().ObjectAt(0));
+    form->SetReportObject(scene.Model().ObjectAt(0), &pair);
+    form->Trend1()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    form->Trend2()->MouseUp(Qt::RightButton, Qt::NoModifier, 10, 10);
+    ASSERT_TRUE(form->TrendColorsPanel()->isVisible());
+    ASSERT_TRUE(form->SelectTrendPanel()->isVisible());
+    form->SetReportObject(scene.Model().ObjectAt(1));
+    EXPECT_FALSE(form->TrendColorsPanel()->isVisible());
     EXPECT_FALSE(form->SelectTrendPanel()->isVisible());
 }
 
