@@ -56,6 +56,14 @@ NoticeWindow::NoticeWindow(const QString& title, const QString& text, int iconId
     PlaceOnScreen();
 }
 
+void NoticeWindow::SetText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    repaint();
+}
+
 void NoticeWindow::PlaceOnScreen()
 {
     const QRect frame = frameGeometry();

@@ -27,6 +27,9 @@ public:
     NoticeWindow(const QString& title, const QString& text, int iconId);
 
     const QString& Text() const { return text_; }
+    // Changes the line and paints it at once: a notice stands over work that keeps the
+    // event loop busy, so a scheduled paint would come only after it.
+    void SetText(const QString& text);
     // The text as drawn: shortened to fit when the window had to be narrowed.
     QString ShownText() const;
     int TextLeft() const;

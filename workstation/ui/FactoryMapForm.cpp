@@ -305,11 +305,22 @@ bool TFactoryMapForm::FormCreate()
 
     // Buses, report bases, persisted alarm states (files of the current directory). Each
     // base made or checked stands under a notice meanwhile.
-    core_->Reports.Notice = [shown =
-                                 std::make_shared<utils::NoticeWindow*>()](const QString& text) {
-        utils::HideNotice(std::exchange(*shown, nullptr));
+    // A base being created adds how much of it is written to its notice's line.
+    struct ShownNotice
+    {
+        utils::NoticeWindow* window = nullptr;
+        QString text;
+    };
+    const auto notice = std::make_shared<ShownNotice>();
+    core_->Reports.Notice = [notice](const QString& text) {
+        utils::HideNotice(std::exchange(notice->window, nullptr));
+        notice->text = text;
         if (!text.isEmpty())
-            *shown = utils::ShowNotice(AppTitle(), text, utils::IDI_ASTERISK);
+            notice->window = utils::ShowNotice(AppTitle(), text, utils::IDI_ASTERISK);
+    };
+    core_->Reports.Progress = [notice](int percent) {
+        if (notice->window)
+            notice->window->SetText(notice->text + QStringLiteral(" %1 %").arg(percent));
     };
     core_->Start(dataDir_, QDir::currentPath());
     for (const QPointer<TThermoLEDDisplay>& led : leds_)

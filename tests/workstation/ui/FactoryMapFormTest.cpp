@@ -145,14 +145,17 @@ class NoticeWatch : public QObject
 {
 public:
     NoticeWatch() { qApp->installEventFilter(this); }
-    QStringList texts;
+    QStringList texts;   // as each notice was shown
+    QStringList painted; // each line painted, once
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto* notice = qobject_cast<utils::NoticeWindow*>(watched))
-                texts << notice->Text();
+        auto* notice = qobject_cast<utils::NoticeWindow*>(watched);
+        if (notice && event->type() == QEvent::Show)
+            texts << notice->Text();
+        if (notice && event->type() == QEvent::Paint && !painted.contains(notice->Text()))
+            painted << notice->Text();
         return false;
     }
 };
@@ -175,6 +178,14 @@ TEST_F(FactoryMapFormClose, TheReportBasesAreMadeAndCheckedUnderNotices)
         const QString expected =
             text + QStringLiteral("объектам|") + text + QStringLiteral("уровням");
         EXPECT_EQ(watch.texts.join(u'|').toStdString(), expected.toStdString());
+        // A base being made shows how far it is written, up to the whole.
+        if (text.startsWith(QStringLiteral("Создаётся"))) {
+            for (const char* base : {"объектам", "уровням"}) {
+                EXPECT_TRUE(watch.painted.contains(text + QString::fromUtf8(base) +
+                                                   QStringLiteral(" 100 %")))
+                    << base << ": " << watch.painted.join(u'|').toStdString();
+            }
+        }
         const QWidgetList windows = QApplication::topLevelWidgets();
         EXPECT_TRUE(std::none_of(windows.cbegin(), windows.cend(), [](QWidget* w) {
             return qobject_cast<utils::NoticeWindow*>(w) != nullptr;
