@@ -1,7 +1,7 @@
 #pragma once
-// A small remote-file service for the tests and fuzz targets: listens on 127.0.0.1 (any free port), keeps
-// its files in memory and answers the client's requests in the service's wire format.
-// Knobs make it answer late, in pieces, not at all, wrongly, or hang up mid-reply.
+// A small remote-file service for the tests and fuzz targets: listens on 127.0.0.1 (any free port),
+// keeps its files in memory and answers the client's requests in the service's wire format. Knobs
+// make it answer late, in pieces, not at all, wrongly, or hang up mid-reply.
 
 #include <QByteArray>
 #include <QHash>

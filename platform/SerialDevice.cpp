@@ -24,8 +24,7 @@ int failWith(int fd, SerialOpenError* error, SerialOpenError::Kind kind, int cod
     return -1;
 }
 
-int failWithErrno(int fd, SerialOpenError* error, SerialOpenError::Kind kind,
-                  const QString& path)
+int failWithErrno(int fd, SerialOpenError* error, SerialOpenError::Kind kind, const QString& path)
 {
     const int code = errno;
     return failWith(fd, error, kind, code, path, QString::fromLocal8Bit(std::strerror(code)));

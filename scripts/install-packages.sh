@@ -4,7 +4,8 @@
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-multimedia-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libmodbus-dev
           python3-dbfread poppler-utils libsqlite3-dev fonts-dejavu-core fonts-liberation
-          xvfb xdotool openbox x11-utils libxcb1-dev qt6-translations-l10n)
+          xvfb xdotool openbox x11-utils libxcb1-dev qt6-translations-l10n
+          clang-format shellcheck)
 # A script that needs more (scripts/fuzz.sh: clang and its sanitizer runtimes) names them
 # in extra_packages before sourcing this.
 packages+=(${extra_packages[@]+"${extra_packages[@]}"})

@@ -194,7 +194,7 @@ if form=$(XWaitWindow '^Общая план-схема' 60); then
     xdotool key Return Return Return
     sleep 5
     XClick "$form" 304 12 # "Журнал событий"
-    if log=$(XWaitWindow '^Журнал событий$' 10); then
+    if XWaitWindow '^Журнал событий$' 10 >/dev/null; then
         sleep 2
         XShotScreen "$out/13-events-log-1024x768.png"
     fi

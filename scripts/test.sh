@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 
 source scripts/install-packages.sh
 
+# Formatting and the shell scripts first: a deviation fails at once, before any build.
+./scripts/check-style.sh
+
 jobs=$(nproc)
 timings=()
 

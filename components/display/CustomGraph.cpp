@@ -2,8 +2,8 @@
 #include "components/display/data/GraphLineRuns.h"
 
 #include "components/display/ColorNumber.h"
-#include "utils/gui/Canvas.h"
 #include "utils/Numeric.h"
+#include "utils/gui/Canvas.h"
 #include "utils/ui/MsgDlg.h"
 
 #include <QPaintEvent>

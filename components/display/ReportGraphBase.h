@@ -8,8 +8,8 @@
 // edits or closes it, and must be unbound (SetReport(nullptr)) before it goes away.
 
 #include "components/display/CustomGraph.h"
-#include "components/display/data/GraphDataSource.h"
 #include "components/display/ReportData.h"
+#include "components/display/data/GraphDataSource.h"
 
 namespace display {
 

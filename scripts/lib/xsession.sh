@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Drives the programs under a private X server: start it, find windows by title, type,
 # click and save pictures. Sourced by scripts/screenshots.sh; every name starts with X.
 

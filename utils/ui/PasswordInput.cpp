@@ -1,9 +1,9 @@
 #include "utils/ui/PasswordInput.h"
 
 #include "platform/Cp1251.h"
+#include "utils/ModalResult.h"
 #include "utils/ui/DialogFont.h"
 #include "utils/ui/DialogMode.h"
-#include "utils/ModalResult.h"
 
 #include <QApplication>
 #include <QLabel>

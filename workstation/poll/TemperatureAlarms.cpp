@@ -1,9 +1,9 @@
 #include "workstation/poll/TemperatureAlarms.h"
 
 #include "utils/Numeric.h"
+#include "workstation/model/PlantObject.h"
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EventLog.h"
-#include "workstation/model/PlantObject.h"
 
 namespace ws {
 

@@ -135,7 +135,8 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
         DrawOutline(painter, o, c, *scene.Scale);
     }
     if (n > 1) {
-        const double radius = scene.Scale ? TSBCircleRadius(scene.Points, scene.Picture, *scene.Scale) : 0;
+        const double radius =
+            scene.Scale ? TSBCircleRadius(scene.Points, scene.Picture, *scene.Scale) : 0;
         for (int i = 0; i < n; ++i) {
             const QPoint p = scene.Points[size_t(i)];
             const uint32_t color = TemperatureColor(o.GetTSBMax(i));

@@ -5,8 +5,8 @@
 // program sets itself.
 
 #include "components/display/LEDDisplay.h"
-#include "components/scada/ui/CaptionPlacement.h"
 #include "components/scada/DataBusControl.h"
+#include "components/scada/ui/CaptionPlacement.h"
 
 #include <QFont>
 #include <QString>

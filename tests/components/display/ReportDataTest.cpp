@@ -65,7 +65,8 @@ TEST(ReportKindOf, ByClassName)
         {{"TMemTable", "TDataSet"}, rkOther},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReportKindOf(MemoryGraphSource(c.names, {})), c.kind) << c.names.join(",").toStdString();
+        EXPECT_EQ(ReportKindOf(MemoryGraphSource(c.names, {})), c.kind)
+            << c.names.join(",").toStdString();
 }
 
 TEST(ReadReportData, EqualTimesGetIncreasingArgumentsWithoutWarning)

@@ -1,8 +1,8 @@
 // Texts of state words and exchange results in the message panel.
 
 #include "link/engine/DeviceMessages.h"
-#include "link/support/LinkTestSupport.h"
 #include "link/engine/LinkContext.h"
+#include "link/support/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 

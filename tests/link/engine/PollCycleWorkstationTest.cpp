@@ -1,9 +1,9 @@
 // A cycle over a plant described by its suspension table, told to a listening
 // workstation window through the data-ready message.
 
-#include "link/support/LinkTestSupport.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/SuspensionTable.h"
+#include "link/support/LinkTestSupport.h"
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
 #include "platform/WindowPresence.h"

@@ -1,7 +1,7 @@
 #include "utils/ui/AdminPassword.h"
-#include "utils/PrintQString.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
+#include "utils/PrintQString.h"
 #include "utils/ui/PasswordInput.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "utils/ui/PasswordInput.h"
-#include "utils/DialogTestSupport.h"
 #include "platform/Cp1251.h"
-#include "utils/ui/DialogFont.h"
+#include "utils/DialogTestSupport.h"
 #include "utils/ModalResult.h"
+#include "utils/ui/DialogFont.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 
 #include "workstation/poll/AlarmIndicator.h"
 
-#include "workstation/support/EventRows.h"
 #include "platform/DateTime.h"
 #include "workstation/poll/EventLog.h"
+#include "workstation/support/EventRows.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // written from rows, the model loaded from them, and zuk_data.dat written with the link
 // program's own writer so that both sides share one layout.
 
-#include "workstation/support/PlantFixtures.h"
 #include "link/engine/ZukDataFile.h"
 #include "workstation/model/PlantModel.h"
+#include "workstation/support/PlantFixtures.h"
 
 #include <QString>
 #include <QTemporaryDir>

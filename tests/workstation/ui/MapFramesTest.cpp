@@ -1,9 +1,9 @@
 #include "workstation/ui/MapFrames.h"
-#include "components/scada/ui/AnalogTrend.h"
 #include "components/scada/DataBus.h"
+#include "components/scada/ui/AnalogTrend.h"
+#include "workstation/model/PlantModel.h"
 #include "workstation/ui/MapLabel.h"
 #include "workstation/ui/MapSelection.h"
-#include "workstation/model/PlantModel.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/ThermoLEDDisplay.h"
 
@@ -356,7 +356,7 @@ TEST_F(MapTest, TheStripFollowsTheShownScreen)
     Add(1, 0, 1, "102");
     Add(5, 1, 0, "Корпус 2"); // no suspensions of its own
     Add(6, 1, 1, "201");
-    Add(9, -1, 1, "Д-ОС"); // on every screen
+    Add(9, -1, 1, "Д-ОС");  // on every screen
     Add(12, 2, 0, "Склад"); // a screen whose only object has no suspensions
     // Screen 2 starts the strip at its object without suspensions: nothing from there on
     // has any. Screen 3 has no object of its own and leaves the strip as it was.

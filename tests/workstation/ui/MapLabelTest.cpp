@@ -1,7 +1,7 @@
 #include "workstation/ui/MapLabel.h"
 #include "platform/Cp1251.h"
-#include "workstation/ui/LabelColor.h"
 #include "workstation/model/MapLabelFile.h"
+#include "workstation/ui/LabelColor.h"
 
 #include <QFile>
 #include <QTabBar>
