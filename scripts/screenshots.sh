@@ -193,7 +193,7 @@ if form=$(XWaitWindow '^Общая план-схема' 60); then
     xdotool type --delay 50 "Иванов"
     xdotool key Return Return Return
     sleep 5
-    XClick "$form" 304 12 # "Журнал событий"
+    XClick "$form" 162 20 # "Журнал событий"
     if XWaitWindow '^Журнал событий$' 10 >/dev/null; then
         sleep 2
         XShotScreen "$out/13-events-log-1024x768.png"

@@ -160,6 +160,10 @@ TEventsLogForm::TEventsLogForm(scada::TRBTable* writerTable, QWidget* parent)
 
 TEventsLogForm::~TEventsLogForm()
 {
+    // The grid lays itself out again while the widgets are torn down, after this part of
+    // the form is gone: it must not call back into it.
+    static_cast<EventsGrid*>(grid_)->GeometriesUpdated = nullptr;
+    disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
     stopWholeRead();
     try {
         if (table_->Active())
