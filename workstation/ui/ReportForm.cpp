@@ -390,6 +390,9 @@ QWidget* TReportForm::buildPrintPanel()
     timePicker_ = new QTimeEdit(panel);
     timePicker_->setObjectName(QStringLiteral("ReportTimePicker"));
     timePicker_->setDisplayFormat(QStringLiteral("HH:mm"));
+    // The arrows go round the clock: from 00 an hour back is 23 of the day before, which
+    // is where the newest rows are in the first hour of a day.
+    timePicker_->setWrapping(true);
     buildBox_ = new QComboBox(panel);
     buildBox_->setObjectName(QStringLiteral("SelectBuildBox"));
     grid->addWidget(new QLabel(QStringLiteral("дата:"), panel));
