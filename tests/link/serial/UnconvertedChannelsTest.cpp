@@ -72,16 +72,7 @@ protected:
         ASSERT_TRUE(peer.isOpen()) << modbus_strerror(errno);
         path = dir.filePath(kDataFileName);
         ASSERT_TRUE(CreateDataFile(path));
-        ctx.view = &view;
-        ctx.now = [this] { return clock.now(); };
-        ctx.simulator.enabled = false;
-        ctx.settings.requestCount = 1;
-        ctx.settings.waitTimeout = kAnswerCeilingMs;
-        ctx.settings.filterCount = 0;
-        cycle.setDataFilePath(path);
-        cycle.setNotifier([] {});
-        cycle.exchange().SetTransport(&transport);
-        cycle.StopBtnClick(); // cycles only when the test runs one
+        WireLineCycle(cycle, ctx, view, clock, transport, path, kAnswerCeilingMs);
         comm.SetCommPort(QString::fromStdString(relay.portName()));
         comm.SetReadTimeout(20);
     }
