@@ -356,13 +356,10 @@ std::string MonthFieldQuery(int64_t field)
     return query;
 }
 
-// Runs the month query of one field; adds times and values to sum; the row count.
-int QueryMonth(sqlite3* db, const std::string& query, double& sum)
+// Steps a prepared month query of (time, value) rows to its end and finalizes it; adds
+// times and values to sum; the row count.
+int SumMonthRows(sqlite3_stmt* stmt, double& sum)
 {
-    sqlite3_stmt* stmt = nullptr;
-    Check(sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr), db);
-    sqlite3_bind_double(stmt, 1, kMonthFrom - 1e-9);
-    sqlite3_bind_double(stmt, 2, kMonthTo - 1e-9);
     int rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         ++rows;
@@ -370,6 +367,16 @@ int QueryMonth(sqlite3* db, const std::string& query, double& sum)
     }
     sqlite3_finalize(stmt);
     return rows;
+}
+
+// Runs the month query of one field; adds times and values to sum; the row count.
+int QueryMonth(sqlite3* db, const std::string& query, double& sum)
+{
+    sqlite3_stmt* stmt = nullptr;
+    Check(sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr), db);
+    sqlite3_bind_double(stmt, 1, kMonthFrom - 1e-9);
+    sqlite3_bind_double(stmt, 2, kMonthTo - 1e-9);
+    return SumMonthRows(stmt, sum);
 }
 
 void InsertRow(sqlite3* db, sqlite3_stmt* insert, int row)
@@ -425,13 +432,7 @@ int QueryTallMonth(sqlite3* db, int64_t field, double& sum)
     sqlite3_bind_int64(stmt, 1, field);
     sqlite3_bind_double(stmt, 2, kMonthFrom - 1e-9);
     sqlite3_bind_double(stmt, 3, kMonthTo - 1e-9);
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++rows;
-        sum += sqlite3_column_double(stmt, 0) + sqlite3_column_double(stmt, 1);
-    }
-    sqlite3_finalize(stmt);
-    return rows;
+    return SumMonthRows(stmt, sum);
 }
 
 void BM_SqliteTallReadMonthField(benchmark::State& state)

@@ -223,7 +223,7 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
 namespace {
 
 int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                int helpContext, TMsgDlgButtons defaultButton, QWidget* parent)
+                int helpContext, TMsgDlgButtons defaultButton)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No widgets in this process: nothing can be shown.
@@ -233,9 +233,8 @@ int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDl
         WriteNonInteractive(MsgDlgNonInteractiveText(shown, message, buttons));
         return MsgDlgDefaultResult(buttons);
     }
-    if (!parent)
-        parent = MessageOwner::Current();
     // The owner's window: a dialog that belongs to a window is transient for it.
+    QWidget* parent = MessageOwner::Current();
     if (parent)
         parent = parent->window();
     TMsgDlgForm form(parent);
@@ -254,15 +253,15 @@ int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDl
 } // namespace
 
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                   int helpContext, QWidget* parent)
+                   int helpContext)
 {
-    return ShowMessage(caption, message, kind, buttons, helpContext, 0, parent);
+    return ShowMessage(caption, message, kind, buttons, helpContext, 0);
 }
 
 int ShowMsgDlgFormDefault(const QString& caption, const QString& message, int kind,
                           TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
 {
-    return ShowMessage(caption, message, kind, buttons, 0, defaultButton, nullptr);
+    return ShowMessage(caption, message, kind, buttons, 0, defaultButton);
 }
 
 namespace {
@@ -299,10 +298,7 @@ int MsgDlgOwned(QWidget* owner, const QString& message, int kind, TMsgDlgButtons
 
 void InstallMessageDialog()
 {
-    SetMessagePresenter([](const QString& caption, const QString& message, int kind,
-                           TMsgDlgButtons buttons, int helpContext) {
-        return ShowMsgDlgForm(caption, message, kind, buttons, helpContext);
-    });
+    SetMessagePresenter(&ShowMsgDlgForm);
 }
 
 } // namespace utils

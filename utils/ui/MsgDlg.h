@@ -85,11 +85,11 @@ private:
 };
 
 // Shows a message in the message dialog (or, in a non-interactive run, passes its text
-// to the sink and answers with the default result). With an owner (`parent`, else the one
-// a MessageOwner names) the dialog belongs to the owner's window: the window manager keeps
-// it above that window, and above every window when the owner stays on top.
+// to the sink and answers with the default result). With an owner (the one a MessageOwner
+// names) the dialog belongs to the owner's window: the window manager keeps it above that
+// window, and above every window when the owner stays on top.
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
-                   int helpContext = 0, QWidget* parent = nullptr);
+                   int helpContext = 0);
 // The same with `defaultButton` (one bit of `buttons`) as the answer Enter gives as the
 // dialog opens, for a question whose first button would be the risky answer.
 // Non-interactively it answers as ShowMsgDlgForm does.
