@@ -29,9 +29,7 @@ class QTimeEdit;
 class QVBoxLayout;
 
 namespace display {
-class TCustomGraph;
 class TReportGraph;
-class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
