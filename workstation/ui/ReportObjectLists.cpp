@@ -29,7 +29,8 @@ void TReportObjectLists::buildObjects()
     objects_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
     objects_->hide();
-    QObject::connect(objects_, &QTableWidget::cellDoubleClicked, objects_,
+    // The form as the receiver: the list may be lent to a form that outlives it.
+    QObject::connect(objects_, &QTableWidget::cellDoubleClicked, &form_,
                      [this](int row, int) { objectDblClick(row); });
 }
 
@@ -47,7 +48,7 @@ void TReportObjectLists::buildGroups()
     groups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groups_->setSelectionBehavior(QAbstractItemView::SelectRows);
     groups_->hide();
-    QObject::connect(groups_, &QTableWidget::cellDoubleClicked, groups_,
+    QObject::connect(groups_, &QTableWidget::cellDoubleClicked, &form_,
                      [this](int row, int) { groupDblClick(row); });
 }
 

@@ -218,9 +218,11 @@ void TReportTrendPair::mouseUp(int trend, Qt::MouseButton button, QPoint pos)
         readouts->Hide();
         return;
     }
-    QWidget* panel = trend == 0    ? static_cast<QWidget*>(colorsPanel_)
-                     : groupShown_ ? static_cast<QWidget*>(selectPanel_)
-                                   : nullptr;
+    QWidget* panel = nullptr;
+    if (trend == 0)
+        panel = colorsPanel_;
+    else if (groupShown_)
+        panel = selectPanel_;
     if (!panel)
         return;
     // The panel opens at the click, kept inside the trend.
