@@ -109,50 +109,31 @@ double ReportRecordValue(const TGraphDataSource& source, int field)
     return source.FieldFloat(field);
 }
 
-TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& request,
-                           const TReportNotice& notice)
-{
-    TReportData data;
-    const double scale = request.CalibrScale;
+namespace {
 
-    TReportFields fields;
-    fields.Date = source.FieldIndex(request.DateField);
-    fields.Time = source.FieldIndex(request.TimeField);
-    std::vector<int> valueFields;
-    for (const QString& name : request.ValueFields) {
-        const bool used = !name.isEmpty();
-        TReportSeries series;
-        series.Used = used;
-        data.Series.push_back(std::move(series));
-        valueFields.push_back(used ? source.FieldIndex(name) : -1);
+// Gathers the records of one read: records sharing a time get arguments moved apart, a
+// time below the previous one gives a warning, and the argument and value ranges follow.
+class TReportCollector
+{
+public:
+    TReportCollector(const TReportRequest& request, const TReportNotice& notice)
+        : request_(request), notice_(notice)
+    {
+        for (const QString& name : request.ValueFields) {
+            TReportSeries series;
+            series.Used = !name.isEmpty();
+            data_.Series.push_back(std::move(series));
+        }
     }
 
-    // Takes record n (from 0) at time t (argument units); valueOf(k) is trend k's value.
-    double previousTime = 0.0; // as read, for the order check
-    auto take = [&](int n, double t, const auto& valueOf) {
-        double stored = t;
-        if (n > 0) {
-            const double previousArg = data.Args.back();
-            if (t < previousTime) {
-                data.Ascending = false;
-                if (notice)
-                    notice(utils::mtWarning, OrderWarning(n, previousTime, t, scale));
-            } else if (stored <= previousArg) {
-                stored = ArgAfter(previousArg);
-            }
-        }
-        data.Args.push_back(stored);
-        const double rangeArg = request.RangeFollowsStoredArg ? stored : t;
-        if (n == 0) {
-            data.MinArg = data.MaxArg = rangeArg;
-        } else {
-            data.MinArg = std::min(data.MinArg, rangeArg);
-            data.MaxArg = std::max(data.MaxArg, rangeArg);
-        }
-        previousTime = t;
+    void Reserve(size_t count) { data_.Args.reserve(count); }
 
-        for (size_t k = 0; k < data.Series.size(); ++k) {
-            TReportSeries& series = data.Series[k];
+    // Takes record n (from 0) at time t (argument units); valueOf(k) is trend k's value.
+    template <typename ValueOf> void Take(int n, double t, const ValueOf& valueOf)
+    {
+        takeArg(n, t);
+        for (size_t k = 0; k < data_.Series.size(); ++k) {
+            TReportSeries& series = data_.Series[k];
             if (!series.Used)
                 continue;
             const double v = valueOf(k);
@@ -162,46 +143,112 @@ TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& reque
             else
                 Widen(series, v);
         }
-    };
+    }
 
+    // The data read; a series without a value has the range 0..0.
+    TReportData Finish()
+    {
+        for (TReportSeries& series : data_.Series) {
+            if (series.MinValue == GraphNoValue)
+                series.MinValue = 0.0;
+            if (series.MaxValue == GraphNoValue)
+                series.MaxValue = 0.0;
+        }
+        return std::move(data_);
+    }
+
+private:
+    void takeArg(int n, double t)
+    {
+        double stored = t;
+        if (n > 0) {
+            const double previousArg = data_.Args.back();
+            if (t < previousTime_) {
+                data_.Ascending = false;
+                if (notice_)
+                    notice_(utils::mtWarning,
+                            OrderWarning(n, previousTime_, t, request_.CalibrScale));
+            } else if (stored <= previousArg) {
+                stored = ArgAfter(previousArg);
+            }
+        }
+        data_.Args.push_back(stored);
+        const double rangeArg = request_.RangeFollowsStoredArg ? stored : t;
+        if (n == 0) {
+            data_.MinArg = data_.MaxArg = rangeArg;
+        } else {
+            data_.MinArg = std::min(data_.MinArg, rangeArg);
+            data_.MaxArg = std::max(data_.MaxArg, rangeArg);
+        }
+        previousTime_ = t;
+    }
+
+    const TReportRequest& request_;
+    const TReportNotice& notice_;
+    TReportData data_;
+    double previousTime_ = 0.0; // as read, for the order check
+};
+
+// A report base's times and columns read at once; false when the source cannot.
+bool ReadColumns(TGraphDataSource& source, const TReportRequest& request,
+                 const TReportFields& fields, const std::vector<int>& valueFields,
+                 TReportCollector& collector)
+{
     std::vector<double> times;
     std::vector<std::vector<double>> columns;
-    // A report base gives its times and columns at once.
-    if (request.Kind == rkRBTable &&
-        source.ReadColumns(fields.Time, valueFields, GraphNoValue, times, columns)) {
-        data.Args.reserve(times.size());
-        for (size_t n = 0; n < times.size(); ++n)
-            take(int(n), times[n] * scale, [&](size_t k) { return columns[k][n]; });
-    } else {
-        source.First();
-        const int count = std::max(source.RecordCount(), 0);
-        data.Args.reserve(count);
-        for (int n = 0; n < count && !source.Eof(); ++n) {
-            if (n > 0) {
-                source.Next();
-                if (source.Eof())
-                    break;
-            }
-            double t = 0.0;
-            try {
-                t = ReportRecordDateTime(source, request.Kind, fields) * scale;
-            } catch (const platform::ConvertError&) {
-                if (notice)
-                    notice(utils::mtError,
-                           BadTimeError(n + 1, ReportRecordTimeText(source, request.Kind, fields)));
-                break;
-            }
-            take(n, t, [&](size_t k) { return ReportRecordValue(source, valueFields[k]); });
-        }
-    }
+    if (!source.ReadColumns(fields.Time, valueFields, GraphNoValue, times, columns))
+        return false;
+    collector.Reserve(times.size());
+    for (size_t n = 0; n < times.size(); ++n)
+        collector.Take(int(n), times[n] * request.CalibrScale,
+                       [&](size_t k) { return columns[k][n]; });
+    return true;
+}
 
-    for (TReportSeries& series : data.Series) {
-        if (series.MinValue == GraphNoValue)
-            series.MinValue = 0.0;
-        if (series.MaxValue == GraphNoValue)
-            series.MaxValue = 0.0;
+// The records one by one from the first; a time that cannot be read ends the read.
+void ReadRecords(TGraphDataSource& source, const TReportRequest& request,
+                 const TReportFields& fields, const std::vector<int>& valueFields,
+                 TReportCollector& collector, const TReportNotice& notice)
+{
+    source.First();
+    const int count = std::max(source.RecordCount(), 0);
+    collector.Reserve(size_t(count));
+    for (int n = 0; n < count && !source.Eof(); ++n) {
+        if (n > 0) {
+            source.Next();
+            if (source.Eof())
+                break;
+        }
+        double t = 0.0;
+        try {
+            t = ReportRecordDateTime(source, request.Kind, fields) * request.CalibrScale;
+        } catch (const platform::ConvertError&) {
+            if (notice)
+                notice(utils::mtError,
+                       BadTimeError(n + 1, ReportRecordTimeText(source, request.Kind, fields)));
+            break;
+        }
+        collector.Take(n, t, [&](size_t k) { return ReportRecordValue(source, valueFields[k]); });
     }
-    return data;
+}
+
+} // namespace
+
+TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& request,
+                           const TReportNotice& notice)
+{
+    TReportFields fields;
+    fields.Date = source.FieldIndex(request.DateField);
+    fields.Time = source.FieldIndex(request.TimeField);
+    TReportCollector collector(request, notice);
+    std::vector<int> valueFields;
+    for (const QString& name : request.ValueFields)
+        valueFields.push_back(name.isEmpty() ? -1 : source.FieldIndex(name));
+
+    // A report base gives its times and columns at once.
+    if (request.Kind != rkRBTable || !ReadColumns(source, request, fields, valueFields, collector))
+        ReadRecords(source, request, fields, valueFields, collector, notice);
+    return collector.Finish();
 }
 
 int ReportFirstIndexFrom(const std::vector<double>& args, double a, bool ascending)

@@ -3,70 +3,53 @@
 // three objects (hourly object maxima above, one level below), the time range shown,
 // saved copies of both bases, and the print settings of the temperature journal.
 
-#include "components/scada/DataSetGraphSource.h"
 #include "components/scada/TRBTable.h"
 #include "workstation/model/FriendsFile.h"
-#include "workstation/model/ReportMoment.h"
 #include "workstation/model/ReportTrends.h"
 #include "workstation/poll/ReportBuild.h"
 #include "workstation/ui/BorrowedControls.h"
-#include "workstation/ui/TemperatureReportPrint.h"
+#include "workstation/ui/ReportFormContext.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QTableWidget;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace display {
-class TCustomGraph;
 class TReportGraph;
-class TReportGraphBase;
 class TReportMultiGraph;
 } // namespace display
 
 namespace ws {
 
-class PlantModel;
 class PlantObject;
+class TReportObjectLists;
+class TReportPrintPanel;
+class TReportTrendPair;
 class TReportTrendReadouts;
 class TSelectTrendPanel;
 class TTrendColorsPanel;
-struct WorkstationSettings;
 
-inline const QString ReportFormCaption = QStringLiteral("Работа с отчётами");
-inline const QString PrintFailureText = QStringLiteral("Недостаточно места для временного файла");
-
-// What the form works on; the main form provides it.
-struct ReportFormContext
-{
-    PlantModel* Model = nullptr;
-    const WorkstationSettings* Settings = nullptr;
-    scada::TRBTable* ObjectTable = nullptr; // Tmax.rbf
-    scada::TRBTable* LevelTable = nullptr;  // TLmax.rbf
-    scada::TRBTable* DetalTable = nullptr;  // TDetal.rbf (kept with DetalReport)
-    bool* ReportBuilding = nullptr;         // the poll core's flag
-    QString DataDirectory;
-    QString FriendsFileName;
-    QString TempFolder; // where QRBuild<b>.dbf is written (the current folder)
-    // The settings file the form's position is read from and written back to at its
-    // end; empty: the position is not kept.
-    QString SettingsPath;
-    // Makes both data buses write a report row of the current values.
-    std::function<void()> WriteReportRows;
-};
-
-class TReportForm : public QWidget, private ReportBuildView
+// The form holds the state (the object or group shown, the bases shown, the time range);
+// its parts are built and driven by their own classes: the two trends
+// (ReportTrendPair.h), the object and group lists (ReportObjectLists.h), the print
+// settings (ReportPrintPanel.h) and the printing run (ReportPrintJob.h). The controls
+// between the trends are built in ReportFormControls.cpp, the report copies handled in
+// ReportFormCopies.cpp.
+class TReportForm : public QWidget
 {
     Q_OBJECT
 public:
@@ -87,7 +70,7 @@ public:
     // The detail keys: Ctrl+Alt+P shows the detail base in the lower trend, Ctrl+Alt+O
     // the level maxima again; only with DetalReport on and the range "Смена".
     bool DetailKey(int key, Qt::KeyboardModifiers modifiers);
-    bool DetailShown() const { return detail_; }
+    bool DetailShown() const;
 
     // Copies of both bases: saved at `dateTime` into `folder` (the message shows the
     // names, or the failure); opened from either file of a pair; the live bases again.
@@ -99,7 +82,7 @@ public:
     // a trend is shown and kept in the settings file.
     void TrendColorClick(int trend);
     void SetTrendColor(int trend, uint32_t color);
-    uint32_t TrendColor(int trend) const { return trendColors_[trend]; }
+    uint32_t TrendColor(int trend) const;
     // The group's trend (0..2) whose object's levels the lower trend shows.
     void SelectTrendBtnsClick(int index);
 
@@ -142,24 +125,24 @@ public:
     const TBorrowedControls& Borrowed() const { return borrowed_; }
 
     PlantObject* ReportSilage() const { return reportSilage_; }
-    display::TReportMultiGraph* Trend1() const { return trend1_; }
-    display::TReportGraph* Trend2() const { return trend2_; }
-    QLabel* Title1() const { return title1_; }
-    QLabel* Title2() const { return title2_; }
+    display::TReportMultiGraph* Trend1() const;
+    display::TReportGraph* Trend2() const;
+    QLabel* Title1() const;
+    QLabel* Title2() const;
     QButtonGroup* Levels() const { return levels_; }
-    QWidget* PrintSettingPanel() const { return printPanel_; }
-    QDateEdit* ReportDatePicker() const { return datePicker_; }
-    QTimeEdit* ReportTimePicker() const { return timePicker_; }
-    QComboBox* SelectBuildBox() const { return buildBox_; }
+    QWidget* PrintSettingPanel() const;
+    QDateEdit* ReportDatePicker() const;
+    QTimeEdit* ReportTimePicker() const;
+    QComboBox* SelectBuildBox() const;
     QPushButton* SaveReportBtn() const { return saveBtn_; }
     QPushButton* ActualReportBtn() const { return actualBtn_; }
     QPushButton* SelectGroupBtn() const { return groupBtn_; }
-    QTableWidget* GroupList() const { return groupList_; }
-    QTableWidget* SilagesList() const { return silagesList_; }
-    TTrendColorsPanel* TrendColorsPanel() const { return colorsPanel_; }
-    TSelectTrendPanel* SelectTrendPanel() const { return selectPanel_; }
-    TReportTrendReadouts* Readouts1() const { return readouts1_; }
-    TReportTrendReadouts* Readouts2() const { return readouts2_; }
+    QTableWidget* GroupList() const;
+    QTableWidget* SilagesList() const;
+    TTrendColorsPanel* TrendColorsPanel() const;
+    TSelectTrendPanel* SelectTrendPanel() const;
+    TReportTrendReadouts* Readouts1() const;
+    TReportTrendReadouts* Readouts2() const;
     QPushButton* ObjectMapBtn() const { return objectMapBtn_; }
     // The last built report (for tests and the preview).
     const ReportMoment& LastMoment() const { return moment_; }
@@ -172,36 +155,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildTrends(QWidget* top, QWidget* bottom);
+    void buildParts(QWidget* top, QWidget* bottom);
+    // The controls between the trends (ReportFormControls.cpp).
     QWidget* buildControls();
-    QWidget* buildPrintPanel();
-    void ShowBuildNotice() override;
-    void HideBuildNotice() override;
+    void buildLevelGroups(QWidget& box, QHBoxLayout& row);
+    QGroupBox* buildRangeBox(QWidget& box);
+    QVBoxLayout* buildScreenButtons(QWidget& box);
+    QVBoxLayout* buildCopyButtons(QWidget& box);
+    void clearLevelChoice();
     void LevelRadioGroupClick(int level);
-    void TrendMouseUp(int trend, Qt::MouseButton button, QPoint pos);
-    void showPanelAt(QWidget* panel, QWidget* trend, QPoint pos);
     void followTrend(int index);
     void updateObjectMapBtn();
+    // Whether the trend showing `table` may read it again now.
+    bool refreshable(const scada::TRBTable* table) const;
     void applyRange(int index);
-    void scrollToNewest();
-    std::array<display::TReportGraphBase*, 2> trends() const;
-    // Scrolls `graph` to `arg` without its own scroll event scrolling back.
-    void followScroll(display::TCustomGraph& graph, double arg);
     void SaveReportBtnClick();
     void OpenReportBtnClick();
-    void SilagesListDblClick(int row);
     void SelectGroupBtnClick();
-    void GroupListDblClick(int row);
-    void hideLists();
-    PrintedReportTitles titlesOf(int build) const;
-    std::vector<int> chosenBuildings() const;
     void setTables(scada::TRBTable* objects, scada::TRBTable* levels);
     void showDetail(bool on);
-    void showMoment();
 
     ReportFormContext context_;
-    scada::TDataSetGraphSource source1_;
-    scada::TDataSetGraphSource source2_;
     scada::TRBTable copyTable1_; // an opened copy of Tmax
     scada::TRBTable copyTable2_; // and of TLmax
     scada::TRBTable* shownObjects_ = nullptr;
@@ -209,44 +183,23 @@ private:
     PlantObject* reportSilage_ = nullptr;
     std::optional<TSilageGroup> group_;
     ReportTrendItems items_;
-    std::array<uint32_t, GroupTrendCount> trendColors_{};
-    std::vector<TSilageGroup> reportGroups_;
     bool shown_ = false;
     int range_ = 0;
     ReportMoment moment_;
-    ReportMomentChoice momentChoice_;
-    bool showingMoment_ = false;
-    QPointer<QWidget> notice_;
 
-    display::TReportMultiGraph* trend1_ = nullptr;
-    display::TReportGraph* trend2_ = nullptr;
-    TReportTrendReadouts* readouts1_ = nullptr;
-    TReportTrendReadouts* readouts2_ = nullptr;
-    TTrendColorsPanel* colorsPanel_ = nullptr;
-    TSelectTrendPanel* selectPanel_ = nullptr;
+    std::unique_ptr<TReportTrendPair> trends_;
+    std::unique_ptr<TReportObjectLists> lists_;
+    TReportPrintPanel* printPanel_ = nullptr;
     QPushButton* objectMapBtn_ = nullptr;
-    QLabel* title1_ = nullptr;
-    QLabel* title2_ = nullptr;
     QButtonGroup* levels_ = nullptr;
     QGroupBox* levelBox1_ = nullptr;
     QGroupBox* levelBox2_ = nullptr;
     QButtonGroup* ranges_ = nullptr;
     QGroupBox* rangeBox_ = nullptr;
-    bool detail_ = false;
-    bool scrolling_ = false; // one trend is following the other's scroll
-    QWidget* printPanel_ = nullptr;
-    QDateEdit* datePicker_ = nullptr;
-    QTimeEdit* timePicker_ = nullptr;
-    QComboBox* buildBox_ = nullptr;
     QPushButton* saveBtn_ = nullptr;
     QPushButton* openBtn_ = nullptr;
     QPushButton* actualBtn_ = nullptr;
     QPushButton* groupBtn_ = nullptr;
-    QTableWidget* silagesList_ = nullptr;
-    QTableWidget* groupList_ = nullptr;
-    // The places of the lent controls in the band over the upper trend.
-    QWidget* clockSlot_ = nullptr;
-    QWidget* warningSlot_ = nullptr;
     LentControls lent_;
     QPointer<QWidget> lenderWindow_;
     // Last member: whatever is borrowed goes home before this form's children go.
