@@ -76,15 +76,11 @@ void Stock(DemoObject& o, const QString& culture, const QString& grainClass)
     o.grainClass = grainClass;
 }
 
-} // namespace
-
-QList<DemoObject> DemoObjects()
+// Building 1: twelve round silos in two rows, two suspensions of 8 sensors each.
+void AddBuilding1(QList<DemoObject>& objects)
 {
-    QList<DemoObject> objects;
-
-    // Building 1: twelve round silos in two rows, two suspensions of 8 sensors each.
-    const QString cultures1[] = {QStringLiteral("Пшеница"), QStringLiteral("Ячмень"),
-                                 QStringLiteral("Кукуруза")};
+    const QString cultures[] = {QStringLiteral("Пшеница"), QStringLiteral("Ячмень"),
+                                QStringLiteral("Кукуруза")};
     for (int i = 0; i < 12; ++i) {
         DemoObject o =
             Silo(i, QString::number(101 + i), 1, 0, 165 + 90 * (i % 6), 220 + 100 * (i / 6));
@@ -92,13 +88,16 @@ QList<DemoObject> DemoObjects()
         o.capacity = 1500;
         o.levelCount = 8;
         if (i != 11)
-            Stock(o, cultures1[i % 3], i % 3 == 0 ? QStringLiteral("3") : QString());
-        o.suspensions = {0, 0}; // numbered below
+            Stock(o, cultures[i % 3], i % 3 == 0 ? QStringLiteral("3") : QString());
+        o.suspensions = {0, 0}; // numbered by DemoObjects
         objects.append(o);
     }
+}
 
-    // Building 2: a block of twelve square silos, 3 rows of 4, and the six star bins
-    // between them; one suspension each.
+// Building 2: a block of twelve square silos, 3 rows of 4, and the six star bins between
+// them; one suspension each.
+void AddBuilding2(QList<DemoObject>& objects)
+{
     for (int i = 0; i < 12; ++i) {
         DemoObject o =
             Silo(12 + i, QString::number(201 + i), 2, 1, 270 + 80 * (i % 4), 180 + 80 * (i / 4));
@@ -120,20 +119,21 @@ QList<DemoObject> DemoObjects()
         o.suspensions = {0};
         objects.append(o);
     }
+}
 
-    // Building 3: a floor warehouse with three suspensions and two bunkers beside it.
-    {
-        DemoObject o = Silo(30, QStringLiteral("301"), 3, 2, 260, 240);
-        o.label = QStringLiteral("Напольный склад");
-        o.form = 1;
-        o.sizeL = 16;
-        o.sizeW = 6;
-        o.capacity = 5000;
-        o.levelCount = 4;
-        Stock(o, QStringLiteral("Пшеница"), QStringLiteral("4"));
-        o.suspensions = {0, 0, 0};
-        objects.append(o);
-    }
+// Building 3: a floor warehouse with three suspensions and two bunkers beside it.
+void AddBuilding3(QList<DemoObject>& objects)
+{
+    DemoObject warehouse = Silo(30, QStringLiteral("301"), 3, 2, 260, 240);
+    warehouse.label = QStringLiteral("Напольный склад");
+    warehouse.form = 1;
+    warehouse.sizeL = 16;
+    warehouse.sizeW = 6;
+    warehouse.capacity = 5000;
+    warehouse.levelCount = 4;
+    Stock(warehouse, QStringLiteral("Пшеница"), QStringLiteral("4"));
+    warehouse.suspensions = {0, 0, 0};
+    objects.append(warehouse);
     for (int i = 0; i < 2; ++i) {
         DemoObject o = Silo(31 + i, QStringLiteral("Б-%1").arg(i + 1), 3, 2, 530 + 80 * i, 240);
         o.label = QStringLiteral("Бункер");
@@ -146,27 +146,39 @@ QList<DemoObject> DemoObjects()
         o.suspensions = {0};
         objects.append(o);
     }
+}
 
-    // The ambient-air sensor, shown on every screen: one suspension with one sensor.
-    {
-        DemoObject o;
-        o.id = 33;
-        o.number = QStringLiteral("Д-ОС");
-        o.group = QStringLiteral("Датчик ТОС");
-        o.label = QStringLiteral("Наружный воздух");
-        o.frame = -1;
-        o.form = 2;
-        // On every screen, so in pixels (no screen's scale): tall enough that its read-out
-        // (80 x 32 about the centre) leaves its number free above it.
-        o.sizeL = o.sizeW = 84;
-        o.levelCount = 1;
-        o.tmin = -40;
-        o.tmax = 45;
-        o.xc = 720;
-        o.yc = 52;
-        o.suspensions = {0};
-        objects.append(o);
-    }
+// The ambient-air sensor, shown on every screen: one suspension with one sensor.
+DemoObject AmbientSensor()
+{
+    DemoObject o;
+    o.id = 33;
+    o.number = QStringLiteral("Д-ОС");
+    o.group = QStringLiteral("Датчик ТОС");
+    o.label = QStringLiteral("Наружный воздух");
+    o.frame = -1;
+    o.form = 2;
+    // On every screen, so in pixels (no screen's scale): tall enough that its read-out
+    // (80 x 32 about the centre) leaves its number free above it.
+    o.sizeL = o.sizeW = 84;
+    o.levelCount = 1;
+    o.tmin = -40;
+    o.tmax = 45;
+    o.xc = 720;
+    o.yc = 52;
+    o.suspensions = {0};
+    return o;
+}
+
+} // namespace
+
+QList<DemoObject> DemoObjects()
+{
+    QList<DemoObject> objects;
+    AddBuilding1(objects);
+    AddBuilding2(objects);
+    AddBuilding3(objects);
+    objects.append(AmbientSensor());
 
     // Suspension numbers in object order: the simulator's numbers of the devices.
     const QList<int> numbers = SimulatedSuspensionNumbers(DemoDevices());

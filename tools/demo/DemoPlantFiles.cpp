@@ -72,76 +72,104 @@ QString SettingsSkeleton()
            devices + QStringLiteral("[Devices]\r\n");
 }
 
-void WriteSettings(const QString& path)
+// Writes keys into the settings file and remembers whether every write went through.
+class SettingsWriter
 {
-    WriteBytes(path, platform::ToCp1251(SettingsSkeleton()));
-    platform::IniFile ini(path);
-    bool ok = true;
-    auto integer = [&](const char* section, const QString& key, int value) {
-        ok = ini.WriteInteger(QLatin1String(section), key, value) && ok;
-    };
-    auto text = [&](const char* section, const QString& key, const QString& value) {
-        ok = ini.WriteString(QLatin1String(section), key, value) && ok;
-    };
-    auto number = [&](const char* section, const QString& key, double value) {
-        ok = ini.WriteFloat(QLatin1String(section), key, value) && ok;
-    };
-    auto s = [](const char* key) { return QLatin1String(key); };
+public:
+    explicit SettingsWriter(const QString& path) : ini_(path) {}
 
-    // Workstation and link program alike.
-    integer("General", s("RequPeriod"), 15000);
-    integer("General", s("Speaker_HA"), 1);
-    integer("General", s("Speaker_TA"), 1);
-    integer("General", s("DetalReport"), 0);
-    // Link program: port, timing and the state filter.
-    integer("General", s("COM"), 1);
-    integer("General", s("ReadTimeout"), 40);
-    integer("General", s("OldProtocol"), 0);
-    integer("General", s("FilterCount"), 3);
-    integer("General", s("WaitTimeout"), 250);
-    integer("General", s("RequestCount"), 3);
+    void Integer(const char* section, const QString& key, int value)
+    {
+        ok_ = ini_.WriteInteger(QLatin1String(section), key, value) && ok_;
+    }
+    void Integer(const char* section, const char* key, int value)
+    {
+        Integer(section, QLatin1String(key), value);
+    }
+    void Text(const char* section, const QString& key, const QString& value)
+    {
+        ok_ = ini_.WriteString(QLatin1String(section), key, value) && ok_;
+    }
+    void Text(const char* section, const char* key, const QString& value)
+    {
+        Text(section, QLatin1String(key), value);
+    }
+    void Number(const char* section, const QString& key, double value)
+    {
+        ok_ = ini_.WriteFloat(QLatin1String(section), key, value) && ok_;
+    }
+    bool Ok() const { return ok_; }
 
-    integer("Alarms", s("InterfaceAlarm"), 1);
-    integer("Alarms", s("DeviceAlarm"), 1);
+private:
+    platform::IniFile ini_;
+    bool ok_ = true;
+};
 
-    const QList<DemoFrame> frames = DemoFrames();
-    integer("FactoryMap", s("OverPaint"), 0);
-    for (int f = 1; f <= frames.size(); ++f)
-        number("FactoryMap", QStringLiteral("MapScale%1").arg(f), kMapScale);
-    for (int b = 1; b <= frames.size(); ++b) {
-        integer("FactoryMap", QStringLiteral("SilagesForm%1").arg(b), DemoBuildingForm(b));
-        integer("FactoryMap", QStringLiteral("TagLayout%1").arg(b), 0);
+// Workstation and link program alike, then the link program's port, timing and state
+// filter, and the alarms.
+void WriteGeneral(SettingsWriter& w)
+{
+    w.Integer("General", "RequPeriod", 15000);
+    w.Integer("General", "Speaker_HA", 1);
+    w.Integer("General", "Speaker_TA", 1);
+    w.Integer("General", "DetalReport", 0);
+    w.Integer("General", "COM", 1);
+    w.Integer("General", "ReadTimeout", 40);
+    w.Integer("General", "OldProtocol", 0);
+    w.Integer("General", "FilterCount", 3);
+    w.Integer("General", "WaitTimeout", 250);
+    w.Integer("General", "RequestCount", 3);
+
+    w.Integer("Alarms", "InterfaceAlarm", 1);
+    w.Integer("Alarms", "DeviceAlarm", 1);
+}
+
+void WriteMapAndLog(SettingsWriter& w, int frameCount)
+{
+    w.Integer("FactoryMap", "OverPaint", 0);
+    for (int f = 1; f <= frameCount; ++f)
+        w.Number("FactoryMap", QStringLiteral("MapScale%1").arg(f), kMapScale);
+    for (int b = 1; b <= frameCount; ++b) {
+        w.Integer("FactoryMap", QStringLiteral("SilagesForm%1").arg(b), DemoBuildingForm(b));
+        w.Integer("FactoryMap", QStringLiteral("TagLayout%1").arg(b), 0);
     }
 
-    integer("EventsLog", s("Capacity"), 500);
+    w.Integer("EventsLog", "Capacity", 500);
+}
 
-    integer("Reports", s("TmaxInterval"), 60);
-    integer("Reports", s("TmaxCapacity"), 8784);
-    integer("Reports", s("TlmaxInterval"), 60);
-    integer("Reports", s("TlmaxCapacity"), 8784);
-    integer("Reports", s("Trend1Color"), 0x00FF00); // lime
-    integer("Reports", s("Trend2Color"), 0xFF0000); // blue
-    integer("Reports", s("Trend3Color"), 0xFF00FF); // fuchsia
+void WriteReports(SettingsWriter& w, const QList<DemoFrame>& frames)
+{
+    w.Integer("Reports", "TmaxInterval", 60);
+    w.Integer("Reports", "TmaxCapacity", 8784);
+    w.Integer("Reports", "TlmaxInterval", 60);
+    w.Integer("Reports", "TlmaxCapacity", 8784);
+    w.Integer("Reports", "Trend1Color", 0x00FF00); // lime
+    w.Integer("Reports", "Trend2Color", 0xFF0000); // blue
+    w.Integer("Reports", "Trend3Color", 0xFF00FF); // fuchsia
 
-    text("ReportForm", s("FactoryTitle"), QStringLiteral("Демонстрационный элеватор"));
-    integer("ReportForm", s("ColoredPrint"), 1);
-    integer("ReportForm", s("LeftMargin"), 15);
-    integer("ReportForm", s("RightMargin"), 5);
-    integer("ReportForm", s("TopMargin"), 5);
-    integer("ReportForm", s("BottomMargin"), 10);
+    w.Text("ReportForm", "FactoryTitle", QStringLiteral("Демонстрационный элеватор"));
+    w.Integer("ReportForm", "ColoredPrint", 1);
+    w.Integer("ReportForm", "LeftMargin", 15);
+    w.Integer("ReportForm", "RightMargin", 5);
+    w.Integer("ReportForm", "TopMargin", 5);
+    w.Integer("ReportForm", "BottomMargin", 10);
     for (int b = 1; b <= frames.size(); ++b) {
-        text("ReportForm", QStringLiteral("DeptTitle%1").arg(b), QStringLiteral("ЭЛЕВАТОР"));
-        text("ReportForm", QStringLiteral("BuildTitle%1").arg(b), frames[b - 1].title);
-        text("ReportForm", QStringLiteral("Chief%1").arg(b), QStringLiteral("Начальник элеватора"));
-        integer("ReportForm", QStringLiteral("FirstColHeader%1").arg(b), 0);
+        w.Text("ReportForm", QStringLiteral("DeptTitle%1").arg(b), QStringLiteral("ЭЛЕВАТОР"));
+        w.Text("ReportForm", QStringLiteral("BuildTitle%1").arg(b), frames[b - 1].title);
+        w.Text("ReportForm", QStringLiteral("Chief%1").arg(b),
+               QStringLiteral("Начальник элеватора"));
+        w.Integer("ReportForm", QStringLiteral("FirstColHeader%1").arg(b), 0);
     }
+}
 
+void WriteSoundsAndDevices(SettingsWriter& w)
+{
     // No wave files are shipped: alarms sound through the beeper alone.
-    text("Sounds", s("HardAlarm"), QString());
-    text("Sounds", s("ThermoAlarm"), QString());
+    w.Text("Sounds", "HardAlarm", QString());
+    w.Text("Sounds", "ThermoAlarm", QString());
 
-    integer("Components", s("TminDisplay"), 1);
-    integer("Components", s("TaveDisplay"), 1);
+    w.Integer("Components", "TminDisplay", 1);
+    w.Integer("Components", "TaveDisplay", 1);
 
     const QList<DemoDevice> devices = DemoDevices();
     QList<int> addresses, bases;
@@ -149,11 +177,22 @@ void WriteSettings(const QString& path)
         addresses.append(d.address);
         bases.append(d.baseNumber);
     }
-    integer("Devices", s("Count"), int(devices.size()));
-    text("Devices", s("No"), JoinNumbers(addresses));
-    text("Devices", s("BaseTSBNo"), JoinNumbers(bases));
-    integer("Devices", s("SensorAlign"), 0);
-    Require(ok, QStringLiteral("cannot write the settings to ") + path);
+    w.Integer("Devices", "Count", int(devices.size()));
+    w.Text("Devices", "No", JoinNumbers(addresses));
+    w.Text("Devices", "BaseTSBNo", JoinNumbers(bases));
+    w.Integer("Devices", "SensorAlign", 0);
+}
+
+void WriteSettings(const QString& path)
+{
+    WriteBytes(path, platform::ToCp1251(SettingsSkeleton()));
+    const QList<DemoFrame> frames = DemoFrames();
+    SettingsWriter w(path);
+    WriteGeneral(w);
+    WriteMapAndLog(w, int(frames.size()));
+    WriteReports(w, frames);
+    WriteSoundsAndDevices(w);
+    Require(w.Ok(), QStringLiteral("cannot write the settings to ") + path);
 
     Require(utils::InstallAdminPassword(path, kDemoAdminPassword),
             QStringLiteral("cannot install the administrator password in ") + path);
