@@ -3,6 +3,7 @@
 #include "components/display/WanderImage.h"
 #include "DialogCapture.h"
 #include "components/display/TrackFile.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,13 +30,6 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(previous); }
 
-    void WriteBytes(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
     QTemporaryDir dir;
     QString previous;
     QWidget parent;
@@ -54,7 +48,8 @@ TEST_F(WanderImageTest, TrackFileIsEightBytesAPointLittleEndian)
 
 TEST_F(WanderImageTest, PartialPointAtTheEndIsLeftOut)
 {
-    WriteBytes("b.trk", EncodeTrack({{1, 2}, {3, 4}}) + QByteArray("\x05\x00\x00", 3));
+    testsupport::WriteFileBytes("b.trk",
+                                EncodeTrack({{1, 2}, {3, 4}}) + QByteArray("\x05\x00\x00", 3));
     EXPECT_EQ(ReadTrackFile("b.trk"), QList<QPoint>({{1, 2}, {3, 4}}));
     QString error;
     EXPECT_FALSE(ReadTrackFile("missing.trk", &error).has_value());
