@@ -1,8 +1,8 @@
 // The track-following image and its track files.
 
 #include "components/display/WanderImage.h"
-#include "DialogCapture.h"
 #include "components/display/TrackFile.h"
+#include "support/DialogCapture.h"
 #include "support/FileBytes.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ protected:
     QTemporaryDir dir;
     QString previous;
     QWidget parent;
-    displaytest::DialogCapture dialogs;
+    testsupport::DialogCapture dialogs;
 };
 
 TEST_F(WanderImageTest, TrackFileIsEightBytesAPointLittleEndian)
