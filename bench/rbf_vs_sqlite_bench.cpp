@@ -16,7 +16,7 @@
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -3,10 +3,10 @@
 #include "platform/FileSync.h"
 #include "utils/UserMessage.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -17,15 +17,15 @@ namespace {
 // The application EnsureApplication made, if any. It is not a static object: Qt's own
 // caches (fonts above all) are global objects made after it, so a static application would
 // be destroyed after them at exit and could no longer free what they hold.
-std::unique_ptr<QApplication>& OwnApplication()
+std::unique_ptr<QCoreApplication>& OwnApplication()
 {
-    static std::unique_ptr<QApplication> app;
+    static std::unique_ptr<QCoreApplication> app;
     return app;
 }
 
 } // namespace
 
-void EnsureApplication()
+void EnsureApplication(const ApplicationMaker& make)
 {
     if (QCoreApplication::instance())
         return;
@@ -35,7 +35,10 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    OwnApplication() = std::make_unique<QApplication>(argc, argv);
+    if (make)
+        OwnApplication() = make(argc, argv);
+    else
+        OwnApplication() = std::make_unique<QGuiApplication>(argc, argv);
     // Every file a target writes is scratch: waiting for the disk is no part of a reader.
     platform::SkipFileSync();
     // No one to ask: every question takes the answer Enter would give, without a word.

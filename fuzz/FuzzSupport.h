@@ -7,13 +7,21 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QCoreApplication;
 
 namespace fuzz {
 
-// Creates the application object on the first call; from then on files are not synced
-// to the disk (they are all scratch).
-void EnsureApplication();
+// Makes the application object from the process's arguments.
+using ApplicationMaker = std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)>;
+
+// Creates the application object on the first call: a QGuiApplication, enough for
+// pictures and painters, or what `make` makes (a target with widgets makes a QApplication,
+// see FuzzWidgets.h); from then on files are not synced to the disk (they are all scratch).
+void EnsureApplication(const ApplicationMaker& make = {});
 // Destroys that application object, while Qt's global caches it frees still exist; a
 // driver that returns from main calls it last.
 void EndApplication();

@@ -17,7 +17,7 @@
 #include "link/engine/SuspensionTable.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/engine/ZukMapFile.h"
-#include "link/support/FakeControllers.h"
+#include "peers/ControllerBus.h"
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
 #include "workstation/model/SessionFile.h"
@@ -151,8 +151,8 @@ std::vector<QByteArray> PolledFolder(const QByteArray& dataFile)
 // The answers of the controllers the fuzz target's cycle expects, recorded in order.
 QByteArray ControllerAnswers(bool withFaults)
 {
-    zuktest::FakeBus bus;
-    zuktest::FakeController& a1 = bus.add(4);
+    peers::FakeBus bus;
+    peers::FakeController& a1 = bus.add(4);
     a1.slaveId = 0x80;
     a1.runIndicator = 0xFF;
     a1.set(0x0049, {0x8000});
@@ -160,14 +160,14 @@ QByteArray ControllerAnswers(bool withFaults)
     table[0] = 0x0010;
     table[1] = 0x0510;
     a1.set(0x004A, table);
-    a1.set(0x0100, {zuktest::Reading(20, 128), zuktest::Reading(21), zuktest::Reading(22)});
-    a1.set(0x0200, {zuktest::Reading(1), zuktest::Reading(2), zuktest::Reading(3),
-                    zuktest::Reading(4), zuktest::Reading(5), zuktest::Reading(6)});
-    zuktest::FakeController& n1 = bus.add(7);
+    a1.set(0x0100, {peers::Reading(20, 128), peers::Reading(21), peers::Reading(22)});
+    a1.set(0x0200, {peers::Reading(1), peers::Reading(2), peers::Reading(3), peers::Reading(4),
+                    peers::Reading(5), peers::Reading(6)});
+    peers::FakeController& n1 = bus.add(7);
     n1.set(0x0049, {uint16_t(withFaults ? 0x0004 : 0x0000)});
-    n1.set(12, {zuktest::Reading(85), zuktest::Reading(20, 64), zuktest::Reading(21),
-                zuktest::Reading(22), zuktest::Reading(23), zuktest::Reading(24)});
-    zuktest::FakeController& old = bus.add(5);
+    n1.set(12, {peers::Reading(85), peers::Reading(20, 64), peers::Reading(21), peers::Reading(22),
+                peers::Reading(23), peers::Reading(24)});
+    peers::FakeController& old = bus.add(5);
     old.silentRegisters = {0x0049};
     old.oldFrame = true;
     old.oldTable = {0, 0xFF, 2};

@@ -6,6 +6,7 @@
 #include "components/display/TrackFile.h"
 #include "components/display/WanderImage.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWidgets.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,7 +27,7 @@ double SpeedOf(fuzz::ByteReader& steer)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::EnsureApplication();
+    fuzz::EnsureWidgetApplication();
     const std::vector<QByteArray> parts = fuzz::SplitParts(fuzz::Bytes(data, size), 2);
     const QDir folder(fuzz::FreshFolder(QStringLiteral("track_file")));
     const QString path = fuzz::WriteFile(folder.filePath(QStringLiteral("Wander.trk")), parts[0]);

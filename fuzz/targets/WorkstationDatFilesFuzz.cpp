@@ -6,6 +6,7 @@
 // ColorLegend.def beside it) loaded and every temperature coloured with it.
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWidgets.h"
 #include "platform/DateTime.h"
 #include "utils/ScopeGuard.h"
 #include "workstation/model/ColorLegend.h"
@@ -64,7 +65,7 @@ void Legend(const QString& path, const QString& defPath)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::EnsureApplication();
+    fuzz::EnsureWidgetApplication();
     const QByteArray bytes = fuzz::Bytes(data, size);
     const QDir folder(fuzz::FreshFolder(QStringLiteral("dat")));
     MapLabels(fuzz::WriteFile(folder.filePath(QStringLiteral("MapLabel.dat")), bytes));

@@ -1,6 +1,7 @@
 // Deleting rows: the record is flagged in place, later rows move up, dbfread agrees.
 
 #include "platform/DbfTestSupport.h"
+#include "support/FileBytes.h"
 
 #include <QTemporaryDir>
 
@@ -16,13 +17,13 @@ TEST(DbfTableDelete, FlagsTheRecordAndMovesLaterRowsUp)
     auto table = platform::DbfTable::Open(path);
     for (int i = 0; i < 4; ++i)
         table.append({QStringLiteral("row%1").arg(i), i});
-    const QByteArray before = readBytes(path);
+    const QByteArray before = testsupport::ReadFileBytes(path);
 
     table.deleteRow(1);
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_EQ(table.intValue(1, "N"), 2);
     EXPECT_EQ(table.recordOfRow(1), 2);
-    const QByteArray after = readBytes(path);
+    const QByteArray after = testsupport::ReadFileBytes(path);
     ASSERT_EQ(after.size(), before.size());
     int changed = 0;
     for (int i = 0; i < after.size(); ++i)
@@ -35,7 +36,7 @@ TEST(DbfTableDelete, FlagsTheRecordAndMovesLaterRowsUp)
 
     EXPECT_THROW(table.deleteRow(3), platform::DbfError);
     EXPECT_THROW(table.deleteRow(-1), platform::DbfError);
-    EXPECT_EQ(readBytes(path), after);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), after);
 }
 
 } // namespace

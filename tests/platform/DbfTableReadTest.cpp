@@ -2,6 +2,7 @@
 // dbfread; broken files give DbfError, never a crash.
 #include "DbfTestSupport.h"
 #include "platform/DbfTable.h"
+#include "support/FileBytes.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);
-        dbftest::writeBytes(path, bytes);
+        testsupport::WriteFileBytes(path, bytes);
         return path;
     }
     QTemporaryDir dir;
@@ -292,12 +293,12 @@ TEST_F(DbfRead, FileCutShortKeepsWholeRecordsAndRefusesAppend)
     EXPECT_EQ(t.rowCount(), 2);
     EXPECT_EQ(t.value(1, 0).toString(), "  Ячмень");
     EXPECT_THROW(t.append({QStringLiteral("x")}), DbfError);
-    EXPECT_EQ(dbftest::readBytes(path), cut);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), cut);
 
     // The whole records can still be edited in place.
     t.setValue(0, 1, 13);
     EXPECT_EQ(DbfTable::Open(path).intValue(0, 1), 13);
-    EXPECT_EQ(dbftest::readBytes(path).size(), cut.size());
+    EXPECT_EQ(testsupport::ReadFileBytes(path).size(), cut.size());
 }
 
 // Every prefix of a good file and many randomly damaged copies either open or throw

@@ -1,6 +1,7 @@
 // Creating, editing in place and appending, checked byte by byte and read back by dbfread.
 #include "DbfTestSupport.h"
 #include "platform/DbfTable.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ TEST_F(DbfWrite, CreateLaysOutHeaderAndDescriptors)
         DbfTable::Create(dir.filePath("REPORT.DBF"),
                          {{"NO_L", 'C', 6, 0}, {"CULTURE_L", 'C', 15, 0}, {"LEVEL1_L", 'C', 3, 0}});
     EXPECT_EQ(path, dir.filePath("REPORT.DBF"));
-    const QByteArray b = dbftest::readBytes(path);
+    const QByteArray b = testsupport::ReadFileBytes(path);
     ASSERT_EQ(b.size(), 129); // no records, no end marker
     const QDate today = QDate::currentDate();
     EXPECT_EQ(quint8(b[0]), 0x03);
@@ -118,7 +119,7 @@ TEST_F(DbfWrite, CreateRejectsBadFieldsAndWritesNothing)
 
 TEST_F(DbfWrite, CreateReplacesAFileWhoseNameDiffersOnlyInCase)
 {
-    dbftest::writeBytes(dir.filePath("report.dbf"), "old");
+    testsupport::WriteFileBytes(dir.filePath("report.dbf"), "old");
     const QString path = DbfTable::Create(dir.filePath("REPORT.DBF"), {{"A", 'C', 2, 0}});
     EXPECT_EQ(path, dir.filePath("report.dbf"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.dbf"});
@@ -128,7 +129,7 @@ TEST_F(DbfWrite, CreateReplacesAFileWhoseNameDiffersOnlyInCase)
 TEST_F(DbfWrite, AppendedRowsReadBackTheSameHereAndInDbfread)
 {
     const QString path = stockTable();
-    const QByteArray b = dbftest::readBytes(path);
+    const QByteArray b = testsupport::ReadFileBytes(path);
     const int header = 32 + 5 * 32 + 1, record = 1 + 12 + 5 + 8 + 1 + 8;
     EXPECT_EQ(u32(b, 4), 3u);
     ASSERT_EQ(b.size(), header + 3 * record + 1);
@@ -149,11 +150,11 @@ TEST_F(DbfWrite, AppendedRowsReadBackTheSameHereAndInDbfread)
 TEST_F(DbfWrite, AppendStampsTodayAndKeepsTheEndMarker)
 {
     const QString path = stockTable();
-    QByteArray b = dbftest::readBytes(path);
+    QByteArray b = testsupport::ReadFileBytes(path);
     b[1] = 90; // 1990-01-01
     b[2] = 1;
     b[3] = 1;
-    dbftest::writeBytes(path, b);
+    testsupport::WriteFileBytes(path, b);
 
     DbfTable t = DbfTable::Open(path);
     EXPECT_EQ(t.lastUpdate(), QDate(1990, 1, 1));
@@ -161,7 +162,7 @@ TEST_F(DbfWrite, AppendStampsTodayAndKeepsTheEndMarker)
     EXPECT_EQ(t.lastUpdate(), QDate::currentDate());
     EXPECT_EQ(t.value(3, 0).toString(), QStringLiteral("Овёс"));
 
-    const QByteArray after = dbftest::readBytes(path);
+    const QByteArray after = testsupport::ReadFileBytes(path);
     EXPECT_EQ(after.size(), b.size() + 35);
     EXPECT_EQ(after.back(), '\x1A');
     EXPECT_EQ(u32(after, 4), 4u);
@@ -174,12 +175,12 @@ TEST_F(DbfWrite, AppendStampsTodayAndKeepsTheEndMarker)
 TEST_F(DbfWrite, AppendRejectsTooManyValuesOrOneThatDoesNotFit)
 {
     const QString path = stockTable();
-    const QByteArray before = dbftest::readBytes(path);
+    const QByteArray before = testsupport::ReadFileBytes(path);
     DbfTable t = DbfTable::Open(path);
     EXPECT_THROW(t.append({"a", 1, 2, true, QDate(2024, 1, 1), "extra"}), DbfError);
     EXPECT_THROW(t.append({"a", 123456}), DbfError);
     EXPECT_EQ(t.rowCount(), 3);
-    EXPECT_EQ(dbftest::readBytes(path), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
 }
 
 // Each value is formatted into its field exactly, or refused with the file untouched.
@@ -230,11 +231,11 @@ TEST_F(DbfWrite, SetValueFormatsOrRefuses)
                                               {{"PAD", 'C', 2, 0}, c.field, {"END", 'C', 2, 0}});
         DbfTable t = DbfTable::Open(path);
         t.append({"<<", QVariant(), ">>"});
-        const QByteArray before = dbftest::readBytes(path);
+        const QByteArray before = testsupport::ReadFileBytes(path);
         const int at = 32 + 3 * 32 + 1 + 1 + 2;
         if (c.stored) {
             t.setValue(0, 1, c.value);
-            const QByteArray after = dbftest::readBytes(path);
+            const QByteArray after = testsupport::ReadFileBytes(path);
             EXPECT_EQ(after.mid(at, c.field.length), QByteArray(c.stored));
             ASSERT_EQ(after.size(), before.size());
             EXPECT_EQ(after.left(at), before.left(at));
@@ -244,7 +245,7 @@ TEST_F(DbfWrite, SetValueFormatsOrRefuses)
         } else {
             const QVariant old = t.value(0, 1);
             EXPECT_THROW(t.setValue(0, 1, c.value), DbfError);
-            EXPECT_EQ(dbftest::readBytes(path), before);
+            EXPECT_EQ(testsupport::ReadFileBytes(path), before);
             EXPECT_EQ(t.value(0, 1), old);
         }
     }
@@ -255,9 +256,9 @@ TEST_F(DbfWrite, SetValueFormatsOrRefuses)
 TEST_F(DbfWrite, EditInPlaceAddressesLiveRows)
 {
     const QString path = stockTable();
-    QByteArray b = dbftest::readBytes(path);
+    QByteArray b = testsupport::ReadFileBytes(path);
     b[193] = '*'; // delete the first record
-    dbftest::writeBytes(path, b);
+    testsupport::WriteFileBytes(path, b);
 
     DbfTable t = DbfTable::Open(path);
     ASSERT_EQ(t.rowCount(), 2);
@@ -267,7 +268,7 @@ TEST_F(DbfWrite, EditInPlaceAddressesLiveRows)
     EXPECT_THROW(t.setValue(2, 0, "x"), DbfError);
     EXPECT_THROW(t.setValue(0, "ABSENT", "x"), DbfError);
 
-    const QByteArray after = dbftest::readBytes(path);
+    const QByteArray after = testsupport::ReadFileBytes(path);
     ASSERT_EQ(after.size(), b.size());
     QByteArray expected = b;
     const int second = 193 + 35, third = 193 + 2 * 35;
@@ -284,12 +285,12 @@ TEST_F(DbfWrite, EditInPlaceAddressesLiveRows)
 TEST_F(DbfWrite, IndexFileAndIndexFlagAreLeftAlone)
 {
     const QString path = stockTable(QStringLiteral("SILAGES.DBF"));
-    QByteArray b = dbftest::readBytes(path);
+    QByteArray b = testsupport::ReadFileBytes(path);
     b[28] = 1;
-    dbftest::writeBytes(path, b);
+    testsupport::WriteFileBytes(path, b);
     const QString mdx = dir.filePath("SILAGES.MDX");
     const QByteArray index("index pages of another program\x00\x01\x02", 33);
-    dbftest::writeBytes(mdx, index);
+    testsupport::WriteFileBytes(mdx, index);
     const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
     {
         QFile f(mdx);
@@ -302,8 +303,8 @@ TEST_F(DbfWrite, IndexFileAndIndexFlagAreLeftAlone)
     t.setValue(1, "QTY", 9);
     t.append({QStringLiteral("Гречиха"), 1});
 
-    EXPECT_EQ(quint8(dbftest::readBytes(path)[28]), 1);
-    EXPECT_EQ(dbftest::readBytes(mdx), index);
+    EXPECT_EQ(quint8(testsupport::ReadFileBytes(path)[28]), 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(mdx), index);
     EXPECT_EQ(QFileInfo(mdx).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"SILAGES.DBF", "SILAGES.MDX"}));
 }
@@ -314,19 +315,19 @@ TEST_F(DbfWrite, WritesRefuseAFileChangedUnderneath)
     const QString path = stockTable();
     DbfTable t = DbfTable::Open(path);
     DbfTable::Create(path, {{"OTHER", 'C', 40, 0}});
-    const QByteArray replaced = dbftest::readBytes(path);
+    const QByteArray replaced = testsupport::ReadFileBytes(path);
     EXPECT_THROW(t.setValue(0, 0, "x"), DbfError);
     EXPECT_THROW(t.append({"x"}), DbfError);
-    EXPECT_EQ(dbftest::readBytes(path), replaced);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), replaced);
 
     // Another writer appended since we opened: our append would overwrite its record.
     const QString second = stockTable(QStringLiteral("SECOND.DBF"));
     DbfTable mine = DbfTable::Open(second);
     DbfTable theirs = DbfTable::Open(second);
     theirs.append({QStringLiteral("Их")});
-    const QByteArray withTheirs = dbftest::readBytes(second);
+    const QByteArray withTheirs = testsupport::ReadFileBytes(second);
     EXPECT_THROW(mine.append({QStringLiteral("Мой")}), DbfError);
-    EXPECT_EQ(dbftest::readBytes(second), withTheirs);
+    EXPECT_EQ(testsupport::ReadFileBytes(second), withTheirs);
     mine.setValue(0, 1, 5); // editing an existing record stays possible
     EXPECT_EQ(DbfTable::Open(second).rowCount(), 4);
 

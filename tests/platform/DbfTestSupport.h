@@ -8,12 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include "platform/DbfTable.h"
+#include "support/Dbfread.h"
 
 namespace dbftest {
 
@@ -78,21 +78,6 @@ inline QByteArray buildDbf(const QList<RawField>& fields, const QList<QByteArray
     return out;
 }
 
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // The table as dbfread sees it: {"fields": [[name, type, length, decimals]...],
 // "records": [[value...]...], "deleted": n, "date": "YYYYMMDD" or null}.
 // Dates come as "YYYYMMDD" strings.
@@ -113,14 +98,7 @@ out = {
 }
 print(json.dumps(out))
 )";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "dbfread failed: " << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return testsupport::RunDbfread(script, path).object();
 }
 
 // Every live row and field of `table` equals what dbfread read from the same file.

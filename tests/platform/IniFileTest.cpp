@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Cp1251.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,19 +13,6 @@ using platform::IniFile;
 
 namespace {
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 QByteArray Cp(const char* utf8)
 {
     return platform::ToCp1251(QString::fromUtf8(utf8));
@@ -34,7 +22,7 @@ QByteArray Cp(const char* utf8)
 // a duplicate section and CRLF line ends.
 QByteArray FixtureBytes()
 {
-    return ReadBytes(QStringLiteral(ZUK_FIXTURES_DIR "/platform/Norvell.ini"));
+    return testsupport::ReadFileBytes(QStringLiteral(ZUK_FIXTURES_DIR "/platform/Norvell.ini"));
 }
 
 class IniFileTest : public ::testing::Test
@@ -45,13 +33,13 @@ protected:
     IniFile WithText(const char* utf8)
     {
         const QString path = PathOf("Norvell.ini");
-        WriteBytes(path, Cp(utf8));
+        testsupport::WriteFileBytes(path, Cp(utf8));
         return IniFile(path);
     }
     IniFile WithFixture()
     {
         const QString path = PathOf("Norvell.ini");
-        WriteBytes(path, FixtureBytes());
+        testsupport::WriteFileBytes(path, FixtureBytes());
         return IniFile(path);
     }
 
@@ -207,15 +195,15 @@ TEST_F(IniFileTest, WriteInPlaceChangesOnlyThatLine)
     ASSERT_TRUE(ini.WriteInteger("MAIN", "requperiod", 20000));
     QByteArray expected = before;
     expected.replace("RequPeriod=15000\r\n", "RequPeriod=20000\r\n");
-    EXPECT_EQ(ReadBytes(ini.Path()), expected);
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), expected);
 
     ASSERT_TRUE(ini.WriteString("Main", "Title", "Склад"));
     expected.replace(Cp("Title = \"Элеватор №1\"  \r\n"), Cp("Title = Склад\r\n"));
-    EXPECT_EQ(ReadBytes(ini.Path()), expected);
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), expected);
 
     ASSERT_TRUE(ini.WriteBool("Components", "TaveDisplay", false));
     expected.replace("  TaveDisplay = 1\r\n", "  TaveDisplay = 0\r\n");
-    EXPECT_EQ(ReadBytes(ini.Path()), expected);
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), expected);
 }
 
 TEST_F(IniFileTest, NewKeyGoesAtTheEndOfItsSectionAndNewSectionAtTheEnd)
@@ -226,7 +214,7 @@ TEST_F(IniFileTest, NewKeyGoesAtTheEndOfItsSectionAndNewSectionAtTheEnd)
     QByteArray expected = FixtureBytes();
     expected.replace("Factor=1,5\r\n", "Factor=1,5\r\nRatio=0,25\r\n");
     expected += Cp("\r\n[ReportForm]\r\nChief1=Иванов\r\n");
-    EXPECT_EQ(ReadBytes(ini.Path()), expected);
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), expected);
     EXPECT_EQ(ini.ReadFloat("main", "ratio", 0), 0.25);
 }
 
@@ -235,7 +223,7 @@ TEST_F(IniFileTest, NewLinesFollowTheFileLineEnds)
     IniFile ini = WithText("[A]\nx=1"); // LF, and no line end after the last line
     ASSERT_TRUE(ini.WriteInteger("A", "y", 2));
     ASSERT_TRUE(ini.WriteInteger("B", "z", 3));
-    EXPECT_EQ(ReadBytes(ini.Path()), QByteArray("[A]\nx=1\ny=2\n\n[B]\nz=3\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), QByteArray("[A]\nx=1\ny=2\n\n[B]\nz=3\n"));
 }
 
 TEST_F(IniFileTest, WriteCreatesAMissingFileWithCrlf)
@@ -243,7 +231,7 @@ TEST_F(IniFileTest, WriteCreatesAMissingFileWithCrlf)
     IniFile ini(PathOf("new.ini"));
     ASSERT_TRUE(ini.WriteBool("Components", "TminDisplay", true));
     ASSERT_TRUE(ini.WriteBool("Components", "TaveDisplay", false));
-    EXPECT_EQ(ReadBytes(ini.Path()),
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()),
               QByteArray("[Components]\r\nTminDisplay=1\r\nTaveDisplay=0\r\n"));
 }
 
@@ -255,7 +243,8 @@ TEST_F(IniFileTest, RussianTextIsStoredInCp1251)
     // "Отчёт" and "Заголовок" in code page 1251, spelled out byte by byte.
     const QByteArray header("[\xCE\xF2\xF7\xB8\xF2]\r\n");
     const QByteArray key("\xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA=");
-    EXPECT_EQ(ReadBytes(writer.Path()), header + key + platform::ToCp1251(value) + "\r\n");
+    EXPECT_EQ(testsupport::ReadFileBytes(writer.Path()),
+              header + key + platform::ToCp1251(value) + "\r\n");
 
     const IniFile reader(writer.Path());
     EXPECT_EQ(reader.ReadString("ОТЧЁТ", "заголовок", QString()), value);
@@ -276,9 +265,10 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveDuplicatesToo)
 {
     IniFile ini = WithText("[A]\r\nk=1\r\nK=2\r\nm=3\r\n[B]\r\nb=1\r\n[a]\r\nk=9\r\n");
     ASSERT_TRUE(ini.DeleteKey("a", "k"));
-    EXPECT_EQ(ReadBytes(ini.Path()), QByteArray("[A]\r\nm=3\r\n[B]\r\nb=1\r\n[a]\r\nk=9\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()),
+              QByteArray("[A]\r\nm=3\r\n[B]\r\nb=1\r\n[a]\r\nk=9\r\n"));
     ASSERT_TRUE(ini.EraseSection("A"));
-    EXPECT_EQ(ReadBytes(ini.Path()), QByteArray("[B]\r\nb=1\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), QByteArray("[B]\r\nb=1\r\n"));
     EXPECT_FALSE(ini.SectionExists("A"));
 }
 
@@ -301,7 +291,7 @@ TEST_F(IniFileTest, UnstorableNamesAndValuesAreRefusedAndLeaveTheFileAlone)
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.section << "/" << c.key;
-    EXPECT_EQ(ReadBytes(ini.Path()), FixtureBytes());
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), FixtureBytes());
 }
 
 TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
@@ -314,7 +304,7 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
     EXPECT_FALSE(ini.WriteInteger("Main", "RequPeriod", 1));
     ASSERT_TRUE(
         QFile::setPermissions(ini.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(ReadBytes(ini.Path()), FixtureBytes());
+    EXPECT_EQ(testsupport::ReadFileBytes(ini.Path()), FixtureBytes());
 }
 
 // A settings file of exactly `size` bytes: [General] key=value at its start, then
@@ -341,7 +331,7 @@ TEST_F(IniFileTest, AFileOverOneMegabyteIsRefusedAndKept)
         const QString path = PathOf("big.ini");
         const QByteArray bytes = SizedSettings(c.size);
         ASSERT_EQ(bytes.size(), c.size);
-        WriteBytes(path, bytes);
+        testsupport::WriteFileBytes(path, bytes);
         IniFile ini(path);
         EXPECT_EQ(ini.ReadInteger("General", "key", 0), c.read ? 5 : 0);
         EXPECT_EQ(ini.ReadInteger("Last", "last", 0), c.read ? 1 : 0);
@@ -350,7 +340,7 @@ TEST_F(IniFileTest, AFileOverOneMegabyteIsRefusedAndKept)
         if (!c.read) {
             EXPECT_TRUE(ini.OversizeText().contains(path));
             EXPECT_TRUE(ini.OversizeText().contains(QString::number(c.size)));
-            EXPECT_EQ(ReadBytes(path), bytes);
+            EXPECT_EQ(testsupport::ReadFileBytes(path), bytes);
         }
     }
     EXPECT_TRUE(IniFile(PathOf("none.ini")).OversizeText().isEmpty());
@@ -366,7 +356,7 @@ TEST_F(IniFileTest, ManyReadsOfALargeFileAnswerEveryKey)
             text += "K" + QByteArray::number(k) + "=" + QByteArray::number(s * 1000 + k) + "\r\n";
     }
     text += "[s3]\r\nK1=duplicate section\r\n[S3]\r\nk7=duplicate key\r\n";
-    WriteBytes(PathOf("many.ini"), text);
+    testsupport::WriteFileBytes(PathOf("many.ini"), text);
     const IniFile ini(PathOf("many.ini"));
     for (int s = 0; s < 40; ++s) {
         for (int k = 0; k < 300; k += 7)

@@ -6,6 +6,7 @@
 #include "platform/DbfTable.h"
 #include "platform/IniFile.h"
 #include "platform/RegularFile.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,7 @@ protected:
 TEST_F(RegularFileTest, OnlyAPlainFileOpens)
 {
     const QString plain = dir_.filePath("plain.dat");
-    {
-        QFile f(plain);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("abc");
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(plain, "abc"));
     const QString pipe = PipeAt("pipe.dat");
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.dat"));
     struct Case

@@ -4,6 +4,7 @@
 #include "platform/DbfTable.h"
 
 #include "PrintQString.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,12 +13,6 @@
 using namespace utils;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void SetByte(const QString& path, int at, char value)
 {
@@ -62,16 +57,16 @@ TEST(DbfIndexTest, ExistingMdxIsLeftAloneAndReported)
     ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
     mdx.write("editor's index");
     mdx.close();
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = testsupport::ReadFileBytes(path);
 
     EXPECT_TRUE(CheckProductionIndex(path));
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
 
     TableIndexes indexes{path, {}, {}};
     EnsureIndex(indexes, QStringLiteral("ID"), QStringLiteral("ID"), 0);
     RepairIndexes(indexes);
-    EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(ReadAll(mdx.fileName()), "editor's index");
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(mdx.fileName()), "editor's index");
 }
 
 TEST(DbfIndexTest, MissingMdxClearsTheHeaderFlagOnly)
@@ -79,11 +74,11 @@ TEST(DbfIndexTest, MissingMdxClearsTheHeaderFlagOnly)
     QTemporaryDir dir;
     const QString path = MakeSilages(dir);
     SetByte(path, 28, 0x01);
-    QByteArray expected = ReadAll(path);
+    QByteArray expected = testsupport::ReadFileBytes(path);
     expected[28] = 0;
 
     EXPECT_FALSE(CheckProductionIndex(path));
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), expected);
     EXPECT_FALSE(platform::DbfTable::Open(path).productionIndexFlag());
 
     EXPECT_FALSE(CheckProductionIndex(dir.filePath(QStringLiteral("none.dbf"))));

@@ -3,6 +3,8 @@
 #include "platform/DbfTable.h"
 
 #include "PrintQString.h"
+#include "support/Dbfread.h"
+#include "support/FileBytes.h"
 
 #include <QDate>
 #include <QDir>
@@ -10,26 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace utils;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 int U16(const QByteArray& d, int at)
 {
@@ -50,14 +38,7 @@ print(json.dumps({
   'date': [h.year, h.month, h.day],
   'fields': [[f.name, f.type, f.address, f.length, f.decimal_count] for f in t.fields]}))
 )";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "dbfread failed: " << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return testsupport::RunDbfread(script, path).object();
 }
 
 } // namespace
@@ -107,7 +88,7 @@ TEST(DbfWriterTest, IndependentReaderSeesTheLayout)
     const QString path = CreateDBFFile(dir.filePath(QStringLiteral("QRBuild3")), fields);
     EXPECT_EQ(path, dir.filePath(QStringLiteral("QRBuild3.dbf")));
 
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = testsupport::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 32 + 6 * 32 + 1) << "no records and no end-of-file byte";
     EXPECT_EQ(quint8(bytes.back()), 0x0D);
     const QDate today = QDate::currentDate();
@@ -143,7 +124,8 @@ TEST(DbfWriterTest, ThreeCharacterFieldsGiveTheDocumentedSizes)
     AddDBFField(fields, QStringLiteral("NO_L"), 'C', 6, 0);
     AddDBFField(fields, QStringLiteral("CULTURE_L"), 'C', 15, 0);
     AddDBFField(fields, QStringLiteral("LEVEL1_L"), 'C', 3, 0);
-    const QByteArray bytes = ReadAll(CreateDBFFile(dir.filePath(QStringLiteral("t.dbf")), fields));
+    const QByteArray bytes =
+        testsupport::ReadFileBytes(CreateDBFFile(dir.filePath(QStringLiteral("t.dbf")), fields));
     ASSERT_GE(bytes.size(), 32);
     EXPECT_EQ(U16(bytes, 8), 129);
     EXPECT_EQ(U16(bytes, 10), 25);
@@ -172,17 +154,17 @@ TEST(DbfWriterTest, OldTableIsKeptAsBak)
     DbfFieldList first;
     AddDBFField(first, QStringLiteral("OLD"), 'C', 4, 0);
     CreateDBFFile(path, first);
-    QByteArray old = ReadAll(path);
+    QByteArray old = testsupport::ReadFileBytes(path);
     old[28] = 0x01;
-    WriteAll(path, old);
-    WriteAll(bak, "an older copy");
+    testsupport::WriteFileBytes(path, old);
+    testsupport::WriteFileBytes(bak, "an older copy");
 
     DbfFieldList second;
     AddDBFField(second, QStringLiteral("NEW"), 'N', 5, 2);
     CreateDBFFile(path, second);
 
-    EXPECT_EQ(ReadAll(bak), old);
-    const QByteArray now = ReadAll(path);
+    EXPECT_EQ(testsupport::ReadFileBytes(bak), old);
+    const QByteArray now = testsupport::ReadFileBytes(path);
     EXPECT_EQ(quint8(now[28]), 0);
     EXPECT_EQ(platform::DbfTable::Open(path).fields()[0].name, QStringLiteral("NEW"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary left";
@@ -219,16 +201,18 @@ TEST(DbfWriterTest, BadLayoutsAreRefusedAndNothingIsWritten)
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.dbf"));
-    WriteAll(path, "the old table");
-    WriteAll(dir.filePath(QStringLiteral("keep.bak")), "the old backup");
+    testsupport::WriteFileBytes(path, "the old table");
+    testsupport::WriteFileBytes(dir.filePath(QStringLiteral("keep.bak")), "the old backup");
     for (const Case& c : cases) {
         DbfFieldList fields;
         for (const Field& f : c.fields)
             AddDBFField(fields, QString::fromUtf8(f.name), f.type, uint8_t(f.length),
                         uint8_t(f.decimals));
         EXPECT_THROW(CreateDBFFile(path, fields), platform::DbfError) << c.what;
-        EXPECT_EQ(ReadAll(path), "the old table") << c.what;
-        EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("keep.bak"))), "the old backup") << c.what;
+        EXPECT_EQ(testsupport::ReadFileBytes(path), "the old table") << c.what;
+        EXPECT_EQ(testsupport::ReadFileBytes(dir.filePath(QStringLiteral("keep.bak"))),
+                  "the old backup")
+            << c.what;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary left";
 }

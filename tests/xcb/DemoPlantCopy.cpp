@@ -1,6 +1,7 @@
 #include "xcb/DemoPlantCopy.h"
 
 #include "platform/WindowPresence.h"
+#include "support/PrivateRuntimeFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,7 @@ bool DemoPlantCopy::Make()
         return false;
     }
     const QString runtime = RuntimeFolder();
-    if (!QDir().mkpath(runtime) ||
-        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    if (!testsupport::MakePrivateRuntimeFolder(runtime)) {
         error_ = QStringLiteral("no presence folder ") + runtime;
         return false;
     }

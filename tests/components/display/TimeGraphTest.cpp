@@ -3,8 +3,8 @@
 #include "platform/DateTime.h"
 #include "utils/ui/MsgDlg.h"
 
-#include "DialogCapture.h"
 #include "DisplayTestSupport.h"
+#include "support/DialogCapture.h"
 
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ TEST_F(TimeGraphTest, ArgumentSettingsLockedWhileSamplingAndBadOnesRefused)
     graph.SetTimeRange(60);
     graph.Start();
     {
-        displaytest::DialogCapture dialogs;
+        testsupport::DialogCapture dialogs;
         graph.SetStep(2);
         graph.SetTimeRange(120);
         ASSERT_EQ(dialogs.messages.size(), 2u);

@@ -1,8 +1,9 @@
 // The track-following image and its track files.
 
 #include "components/display/WanderImage.h"
-#include "DialogCapture.h"
 #include "components/display/TrackFile.h"
+#include "support/DialogCapture.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,17 +30,10 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(previous); }
 
-    void WriteBytes(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
     QTemporaryDir dir;
     QString previous;
     QWidget parent;
-    displaytest::DialogCapture dialogs;
+    testsupport::DialogCapture dialogs;
 };
 
 TEST_F(WanderImageTest, TrackFileIsEightBytesAPointLittleEndian)
@@ -54,7 +48,8 @@ TEST_F(WanderImageTest, TrackFileIsEightBytesAPointLittleEndian)
 
 TEST_F(WanderImageTest, PartialPointAtTheEndIsLeftOut)
 {
-    WriteBytes("b.trk", EncodeTrack({{1, 2}, {3, 4}}) + QByteArray("\x05\x00\x00", 3));
+    testsupport::WriteFileBytes("b.trk",
+                                EncodeTrack({{1, 2}, {3, 4}}) + QByteArray("\x05\x00\x00", 3));
     EXPECT_EQ(ReadTrackFile("b.trk"), QList<QPoint>({{1, 2}, {3, 4}}));
     QString error;
     EXPECT_FALSE(ReadTrackFile("missing.trk", &error).has_value());

@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "components/scada/DataBus.h"
 #include "platform/DateTime.h"
+#include "support/SensorInput.h"
 
 #include <QTimer>
 
@@ -23,16 +24,8 @@ protected:
     // Adds a sensor input on word `index` of the buffer.
     scada::TAnalogParameter* addSensor(int index, const QString& name = {})
     {
-        auto* p = new scada::TAnalogParameter;
-        p->SetBuffer(words.data(), qsizetype(sizeof words));
-        p->Offset = index * 2;
-        p->DataType = scada::dtInt16;
-        p->Scale = 1.0 / 256;
-        p->UseLimits = true;
-        p->LowLimit = -55;
-        p->HighLimit = 125;
+        scada::TAnalogParameter* p = testsupport::AddSensorInput(bus, words, index);
         p->Name = name;
-        bus.AddAnalogParameter(p);
         return p;
     }
 

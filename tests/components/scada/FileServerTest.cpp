@@ -2,6 +2,7 @@
 // and the file server's DCOM choice, which this system cannot serve.
 #include "components/scada/FileServer.h"
 #include "components/scada/DatabaseError.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,11 +60,7 @@ TEST(FileServer, LocalFilesWithoutServer)
     const QString path = dir.filePath(QStringLiteral("report.dat"));
     EXPECT_EQ(ErrorOf([&] { RBFileOpen(path, 0x42, nullptr); }),
               QStringLiteral("Ошибка окрытия файла базы отчёта \"%1\"!").arg(path));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("0123456789");
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(path, "0123456789"));
     const int handle = RBFileOpen(path, 0x42, nullptr);
     EXPECT_EQ(RBFileSeek(handle, -3, 2, nullptr), 7);
     EXPECT_EQ(RBFileWrite(handle, "ABCDE", 5, nullptr), 5);

@@ -94,7 +94,7 @@ TEST_F(RBFormatTest, CapacityZeroIsOnlyHeaderAndDescriptors)
 TEST_F(RBFormatTest, DecliningTheReplacementLeavesTheFile)
 {
     const QString file = path(QStringLiteral("keep.rbf"));
-    writeBytes(file, "precious");
+    testsupport::WriteFileBytes(file, "precious");
     answerYes = false;
     TRBTable t;
     t.SetFileName(file);

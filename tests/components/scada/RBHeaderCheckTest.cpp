@@ -54,7 +54,7 @@ TEST_F(RBHeaderCheckTest, DamagedHeadersAreNotReportBases)
     for (const auto& c : cases) {
         QByteArray bad = good;
         c.damage(bad);
-        writeBytes(file, bad);
+        testsupport::WriteFileBytes(file, bad);
         TRBTable t;
         t.SetFileName(file);
         EXPECT_EQ(errorText([&] { t.Open(); }),
@@ -69,7 +69,7 @@ TEST_F(RBHeaderCheckTest, DamagedHeadersAreNotReportBases)
     QByteArray empty = good;
     put32(empty, 24, 0);
     put32(empty, 44, 12345);
-    writeBytes(file, empty);
+    testsupport::WriteFileBytes(file, empty);
     TRBTable t;
     t.SetFileName(file);
     EXPECT_EQ(errorText([&] { t.Open(); }), QString());
@@ -90,7 +90,7 @@ TEST_F(RBHeaderCheckTest, RecordsAboveOneMegabyteAreRefusedBeforeAnyBufferIsMade
     };
     const QString file = path(QStringLiteral("long.rbf"));
     for (const auto& c : cases) {
-        writeBytes(file, testsupport::LongFieldsRBFile(c.fields, c.capacity));
+        testsupport::WriteFileBytes(file, testsupport::LongFieldsRBFile(c.fields, c.capacity));
         TRBTable t;
         t.SetFileName(file);
         EXPECT_EQ(errorText([&] { t.Open(); }),
@@ -118,7 +118,7 @@ TEST_F(RBHeaderCheckTest, HeaderDamagedWhileOpenIsRefusedAtTheNextRead)
     appendTwoField(t, 1, 1);
     QByteArray bytes = bytesOf(path(QStringLiteral("live.rbf")));
     put32(bytes, 24, 9);
-    writeBytes(path(QStringLiteral("live.rbf")), bytes);
+    testsupport::WriteFileBytes(path(QStringLiteral("live.rbf")), bytes);
     EXPECT_EQ(errorText([&] { t.Last(); }),
               QStringLiteral("Файл \"") + path(QStringLiteral("live.rbf")) +
                   QStringLiteral("\" не является файлом базы отчёта"));

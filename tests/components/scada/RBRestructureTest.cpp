@@ -98,7 +98,7 @@ TEST_F(RBRestructureTest, DamagedBaseIsLeftInPlace)
     createTwoFieldBase(t, QStringLiteral("dmg"), 2);
     QByteArray bytes = bytesOf(file);
     bytes[20] = 9; // capacity beyond the file
-    writeBytes(file, bytes);
+    testsupport::WriteFileBytes(file, bytes);
     EXPECT_EQ(errorText([&] { t.Restructure(); }),
               QStringLiteral("Файл \"") + file +
                   QStringLiteral("\" не является файлом базы отчёта"));

@@ -323,7 +323,7 @@ TEST_F(RBTableTest, CancelOfAnAppendRestoresTheCountAtOnce)
 TEST_F(RBTableTest, ShortReadIsAnError)
 {
     const QString file = path(QStringLiteral("short.bin"));
-    writeBytes(file, QByteArray(40, 'x')); // room for one descriptor and a bit
+    testsupport::WriteFileBytes(file, QByteArray(40, 'x')); // room for one descriptor and a bit
     const int handle = RBFileOpen(file, kRBOpenReadWriteShared, nullptr);
     TRBFieldDefs defs;
     EXPECT_EQ(errorText([&] { defs.LoadFromFile(handle, 2); }),

@@ -6,6 +6,7 @@
 #include "components/scada/RBDialogs.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,17 +35,11 @@ protected:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // The bytes of a file the test expects to be there.
     static QByteArray bytesOf(const QString& file)
     {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-    static void writeBytes(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        return testsupport::ReadFileBytes(file);
     }
 
     // A table over "name" with fields: "Value" double, "Count" integer.

@@ -2,6 +2,7 @@
 
 #include "components/scada/Report.h"
 #include "platform/DbfTestSupport.h"
+#include "support/FileBytes.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -29,7 +30,7 @@ protected:
                           double(h)});
         // An index file of the table's own program stays as it is.
         mdx = dir.filePath("REPORT.MDX");
-        dbftest::writeBytes(mdx, QByteArray("index bytes of another program"));
+        testsupport::WriteFileBytes(mdx, QByteArray("index bytes of another program"));
         report.TableName = path;
         report.IndexFieldNames = QStringLiteral("DATE;TIME");
     }
@@ -67,7 +68,7 @@ TEST_F(ReportTest, LowerCapacityDeletesTheOldestRowsInOrder)
         expected.append(h);
     EXPECT_EQ(Hours(), expected);
     EXPECT_EQ(dbftest::readWithDbfread(path).value(u"deleted").toInt(), 20);
-    EXPECT_EQ(dbftest::readBytes(mdx), QByteArray("index bytes of another program"));
+    EXPECT_EQ(testsupport::ReadFileBytes(mdx), QByteArray("index bytes of another program"));
 
     report.SetCapacity(150); // only stored
     EXPECT_EQ(report.Capacity(), 150);

@@ -5,6 +5,7 @@
 #include "link/engine/ZukDataFile.h"
 #include "link/support/FakeControllers.h"
 #include "platform/DateTime.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,9 +96,8 @@ protected:
     }
     QByteArray FileBytes()
     {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
+        EXPECT_TRUE(QFile::exists(path));
+        return testsupport::ReadFileBytes(path);
     }
 
     QTemporaryDir dir;

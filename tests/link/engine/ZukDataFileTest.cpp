@@ -1,4 +1,5 @@
 #include "link/engine/ZukDataFile.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,23 +7,12 @@
 
 using namespace zuk;
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-} // namespace
-
 TEST(ZukDataFile, NewFileHoldsNoDataEverywhere)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("zuk_data.dat");
     ASSERT_TRUE(CreateDataFile(path));
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = testsupport::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 79360);
 
     DataFileImage image;
@@ -89,7 +79,7 @@ TEST(ZukDataFile, NumbersWithoutASlotTouchNothing)
     QTemporaryDir dir;
     const QString path = dir.filePath("zuk_data.dat");
     ASSERT_TRUE(CreateDataFile(path));
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = testsupport::ReadFileBytes(path);
 
     DataFileWriter w;
     ASSERT_TRUE(w.open(path));
@@ -102,7 +92,7 @@ TEST(ZukDataFile, NumbersWithoutASlotTouchNothing)
     EXPECT_TRUE(w.writeRecord(1023, r));
     w.close();
 
-    const QByteArray after = ReadAll(path);
+    const QByteArray after = testsupport::ReadFileBytes(path);
     ASSERT_EQ(after.size(), 79360);
     EXPECT_EQ(after.left(SlotOffset(1023)), before.left(SlotOffset(1023)));
     EXPECT_EQ(uint8_t(after[SlotOffset(1023)]), 1);
@@ -112,16 +102,12 @@ TEST(ZukDataFile, AFileOfTheWrongSizeIsRecreatedWhenOpened)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("zuk_data.dat");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("garbage");
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(path, "garbage"));
     DataFileWriter w;
     ASSERT_TRUE(w.open(path));
     TSBDataRecord r;
     ASSERT_TRUE(w.readRecord(10, r));
     EXPECT_EQ(r, TSBDataRecord::Initial());
     w.close();
-    EXPECT_EQ(ReadAll(path), InitialDataFileImage());
+    EXPECT_EQ(testsupport::ReadFileBytes(path), InitialDataFileImage());
 }

@@ -3,6 +3,7 @@
 
 #include "link/engine/ZukMapFile.h"
 
+#include "support/FileBytes.h"
 #include "support/NamedPipe.h"
 
 #include <QDir>
@@ -46,19 +47,6 @@ void ExpectSameImage(const ZukMapImage& x, const ZukMapImage& y)
         ASSERT_EQ(p.grads, q.grads) << a;
         ASSERT_EQ(p.rc, q.rc) << a;
     }
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 class ZukMapFileTest : public ::testing::Test
@@ -121,7 +109,7 @@ TEST_F(ZukMapFileTest, TheOlderFormIsUpgradedWithRc174_3)
     for (int a = 0; a < kMapRecords; ++a)
         old += full.mid(a * 242, 146);
     ASSERT_EQ(old.size(), 36062);
-    WriteAll(Path(), old);
+    testsupport::WriteFileBytes(Path(), old);
 
     ZukMapImage image;
     ASSERT_EQ(LoadZUKMap(image, Path()), MapLoadResult::Loaded);
@@ -144,7 +132,7 @@ TEST_F(ZukMapFileTest, OtherLengthsOverlayTheImage)
 {
     // A file cut inside record 2 changes record 1 and the fields of record 2 it covers.
     const ZukMapImage sample = SampleImage();
-    WriteAll(Path(), MapImageToBytes(sample).left(242 + 10));
+    testsupport::WriteFileBytes(Path(), MapImageToBytes(sample).left(242 + 10));
     ZukMapImage image;
     image.record(2)->numbers.fill(55);
     image.record(3)->flag = 9;
@@ -190,7 +178,7 @@ TEST_F(ZukMapFileTest, OnlyAnExplicitSaveCreatesTheFile)
 
     const MapSaveResult explicitSave = SaveZUKMap(image, Path(), true);
     EXPECT_TRUE(explicitSave.written);
-    EXPECT_EQ(ReadAll(Path()), MapImageToBytes(image));
+    EXPECT_EQ(testsupport::ReadFileBytes(Path()), MapImageToBytes(image));
 }
 
 TEST_F(ZukMapFileTest, AFailedWriteIsReportedAndKeepsTheOldFile)

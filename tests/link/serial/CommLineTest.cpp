@@ -2,6 +2,7 @@
 #include "link/serial/CommLine.h"
 #include "link/serial/CommLog.h"
 #include "platform/IniFile.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,10 +129,7 @@ protected:
     void TearDown() override { SetCommsLogFile(QString()); }
     QStringList Lines()
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(testsupport::ReadFileBytes(path)).split('\n', Qt::SkipEmptyParts);
     }
     QTemporaryDir dir;
     QString path = dir.filePath("comm.log");

@@ -6,6 +6,7 @@
 #include "link/engine/LinkView.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukTransport.h"
+#include "peers/ControllerBus.h"
 
 #include <QByteArray>
 #include <QList>
@@ -84,16 +85,13 @@ void WireLineCycle(zuk::PollCycle& cycle, zuk::LinkContext& ctx, RecordingView& 
                    platform::ManualClock& clock, zuk::ZukTransport& line,
                    const QString& dataFilePath, int waitTimeoutMs);
 
-// Frames a controller would send, each ending in its CRC.
-QByteArray WithCrc(QByteArray frame);
-QByteArray ReadAnswer(uint8_t address, const std::vector<uint16_t>& registers);
-QByteArray WriteEcho(const QByteArray& request);
-QByteArray SlaveIdAnswer(uint8_t address, uint8_t slaveId, uint8_t runIndicator);
-QByteArray OldAnswer(uint8_t address, uint8_t command, const std::vector<uint8_t>& data,
-                     uint8_t status);
-
-// Register number and count of a function-3 request.
-int RequestRegister(const QByteArray& request);
-int RequestCount(const QByteArray& request);
+// Frames a controller would send (peers/ControllerBus.h).
+using peers::OldAnswer;
+using peers::ReadAnswer;
+using peers::RequestCount;
+using peers::RequestRegister;
+using peers::SlaveIdAnswer;
+using peers::WithCrc;
+using peers::WriteEcho;
 
 } // namespace zuktest

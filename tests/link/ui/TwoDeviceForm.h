@@ -3,6 +3,7 @@
 // controllers, at bus addresses 3 and 9.
 
 #include "link/ui/ZUKInterfaceForm.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,10 +14,8 @@ namespace linktest {
 
 inline std::unique_ptr<zuk::TZUKInterfaceForm> MakeTwoDeviceForm(const QTemporaryDir& dir)
 {
-    QFile ini(dir.filePath("Norvell.ini"));
-    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Devices]\r\nCount=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n");
-    ini.close();
+    testsupport::WriteFileBytes(dir.filePath("Norvell.ini"),
+                                "[Devices]\r\nCount=2\r\nNo=3;9\r\nBaseTSBNo=1;13\r\n");
     auto form = std::make_unique<zuk::TZUKInterfaceForm>(dir.path());
     form->FormCreate();
     return form;

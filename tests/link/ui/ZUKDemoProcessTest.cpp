@@ -6,6 +6,8 @@
 #include "platform/WindowPresence.h"
 
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/ProgramProcesses.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,10 +36,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         runtime_ = dir_.filePath("runtime");
         work_ = dir_.filePath("plant");
-        ASSERT_TRUE(QDir().mkpath(runtime_));
-        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ASSERT_TRUE(QDir().mkpath(work_));
-        platform::WindowPresence::SetRuntimeFolder(runtime_);
+        ASSERT_TRUE(testsupport::UsePrivateRuntimeFolder(runtime_));
     }
 
     void TearDown() override
@@ -48,9 +48,7 @@ protected:
 
     void WriteSettings(const QByteArray& text)
     {
-        QFile f(QDir(work_).filePath("Norvell.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        testsupport::WriteFileBytes(QDir(work_).filePath("Norvell.ini"), text);
     }
 
     // Suspensions 1..24 (the simulator's two devices, 12 channels each) with 6 levels.

@@ -20,6 +20,7 @@
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
@@ -57,10 +58,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        const QString runtime = dir_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::WindowPresence::SetRuntimeFolder(runtime);
+        ASSERT_TRUE(testsupport::UsePrivateRuntimeFolder(dir_.filePath("runtime")));
         platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
         // Dialogs: the password dialog gets the password, every other one its default.
         utils::SetModalDialogHook([this](QDialog& dialog) {

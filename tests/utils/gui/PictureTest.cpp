@@ -1,6 +1,7 @@
 #include "utils/gui/Picture.h"
 #include "utils/gui/JpegDecoder.h"
 
+#include "support/FileBytes.h"
 #include "support/NamedPipe.h"
 #include "utils/PrintQString.h"
 
@@ -59,13 +60,6 @@ bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
            std::abs(a.blue() - b.blue()) <= 12;
-}
-
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 // The same picture with the frame header (SOF0 or SOF2) naming another size.
@@ -157,7 +151,7 @@ TEST(JpegDecoderTest, DamagedDataGivesAnErrorNotAPicture)
 TEST(PictureTest, LoadsJpegAndBitmapFilesByExtension)
 {
     QTemporaryDir dir;
-    WriteFile(dir.filePath(QStringLiteral("logo.JPG")), MakeJpeg(8, 8));
+    testsupport::WriteFileBytes(dir.filePath(QStringLiteral("logo.JPG")), MakeJpeg(8, 8));
     QImage bitmap(6, 4, QImage::Format_RGB32);
     bitmap.fill(QColor(0, 200, 0));
     ASSERT_TRUE(bitmap.save(dir.filePath(QStringLiteral("logo.bmp")), "BMP"));
@@ -168,7 +162,8 @@ TEST(PictureTest, LoadsJpegAndBitmapFilesByExtension)
     EXPECT_EQ(LoadPicture(dir.filePath(QStringLiteral("logo.bmp"))).pixelColor(1, 1),
               QColor(0, 200, 0));
 
-    WriteFile(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF garbage", 12));
+    testsupport::WriteFileBytes(dir.filePath(QStringLiteral("broken.jpg")),
+                                QByteArray("\xFF\xD8\xFF garbage", 12));
     EXPECT_TRUE(LoadPicture(dir.filePath(QStringLiteral("broken.jpg")), &error).isNull());
     EXPECT_TRUE(error.contains(QStringLiteral("broken.jpg"))) << error.toStdString();
     EXPECT_TRUE(LoadPicture(dir.filePath(QStringLiteral("missing.jpg")), &error).isNull());
@@ -197,7 +192,7 @@ TEST(PictureTest, DrawImageFileDrawsOnlyLowerCaseBmpAndIco)
     bitmap.fill(QColor(0, 0, 200));
     for (const char* name : {"logo.bmp", "LOGO2.BMP"})
         ASSERT_TRUE(bitmap.save(dir.filePath(QString::fromLatin1(name)), "BMP"));
-    WriteFile(dir.filePath(QStringLiteral("logo.jpg")), MakeJpeg(8, 8));
+    testsupport::WriteFileBytes(dir.filePath(QStringLiteral("logo.jpg")), MakeJpeg(8, 8));
     const bool icoWritable = QImageWriter::supportedImageFormats().contains("ico");
     if (icoWritable) {
         ASSERT_TRUE(bitmap.save(dir.filePath(QStringLiteral("logo.ico")), "ICO"));

@@ -1,6 +1,7 @@
 // The colour legend: lookup, its files and the editor's boundary rule.
 
 #include "workstation/model/ColorLegend.h"
+#include "support/FileBytes.h"
 #include "utils/DialogTestSupport.h"
 
 #include <QDir>
@@ -12,19 +13,6 @@
 using namespace ws;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The default bounds with colour 0x100 + band number, so each band is recognisable.
 TColorLegend NumberedLegend()
@@ -96,7 +84,7 @@ TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndMakesThe
 {
     TColorLegend installed = NumberedLegend();
     installed.Bands[3].Color = 0xABCDEF;
-    WriteAll(def(), EncodeColorLegend(installed));
+    testsupport::WriteFileBytes(def(), EncodeColorLegend(installed));
 
     TColorLegend legend;
     EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
@@ -105,8 +93,9 @@ TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndMakesThe
     EXPECT_EQ(legend, expected);
     EXPECT_EQ(legend.Bands[0], (TColorBand{-10, -5, 0x100}));
     EXPECT_EQ(legend.Bands[15], (TColorBand{65, 80, 0x10F}));
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected)) << "made at the first start";
-    EXPECT_EQ(ReadAll(def()), EncodeColorLegend(installed));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(expected))
+        << "made at the first start";
+    EXPECT_EQ(testsupport::ReadFileBytes(def()), EncodeColorLegend(installed));
     EXPECT_TRUE(messages.texts.isEmpty());
 
     // The next start reads the file and lowers band 0 to -30 in memory only.
@@ -114,7 +103,7 @@ TEST_F(LegendFiles, FirstStartBuildsDefaultBoundsWithInstalledColoursAndMakesThe
     ASSERT_TRUE(LoadColorLegend(next, dat(), def()));
     EXPECT_EQ(next.Bands[0].Lower, -30);
     EXPECT_EQ(next.Bands[0].Upper, -5);
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(expected));
 }
 
 TEST_F(LegendFiles, MissingInstallationLegendKeepsColoursSilently)
@@ -123,7 +112,7 @@ TEST_F(LegendFiles, MissingInstallationLegendKeepsColoursSilently)
     legend.Bands[2].Color = 0x123456;
     EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
     EXPECT_EQ(legend.Bands[2], (TColorBand{0, 5, 0x123456}));
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(legend));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(legend));
     EXPECT_FALSE(QFile::exists(def()));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -134,7 +123,7 @@ TEST_F(LegendFiles, DefaultButtonWithoutInstallationFileMakesIt)
     legend.Bands[0].Lower = -30;
     EXPECT_FALSE(LoadColorLegend(legend, def(), def()));
     EXPECT_EQ(legend, NumberedLegend()); // default bounds, colours kept
-    EXPECT_EQ(ReadAll(def()), EncodeColorLegend(legend));
+    EXPECT_EQ(testsupport::ReadFileBytes(def()), EncodeColorLegend(legend));
     EXPECT_FALSE(QFile::exists(dat()));
 }
 
@@ -159,7 +148,7 @@ TEST_F(LegendFiles, AShortLongOrImplausibleLegendIsReadAsItStandsAndKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(dat(), c.bytes);
+        testsupport::WriteFileBytes(dat(), c.bytes);
         messages.texts.clear();
         TColorLegend legend = InstallationColorLegend();
         EXPECT_TRUE(LoadColorLegend(legend, dat(), def()));
@@ -167,14 +156,15 @@ TEST_F(LegendFiles, AShortLongOrImplausibleLegendIsReadAsItStandsAndKept)
         expected.Bands[0].Lower = -30;
         EXPECT_EQ(legend, expected);
         EXPECT_TRUE(messages.texts.isEmpty());
-        EXPECT_EQ(ReadAll(dat()), c.bytes) << "the user's file is never replaced by a load";
+        EXPECT_EQ(testsupport::ReadFileBytes(dat()), c.bytes)
+            << "the user's file is never replaced by a load";
         EXPECT_FALSE(QFile::exists(def()));
     }
 }
 
 TEST_F(LegendFiles, AnUnreadableLegendGivesTheDefaultAndIsLeftAlone)
 {
-    WriteAll(def(), EncodeColorLegend(NumberedLegend()));
+    testsupport::WriteFileBytes(def(), EncodeColorLegend(NumberedLegend()));
     ASSERT_TRUE(QDir(dir.path()).mkdir("ColorLegend.dat"));
     TColorLegend legend;
     EXPECT_FALSE(LoadColorLegend(legend, dat(), def()));
@@ -187,13 +177,13 @@ TEST_F(LegendFiles, AnUnreadableLegendGivesTheDefaultAndIsLeftAlone)
 TEST_F(LegendFiles, SaveWritesTheWholeLegendMakingTheFileWhenMissing)
 {
     ASSERT_TRUE(SaveColorLegend(NumberedLegend(), dat()));
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(NumberedLegend()));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(NumberedLegend()));
 
-    WriteAll(dat(), QByteArray(200, '\x7f'));
+    testsupport::WriteFileBytes(dat(), QByteArray(200, '\x7f'));
     TColorLegend legend = NumberedLegend();
     legend.Bands[0].Lower = -30;
     ASSERT_TRUE(SaveColorLegend(legend, dat()));
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(legend));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(legend));
 
     TColorLegend back;
     ASSERT_TRUE(LoadColorLegend(back, dat(), def()));

@@ -3,6 +3,8 @@
 // pictures the programs can load.
 
 #include "platform/IniFile.h"
+#include "support/Dbfread.h"
+#include "support/FileBytes.h"
 #include "utils/gui/Picture.h"
 #include "utils/ui/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
@@ -49,17 +51,12 @@ protected:
     // The table's field names and rows as python3-dbfread reads them.
     static QJsonObject ReadWithDbfread(const QString& table)
     {
-        const QString script = QStringLiteral(
+        const char* script =
             "import json, sys, dbfread\n"
             "t = dbfread.DBF(sys.argv[1], encoding='cp1251', char_decode_errors='strict')\n"
             "rows = [dict(r) for r in t]\n"
-            "print(json.dumps({'fields': t.field_names, 'rows': rows}, default=str))\n");
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"), script, Path(table)});
-        EXPECT_TRUE(python.waitForFinished(30000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+            "print(json.dumps({'fields': t.field_names, 'rows': rows}, default=str))\n";
+        return testsupport::RunDbfread(script, Path(table)).object();
     }
 
     // Every suspension number the simulator reports for the configured devices.
@@ -220,9 +217,7 @@ TEST_F(DemoPlantTest, ReportGroupsNameObjectsOfThePlant)
 
 TEST_F(DemoPlantTest, DeviceMapNamesTheSameSuspensionsPerChannel)
 {
-    QFile file(Path(QStringLiteral("ZUK-Map.dat")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray map = file.readAll();
+    const QByteArray map = testsupport::ReadFileBytes(Path(QStringLiteral("ZUK-Map.dat")));
     ASSERT_EQ(map.size(), 59774);
     for (int a = 1; a <= 247; ++a) {
         const char* rec = map.constData() + (a - 1) * 242;

@@ -5,6 +5,7 @@
 #include "support/NamedPipe.h"
 #include "workstation/support/PlantFixtures.h"
 
+#include "support/FileBytes.h"
 #include "workstation/model/CultureList.h"
 #include "workstation/model/ObjectEdits.h"
 #include "workstation/model/PlantObject.h"
@@ -176,7 +177,7 @@ TEST_F(ObjectEditsTest, CopiedSetpointsGoToEveryObjectOfTheBuilding)
 
 TEST_F(ObjectEditsTest, BadInputChangesNothing)
 {
-    const QByteArray before = ReadBytes(path_);
+    const QByteArray before = testsupport::ReadFileBytes(path_);
     PlantObject& silo = *model_.SilageSlots[1];
     EXPECT_FALSE(ApplySetpoints(silo, {40, 30, 0.25, 0.0}, path_).Ok());
     ObjectProperties p = PropertiesOf(silo);
@@ -184,7 +185,7 @@ TEST_F(ObjectEditsTest, BadInputChangesNothing)
     EXPECT_FALSE(ApplyProperties(silo, p, path_).Ok());
     EXPECT_EQ(silo.TMAX, 35);
     EXPECT_TRUE(silo.Culture.isEmpty());
-    EXPECT_EQ(ReadBytes(path_), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
 }
 
 TEST_F(ObjectEditsTest, StoredValuesBeyondTheListsAreSavedUnchanged)
@@ -223,11 +224,11 @@ TEST_F(ObjectEditsTest, AMissingRowLeavesTableAndModelAsTheyWere)
     rows.push_back(silo);
     ASSERT_TRUE(QDir().mkpath(dir_.filePath("other")));
     const QString path = WriteSilages(dir_.filePath("other"), rows);
-    const QByteArray before = ReadBytes(path);
+    const QByteArray before = testsupport::ReadFileBytes(path);
     PlantObject& target = *model_.SilageSlots[1];
     const EditResult r = ApplySetpoints(target, {0, 20, 0.25, 0.0}, path);
     EXPECT_FALSE(r.Ok());
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
     for (int id : {0, 1, 2})
         EXPECT_EQ(model_.SilageSlots[id]->TMAX, 35) << id;
 }
@@ -235,7 +236,7 @@ TEST_F(ObjectEditsTest, AMissingRowLeavesTableAndModelAsTheyWere)
 TEST_F(ObjectEditsTest, AFailedWriteIsReportedAndUndone)
 {
     // A label longer than the table's field: the write fails, nothing is half-written.
-    const QByteArray before = ReadBytes(path_);
+    const QByteArray before = testsupport::ReadFileBytes(path_);
     ObjectProperties p = PropertiesOf(*model_.SilageSlots[1]);
     p.Culture = QStringLiteral("Рожь");
     p.LabelText = QStringLiteral("Метка длиннее двадцати символов поля");
@@ -244,7 +245,7 @@ TEST_F(ObjectEditsTest, AFailedWriteIsReportedAndUndone)
     EXPECT_TRUE(model_.SilageSlots[1]->Culture.isEmpty());
     EXPECT_TRUE(model_.SilageSlots[0]->Culture.isEmpty()); // the group too
     EXPECT_TRUE(model_.SilageSlots[1]->LabelText.isEmpty());
-    EXPECT_EQ(ReadBytes(path_), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 1) << "no copy left behind";
 }
 

@@ -1,4 +1,5 @@
 #include "workstation/model/PlantObject.h"
+#include "support/SensorInput.h"
 
 #include <QString>
 #include <cmath>
@@ -53,18 +54,7 @@ public:
         return s;
     }
 
-    void AddInput(int i)
-    {
-        auto* p = new scada::TAnalogParameter;
-        p->SetBuffer(model.SensorRaw.data(), qsizetype(model.SensorRaw.size() * 2));
-        p->Offset = 2 * i;
-        p->DataType = scada::dtInt16;
-        p->Scale = 1.0 / 256;
-        p->LowLimit = -55.0;
-        p->HighLimit = 125.0;
-        p->UseLimits = true;
-        bus.AddAnalogParameter(p);
-    }
+    void AddInput(int i) { testsupport::AddSensorInput(bus, model.SensorRaw, i); }
 
     // Sets sensor values (None: no data) in input order.
     void Read(std::vector<double> values)

@@ -1,6 +1,7 @@
 #include "workstation/support/PlantFixtures.h"
 
 #include "platform/DbfTable.h"
+#include "support/FileBytes.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/PlantTables.h"
 
@@ -270,12 +271,12 @@ TEST(PlantTablesTest, EditsKeepTheIndexFlagAndTheIndexFile)
             ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
             mdx.write(QByteArray(1024, '\x5A'));
             mdx.close();
-            const char flag = ReadBytes(silages).at(28);
+            const char flag = testsupport::ReadFileBytes(silages).at(28);
             PlantModel model;
             LoadSilages(model, silages);
             edit.run(model, silages);
-            EXPECT_EQ(ReadBytes(silages).at(28), flag);
-            EXPECT_EQ(ReadBytes(index), QByteArray(1024, '\x5A'));
+            EXPECT_EQ(testsupport::ReadFileBytes(silages).at(28), flag);
+            EXPECT_EQ(testsupport::ReadFileBytes(index), QByteArray(1024, '\x5A'));
         }
     }
 }
@@ -287,20 +288,20 @@ TEST(PlantTablesTest, FailedWriteBackLeavesTheTableAsItWas)
     SetIndexFlag(silages);
     PlantModel model;
     LoadSilages(model, silages);
-    const QByteArray before = ReadBytes(silages);
+    const QByteArray before = testsupport::ReadFileBytes(silages);
 
     // The row was deleted by the editor in the meantime: an error message, nothing written.
     PlantObject& gone = *model.SilageSlots[1];
     gone.Slot = 7;
     EXPECT_FALSE(SaveSilage(gone, silages));
     gone.Slot = 1;
-    EXPECT_EQ(ReadBytes(silages), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(silages), before);
 
     // A limit that does not fit its field after earlier fields were written.
     model.SilageSlots[0]->SetCulture("Рожь");
     model.SilageSlots[0]->TMAX = 123456;
     EXPECT_THROW(SaveSilage(*model.SilageSlots[0], silages), platform::DbfError);
-    EXPECT_EQ(ReadBytes(silages), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(silages), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 

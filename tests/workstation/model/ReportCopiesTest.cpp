@@ -3,6 +3,7 @@
 #include "workstation/model/ReportCopies.h"
 #include "components/scada/RBFormat.h"
 #include "platform/DateTime.h"
+#include "support/FileBytes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,17 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace ws;
-
-namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 TEST(ReportCopyNames, BuiltFromTheSaveTime)
 {
@@ -71,11 +61,11 @@ TEST(CopyReportPair, BothFilesCopiedAndChecked)
 {
     QTemporaryDir dir;
     const QString tmax = dir.filePath("Tmax.rbf"), tlmax = dir.filePath("TLmax.rbf");
-    WriteFile(tmax, QByteArray(5000, 'a'));
-    WriteFile(tlmax, QByteArray(7000, 'b'));
+    testsupport::WriteFileBytes(tmax, QByteArray(5000, 'a'));
+    testsupport::WriteFileBytes(tlmax, QByteArray(7000, 'b'));
     QDir(dir.path()).mkdir("Reports");
     const ReportCopyPair pair = MakeReportCopyNames(dir.filePath("Reports"), 46000.25);
-    WriteFile(pair.TmaxPath(), "older"); // replaced
+    testsupport::WriteFileBytes(pair.TmaxPath(), "older"); // replaced
     EXPECT_EQ(CopyReportPair(tmax, tlmax, pair), QString());
     QFile a(pair.TmaxPath()), b(pair.TLmaxPath());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -87,7 +77,7 @@ TEST(CopyReportPair, AFailureNamesTheFileAndLeavesNoHalf)
 {
     QTemporaryDir dir;
     const QString tmax = dir.filePath("Tmax.rbf");
-    WriteFile(tmax, QByteArray(100, 'a'));
+    testsupport::WriteFileBytes(tmax, QByteArray(100, 'a'));
     QDir(dir.path()).mkdir("Reports");
     const ReportCopyPair pair = MakeReportCopyNames(dir.filePath("Reports"), 46000.25);
     const QString error = CopyReportPair(tmax, dir.filePath("missing.rbf"), pair);

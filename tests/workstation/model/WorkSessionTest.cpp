@@ -5,6 +5,7 @@
 #include "workstation/ui/IdentifyPanel.h"
 
 #include "components/display/SpinEdit.h"
+#include "support/FileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,19 +26,6 @@ using namespace ws;
 namespace {
 
 const double Day = platform::EncodeDate(2024, 3, 15);
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(SessionFile, WritesTheTwentyByteLittleEndianRecord)
 {
@@ -98,7 +86,7 @@ TEST(SessionFile, ShortLongOrGarbledFilesCountAsNone)
     const QString path = dir.filePath(SessionFileName);
     for (const Case& c : cases) {
         EXPECT_FALSE(DecodeSessionRecord(c.bytes).has_value()) << c.what;
-        WriteBytes(path, c.bytes);
+        testsupport::WriteFileBytes(path, c.bytes);
         bool damaged = false;
         EXPECT_FALSE(ReadSessionFile(path, &damaged).has_value()) << c.what;
         EXPECT_TRUE(damaged) << c.what;
@@ -106,7 +94,7 @@ TEST(SessionFile, ShortLongOrGarbledFilesCountAsNone)
     bool damaged = true;
     EXPECT_FALSE(ReadSessionFile(dir.filePath("missing.dat"), &damaged).has_value());
     EXPECT_FALSE(damaged);
-    WriteBytes(path, good);
+    testsupport::WriteFileBytes(path, good);
     EXPECT_TRUE(ReadSessionFile(path, &damaged).has_value());
     EXPECT_FALSE(damaged);
 }
@@ -205,7 +193,7 @@ TEST_F(WorkSessionTest, LogInWritesTheSessionTheEventsAndStartsPollingOnce)
 
 TEST_F(WorkSessionTest, AGarbledSessionFileIsReportedOnceAndWrittenAnew)
 {
-    WriteBytes(path(), QByteArray("garbage, not a session record"));
+    testsupport::WriteFileBytes(path(), QByteArray("garbage, not a session record"));
     EXPECT_EQ(session.UpdateSession(1), WorkSession::DateCheck::Ok);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].tag, 'S');
@@ -349,7 +337,7 @@ TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
         QTemporaryDir caseDir;
         const QString file = caseDir.filePath(SessionFileName);
         if (!c.file.isEmpty())
-            WriteBytes(file, c.file);
+            testsupport::WriteFileBytes(file, c.file);
         WorkSession s(file);
         std::vector<Event> got;
         s.WriteEvent = [&](QChar tag, const QString& m, const QString& cm, double v) {
@@ -429,7 +417,7 @@ TEST_F(WorkSessionTest, NewShiftThenCancelLeavesSessionAndFileUntouched)
     QPushButton relief;
     panel.SetNewReliefBtn(&relief);
     ASSERT_TRUE(session.LogIn("Иванов", 1, 2));
-    const QByteArray before = FileBytes(path());
+    const QByteArray before = testsupport::ReadFileBytes(path());
     const size_t eventsBefore = events.size();
 
     clock.advanceMs(60000);
@@ -441,7 +429,7 @@ TEST_F(WorkSessionTest, NewShiftThenCancelLeavesSessionAndFileUntouched)
 
     EXPECT_TRUE(panel.isHidden());
     EXPECT_TRUE(relief.isEnabled());
-    EXPECT_EQ(FileBytes(path()), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path()), before);
     EXPECT_EQ(events.size(), eventsBefore);
     EXPECT_EQ(session.Current().Shift, 1);
 }

@@ -5,6 +5,7 @@
 #include "workstation/poll/EquipmentStates.h"
 
 #include "platform/DateTime.h"
+#include "support/FileBytes.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EventLog.h"
@@ -73,9 +74,7 @@ protected:
     void TearDown() override { platform::SetDefaultClock(nullptr); }
     void WriteFile(const QString& name, const QByteArray& data)
     {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
+        testsupport::WriteFileBytes(dir.filePath(name), data);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "support/FileBytes.h"
 #include "support/LongFieldsRBFile.h"
 #include "workstation/support/EventRows.h"
 
@@ -145,11 +146,7 @@ TEST_F(EventLogTest, ExistingLogKeepsItsCapacityAndRows)
 TEST_F(EventLogTest, StrayFileIsSetAsideAndTheLogMadeAnew)
 {
     const QByteArray garbage("not a report base at all, just some bytes of text");
-    {
-        QFile f(LogPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(LogPath(), garbage));
     ws::EventLog log(5);
     EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Replaced);
     log.WriteEvent('S', "Запуск");
@@ -168,11 +165,7 @@ TEST_F(EventLogTest, EveryIncidentKeepsItsOwnCopyEvenOfAFileThatCannotBeExamined
                                          testsupport::LongFieldsRBFile(16385, 0),
                                          testsupport::LongFieldsRBFile(32769, 0)};
     for (const QByteArray& bytes : incidents) {
-        {
-            QFile f(LogPath());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        }
+        ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(LogPath(), bytes));
         ws::EventLog log(5);
         EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Replaced);
         log.WriteEvent('S', "Запуск");

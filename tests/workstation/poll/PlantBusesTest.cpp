@@ -3,6 +3,7 @@
 #include "workstation/poll/ReportBases.h"
 #include "workstation/support/PollFixtures.h"
 
+#include "support/FileBytes.h"
 #include "support/LongFieldsRBFile.h"
 
 #include <QDir>
@@ -211,11 +212,8 @@ TEST(ReportBasesTest, APlantChangeRestructuresKeepingRows)
 TEST(ReportBasesTest, AGarbledBaseIsSetAsideAndMadeAnew)
 {
     PlantScene scene({ObjectSpec{0, {2}, 0}});
-    {
-        QFile f(QDir(scene.Folder()).filePath("TLmax.rbf"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(300, 'x'));
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(QDir(scene.Folder()).filePath("TLmax.rbf"),
+                                                        QByteArray(300, 'x')));
     PlantBuses buses(scene.Model());
     buses.BuildParameters({});
     ReportBases bases;
@@ -225,11 +223,8 @@ TEST(ReportBasesTest, AGarbledBaseIsSetAsideAndMadeAnew)
 
     // A second garbled file, one whose header asks for a 1 GB record, is kept beside it.
     bases.ReportTable2.Close();
-    {
-        QFile f(QDir(scene.Folder()).filePath("TLmax.rbf"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(testsupport::LongFieldsRBFile(16385, 0));
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(QDir(scene.Folder()).filePath("TLmax.rbf"),
+                                                        testsupport::LongFieldsRBFile(16385, 0)));
     ReportBases again;
     again.Prepare(scene.Folder(), buses, {});
     EXPECT_TRUE(CheckReportTable(again.ReportTable2, buses.DataBus3, false));

@@ -4,6 +4,7 @@
 #include "workstation/support/PlantFixtures.h"
 
 #include "platform/DbfTable.h"
+#include "support/FileBytes.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/PlantTables.h"
@@ -156,12 +157,12 @@ TEST_F(TSBPropertyEdits, SwitchingOnEnablesEverySensorAndTheirCorrections)
 
 TEST_F(TSBPropertyEdits, NumbersOutsideTheTableAreRefused)
 {
-    const QByteArray before = ReadBytes(lavalier_);
+    const QByteArray before = testsupport::ReadFileBytes(lavalier_);
     for (int bad : {1024, -1, 5000}) {
         EXPECT_EQ(EditOutcome::Refused, ApplyTSBProperties(model_, &buses_, {0, 0}, bad, true,
                                                            false, lavalier_, dialogs_));
     }
-    EXPECT_EQ(ReadBytes(lavalier_), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(lavalier_), before);
     EXPECT_EQ(TSB(0, 0)->Number, 5);
     EXPECT_EQ(TSB(0, 0)->Enabled[0], 1);
     EXPECT_EQ(dialogs_.errors.size(), 3);
@@ -169,7 +170,7 @@ TEST_F(TSBPropertyEdits, NumbersOutsideTheTableAreRefused)
 
 TEST_F(TSBPropertyEdits, AVanishedSuspensionIsNotChanged)
 {
-    const QByteArray before = ReadBytes(lavalier_);
+    const QByteArray before = testsupport::ReadFileBytes(lavalier_);
     EXPECT_EQ(EditOutcome::Failed,
               ApplyTSBProperties(model_, &buses_, {0, 2}, 9, false, true, lavalier_, dialogs_));
     EXPECT_EQ(EditOutcome::Failed,
@@ -177,7 +178,7 @@ TEST_F(TSBPropertyEdits, AVanishedSuspensionIsNotChanged)
     EXPECT_EQ(EditOutcome::Failed,
               ApplySensorProperties(model_, &buses_, {1, 0}, 3, true, 1.0, lavalier_, dialogs_))
         << "sensor beyond the count";
-    EXPECT_EQ(ReadBytes(lavalier_), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(lavalier_), before);
     EXPECT_EQ(dialogs_.errors.size(), 3);
 }
 
@@ -200,15 +201,12 @@ TEST_F(TSBPropertyEdits, AFailedSecondWriteRestoresTheFirst)
 
 TEST_F(TSBPropertyEdits, AnUnreadableTableIsReportedAndLeftAsItWas)
 {
-    QFile file(lavalier_);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("not a table");
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(lavalier_, "not a table"));
     EXPECT_EQ(EditOutcome::Failed,
               ApplySensorProperties(model_, &buses_, {0, 0}, 0, false, 0.0, lavalier_, dialogs_));
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(dialogs_.errors[0].startsWith(QStringLiteral("Ошибка записи")));
-    EXPECT_EQ(ReadBytes(lavalier_), QByteArray("not a table"));
+    EXPECT_EQ(testsupport::ReadFileBytes(lavalier_), QByteArray("not a table"));
     EXPECT_EQ(TSB(0, 0)->Enabled[0], 1);
 }
 

@@ -7,6 +7,7 @@
 #include "workstation/sound/AudioToneOutput.h"
 
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +16,6 @@
 using namespace ws;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(ToneOutputSetup, TheBeeperSoundsThroughTheInstalledOutputForItsLifetime)
 {
@@ -59,7 +54,7 @@ TEST(ToneOutputSetup, TheProgramSoundsOnTheAudioOutputOrIntoTheToneLog)
         utils::SpeakerTone(700, 1);
     }
     qunsetenv("ZUK_TONE_LOG");
-    EXPECT_EQ(ReadAll(log), "start 900\nstop\nstart 700\nstop\n");
+    EXPECT_EQ(testsupport::ReadFileBytes(log), "start 900\nstop\nstart 700\nstop\n");
 }
 
 } // namespace

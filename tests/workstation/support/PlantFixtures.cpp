@@ -1,13 +1,13 @@
 #include "workstation/support/PlantFixtures.h"
 
 #include "platform/DbfTable.h"
+#include "support/Dbfread.h"
 #include "utils/DbfWriter.h"
 #include "workstation/model/PlantTables.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace wstest {
@@ -51,12 +51,6 @@ void SetIndexFlag(const QString& path)
     file.write("\x01", 1);
 }
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QVariantMap ReadWithDbfread(const QString& path)
 {
     const char* script = R"(
@@ -65,14 +59,7 @@ from dbfread import DBF
 t = DBF(sys.argv[1], encoding='cp1251')
 print(json.dumps({'mdx': t.header.mdx_flag, 'rows': [dict(r) for r in t]}, default=str))
 )";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "dbfread failed: " << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).toVariant().toMap();
+    return testsupport::RunDbfread(script, path).toVariant().toMap();
 }
 
 } // namespace wstest

@@ -51,7 +51,6 @@ QString WriteLavalier(const QString& folder, const std::vector<TSBRow>& rows,
                       bool withLevelOffset = true);
 // Sets the production-index flag in a table's header, as the editor leaves it.
 void SetIndexFlag(const QString& path);
-QByteArray ReadBytes(const QString& path);
 
 // The rows of a table as Debian's python3-dbfread reads them: one JSON object per row,
 // plus "mdx" (the header's index flag) in the result's first element.

@@ -13,6 +13,8 @@
 #include "workstation/model/ColorLegend.h"
 
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/ProgramProcesses.h"
 #include <QDir>
 #include <QFile>
@@ -43,19 +45,6 @@ EventRow Row(const QString& tag, const QString& message, const QString& comment 
     return {tag, message, std::nullopt, comment};
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The rows of a report base: the value of one field per row (empty when null).
 std::vector<std::optional<double>> ReportColumn(const QString& path, const QString& field)
 {
@@ -79,10 +68,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         runtime_ = dir_.filePath("runtime");
         work_ = dir_.filePath("plant");
-        ASSERT_TRUE(QDir().mkpath(runtime_));
         ASSERT_TRUE(QDir().mkpath(Path("CommonDB")));
-        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::WindowPresence::SetRuntimeFolder(runtime_);
+        ASSERT_TRUE(testsupport::UsePrivateRuntimeFolder(runtime_));
         wstest::SilageRow silo;
         silo.ID = 0;
         silo.NO = "1";
@@ -235,7 +222,7 @@ TEST_F(AlarmStatesProcess, ASensorFlippingBetweenOpenAndNoSuchSensorWritesOneEve
                             Row("S", kEnd),
                         }));
     // The condition is still latched for the next start.
-    const QByteArray states = ReadAll(Path("TSBStates.dat"));
+    const QByteArray states = testsupport::ReadFileBytes(Path("TSBStates.dat"));
     ASSERT_EQ(states.size(), 46);
     EXPECT_EQ(uint8_t(states[2]), 0x08);
     EXPECT_EQ(uint8_t(states[6 + 2]), 8);
@@ -250,12 +237,12 @@ TEST_F(AlarmStatesProcess, ShortStateFilesSurviveARestart)
         device[at] = char(0xFF);
         device[at + 1] = char(0xFF);
     }
-    WriteAll(Path("DeviceStates.dat"), device);
+    testsupport::WriteFileBytes(Path("DeviceStates.dat"), device);
     QByteArray tsb(46, '\0');
     tsb[0] = 12;
     tsb[2] = 0x08;
     tsb[6 + 1] = 8;
-    WriteAll(Path("TSBStates.dat"), tsb + tsb.left(20));
+    testsupport::WriteFileBytes(Path("TSBStates.dat"), tsb + tsb.left(20));
     data_.header[3] = -1; // still silent
     data_.Find(12)->state = -1;
     WriteData();
@@ -273,27 +260,27 @@ TEST_F(AlarmStatesProcess, ShortStateFilesSurviveARestart)
                             {"O", kDispatcher, 0.0, "Смена 0;  Бригада 0"},
                             Row("S", kEnd),
                         }));
-    const QByteArray deviceAfter = ReadAll(Path("DeviceStates.dat"));
+    const QByteArray deviceAfter = testsupport::ReadFileBytes(Path("DeviceStates.dat"));
     ASSERT_EQ(deviceAfter.size(), 1536);
     EXPECT_EQ(deviceAfter.mid(6, 2), QByteArray("\xFF\xFF", 2)) << "still lost";
     EXPECT_EQ(deviceAfter.mid(512 + 6, 2), QByteArray("\xFF\xFF", 2)) << "still unacknowledged";
-    const QByteArray tsbAfter = ReadAll(Path("TSBStates.dat"));
+    const QByteArray tsbAfter = testsupport::ReadFileBytes(Path("TSBStates.dat"));
     ASSERT_EQ(tsbAfter.size(), 46);
     EXPECT_EQ(uint8_t(tsbAfter[2]), 0x08);
     EXPECT_EQ(uint8_t(tsbAfter[6 + 1]), 8);
     // The alarm was shown again at the log-in and sounds until acknowledged.
-    EXPECT_TRUE(ReadAll(TonesPath()).contains("start 900"));
+    EXPECT_TRUE(testsupport::ReadFileBytes(TonesPath()).contains("start 900"));
 }
 
 TEST_F(AlarmStatesProcess, TheLegendFileIsUnchangedAfterARun)
 {
     // The user's legend, cut short; no installation legend.
     const QByteArray legend = ws::EncodeColorLegend(ws::InstallationColorLegend()).left(100);
-    WriteAll(Path("ColorLegend.dat"), legend);
+    testsupport::WriteFileBytes(Path("ColorLegend.dat"), legend);
     Start();
     Poll();
     Close();
-    EXPECT_EQ(ReadAll(Path("ColorLegend.dat")), legend);
+    EXPECT_EQ(testsupport::ReadFileBytes(Path("ColorLegend.dat")), legend);
     EXPECT_FALSE(QFile::exists(Path("ColorLegend.def")));
 }
 
@@ -315,16 +302,19 @@ TEST_F(AlarmStatesProcess, AKilledLinkProgramLosesEveryControllerSoundsAndIsStar
     ASSERT_TRUE(PollUntil([this] { return QFile::exists(Path("Session.dat")); }));
     Poll();
     EXPECT_FALSE(HasEvent("Нет связи с устройством №3"));
-    EXPECT_FALSE(ReadAll(TonesPath()).contains("start")) << "quiet while all is well";
+    EXPECT_FALSE(testsupport::ReadFileBytes(TonesPath()).contains("start"))
+        << "quiet while all is well";
 
     // The link program is gone; its data file stays with the last readings.
     link_.reset();
     ASSERT_TRUE(PollUntil([this] { return HasEvent("Нет связи с устройством №3"); }));
     // The alarm sounds, and the link program is started again.
-    EXPECT_TRUE(WaitUntil([this] { return ReadAll(TonesPath()).contains("start 900"); },
-                          testing_support::kProgramWaitMs));
-    EXPECT_TRUE(WaitUntil([this] { return ReadAll(TonesPath()).contains("start 700"); },
-                          testing_support::kProgramWaitMs));
+    EXPECT_TRUE(
+        WaitUntil([this] { return testsupport::ReadFileBytes(TonesPath()).contains("start 900"); },
+                  testing_support::kProgramWaitMs));
+    EXPECT_TRUE(
+        WaitUntil([this] { return testsupport::ReadFileBytes(TonesPath()).contains("start 700"); },
+                  testing_support::kProgramWaitMs));
     EXPECT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); },
                           testing_support::kProgramWaitMs));
     Close();

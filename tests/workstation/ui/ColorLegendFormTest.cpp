@@ -2,6 +2,7 @@
 
 #include "workstation/ui/ColorLegendForm.h"
 #include "components/display/SpinEdit.h"
+#include "support/FileBytes.h"
 #include "utils/DialogTestSupport.h"
 #include "utils/gui/ColorNumber.h"
 #include "workstation/ui/LegendStrip.h"
@@ -20,12 +21,6 @@ using namespace ws;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class LegendEditor : public ::testing::Test
 {
 protected:
@@ -39,7 +34,7 @@ protected:
         // The legend in use as installed.
         EXPECT_TRUE(QFile::copy(def(), dat()));
         EXPECT_TRUE(LoadColorLegend(legend, dat(), def()));
-        saved = ReadAll(dat());
+        saved = testsupport::ReadFileBytes(dat());
         form = new TColorLegendForm(legend, dat(), def());
         form->SetLegendChanged([this] { ++repaints; });
     }
@@ -113,7 +108,7 @@ TEST_F(LegendEditor, RestoreUndoesAndCloseSavesOnlyAChange)
     // Nothing is left changed: the file stays as it was.
     form->FormCloseBtn()->click();
     form = nullptr; // deleted on close
-    EXPECT_EQ(ReadAll(dat()), saved);
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), saved);
 
     // A change is saved at the close (band 0's -30 with it).
     form = new TColorLegendForm(legend, dat(), def());
@@ -124,7 +119,7 @@ TEST_F(LegendEditor, RestoreUndoesAndCloseSavesOnlyAChange)
     expected.Bands[0].Lower = -30;
     expected.Bands[2].Upper = 8;
     expected.Bands[3].Lower = 8;
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(expected));
 }
 
 TEST_F(LegendEditor, WithoutALegendFileTheLoadMakesItAndTheEditorSavesChanges)
@@ -132,7 +127,8 @@ TEST_F(LegendEditor, WithoutALegendFileTheLoadMakesItAndTheEditorSavesChanges)
     ASSERT_TRUE(QFile::remove(dat()));
     TColorLegend fresh;
     EXPECT_FALSE(LoadColorLegend(fresh, dat(), def())) << "the default legend, not read";
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(fresh)) << "made at the first start";
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(fresh))
+        << "made at the first start";
     delete form;
     form = new TColorLegendForm(fresh, dat(), def());
     form->SetColorChooser([](uint32_t) { return std::optional<uint32_t>(0x00FF00); });
@@ -141,7 +137,7 @@ TEST_F(LegendEditor, WithoutALegendFileTheLoadMakesItAndTheEditorSavesChanges)
     form = nullptr;
     TColorLegend expected = installed;
     expected.Bands[4].Color = 0x00FF00;
-    EXPECT_EQ(ReadAll(dat()), EncodeColorLegend(expected));
+    EXPECT_EQ(testsupport::ReadFileBytes(dat()), EncodeColorLegend(expected));
 }
 
 TEST_F(LegendEditor, DefaultButtonLoadsInstallationLegend)

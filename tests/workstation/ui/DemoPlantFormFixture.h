@@ -5,6 +5,7 @@
 
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
@@ -30,10 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        const QString runtime = dir_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::WindowPresence::SetRuntimeFolder(runtime);
+        ASSERT_TRUE(testsupport::UsePrivateRuntimeFolder(dir_.filePath("runtime")));
         platform::Registry::SetStorageFile(dir_.filePath("registry.ini"));
         work_ = dir_.filePath("plant");
         QProcess make;

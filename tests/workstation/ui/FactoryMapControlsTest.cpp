@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/WindowPresence.h"
+#include "support/FileBytes.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ProgramLocale.h"
@@ -226,14 +227,15 @@ TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
     QWidget* panel = Find<QWidget>("SilageSettings");
     ASSERT_FALSE(panel->isHidden());
     EXPECT_EQ(Find<display::TSpinEdit>("Tmax")->AcceptedValue(), silo->TMAX);
-    const QByteArray before = wstest::ReadBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF"));
+    const QByteArray before =
+        testsupport::ReadFileBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF"));
 
     Find<QLineEdit>("Tmin")->setText("40");
     Find<QLineEdit>("Tmax")->setText("30");
     Find<QPushButton>("SilageSettingsOK")->click();
     EXPECT_EQ(questions_, 1); // the refusal
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(wstest::ReadBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF")), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF")), before);
 
     Find<QLineEdit>("Tmin")->setText("-5");
     Find<QLineEdit>("Tmax")->setText("28");
@@ -299,12 +301,12 @@ TEST_F(FactoryMapTypingTest, SetpointsTypedWithAPointOrACommaAreTakenAsTyped)
     const QString table = QDir(work_).filePath("CommonDB/SILAGES.DBF");
 
     // Not a number (pasted): refused with a message, nothing written, the panel stays.
-    const QByteArray before = wstest::ReadBytes(table);
+    const QByteArray before = testsupport::ReadFileBytes(table);
     Find<QLineEdit>("Tmin")->setText(QStringLiteral("abc"));
     Find<QPushButton>("SilageSettingsOK")->click();
     EXPECT_EQ(questions_, 1);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(wstest::ReadBytes(table), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(table), before);
     EXPECT_NE(TextOf("Tmin"), QStringLiteral("abc"));
 
     TypeInto("Tmin", QStringLiteral("-15"));  // below the colour legend: a limit all the same
@@ -362,12 +364,12 @@ TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
     Find<QPushButton>("SettingsBtn")->click();
     QWidget* panel = Find<QWidget>("SettingsPanel");
     ASSERT_FALSE(panel->isHidden());
-    const QByteArray before = wstest::ReadBytes("Norvell.ini");
+    const QByteArray before = testsupport::ReadFileBytes("Norvell.ini");
     Find<QLineEdit>("PageTopMargin")->setText(QStringLiteral("abc"));
     Find<QPushButton>("SettingsOK")->click();
     EXPECT_EQ(questions_, 1);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(wstest::ReadBytes("Norvell.ini"), before);
+    EXPECT_EQ(testsupport::ReadFileBytes("Norvell.ini"), before);
 
     TypeInto("PageTopMargin", QStringLiteral("12,5"));
     TypeInto("PageBottomMargin", QStringLiteral("20.5"));
@@ -590,14 +592,14 @@ TEST_F(FactoryMapControlsTest, SettingsPanelBehindThePassword)
               QStringLiteral("Диспетчер Петров отключил АПС интерфейса с ЗУК."));
 
     // "X" after a change, answered no: the panel shows the stored values again.
-    const QByteArray before = wstest::ReadBytes("Norvell.ini");
+    const QByteArray before = testsupport::ReadFileBytes("Norvell.ini");
     Find<QPushButton>("SettingsBtn")->click();
     Find<QCheckBox>("Speaker_TA")->click();
     answer_ = utils::mrNo;
     Find<QPushButton>("SettingsPanelClose")->click();
     EXPECT_TRUE(panel->isHidden());
     EXPECT_TRUE(Find<QCheckBox>("Speaker_TA")->isChecked());
-    EXPECT_EQ(wstest::ReadBytes("Norvell.ini"), before);
+    EXPECT_EQ(testsupport::ReadFileBytes("Norvell.ini"), before);
 }
 
 TEST_F(FactoryMapControlsTest, NoInstalledPasswordRefusesEveryAdministratorFunction)

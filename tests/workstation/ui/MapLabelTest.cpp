@@ -1,5 +1,6 @@
 #include "workstation/ui/MapLabel.h"
 #include "platform/Cp1251.h"
+#include "support/FileBytes.h"
 #include "workstation/model/MapLabelFile.h"
 #include "workstation/ui/LabelColor.h"
 
@@ -225,11 +226,8 @@ TEST(MapLabels, LoadMakesHiddenLabelsOnTheMapAndCaptionsTheTabs)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("MapLabel.dat");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(SignedFile({wrapped, transparent, caption}));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::WriteFileBytes(path, SignedFile({wrapped, transparent, caption})));
     QWidget map;
     map.resize(800, 600);
     QTabBar tabs;

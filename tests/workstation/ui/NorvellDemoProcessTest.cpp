@@ -15,6 +15,7 @@
 
 #include "support/EventWait.h"
 #include "support/NamedPipe.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/ProgramProcesses.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -101,9 +102,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         runtime_ = dir_.filePath("runtime");
         work_ = dir_.filePath("plant");
-        ASSERT_TRUE(QDir().mkpath(runtime_));
-        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::WindowPresence::SetRuntimeFolder(runtime_);
+        ASSERT_TRUE(testsupport::UsePrivateRuntimeFolder(runtime_));
         QProcess make;
         make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
         ASSERT_TRUE(make.waitForFinished(testing_support::kProgramWaitMs));

@@ -2,6 +2,7 @@
 
 #include "workstation/ui/SettingsFiles.h"
 #include "platform/IniFile.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,10 @@ using namespace ws;
 
 namespace {
 
-void WriteText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
+// The file's bytes, or "<missing>" where there is no file.
 QByteArray ReadText(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QFile::exists(path) ? testsupport::ReadFileBytes(path) : QByteArray("<missing>");
 }
 
 } // namespace
@@ -54,9 +48,9 @@ TEST(CopyIniFromSystemFolder, Table)
         const QString systemIni = QDir(system.path()).filePath(QStringLiteral("NORVELL.INI"));
         const QString localIni = QDir(localDir).filePath(QStringLiteral("Norvell.ini"));
         if (c.inSystem)
-            WriteText(systemIni, "system");
+            testsupport::WriteFileBytes(systemIni, "system");
         if (c.inLocal)
-            WriteText(localIni, "local");
+            testsupport::WriteFileBytes(localIni, "local");
         EXPECT_EQ(CopyIniFromWindowsDir(system.path(), localDir), c.result) << c.what;
         EXPECT_EQ(ReadText(localIni), QByteArray(c.localAfter)) << c.what;
         EXPECT_EQ(QFile::exists(systemIni), c.systemAfter) << c.what;
@@ -68,7 +62,7 @@ TEST(CopyIniFromSystemFolder, NoSystemFolderOrTheSameFolder)
     QTemporaryDir local;
     const QString localIni = QDir(local.path()).filePath(QStringLiteral("Norvell.ini"));
     EXPECT_FALSE(CopyIniFromWindowsDir(QString(), local.path()));
-    WriteText(localIni, "local");
+    testsupport::WriteFileBytes(localIni, "local");
     EXPECT_TRUE(CopyIniFromWindowsDir(QString(), local.path()));
     // The system folder being the current one must not delete the only copy.
     EXPECT_TRUE(CopyIniFromWindowsDir(local.path(), local.path()));

@@ -1,6 +1,7 @@
 #include "workstation/model/ColorLegend.h"
 #include "workstation/ui/Silage.h"
 
+#include "support/SensorInput.h"
 #include "utils/gui/ColorNumber.h"
 
 #include <QImage>
@@ -50,18 +51,7 @@ protected:
     }
     void TearDown() override { ColorLegend = savedLegend; }
 
-    void AddInput(int i)
-    {
-        auto* p = new scada::TAnalogParameter;
-        p->SetBuffer(model.SensorRaw.data(), qsizetype(model.SensorRaw.size() * 2));
-        p->Offset = 2 * i;
-        p->DataType = scada::dtInt16;
-        p->Scale = 1.0 / 256;
-        p->LowLimit = -55.0;
-        p->HighLimit = 125.0;
-        p->UseLimits = true;
-        bus.AddAnalogParameter(p);
-    }
+    void AddInput(int i) { testsupport::AddSensorInput(bus, model.SensorRaw, i); }
 
     void Read(std::vector<double> values)
     {

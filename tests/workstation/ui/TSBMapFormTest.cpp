@@ -31,6 +31,7 @@
 
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/data/GraphHistory.h"
+#include "support/FileBytes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -440,7 +441,7 @@ TEST_F(TSBMapFormTest, SuspensionPanelRenumbersBehindThePassword)
 TEST_F(TSBMapFormTest, SuspensionPanelWithoutChangesOrWithAWrongPasswordWritesNothing)
 {
     ASSERT_TRUE(utils::InstallAdminPassword("Norvell.ini", "demo"));
-    const QByteArray before = ReadBytes(lavalier_);
+    const QByteArray before = testsupport::ReadFileBytes(lavalier_);
     form_->SetSilage(model_.ObjectAt(0));
     form_->OpenTSBPanel();
     form_->TSBPropertys()->OkButton()->click();
@@ -458,7 +459,7 @@ TEST_F(TSBMapFormTest, SuspensionPanelWithoutChangesOrWithAWrongPasswordWritesNo
     EXPECT_EQ(passwordsAsked_, 1);
     ASSERT_FALSE(messages_.isEmpty());
     EXPECT_TRUE(messages_.last().contains("Указанный пароль не является паролем администратора."));
-    EXPECT_EQ(ReadBytes(lavalier_), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(lavalier_), before);
     EXPECT_EQ(model_.ObjectAt(0)->GetTSB(0)->Enabled[0], 1);
 }
 
@@ -520,7 +521,7 @@ TEST_F(TSBMapFormTest, SensorPanelSwitchesOffAndCorrects)
 
 TEST_F(TSBMapFormTest, NoStoredPasswordRefusesEveryChange)
 {
-    const QByteArray before = ReadBytes(lavalier_);
+    const QByteArray before = testsupport::ReadFileBytes(lavalier_);
     form_->SetSilage(model_.ObjectAt(0));
     form_->OpenTSBPanel();
     form_->TSBPropertys()->TSB_Online()->setChecked(false);
@@ -529,7 +530,7 @@ TEST_F(TSBMapFormTest, NoStoredPasswordRefusesEveryChange)
     EXPECT_TRUE(messages_.last().contains(
         utils::AdminPasswordNotInstalledText().section(QLatin1Char('\n'), 0, 0)))
         << messages_.last().toStdString();
-    EXPECT_EQ(ReadBytes(lavalier_), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(lavalier_), before);
 }
 
 TEST_F(TSBMapFormTest, NoObjectShowsNothing)

@@ -1,6 +1,7 @@
 #include "workstation/ui/ThermoLEDDisplay.h"
 #include "components/scada/BusParameters.h"
 #include "components/scada/DataBus.h"
+#include "support/SensorInput.h"
 #include "utils/gui/ColorNumber.h"
 #include "workstation/model/ColorLegend.h"
 
@@ -61,17 +62,8 @@ class ThermoLEDDisplayTest : public testing::Test
 protected:
     ThermoLEDDisplayTest()
     {
-        for (int i = 0; i < 2; ++i) {
-            auto* p = new scada::TAnalogParameter;
-            p->SetBuffer(words.data(), qsizetype(sizeof words));
-            p->Offset = i * 2;
-            p->DataType = scada::dtInt16;
-            p->Scale = 1.0 / 256;
-            p->UseLimits = i == 1;
-            p->LowLimit = -55;
-            p->HighLimit = 125;
-            bus.AddAnalogParameter(p);
-        }
+        for (int i = 0; i < 2; ++i)
+            testsupport::AddSensorInput(bus, words, i, i == 1);
         bus.SetMakeHistorys(false);
         display.resize(120, 45);
         display.SetLegendShape(&shape);

@@ -2,6 +2,7 @@
 
 #include "components/scada/BusParameters.h"
 #include "components/scada/DataBus.h"
+#include "support/SensorInput.h"
 #include "workstation/model/BusHelpers.h"
 #include "workstation/model/PollPeriod.h"
 #include "workstation/model/TrendScale.h"
@@ -61,17 +62,8 @@ TEST(AnalogValueOrNone, OutOfIndexOrRangeIsNoValue)
 {
     std::array<qint16, 2> words{qint16(21.5 * 256), qint16(127 * 256)};
     scada::TDataBus bus;
-    for (int i = 0; i < 2; ++i) {
-        auto* p = new scada::TAnalogParameter;
-        p->SetBuffer(reinterpret_cast<unsigned char*>(words.data()), qsizetype(sizeof words));
-        p->Offset = i * 2;
-        p->DataType = scada::dtInt16;
-        p->Scale = 1.0 / 256;
-        p->UseLimits = true;
-        p->LowLimit = -55;
-        p->HighLimit = 125;
-        bus.AddAnalogParameter(p);
-    }
+    for (int i = 0; i < 2; ++i)
+        testsupport::AddSensorInput(bus, words, i);
     EXPECT_DOUBLE_EQ(AnalogValueOrNone(bus, 0), 21.5);
     EXPECT_DOUBLE_EQ(AnalogValueOrNone(bus, 1), -128); // above 125
     EXPECT_DOUBLE_EQ(AnalogValueOrNone(bus, 2), -128);

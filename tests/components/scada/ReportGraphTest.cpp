@@ -6,6 +6,7 @@
 #include "utils/ui/MsgDlg.h"
 
 #include "components/scada/RBTestSupport.h"
+#include "support/DialogCapture.h"
 
 #include <QDialog>
 #include <QImage>
@@ -16,32 +17,9 @@ using namespace display;
 namespace scada::test {
 namespace {
 
-struct Shown
-{
-    int kind;
-    QString text; // line breaks as " | "
-};
-
 class ReportGraphTest : public RBTest
 {
 protected:
-    void SetUp() override
-    {
-        RBTest::SetUp();
-        utils::SetModalDialogHook([this](QDialog& dialog) {
-            auto* form = dynamic_cast<utils::TMsgDlgForm*>(&dialog);
-            if (!form)
-                return 0;
-            shown.push_back({form->DialogType(), form->NonInteractiveText()});
-            return form->DefaultResult();
-        });
-    }
-    void TearDown() override
-    {
-        utils::SetModalDialogHook({});
-        RBTest::TearDown();
-    }
-
     // A report base with "Value" (double), "Count" (integer) and "Stamp" (text) fields.
     void createBase()
     {
@@ -72,7 +50,7 @@ protected:
 
     TRBTable table;
     TDataSetGraphSource source{&table};
-    std::vector<Shown> shown;
+    testsupport::DialogCapture dialogs; // the message dialogs shown
 };
 
 TEST_F(ReportGraphTest, EqualAndBackwardTimesFromAReportBase)
@@ -96,12 +74,13 @@ TEST_F(ReportGraphTest, EqualAndBackwardTimesFromAReportBase)
     graph.SetActive(true);
     ASSERT_TRUE(graph.GetActive());
 
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, utils::mtWarning);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Неверная последовательность времени ! | "
-                                                      "Запись №4:  15.01.2024 10:02:00.000 | "
-                                                      "Запись №5:  15.01.2024 10:01:30.000")))
-        << shown[0].text.toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, utils::mtWarning);
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains(QStringLiteral("Неверная последовательность времени ! | "
+                                                         "Запись №4:  15.01.2024 10:02:00.000 | "
+                                                         "Запись №5:  15.01.2024 10:01:30.000")))
+        << dialogs.messages[0].text.toStdString();
 
     ASSERT_EQ(graph.PointCount(), 6);
     const std::vector<double>& args = graph.RecordArgs();
@@ -138,10 +117,10 @@ TEST_F(ReportGraphTest, UnreadableTimeTextEndsTheReadCleanly)
     graph.SetValueField(QStringLiteral("Value"));
     graph.SetActive(true);
 
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, utils::mtError);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Запись №3")));
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("25:10:00")));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, utils::mtError);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Запись №3")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("25:10:00")));
     EXPECT_TRUE(graph.GetActive());
     ASSERT_EQ(graph.PointCount(), 2);
     EXPECT_EQ(graph.RecordValues(), (std::vector<double>{5, 6}));
@@ -224,12 +203,12 @@ TEST_F(ReportGraphTest, MultiTrendDrawsEachTrendInItsColour)
     EXPECT_DOUBLE_EQ(graph.GetMaxValue(4), 0);
     EXPECT_EQ(graph.GetTrendColor(-1), 0);
     graph.SetValueField(7, QStringLiteral("Value"));
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_TRUE(shown[0].text.contains(
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(
         QStringLiteral("Индекс поля мультитренда должен | лежать в интервале от 0 до 3")));
-    EXPECT_TRUE(shown[1].text.contains(
+    EXPECT_TRUE(dialogs.messages[1].text.contains(
         QStringLiteral("Индекс цвета мультитренда должен | лежать в интервале от 0 до 3")));
-    EXPECT_EQ(shown[2].kind, utils::mtError);
+    EXPECT_EQ(dialogs.messages[2].kind, utils::mtError);
 
     graph.SetActive(false); // turning off clears the graph
     EXPECT_EQ(graph.PointCount(), 0);
@@ -281,7 +260,7 @@ TEST_F(ReportGraphTest, RefreshReadsTheRowsOfAnotherWriter)
     graph.Refresh();
     EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, GraphNoValue, 7, 9}));
     EXPECT_NEAR(graph.RecordArgs().back(), minutes(3, 0), 1e-6);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace displaytest {
+namespace testsupport {
 
 class DialogCapture
 {
@@ -39,4 +39,4 @@ public:
     std::vector<Message> messages;
 };
 
-} // namespace displaytest
+} // namespace testsupport

@@ -13,6 +13,8 @@
 #include "workstation/poll/SharedDataFile.h"
 
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
+#include "support/PrivateRuntimeFolder.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,19 +37,16 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         runtime_ = dir_.filePath("runtime");
-        ASSERT_TRUE(QDir().mkpath(runtime_));
-        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(testsupport::MakePrivateRuntimeFolder(runtime_));
         ASSERT_TRUE(QDir().mkpath(Path("CommonDB")));
         QStringList addresses;
         for (int d = 1; d <= kDevices; ++d)
             addresses << QString::number(d);
-        QFile ini(Path("Norvell.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Devices]\r\nCount=%1\r\nNo=%2\r\n")
-                      .arg(kDevices)
-                      .arg(addresses.join(';'))
-                      .toLatin1());
-        ini.close();
+        ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(
+            Path("Norvell.ini"), QStringLiteral("[Devices]\r\nCount=%1\r\nNo=%2\r\n")
+                                     .arg(kDevices)
+                                     .arg(addresses.join(';'))
+                                     .toLatin1()));
         const QString lavalier = Path("CommonDB/LAVALIER.DBF");
         platform::DbfTable::Create(lavalier, {{"NO", 'N', 4, 0}, {"LEVELCOUNT", 'N', 2, 0}});
         platform::DbfTable table = platform::DbfTable::Open(lavalier);
