@@ -20,7 +20,7 @@ using namespace wstest;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Зерноскоп");
+const QString kMessagesTitle = QStringLiteral("Зерноскоп");
 
 // One object (slot 0) with suspension 12 of 4 sensors on controller 5, a core over it, and
 // the title the messages are posted to. The data file reads 20 degrees until a test writes
@@ -34,7 +34,7 @@ protected:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         platform::WindowPresence::SetRuntimeFolder(runtime);
-        presence = std::make_unique<platform::WindowPresence>(kTitle);
+        presence = std::make_unique<platform::WindowPresence>(kMessagesTitle);
         data.header[5] = 0;
         WriteReading(scene, 20.0);
         core = std::make_unique<PollCore>(scene.Model(), nullptr, BusSettings{});
@@ -74,7 +74,7 @@ TEST_F(ProgramMessagesTest, ADataReadyMessagePostedToTheTitleTakesTheReading)
     WriteReading(scene, 21.5);
     const uint32_t before = core->DataBus1Updates();
 
-    platform::PostWindowMessage(kTitle, platform::WM_ZUKDATA);
+    platform::PostWindowMessage(kMessagesTitle, platform::WM_ZUKDATA);
     ASSERT_TRUE(testing_support::WaitUntil([&] { return core->DataBus1Updates() > before; }));
     EXPECT_EQ(core->DataBus1Updates(), before + 1);
     EXPECT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 21.5);
@@ -113,7 +113,7 @@ TEST_F(ProgramMessagesTest, TheMessageIsDroppedWhileTheCoreDoesNotPoll)
         const uint32_t before = fresh.DataBus1Updates();
 
         // Delivered and handled before the call returns (a title of this very thread).
-        ASSERT_TRUE(platform::SendWindowMessage(kTitle, platform::WM_ZUKDATA)) << c.name;
+        ASSERT_TRUE(platform::SendWindowMessage(kMessagesTitle, platform::WM_ZUKDATA)) << c.name;
         EXPECT_EQ(fresh.DataBus1Updates() - before, c.polls) << c.name;
         EXPECT_EQ(fresh.Buses.SilageMaxima[0] == 21.5, c.polls == 1) << c.name;
         shownCore = nullptr;
@@ -126,7 +126,7 @@ TEST_F(ProgramMessagesTest, ACloseMessageClosesAndPollsNothing)
     shownCore = core.get();
     core->StartPolling();
     const uint32_t before = core->DataBus1Updates();
-    ASSERT_TRUE(platform::SendWindowMessage(kTitle, platform::WM_CLOSE));
+    ASSERT_TRUE(platform::SendWindowMessage(kMessagesTitle, platform::WM_CLOSE));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(core->DataBus1Updates(), before);
 }
