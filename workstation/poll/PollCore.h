@@ -11,7 +11,7 @@
 // poll has ended, never inside it.
 //
 // The main form is a thin shell over this: it owns a PollCore, forwards its timer and
-// the message, and fills the hooks below.
+// fills the hooks below; the program hands the message over (ProgramMessages.h).
 
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EquipmentStates.h"

@@ -5,14 +5,23 @@
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 
-#include <QGuiApplication>
-
 namespace ws {
 
-bool AskAdminPassword(const QString& caption, const QString& wrongText, const QString& iniPath)
+QString PasswordPromptText()
 {
-    const QByteArray typed =
-        utils::InputPassword(caption, QStringLiteral("Введите пароль"), QLatin1Char('*'));
+    return QStringLiteral("Введите пароль");
+}
+
+QString NotAdminText(const QString& unchanged)
+{
+    return QStringLiteral("Указанный пароль не является паролем администратора.\n") + unchanged;
+}
+
+bool AskAdminPassword(const QString& caption, const QString& prompt, const QString& unchanged,
+                      const QString& iniPath)
+{
+    // A cancelled dialog gives no bytes, which match no stored password.
+    const QByteArray typed = utils::InputPassword(caption, prompt, QLatin1Char('*'));
     switch (utils::CheckAdminPassword(iniPath, typed)) {
     case utils::PasswordCheck::Match:
         return true;
@@ -23,7 +32,8 @@ bool AskAdminPassword(const QString& caption, const QString& wrongText, const QS
     case utils::PasswordCheck::Mismatch:
         break;
     }
-    utils::MsgDlgCaption(utils::ApplicationTitle(), wrongText, utils::mtError, utils::mbOK);
+    utils::MsgDlgCaption(utils::ApplicationTitle(), NotAdminText(unchanged), utils::mtError,
+                         utils::mbOK);
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include "utils/ApplicationTitle.h"
 #include "utils/ui/MsgDlg.h"
-#include "utils/ui/PasswordInput.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/model/HelpContexts.h"
 #include "workstation/model/LEDStripRules.h"
@@ -90,9 +89,6 @@ private:
 
 TFactoryMapControls::TFactoryMapControls(TFactoryMapForm& form) : QObject(&form), form_(form)
 {
-    AskPassword = [](const QString& caption, const QString& prompt) {
-        return utils::InputPassword(caption, prompt, QLatin1Char('*'));
-    };
     OpenHelpPage = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };

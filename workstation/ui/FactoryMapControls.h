@@ -40,8 +40,6 @@ public:
     explicit TFactoryMapControls(TFactoryMapForm& form);
     ~TFactoryMapControls() override;
 
-    // Asks for the administrator password (scrambled); the password dialog by default.
-    std::function<QByteArray(const QString& caption, const QString& prompt)> AskPassword;
     // Opens a help page; the desktop's viewer by default. False when it could not.
     std::function<bool(const QString& path)> OpenHelpPage;
 
@@ -92,8 +90,6 @@ private:
     void recolourStrip();
     void saveCultures();
     void reportError(const QString& text);
-    // The password check: true when it matches; else the refusal has been shown.
-    bool adminGranted(const QString& caption, const QString& prompt, const QString& refusal);
     void LEDDisplayChange(int position);
     void LEDDisplayMouseMove(int position);
     void applySwitches();

@@ -18,6 +18,7 @@
 #include "workstation/model/WorkstationSettingsFile.h"
 #include "workstation/poll/LinkProgramStart.h"
 #include "workstation/poll/PollCore.h"
+#include "workstation/poll/PollSettings.h"
 #include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FrameTabs.h"
@@ -61,6 +62,16 @@ namespace ws {
 namespace {
 
 constexpr int LEDCount = 10;
+constexpr int kRowSpacing = 6; // between the buttons, and between the strip and the map
+
+// A button of the top row: closed until the first log-in opens it.
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setEnabled(false);
+    return button;
+}
 
 QString AppTitle()
 {
@@ -103,8 +114,19 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(2);          // the strip and the legend need the height at 1024 x 740
-    constexpr int kRowSpacing = 6; // between the buttons, and between the strip and the map
+    outer->setSpacing(2); // the strip and the legend need the height at 1024 x 740
+    buildButtonRow(*outer);
+    buildMapHeader(*outer);
+    buildMapArea(*outer);
+    buildTrend(*outer);
+    buildSilageMenu();
+
+    dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
+    dataBusTimer_.setInterval(DefaultRequPeriod);
+}
+
+void TFactoryMapForm::buildButtonRow(QVBoxLayout& outer)
+{
     auto* top = new QHBoxLayout;
     top->setSpacing(kRowSpacing);
     top->addWidget(MakeLEDClock(this));
@@ -112,22 +134,16 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     buttonRow_ = new QHBoxLayout;
     buttonRow_->setSpacing(kRowSpacing);
     top->addLayout(buttonRow_);
-    newReliefBtn_ = new QPushButton(QStringLiteral("Новая смена"), this);
-    newReliefBtn_->setObjectName(QStringLiteral("NewReliefBtn"));
-    newReliefBtn_->setEnabled(false);
+    newReliefBtn_ = MakeButton(this, QStringLiteral("NewReliefBtn"), QStringLiteral("Новая смена"));
     top->addWidget(newReliefBtn_);
-    objectMapBtn_ = new QPushButton(QStringLiteral("Карта объекта"), this);
-    objectMapBtn_->setObjectName(QStringLiteral("ObjectMapBtn"));
-    objectMapBtn_->setEnabled(false);
+    objectMapBtn_ =
+        MakeButton(this, QStringLiteral("ObjectMapBtn"), QStringLiteral("Карта объекта"));
     top->addWidget(objectMapBtn_);
     // The ways to the reports open with the first log-in, as the polls that fill them.
-    reportsBtn_ = new QPushButton(ReportFormCaption, this);
-    reportsBtn_->setObjectName(QStringLiteral("ReportsBtn"));
-    reportsBtn_->setEnabled(false);
+    reportsBtn_ = MakeButton(this, QStringLiteral("ReportsBtn"), ReportFormCaption);
     top->addWidget(reportsBtn_);
-    printReportBtn_ = new QPushButton(QStringLiteral("Журнал температур"), this);
-    printReportBtn_->setObjectName(QStringLiteral("PrintReportBtn"));
-    printReportBtn_->setEnabled(false);
+    printReportBtn_ =
+        MakeButton(this, QStringLiteral("PrintReportBtn"), QStringLiteral("Журнал температур"));
     top->addWidget(printReportBtn_);
     warningPanel_ = new TWarningPanel(this);
     warningPanel_->setObjectName(QStringLiteral("WarningPanel"));
@@ -138,13 +154,17 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     warningPanel_->setSizePolicy(keep);
     warningPanel_->hide();
     top->addWidget(warningPanel_);
-    outer->addLayout(top);
+    outer.addLayout(top);
+}
+
+void TFactoryMapForm::buildMapHeader(QVBoxLayout& outer)
+{
     // The band over the map: the map title at its left, the frame tabs at its right over
     // the picture's right edge; both are placed by the frames' rules, not by the layout.
     mapTitleBevel_ = new QWidget(this);
     mapTitleBevel_->setObjectName(QStringLiteral("MapTitleBevel"));
     mapTitleBevel_->setFixedHeight(MapTitleBandHeight);
-    outer->addWidget(mapTitleBevel_);
+    outer.addWidget(mapTitleBevel_);
     // Wherever the layout puts the band (a lent clock gone from the button row or back),
     // the tabs and the title follow it.
     mapTitleBevel_->installEventFilter(this);
@@ -155,9 +175,13 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     QFont titleFont = mapTitle_->font();
     titleFont.setBold(true);
     mapTitle_->setFont(titleFont);
+}
+
+void TFactoryMapForm::buildMapArea(QVBoxLayout& outer)
+{
     auto* layout = new QHBoxLayout;
     layout->setSpacing(kRowSpacing);
-    outer->addLayout(layout, 1);
+    outer.addLayout(layout, 1);
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
     strip->setFixedWidth(LEDStripWidth);
@@ -177,20 +201,26 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     mapScroll_->setWidget(map_);
     layout->addWidget(mapScroll_, 1);
     buildLEDStrip(strip);
+}
 
+void TFactoryMapForm::buildTrend(QVBoxLayout& outer)
+{
     // The trend of the selected object's maximum, under the map.
     trendTitle_ = new QLabel(this);
     trendTitle_->setObjectName(QStringLiteral("TrendTitle"));
-    outer->addWidget(trendTitle_);
+    outer.addWidget(trendTitle_);
     trend_ = new scada::TAnalogTrend(this);
     trend_->setObjectName(QStringLiteral("Trend"));
     trend_->setMinimumHeight(160);
     ApplyMainTrendLook(*trend_);
-    outer->addWidget(trend_);
+    outer.addWidget(trend_);
     // Hidden until the dispatcher asks for it from an object's menu.
     trendTitle_->hide();
     trend_->hide();
+}
 
+void TFactoryMapForm::buildSilageMenu()
+{
     silageMenu_ = new QMenu(this);
     silageMenu_->setObjectName(QStringLiteral("SilageMenu"));
     showLEDItem_ = silageMenu_->addAction(QStringLiteral("Показать температуру"));
@@ -202,9 +232,6 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     objectMapItem_ = silageMenu_->addAction(QStringLiteral("Карта объекта"));
     objectMapItem_->setObjectName(QStringLiteral("ObjectMapItem"));
     objectMapItem_->setEnabled(false);
-
-    dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
-    dataBusTimer_.setInterval(DefaultRequPeriod);
 }
 
 TFactoryMapForm::~TFactoryMapForm()
@@ -239,6 +266,38 @@ void TFactoryMapForm::buildLEDStrip(QWidget* parent)
 bool TFactoryMapForm::FormCreate()
 {
     setCursor(Qt::WaitCursor);
+    if (!readSettings())
+        return false;
+    openEventsLog();
+    loadPictograms();
+    loadPlant();
+    makePollCore();
+    loadMap();
+    friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
+    LoadColorLegend(ColorLegendFileName);
+    startPollCore();
+    attachObjectMap();
+    attachReportForm();
+    attachSession();
+
+    // The form is made: the start-up picture goes.
+    if (RemoveLogo)
+        RemoveLogo();
+    InvalidateScreen();
+
+    controls_ = new TFactoryMapControls(*this);
+
+    core_->Link.StartUp();
+    LoadFormPosition(*this, 0, 0, 1024, 740);
+    unsetCursor();
+    created_ = true;
+    if (closePending_)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return true;
+}
+
+bool TFactoryMapForm::readSettings()
+{
     CopyIniFromWindowsDir();
     if (!QFile::exists(SettingsFileName)) {
         utils::MsgDlgCaption(AppTitle(), NoSettingsFileText(), utils::mtError, utils::mbOK);
@@ -252,57 +311,49 @@ bool TFactoryMapForm::FormCreate()
     }
     settings_ = ReadWorkstationSettings(ini);
     dataBusTimer_.setInterval(settings_.RequPeriod);
-
     dataDir_ = QDir::current().filePath(QStringLiteral("CommonDB"));
-    dataFileName_ = QDir(dataDir_).filePath(QStringLiteral("zuk_data.dat"));
     ReadWorkstationRegistry(settings_, platform::Registry());
+    return true;
+}
 
+void TFactoryMapForm::openEventsLog()
+{
     eventsLog_ = std::make_unique<EventLog>(settings_.EventsCapacity);
     eventsLog_->Open(dataDir_);
     writeEvent(EventTag::System, StartEventText(AppTitle()));
+}
 
-    loadPictograms();
-    loadPlant();
+void TFactoryMapForm::makePollCore()
+{
     sound_ = std::make_unique<AlarmSoundPlayer>();
-    BusSettings bus;
-    bus.RequPeriod = settings_.RequPeriod;
-    bus.TmaxInterval = settings_.TmaxInterval;
-    bus.TmaxCapacity = settings_.TmaxCapacity;
-    bus.TlmaxInterval = settings_.TlmaxInterval;
-    bus.TlmaxCapacity = settings_.TlmaxCapacity;
-    bus.DetalReport = settings_.DetalReport;
-    core_ = std::make_unique<PollCore>(*model_, eventsLog_.get(), bus, sound_.get());
-    // Wave files come from the settings only.
-    core_->Alarms.Sound = {settings_.Speaker_HA, settings_.Speaker_TA, settings_.HardAlarm,
-                           settings_.ThermoAlarm};
+    core_ = std::make_unique<PollCore>(*model_, eventsLog_.get(), BusSettingsOf(settings_),
+                                       sound_.get());
+    ApplyAlarmSettings(*core_, settings_);
     core_->Alarms.Changed = [this] { warningPanel_->ShowView(core_->Alarms.View()); };
     connect(warningPanel_, &TWarningPanel::AcknowledgeRequested, this,
             &TFactoryMapForm::AcknowledgeAlarms);
-    core_->Equipment.Settings.InterfaceAlarm = settings_.InterfaceAlarm;
-    core_->Equipment.Settings.DeviceAlarm = settings_.DeviceAlarm;
-    if (!LinkProgram.isEmpty()) {
-        core_->Link.Running = [] { return platform::WindowExists(LinkProgramTitle); };
-        // The link program's menu may have changed its period since our start: the
-        // settings file tells the one it polls with now.
-        core_->Link.RequPeriod = [this] {
-            return platform::IniFile(SettingsFileName)
-                .ReadInteger(QStringLiteral("General"), QStringLiteral("RequPeriod"),
-                             settings_.RequPeriod);
-        };
-        // At start-up the start waits here, as the form's creation goes on only after it;
-        // a restart asked for by a poll runs after that poll.
-        core_->Link.Start = [this] {
-            if (created_)
-                QTimer::singleShot(0, this, &TFactoryMapForm::startLinkProgram);
-            else
-                startLinkProgram();
-        };
-    }
+    if (LinkProgram.isEmpty())
+        return;
+    core_->Link.Running = [] { return platform::WindowExists(LinkProgramTitle); };
+    // The link program's menu may have changed its period since our start: the settings
+    // file tells the one it polls with now.
+    core_->Link.RequPeriod = [this] {
+        return platform::IniFile(SettingsFileName)
+            .ReadInteger(QStringLiteral("General"), QStringLiteral("RequPeriod"),
+                         settings_.RequPeriod);
+    };
+    // At start-up the start waits here, as the form's creation goes on only after it; a
+    // restart asked for by a poll runs after that poll.
+    core_->Link.Start = [this] {
+        if (created_)
+            QTimer::singleShot(0, this, &TFactoryMapForm::startLinkProgram);
+        else
+            startLinkProgram();
+    };
+}
 
-    loadMap();
-    friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
-    LoadColorLegend(ColorLegendFileName);
-
+void TFactoryMapForm::startPollCore()
+{
     // Buses, report bases, persisted alarm states (files of the current directory). Each
     // base made or checked stands under a notice meanwhile.
     // A base being created adds how much of it is written to its notice's line.
@@ -327,9 +378,10 @@ bool TFactoryMapForm::FormCreate()
         led->SetDataBus(&core_->Buses.DataBus2);
     trend_->SetDataBus(&core_->Buses.DataBus2);
     selection_->FillLEDStrip(0);
-    attachObjectMap();
-    attachReportForm();
+}
 
+void TFactoryMapForm::attachSession()
+{
     session_ = std::make_unique<WorkSession>(SessionFileName);
     session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
                                   double value) {
@@ -364,21 +416,11 @@ bool TFactoryMapForm::FormCreate()
     connect(identifyPanel_, &TIdentifyPanel::CloseRequested, this, &QWidget::close);
     connect(newReliefBtn_, &QPushButton::clicked, identifyPanel_,
             &TIdentifyPanel::NewReliefBtnClick);
+}
 
-    // The form is made: the start-up picture goes.
-    if (RemoveLogo)
-        RemoveLogo();
-    InvalidateScreen();
-
-    controls_ = new TFactoryMapControls(*this);
-
-    core_->Link.StartUp();
-    LoadFormPosition(*this, 0, 0, 1024, 740);
-    unsetCursor();
-    created_ = true;
-    if (closePending_)
-        QTimer::singleShot(0, this, &QWidget::close);
-    return true;
+QString TFactoryMapForm::DataFileName() const
+{
+    return core_ ? core_->DataFileName : QString();
 }
 
 QString TFactoryMapForm::SilagesPath() const
@@ -852,13 +894,6 @@ void TFactoryMapForm::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QCoreApplication::exit(0);
-}
-
-void TFactoryMapForm::ZukDataMessage()
-{
-    // Ignored until the first log-in (the core knows), and once the stop has begun.
-    if (core_ && !stopped_)
-        core_->ZukDataMessage();
 }
 
 void TFactoryMapForm::Terminate(int exitCode)

@@ -30,6 +30,7 @@ class QMenu;
 class QAction;
 class QBoxLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace ws {
 
@@ -86,8 +87,6 @@ public:
     // Runs once.
     void FormDestroy();
 
-    // The link program's data-ready message.
-    void ZukDataMessage();
     // Ends the program without the question (a date set back at log-in): the orderly
     // stop and the destruction's steps, then the event loop ends with `exitCode`.
     void Terminate(int exitCode);
@@ -101,7 +100,8 @@ public:
 
     const WorkstationSettings& Settings() const { return settings_; }
     QString DataDirectory() const { return dataDir_; }
-    QString DataFileName() const { return dataFileName_; }
+    // The shared data file the polls read (empty before FormCreate).
+    QString DataFileName() const;
     QString FriendsFileName() const { return friendsFileName_; }
     EventLog* EventsLog() const { return eventsLog_.get(); }
     PlantModel* Model() const { return model_.get(); }
@@ -152,7 +152,19 @@ protected:
 private:
     friend class TFactoryMapControls;
 
+    // The form's parts from top to bottom, made in this order (the focus follows it).
+    void buildButtonRow(QVBoxLayout& outer);
+    void buildMapHeader(QVBoxLayout& outer);
+    void buildMapArea(QVBoxLayout& outer);
     void buildLEDStrip(QWidget* parent);
+    void buildTrend(QVBoxLayout& outer);
+    void buildSilageMenu();
+    // FormCreate's steps. False when there is no usable settings file (told).
+    bool readSettings();
+    void openEventsLog();
+    void makePollCore();
+    void startPollCore();
+    void attachSession();
     // A tab chosen: its screen, the strip and selection on it, the caption.
     void FrameTabsChange(int frame);
     // The first log-in: the buttons to the other forms, the first screen with its
@@ -175,7 +187,6 @@ private:
 
     WorkstationSettings settings_;
     QString dataDir_;
-    QString dataFileName_;
     QString friendsFileName_;
     std::unique_ptr<EventLog> eventsLog_;
     std::unique_ptr<PlantModel> model_;

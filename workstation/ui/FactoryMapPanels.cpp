@@ -2,7 +2,6 @@
 // sensor's change (the administrator functions) of the main form.
 
 #include "utils/ApplicationTitle.h"
-#include "utils/ui/AdminPassword.h"
 #include "utils/ui/MsgDlg.h"
 #include "workstation/model/HelpContexts.h"
 #include "workstation/model/PlantModel.h"
@@ -12,8 +11,10 @@
 #include "workstation/poll/AlarmSoundCheck.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
+#include "workstation/poll/PollSettings.h"
 #include "workstation/poll/TSBPropertyEdits.h"
 #include "workstation/sound/AlarmSoundPlayer.h"
+#include "workstation/ui/AdminPasswordPrompt.h"
 #include "workstation/ui/EventsLogForm.h"
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FactoryMapForm.h"
@@ -37,9 +38,6 @@
 namespace ws {
 
 namespace {
-
-const QString kNotAdminText =
-    QStringLiteral("Указанный пароль не является паролем администратора.\n");
 
 // The questions and messages of the suspension edits as message dialogs.
 class MessageEditDialogs : public TSBEditDialogs
@@ -301,24 +299,6 @@ void TFactoryMapControls::ChangeSensorPropertys()
     sensorPanel_->ShowPanel();
 }
 
-bool TFactoryMapControls::adminGranted(const QString& caption, const QString& prompt,
-                                       const QString& refusal)
-{
-    const QByteArray scrambled = AskPassword ? AskPassword(caption, prompt) : QByteArray();
-    switch (utils::CheckAdminPassword(SettingsFileName, scrambled)) {
-    case utils::PasswordCheck::Match:
-        return true;
-    case utils::PasswordCheck::NotInstalled:
-        utils::MsgDlgCaption(utils::ApplicationTitle(), utils::AdminPasswordNotInstalledText(),
-                             utils::mtError, utils::mbOK);
-        return false;
-    case utils::PasswordCheck::Mismatch:
-        break;
-    }
-    utils::MsgDlgCaption(utils::ApplicationTitle(), refusal, utils::mtError, utils::mbOK);
-    return false;
-}
-
 void TFactoryMapControls::SensorPropertysOKClick()
 {
     const std::optional<double> correction = sensorPanel_->MT()->ConfirmedValue();
@@ -329,8 +309,8 @@ void TFactoryMapControls::SensorPropertysOKClick()
     sensorObject_ = nullptr;
     if (!StillInModel(*form_.model_, o) || o->GetKind() != 1)
         return;
-    if (!adminGranted(QStringLiteral("Изменить свойства датчика"), QStringLiteral("Введите пароль"),
-                      kNotAdminText + QStringLiteral("Свойства датчика изменены не будут.")))
+    if (!AskAdminPassword(QStringLiteral("Изменить свойства датчика"), PasswordPromptText(),
+                          QStringLiteral("Свойства датчика изменены не будут.")))
         return;
     // The object map's sensor change: written to LAVALIER.DBF first, then the record and
     // the sensor bus input follow (a failed write changes nothing).
@@ -342,8 +322,8 @@ void TFactoryMapControls::SensorPropertysOKClick()
 
 void TFactoryMapControls::SettingsBtnClick()
 {
-    if (!adminGranted(QStringLiteral("Вызов панели установок"),
-                      QStringLiteral("Введите пароль администратора"), kNotAdminText))
+    if (!AskAdminPassword(QStringLiteral("Вызов панели установок"),
+                          QStringLiteral("Введите пароль администратора"), QString()))
         return;
     centrePanel(*adminPanel_, true);
     adminPanel_->raise();
@@ -352,13 +332,8 @@ void TFactoryMapControls::SettingsBtnClick()
 
 void TFactoryMapControls::applySwitches()
 {
-    const WorkstationSettings& s = form_.settings_;
-    if (!form_.core_)
-        return;
-    form_.core_->Alarms.Sound.Speaker_TA = s.Speaker_TA;
-    form_.core_->Alarms.Sound.Speaker_HA = s.Speaker_HA;
-    form_.core_->Equipment.Settings.InterfaceAlarm = s.InterfaceAlarm;
-    form_.core_->Equipment.Settings.DeviceAlarm = s.DeviceAlarm;
+    if (form_.core_)
+        ApplyAlarmSettings(*form_.core_, form_.settings_);
 }
 
 void TFactoryMapControls::SettingsOKClick()

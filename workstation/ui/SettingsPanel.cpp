@@ -23,6 +23,15 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 6);
+    buildTitleBar(*outer);
+    buildAlarmGroups(*outer);
+    buildPrintingGroup(*outer);
+    buildButtons(*outer);
+    hide();
+}
+
+void TSettingsPanel::buildTitleBar(QVBoxLayout& outer)
+{
     auto* bar = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("  Панель установок"), this);
     title->setObjectName(QStringLiteral("SettingsPanelTitle"));
@@ -37,15 +46,20 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
     close_->setObjectName(QStringLiteral("SettingsPanelClose"));
     close_->setFixedSize(20, 20);
     bar->addWidget(close_);
-    outer->addLayout(bar);
+    outer.addLayout(bar);
+}
 
-    auto group = [this, outer](const QString& caption) {
-        auto* box = new QGroupBox(caption, this);
-        auto* layout = new QVBoxLayout(box);
-        outer->addWidget(box);
-        return layout;
-    };
-    QVBoxLayout* sound = group(QStringLiteral("Аварийная сигнализация через динамик:"));
+QVBoxLayout* TSettingsPanel::group(QVBoxLayout& outer, const QString& caption)
+{
+    auto* box = new QGroupBox(caption, this);
+    auto* layout = new QVBoxLayout(box);
+    outer.addWidget(box);
+    return layout;
+}
+
+void TSettingsPanel::buildAlarmGroups(QVBoxLayout& outer)
+{
+    QVBoxLayout* sound = group(outer, QStringLiteral("Аварийная сигнализация через динамик:"));
     speakerTA_ =
         checkBox(QStringLiteral("Speaker_TA"),
                  QStringLiteral("Температурный режим ..........................................."));
@@ -53,7 +67,7 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
                           QStringLiteral("Неисправности ЗУК, подвесок, датчиков .........."));
     sound->addWidget(speakerTA_);
     sound->addWidget(speakerHA_);
-    QVBoxLayout* blocking = group(QStringLiteral("Блокирование аварийной сигнализации:"));
+    QVBoxLayout* blocking = group(outer, QStringLiteral("Блокирование аварийной сигнализации:"));
     interfaceAlarmOff_ =
         checkBox(QStringLiteral("InterfaceAlarmOff"),
                  QStringLiteral("Отсутствие и ошибки интерфейса с ЗУК ..........."));
@@ -62,12 +76,16 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
                  QStringLiteral("Неисправности ЗУК ............................................."));
     blocking->addWidget(interfaceAlarmOff_);
     blocking->addWidget(deviceAlarmOff_);
-    QVBoxLayout* system = group(QStringLiteral("Системные установки:"));
+    QVBoxLayout* system = group(outer, QStringLiteral("Системные установки:"));
     closeDisabled_ =
         checkBox(QStringLiteral("cbCloseDisabled"),
                  QStringLiteral("Запретить закрытие программы ........................"));
     system->addWidget(closeDisabled_);
-    QVBoxLayout* printing = group(QStringLiteral("Печать отчётов:"));
+}
+
+void TSettingsPanel::buildPrintingGroup(QVBoxLayout& outer)
+{
+    QVBoxLayout* printing = group(outer, QStringLiteral("Печать отчётов:"));
     auto* margins = new QGridLayout;
     left_ = marginBox(QStringLiteral("PageLeftMargin"), 0, MaxSideMargin);
     right_ = marginBox(QStringLiteral("PageRightMargin"), 0, MaxSideMargin);
@@ -86,7 +104,10 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
         checkBox(QStringLiteral("ColoredPrint"),
                  QStringLiteral("Цветная печать отчётов ......................................."));
     printing->addWidget(coloredPrint_);
+}
 
+void TSettingsPanel::buildButtons(QVBoxLayout& outer)
+{
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -96,11 +117,10 @@ TSettingsPanel::TSettingsPanel(QWidget* parent) : QFrame(parent)
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
-    outer->addLayout(buttons);
+    outer.addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &TSettingsPanel::Accepted);
     connect(cancel_, &QPushButton::clicked, this, [this] { Q_EMIT Cancelled(false); });
     connect(close_, &QPushButton::clicked, this, [this] { Q_EMIT Cancelled(true); });
-    hide();
 }
 
 QCheckBox* TSettingsPanel::checkBox(const QString& name, const QString& caption)

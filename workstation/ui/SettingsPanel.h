@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace display {
 class TSpinEdit;
@@ -40,6 +41,13 @@ Q_SIGNALS:
     void Cancelled(bool byCloseButton);
 
 private:
+    // The panel's parts from top to bottom, made in this order (the focus follows it).
+    void buildTitleBar(QVBoxLayout& outer);
+    void buildAlarmGroups(QVBoxLayout& outer);
+    void buildPrintingGroup(QVBoxLayout& outer);
+    void buildButtons(QVBoxLayout& outer);
+    // A framed group under `outer` with the caption; its rows go into the layout returned.
+    QVBoxLayout* group(QVBoxLayout& outer, const QString& caption);
     QCheckBox* checkBox(const QString& name, const QString& caption);
     display::TSpinEdit* marginBox(const QString& name, int low, int high);
     void PageMarginChange(display::TSpinEdit* changed);

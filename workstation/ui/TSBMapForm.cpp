@@ -859,10 +859,8 @@ void TTSBMapForm::TSBPropsCloseClick(int modalResult)
         if (!record) {
             dialogs.Error(TSBGoneText());
         } else if (*number != record->Number || online != tsbPanel_->OnlineShown()) {
-            if (AskAdminPassword(QStringLiteral("Изменены свойства подвески"),
-                                 QStringLiteral("Указанный пароль не является паролем "
-                                                "администратора.\nСвойства подвески изменёны "
-                                                "не будут.")))
+            if (AskAdminPassword(QStringLiteral("Изменены свойства подвески"), PasswordPromptText(),
+                                 QStringLiteral("Свойства подвески изменёны не будут.")))
                 ApplyTSBProperties(*model_, buses_, panelTSB_, *number,
                                    online != tsbPanel_->OnlineShown(), online, lavalierPath_,
                                    dialogs);
@@ -904,9 +902,8 @@ void TTSBMapForm::OpenSensorPanel(int level, QWidget* display)
         dialogs.Error(CorrectionRangeText());
         return;
     }
-    if (!AskAdminPassword(QStringLiteral("Изменить свойства датчика"),
-                          QStringLiteral("Указанный пароль не является паролем администратора.\n"
-                                         "Свойства датчика изменены не будут."))) {
+    if (!AskAdminPassword(QStringLiteral("Изменить свойства датчика"), PasswordPromptText(),
+                          QStringLiteral("Свойства датчика изменены не будут."))) {
         RedrawMap();
         return;
     }

@@ -33,6 +33,19 @@ TTSBPropertyPanel::TTSBPropertyPanel(QWidget* parent) : QFrame(parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
+    buildTitleRow(*outer);
+    auto* grid = new QGridLayout;
+    buildUnusedFields(*grid, buildFields(*grid));
+    outer->addLayout(grid);
+    online_ = new QCheckBox(QStringLiteral("Подвеска подключена"), this);
+    online_->setObjectName(QStringLiteral("TSB_Online"));
+    outer->addWidget(online_);
+    outer->addStretch(1);
+    buildButtons(*outer);
+}
+
+void TTSBPropertyPanel::buildTitleRow(QVBoxLayout& outer)
+{
     auto* titleRow = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("  Свойства подвески"), this);
     title->setObjectName(QStringLiteral("TSBPropsTitle"));
@@ -42,13 +55,15 @@ TTSBPropertyPanel::TTSBPropertyPanel(QWidget* parent) : QFrame(parent)
     close_->setObjectName(QStringLiteral("TSBPropsClose"));
     close_->setFixedWidth(22);
     titleRow->addWidget(close_);
-    outer->addLayout(titleRow);
+    outer.addLayout(titleRow);
+}
 
-    auto* grid = new QGridLayout;
+int TTSBPropertyPanel::buildFields(QGridLayout& grid)
+{
     int row = 0;
     auto add = [&](const QString& label, QWidget* field) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        grid->addWidget(field, row++, 1);
+        grid.addWidget(new QLabel(label, this), row, 0);
+        grid.addWidget(field, row++, 1);
     };
     tsbNo_ = new display::TSpinEdit(this);
     tsbNo_->setObjectName(QStringLiteral("TSB_No"));
@@ -70,6 +85,11 @@ TTSBPropertyPanel::TTSBPropertyPanel(QWidget* parent) : QFrame(parent)
     levelCount_->SetMaxValue(20);
     levelCount_->setEnabled(false);
     add(QStringLiteral("Количество уровней:"), levelCount_);
+    return row;
+}
+
+void TTSBPropertyPanel::buildUnusedFields(QGridLayout& grid, int row)
+{
     // The distance from the centre and the angle: kept on the panel, hidden and unused.
     for (const char* name : {"TSB_R", "TSB_A"}) {
         auto* unused = new display::TSpinEdit(this);
@@ -80,17 +100,15 @@ TTSBPropertyPanel::TTSBPropertyPanel(QWidget* parent) : QFrame(parent)
             new QLabel(distance ? QStringLiteral("Расстояние от центра, мм:")
                                 : QStringLiteral("Угол от направления к верху экрана, °:"),
                        this);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(unused, row++, 1);
+        grid.addWidget(label, row, 0);
+        grid.addWidget(unused, row++, 1);
         unused->hide();
         label->hide();
     }
-    outer->addLayout(grid);
-    online_ = new QCheckBox(QStringLiteral("Подвеска подключена"), this);
-    online_->setObjectName(QStringLiteral("TSB_Online"));
-    outer->addWidget(online_);
-    outer->addStretch(1);
+}
 
+void TTSBPropertyPanel::buildButtons(QVBoxLayout& outer)
+{
     auto* buttons = new QHBoxLayout;
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("TSBPropsOK"));
@@ -99,7 +117,7 @@ TTSBPropertyPanel::TTSBPropertyPanel(QWidget* parent) : QFrame(parent)
     buttons->addStretch(1);
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
-    outer->addLayout(buttons);
+    outer.addLayout(buttons);
 
     connect(ok_, &QPushButton::clicked, this, [this] { Q_EMIT Closed(1); });
     connect(cancel_, &QPushButton::clicked, this, [this] { Q_EMIT Closed(2); });

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <optional>
 
+class QGridLayout;
+class QVBoxLayout;
+
 namespace ws {
 
 struct TTSBRecord;
@@ -50,6 +53,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The panel's parts from top to bottom, made in this order (the focus follows it).
+    void buildTitleRow(QVBoxLayout& outer);
+    // The fields' rows of the grid; returns the first row after them.
+    int buildFields(QGridLayout& grid);
+    void buildUnusedFields(QGridLayout& grid, int row);
+    void buildButtons(QVBoxLayout& outer);
+
     display::TSpinEdit* tsbNo_;
     QLineEdit* tsbType_;
     QLineEdit* deviceNo_;

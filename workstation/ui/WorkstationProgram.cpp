@@ -6,6 +6,7 @@
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/ProgramGuard.h"
 #include "workstation/poll/LinkProgramStart.h"
+#include "workstation/poll/ProgramMessages.h"
 #include "workstation/sound/ToneOutputSetup.h"
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/StartupLogo.h"
@@ -53,13 +54,9 @@ int Run(QApplication& app)
     TFactoryMapForm form;
     form.SetPresence(&presence);
     form.RemoveLogo = [&logo] { logo.Remove(); };
-    QObject::connect(&presence, &platform::WindowPresence::messageReceived, &form,
-                     [&form](quint32 message) {
-                         if (message == platform::WM_ZUKDATA)
-                             form.ZukDataMessage();
-                         else if (message == platform::WM_CLOSE)
-                             form.close();
-                     });
+    // The data-ready message goes to the poll core once the form has made it.
+    RouteProgramMessages(presence, &form,
+                         {[&form] { return form.Core(); }, [&form] { form.close(); }});
     if (logo.Show(LogoFile(QDir::currentPath())))
         WaitWithEvents(LogoDurationMs());
     if (!form.FormCreate())
