@@ -5,7 +5,7 @@
 // piped input. Only its salted hash is written, to [Security] AdminPassword of the file.
 // Exit codes: 0 written, 1 bad password or mismatch, 2 usage, 3 the file not written.
 
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "link/ui/LinkFormRules.h"
 
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 
 namespace zuk {
 

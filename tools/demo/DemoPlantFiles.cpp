@@ -10,7 +10,7 @@
 #include "tools/demo/DemoPlant.h"
 #include "tools/demo/DemoSchemes.h"
 #include "utils/DbfWriter.h"
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/model/PlantTables.h"
 

@@ -4,6 +4,8 @@
 // 0x00, 0x0A and bytes with no character in code page 1251), and AdminPassword.h checks
 // those bytes against the stored hash.
 
+#include "utils/Scramble.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QDialog>
@@ -17,12 +19,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace utils {
-
-// Bytes at even positions (0-based) bit-inverted, bytes at odd positions with their two
-// halves exchanged: 0x41 gives 0xBE at an even position, 0x14 at an odd one. Every byte
-// of the array is transformed and the result has the same length, so applying it twice
-// gives the source back.
-QByteArray ScrambleText(const QByteArray& source);
 
 // Average character width (the extent of "A".."Z" and "a".."z" divided by 52) and the
 // character height of a font.

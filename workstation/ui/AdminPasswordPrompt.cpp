@@ -1,7 +1,7 @@
 #include "workstation/ui/AdminPasswordPrompt.h"
 
+#include "utils/AdminPassword.h"
 #include "utils/ApplicationTitle.h"
-#include "utils/ui/AdminPassword.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"
 

@@ -2,7 +2,7 @@
 #include "link/engine/LinkSettingsFile.h"
 #include "link/ui/DeviceRow.h"
 #include "platform/Cp1251.h"
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
 
 #include <QFontMetrics>

@@ -22,7 +22,7 @@
 #include "support/EventWait.h"
 #include "support/PrivateRuntimeFolder.h"
 #include "utils/ModalResult.h"
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 

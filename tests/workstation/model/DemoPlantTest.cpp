@@ -6,7 +6,7 @@
 #include "support/Dbfread.h"
 #include "support/FileBytes.h"
 #include "utils/gui/Picture.h"
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 #include "utils/ui/PasswordInput.h"
 #include "workstation/model/FriendsFile.h"
 #include "workstation/model/PlantModel.h"

@@ -19,7 +19,7 @@
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
 #include "utils/ProgramLocale.h"
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"

@@ -11,7 +11,7 @@
 #include "support/WidgetProbes.h"
 #include "utils/ModalResult.h"
 #include "utils/gui/ColorNumber.h"
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/PasswordInput.h"

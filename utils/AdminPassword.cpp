@@ -1,8 +1,8 @@
-#include "utils/ui/AdminPassword.h"
+#include "utils/AdminPassword.h"
 
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
-#include "utils/ui/PasswordInput.h"
+#include "utils/Scramble.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
