@@ -9,8 +9,8 @@
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoPlant.h"
 #include "tools/demo/DemoSchemes.h"
-#include "utils/DbfWriter.h"
 #include "utils/AdminPassword.h"
+#include "utils/DbfWriter.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/model/PlantTables.h"
 
