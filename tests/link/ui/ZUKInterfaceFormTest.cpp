@@ -21,8 +21,8 @@
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
 #include "support/PrivateRuntimeFolder.h"
-#include "utils/ModalResult.h"
 #include "utils/AdminPassword.h"
+#include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
 #include "utils/ui/MsgDlg.h"
 
