@@ -127,6 +127,15 @@ QString TZUKInterfaceForm::mapFilePath() const
 
 void TZUKInterfaceForm::BuildControls()
 {
+    BuildExchangePanels();
+    BuildLevelReadouts();
+    BuildModeControls();
+    BuildAddressRow();
+    SettleControls();
+}
+
+void TZUKInterfaceForm::BuildExchangePanels()
+{
     LEDTimeDisplay1 = new display::TLEDTimeDisplay(this);
     LEDTimeDisplay1->setObjectName(QStringLiteral("LEDTimeDisplay1"));
     LEDTimeDisplay1->setGeometry(620, 3, 107, 26);
@@ -169,7 +178,10 @@ void TZUKInterfaceForm::BuildControls()
     StatusText->setGeometry(480, 34, 247, 64);
     StatusText->setWordWrap(true);
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
+void TZUKInterfaceForm::BuildLevelReadouts()
+{
     // Which suspension the five level read-outs show.
     LevelsTitle = new QLabel(this);
     LevelsTitle->setObjectName(QStringLiteral("LevelsTitle"));
@@ -199,7 +211,10 @@ void TZUKInterfaceForm::BuildControls()
             LevelLabels[k]->setText(QStringLiteral("Уровень ") + QString::number(position + k + 1));
         poll_.LEDUpDownClick(position);
     });
+}
 
+void TZUKInterfaceForm::BuildModeControls()
+{
     CheckBox1 = new QCheckBox(QStringLiteral("Наладка"), this);
     CheckBox1->move(480, 128);
     // Every change of the box's state (a click, or leaving the administrator mode) takes
@@ -250,7 +265,10 @@ void TZUKInterfaceForm::BuildControls()
     ToZUKMapFormBtn->setGeometry(480, 251, 235, 25);
     ToZUKMapFormBtn->setEnabled(false);
     connect(ToZUKMapFormBtn, &QPushButton::clicked, this, [this] { ToZUKMapFormBtnClick(); });
+}
 
+void TZUKInterfaceForm::BuildAddressRow()
+{
     // The address row: each control starts where the one before it ends.
     CurAddrLabel = MakeLabel(QStringLiteral("Текущий"), this, 480, 284);
     CurAddrLabel->setObjectName(QStringLiteral("CurAddrLabel"));
@@ -275,7 +293,10 @@ void TZUKInterfaceForm::BuildControls()
     ProgressBar1->setTextVisible(false);
     // Never the endless busy animation: an empty range still has one step.
     ProgressBar1->setRange(0, 1);
+}
 
+void TZUKInterfaceForm::SettleControls()
+{
     // Named as in the form's design, so that tests and scripts can find them.
     const std::pair<QWidget*, const char*> names[] = {{Label3, "Label3"},
                                                       {MsgPanel, "MsgPanel"},

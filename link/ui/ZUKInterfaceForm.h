@@ -144,6 +144,19 @@ protected:
 
 private:
     void BuildControls();
+    // The clock, the devices' caption, the tuning panels (frames sent and received, error
+    // counters) and the status text.
+    void BuildExchangePanels();
+    // The five level read-outs, their caption and the spin that moves them along the
+    // suspension.
+    void BuildLevelReadouts();
+    // The check boxes, the mode buttons, the step, start and stop buttons and the button
+    // of the suspension map.
+    void BuildModeControls();
+    // The address row and the progress bar.
+    void BuildAddressRow();
+    // Names, sizes, enabled and visible states the controls start with.
+    void SettleControls();
     void BuildMenu();
     void SetSettingsItemsEnabled(bool enabled);
     void SetSimulator(bool on);
