@@ -169,6 +169,8 @@ private:
     // The address controls follow one rule: step mode, administrator, no cycle running.
     void UpdateAddressControls();
     void ApplyPortSetting(int port);
+    // The number dialogs of the settings menu, run through the table in LinkSettingsFile.h.
+    void MenuNumberItemClick(MenuNumber id);
     // Opens the port (simulator off) and reports why it cannot be opened.
     void OpenPort();
     QRect label3Rect() const;
