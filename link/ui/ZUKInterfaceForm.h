@@ -86,8 +86,8 @@ public:
     void miTCPLogPortClick();
     void cbLocalLogClick();
     void cbRemoteLogClick();
-    void CheckBox1Click();
-    void CheckBox2Click();
+    void CheckBox1Click(); // "Наладка"
+    void CheckBox2Click(); // "Имитатор"
     void AutoscanBtnClick();
     void SetAddrBtnClick();
     void ToZUKMapFormBtnClick();
@@ -198,19 +198,20 @@ private:
     ZukLocalLog localLog_;
     ZukRemoteLog remoteLog_;
 
-    // Controls.
-    display::TLEDTimeDisplay* LEDTimeDisplay1 = nullptr;
-    QLabel* Label3 = nullptr;
+    // Controls. The numbered names are the form's design names, kept so that tests and
+    // scripts find the controls by them.
+    display::TLEDTimeDisplay* LEDTimeDisplay1 = nullptr; // the clock, top right
+    QLabel* Label3 = nullptr; // "Подключены устройства:", over the device row
     QLabel* MsgPanel = nullptr;
     QLineEdit* RequestText = nullptr;
     QLineEdit* RespondText = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr; // "Отправлено:", before the request frame (tuning mode)
+    QLabel* Label2 = nullptr; // "Получено:", before the answer frame (tuning mode)
     QFrame* StatisticPanel = nullptr;
     std::array<QLabel*, 4> StatisticLabels{};
     QLabel* StatisticLabel = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr; // "Наладка": tuning mode, its panels and step mode
+    QCheckBox* CheckBox2 = nullptr; // "Имитатор": the simulator answers instead of the line
     QCheckBox* cbLocalLog = nullptr;
     QCheckBox* cbRemoteLog = nullptr;
     QRadioButton* AutoscanBtn = nullptr;
@@ -225,9 +226,9 @@ private:
     QLineEdit* DeviceAddr = nullptr;
     int deviceAddrTag_ = 0;
     QLabel* CurAddrLabel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr; // the cycle's progress through the devices
     QSpinBox* LEDUpDown = nullptr;
-    std::array<display::TLEDDisplay*, 5> LEDDisplays{};
+    std::array<display::TLEDDisplay*, 5> LEDDisplays{}; // LEDDisplay1..5, the level read-outs
     std::array<QLabel*, 5> LevelLabels{};
     QLabel* LevelsTitle = nullptr;
     // What the program did by itself that the user should know (the simulator switched
@@ -235,6 +236,7 @@ private:
     QLabel* StatusText = nullptr;
     QSystemTrayIcon* Tray = nullptr;
 
+    // The settings menu: a right click on the form, and the notification-area icon's menu.
     QMenu* PopupMenu1 = nullptr;
     QAction* RestoreItem = nullptr;
     QAction* IconItem = nullptr;
