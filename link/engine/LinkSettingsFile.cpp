@@ -59,10 +59,13 @@ const MenuNumberSetting& MenuNumberSettingOf(MenuNumber id)
 void ChangeMenuNumber(const MenuNumberSetting& setting, RunningLinkSettings& running,
                       const QString& iniPath, const AskNumber& ask)
 {
-    const int current = setting.current(running);
-    const int value = ask(setting.prompt, current / setting.scale, setting.range) * setting.scale;
-    if (setting.onlyChanges && value == current)
+    const int shown = setting.current(running) / setting.scale;
+    const int entered = ask(setting.prompt, shown, setting.range);
+    // Compared with what the dialog showed, not with the running value: a period of no
+    // whole seconds is shown rounded down, and cancelling must not round it.
+    if (setting.onlyChanges && entered == shown)
         return;
+    const int value = entered * setting.scale;
     setting.apply(running, value);
     platform::IniFile(iniPath).WriteInteger(setting.section, setting.key, value);
 }

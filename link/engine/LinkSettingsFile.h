@@ -108,9 +108,10 @@ struct MenuNumberSetting
     QString key;
     SettingRange range; // what the dialog accepts, in its own unit
     int scale;          // the file's value for one unit of the dialog (seconds shown, ms stored)
-    // Only a changed value is applied and written. The poll period runs no shorter than a
-    // floor at start, so the period shown may differ from the one stored; a cancelled
-    // dialog must leave the stored one as it is (the workstation reads the same key).
+    // Only a value other than the one shown is applied and written. The poll period runs no
+    // shorter than a floor at start, so the period shown may differ from the one stored; a
+    // cancelled dialog must leave the stored one as it is (the workstation reads the same
+    // key).
     bool onlyChanges;
     int (*current)(RunningLinkSettings& running); // in the file's unit
     void (*apply)(RunningLinkSettings& running, int value);

@@ -296,6 +296,7 @@ struct MenuNumberCase
     int shown;                  // what the dialog is given
     int applied;                // in the file's unit
     std::optional<int> stored;  // none: the key is not written
+    int running = 90000;        // the poll period before (the floor at start)
 };
 
 class MenuNumberChange : public ::testing::TestWithParam<MenuNumberCase>
@@ -309,7 +310,7 @@ TEST_P(MenuNumberChange, TheValueIsAppliedAndStoredInTheFileUnit)
     QTemporaryDir dir;
     const QString path = WriteIni(dir, "[General]\r\nCOM=2\r\n");
     RunningValues running(LoadLinkSettings(path));
-    running.pollPeriod = 90000; // the floor at start
+    running.pollPeriod = c.running;
     int shown = -1;
     ChangeMenuNumber(s, running, path, [&](const QString& prompt, int value, SettingRange range) {
         EXPECT_EQ(prompt, s.prompt);
@@ -338,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the value shown entered again, leaves the stored one as it is.
         MenuNumberCase{"RequPeriodEntered", MenuNumber::RequPeriod, 45, 90, 45000, 45000},
         MenuNumberCase{"RequPeriodCancelled", MenuNumber::RequPeriod, {}, 90, 90000, {}},
-        MenuNumberCase{"RequPeriodShownAgain", MenuNumber::RequPeriod, 90, 90, 90000, {}}),
+        MenuNumberCase{"RequPeriodShownAgain", MenuNumber::RequPeriod, 90, 90, 90000, {}},
+        // A stored period of no whole seconds is shown rounded down: cancelling keeps it.
+        MenuNumberCase{
+            "RequPeriodOfPartSecondsCancelled", MenuNumber::RequPeriod, {}, 95, 95500, {}, 95500}),
     [](const ::testing::TestParamInfo<MenuNumberCase>& info) { return info.param.name; });
 
 } // namespace
