@@ -16,7 +16,69 @@ std::optional<int> ParseWholeNumber(const QString& text)
     return platform::IniFile::ParseInteger(text.trimmed());
 }
 
+// A number of the menu's table as the file gives it, brought into the menu's range.
+int ReadMenuNumber(const platform::IniFile& ini, MenuNumber id, int def)
+{
+    const MenuNumberSetting& s = MenuNumberSettingOf(id);
+    return s.range.clamp(ini.ReadInteger(s.section, s.key, def));
+}
+
 } // namespace
+
+const std::array<MenuNumberSetting, 5>& MenuNumberSettings()
+{
+    using R = RunningLinkSettings;
+    static const std::array<MenuNumberSetting, 5> table{{
+        {MenuNumber::ReadTimeout, QStringLiteral("Укажите интервал \"тишины\" (мсек)"), kGeneral,
+         QStringLiteral("ReadTimeout"), kReadTimeoutRange, 1, false,
+         [](R& r) { return r.ReadTimeout(); }, [](R& r, int v) { r.SetReadTimeout(v); }},
+        {MenuNumber::WaitTimeout, QStringLiteral("Укажите таймаут ожидания ответа (мсек)"),
+         kGeneral, QStringLiteral("WaitTimeout"), kWaitTimeoutRange, 1, false,
+         [](R& r) { return r.Engine().waitTimeout; },
+         [](R& r, int v) { r.Engine().waitTimeout = v; }},
+        {MenuNumber::RequestCount, QStringLiteral("Укажите количество повторов посылки"), kGeneral,
+         QStringLiteral("RequestCount"), kRequestCountRange, 1, false,
+         [](R& r) { return r.Engine().requestCount; },
+         [](R& r, int v) { r.Engine().requestCount = v; }},
+        {MenuNumber::RequPeriod, QStringLiteral("Укажите интервал опроса ЗУК (сек)"), kGeneral,
+         QStringLiteral("RequPeriod"), kRequPeriodMenuRange, 1000, true,
+         [](R& r) { return r.PollPeriod(); }, [](R& r, int v) { r.SetPollPeriod(v); }},
+        {MenuNumber::FilterCount, QStringLiteral("Количество опросов для фильтрации состояния"),
+         kGeneral, QStringLiteral("FilterCount"), kFilterCountRange, 1, false,
+         [](R& r) { return r.Engine().filterCount; },
+         [](R& r, int v) { r.Engine().filterCount = v; }},
+    }};
+    return table;
+}
+
+const MenuNumberSetting& MenuNumberSettingOf(MenuNumber id)
+{
+    return MenuNumberSettings()[static_cast<size_t>(id)];
+}
+
+void ChangeMenuNumber(const MenuNumberSetting& setting, RunningLinkSettings& running,
+                      const QString& iniPath, const AskNumber& ask)
+{
+    const int shown = setting.current(running) / setting.scale;
+    const int entered = ask(setting.prompt, shown, setting.range);
+    // Compared with what the dialog showed, not with the running value: a period of no
+    // whole seconds is shown rounded down, and cancelling must not round it.
+    if (setting.onlyChanges && entered == shown)
+        return;
+    const int value = entered * setting.scale;
+    setting.apply(running, value);
+    platform::IniFile(iniPath).WriteInteger(setting.section, setting.key, value);
+}
+
+void StorePortNumber(const QString& iniPath, int port)
+{
+    platform::IniFile(iniPath).WriteInteger(kGeneral, QStringLiteral("COM"), port);
+}
+
+void StoreSensorAlign(const QString& iniPath, int align)
+{
+    platform::IniFile(iniPath).WriteInteger(kDevices, QStringLiteral("SensorAlign"), align);
+}
 
 LinkStartupSettings LoadLinkSettings(const QString& iniPath)
 {
@@ -24,18 +86,15 @@ LinkStartupSettings LoadLinkSettings(const QString& iniPath)
     LinkStartupSettings s;
     const int com = ini.ReadInteger(kGeneral, QStringLiteral("COM"), 1);
     s.com = com >= kComRange.min && com <= kComRange.max ? com : 0;
-    s.readTimeout = kReadTimeoutRange.clamp(
-        ini.ReadInteger(kGeneral, QStringLiteral("ReadTimeout"), kDefaultReadTimeout));
+    s.readTimeout = ReadMenuNumber(ini, MenuNumber::ReadTimeout, kDefaultReadTimeout);
     // No upper limit: only the menu stops at 300 s, and at start only the floor applies.
-    s.requPeriod = std::max(kRequPeriodMin, ini.ReadInteger(kGeneral, QStringLiteral("RequPeriod"),
-                                                            kDefaultRequPeriod));
+    const MenuNumberSetting& period = MenuNumberSettingOf(MenuNumber::RequPeriod);
+    s.requPeriod =
+        std::max(kRequPeriodMin, ini.ReadInteger(period.section, period.key, kDefaultRequPeriod));
     s.engine.oldProtocol = ini.ReadBool(kGeneral, QStringLiteral("OldProtocol"), false);
-    s.engine.filterCount =
-        kFilterCountRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("FilterCount"), 3));
-    s.engine.waitTimeout =
-        kWaitTimeoutRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("WaitTimeout"), 250));
-    s.engine.requestCount =
-        kRequestCountRange.clamp(ini.ReadInteger(kGeneral, QStringLiteral("RequestCount"), 3));
+    s.engine.filterCount = ReadMenuNumber(ini, MenuNumber::FilterCount, 3);
+    s.engine.waitTimeout = ReadMenuNumber(ini, MenuNumber::WaitTimeout, 250);
+    s.engine.requestCount = ReadMenuNumber(ini, MenuNumber::RequestCount, 3);
     s.deviceCount = kDeviceCountRange.clamp(ini.ReadInteger(kDevices, QStringLiteral("Count"), 0));
     s.devices = ParseDeviceList(s.deviceCount, ini.ReadString(kDevices, QStringLiteral("No"), {}),
                                 ini.ReadString(kDevices, QStringLiteral("BaseTSBNo"), {}));

@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace zuk {
@@ -24,13 +26,14 @@ struct SettingRange
     int clamp(int value) const { return value < min ? min : value > max ? max : value; }
 };
 constexpr SettingRange kComRange{1, 9};
-constexpr SettingRange kReadTimeoutRange{20, 80};         // ms
-constexpr int kRequPeriodMin = 10000;                     // ms; the file has no maximum
-constexpr SettingRange kFilterCountRange{0, 10};          //
-constexpr SettingRange kWaitTimeoutRange{250, 3600000};   // ms
-constexpr SettingRange kRequestCountRange{3, 1000};       // attempts
-constexpr SettingRange kDeviceCountRange{0, kMaxDevices}; //
-constexpr SettingRange kSensorAlignRange{0, 1};           //
+constexpr SettingRange kReadTimeoutRange{20, 80};     // ms
+constexpr SettingRange kRequPeriodMenuRange{10, 300}; // s; the menu's, the file has no maximum
+constexpr int kRequPeriodMin = kRequPeriodMenuRange.min * 1000; // ms
+constexpr SettingRange kFilterCountRange{0, 10};                //
+constexpr SettingRange kWaitTimeoutRange{250, 3600000};         // ms
+constexpr SettingRange kRequestCountRange{3, 1000};             // attempts
+constexpr SettingRange kDeviceCountRange{0, kMaxDevices};       //
+constexpr SettingRange kSensorAlignRange{0, 1};                 //
 constexpr int kMaxBaseNumber = 1023;            // BaseTSBNo: suspension numbers run 0..1023
 constexpr SettingRange kTcpPortRange{0, 65535}; //
 constexpr int kDefaultReadTimeout = 40;
@@ -70,6 +73,65 @@ struct LinkStartupSettings
 // Reads and range-checks every key; a missing file gives all defaults. A value that is
 // not a number reads as the key's default.
 LinkStartupSettings LoadLinkSettings(const QString& iniPath);
+
+// ---- The settings menu's number dialogs ----------------------------------------------
+
+// Where the running program keeps what the number dialogs change: the port's interval of
+// silence, the poll timer's period and the engine's settings. Values in the file's units.
+class RunningLinkSettings
+{
+public:
+    virtual ~RunningLinkSettings() = default;
+    virtual int ReadTimeout() const = 0;
+    virtual void SetReadTimeout(int ms) = 0;
+    virtual int PollPeriod() const = 0;
+    virtual void SetPollPeriod(int ms) = 0;
+    virtual LinkSettings& Engine() = 0;
+};
+
+enum class MenuNumber
+{
+    ReadTimeout,
+    WaitTimeout,
+    RequestCount,
+    RequPeriod,
+    FilterCount
+};
+
+// One number dialog of the settings menu: what it asks, the key it writes, the values it
+// accepts and where the running program takes the value.
+struct MenuNumberSetting
+{
+    MenuNumber id;
+    QString prompt;
+    QString section;
+    QString key;
+    SettingRange range; // what the dialog accepts, in its own unit
+    int scale;          // the file's value for one unit of the dialog (seconds shown, ms stored)
+    // Only a value other than the one shown is applied and written. The poll period runs no
+    // shorter than a floor at start, so the period shown may differ from the one stored; a
+    // cancelled dialog must leave the stored one as it is (the workstation reads the same
+    // key).
+    bool onlyChanges;
+    int (*current)(RunningLinkSettings& running); // in the file's unit
+    void (*apply)(RunningLinkSettings& running, int value);
+};
+
+// The table, in the order of MenuNumber (and of the menu).
+const std::array<MenuNumberSetting, 5>& MenuNumberSettings();
+const MenuNumberSetting& MenuNumberSettingOf(MenuNumber id);
+
+// Shows the number dialog: gives the value entered, or `shown` when it is cancelled.
+using AskNumber = std::function<int(const QString& prompt, int shown, SettingRange range)>;
+
+// One dialog of the table: asks for the value, applies it to the running program and
+// writes its key into the settings file.
+void ChangeMenuNumber(const MenuNumberSetting& setting, RunningLinkSettings& running,
+                      const QString& iniPath, const AskNumber& ask);
+
+// The port item and the sensor alignment items write their keys too.
+void StorePortNumber(const QString& iniPath, int port);
+void StoreSensorAlign(const QString& iniPath, int align);
 
 // Field n (from 1) of a list separated by `separator`; empty when the list has fewer.
 // Each dropped prefix keeps at most 255 characters of the rest, as the list was always

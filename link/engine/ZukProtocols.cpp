@@ -107,36 +107,59 @@ int ZukProtocols::suspensionCount(int number, int limit) const
 
 int ZukProtocols::IdentifyDevice(int i)
 {
-    ZukDevice& d = ctx_.devices.devices[i];
-    FrameBuffers& f = ctx_.frames;
+    const ZukDevice& d = ctx_.devices.devices[i];
     ex_.SetAnswerTimeout(ctx_.settings.waitTimeout);
-    int model = d.model;
+    const int model = d.model;
 
     // State-only devices at the top of the address range.
     if (d.address >= 200) {
-        if (readRegisters(i, d.address, 0x8000, 1, OpState)) {
-            const int low = RegLo(f.answerBuffer(7), 0);
-            d.state = static_cast<int16_t>(low | (low != 0 ? StateInitialising : 0));
-        }
+        readHighAddressState(i);
         return 1;
     }
 
     // The old-frame controller has no Modbus state register: a good answer to its
     // table read is its state.
     if (FamilyOf(model) == ModelFamily::OldFrame) {
-        MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
-        if (ex_.RequestDevice(i, OpState))
-            d.state = 0;
+        readOldFrameState(i);
         return model;
     }
 
-    bool done = true;
-    bool slaveIdOk = false;
     // Nothing answered function 17 nor the state register: it may be an old-frame
     // controller, which understands neither.
     bool silentToModbus = false;
+    const int found = identifyModbusDevice(i, silentToModbus);
+    if (found == 0 && (ctx_.settings.oldProtocol || silentToModbus))
+        return readOldFrameState(i, kModelOldFrame) ? kModelOldFrame : 0;
+    return found;
+}
+
+void ZukProtocols::readHighAddressState(int i)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    if (readRegisters(i, d.address, 0x8000, 1, OpState)) {
+        const int low = RegLo(ctx_.frames.answerBuffer(7), 0);
+        d.state = static_cast<int16_t>(low | (low != 0 ? StateInitialising : 0));
+    }
+}
+
+bool ZukProtocols::readOldFrameState(int i, int modelOverride)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    MakeOldRequest(ctx_.frames.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
+    if (!ex_.RequestDevice(i, OpState, modelOverride))
+        return false;
+    d.state = 0;
+    return true;
+}
+
+int ZukProtocols::identifyModbusDevice(int i, bool& silentToModbus)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    int model = d.model;
+    bool done = true;
+    bool slaveIdOk = false;
     if (FamilyOf(model) != ModelFamily::DigitalN1) {
-        MakeReportIdRequest(f.modbusRequest.data(), d.address);
+        MakeReportIdRequest(ctx_.frames.modbusRequest.data(), d.address);
         slaveIdOk = ex_.RequestDevice(i, OpIdentify);
         silentToModbus = !slaveIdOk && ex_.LastResult() == ResultNoAnswer;
         if (model == 0)
@@ -145,54 +168,50 @@ int ZukProtocols::IdentifyDevice(int i)
         done = false;
     }
 
-    if (done) {
-        if (slaveIdOk) {
-            const uint8_t* id = f.answerBuffer(39);
-            model = ModelFromSlaveId(id[3], static_cast<uint8_t>(model));
-            const uint8_t runIndicator = id[4];
-            const ModelFamily family = FamilyOf(model);
-            const int stateRegister = family == ModelFamily::Thermocouple ? 0x005C : 0x0049;
-            if (readRegisters(i, d.address, stateRegister, 1, OpState)) {
-                int state = RegLo(f.answerBuffer(7), 0);
-                if (model == kModelA1)
-                    state &= 0xDF;
-                else if (IsDigitalA(family))
-                    state &= 0xDE;
-                if (runIndicator == 0xFF)
-                    state &= ~StateInitialising;
-                else
-                    state |= StateInitialising;
-                d.state = static_cast<int16_t>(state);
-            }
-        }
-    } else if (!readRegisters(i, d.address, 0x0049, 1, OpState)) {
+    if (done)
+        return slaveIdOk ? readIdentifiedState(i, model) : model;
+    if (!readRegisters(i, d.address, 0x0049, 1, OpState)) {
         silentToModbus = silentToModbus && ex_.LastResult() == ResultNoAnswer;
-    } else {
-        silentToModbus = false;
-        const uint8_t* a = f.answerBuffer(7);
-        switch (RegHi(a, 0)) {
-        case 0:
-            model = kModelN1;
-            break;
-        case 2:
-            model = kModelN1_20;
-            break;
-        case 128:
-            model = kModelA1;
-            break;
-        default:
-            break;
-        }
-        d.state = RegLo(a, 0);
+        return model;
     }
+    silentToModbus = false;
+    const uint8_t* a = ctx_.frames.answerBuffer(7);
+    switch (RegHi(a, 0)) {
+    case 0:
+        model = kModelN1;
+        break;
+    case 2:
+        model = kModelN1_20;
+        break;
+    case 128:
+        model = kModelA1;
+        break;
+    default:
+        break;
+    }
+    d.state = RegLo(a, 0);
+    return model;
+}
 
-    if (model == 0 && (ctx_.settings.oldProtocol || silentToModbus)) {
-        MakeOldRequest(f.oldRequest.data(), kOldFrameStart, d.address, kOldCmdReadTable);
-        if (ex_.RequestDevice(i, OpState, kModelOldFrame)) {
-            d.state = 0;
-            return kModelOldFrame;
-        }
-        return 0;
+int ZukProtocols::readIdentifiedState(int i, int model)
+{
+    ZukDevice& d = ctx_.devices.devices[i];
+    const uint8_t* id = ctx_.frames.answerBuffer(39);
+    model = ModelFromSlaveId(id[3], static_cast<uint8_t>(model));
+    const uint8_t runIndicator = id[4];
+    const ModelFamily family = FamilyOf(model);
+    const int stateRegister = family == ModelFamily::Thermocouple ? 0x005C : 0x0049;
+    if (readRegisters(i, d.address, stateRegister, 1, OpState)) {
+        int state = RegLo(ctx_.frames.answerBuffer(7), 0);
+        if (model == kModelA1)
+            state &= 0xDF;
+        else if (IsDigitalA(family))
+            state &= 0xDE;
+        if (runIndicator == 0xFF)
+            state &= ~StateInitialising;
+        else
+            state |= StateInitialising;
+        d.state = static_cast<int16_t>(state);
     }
     return model;
 }

@@ -54,6 +54,16 @@ private:
     // Shows the failed request's result and returns n.
     int failedRead(const ChannelRead& read, int n);
 
+    // IdentifyDevice by kind of device.
+    void readHighAddressState(int deviceIndex);
+    // Asks the old frame's table: a good answer is the device's state (0).
+    bool readOldFrameState(int deviceIndex, int modelOverride = -1);
+    // Function 17, then the state register; silentToModbus tells whether nothing answered
+    // either.
+    int identifyModbusDevice(int deviceIndex, bool& silentToModbus);
+    // The state register of a device that answered function 17; returns its model.
+    int readIdentifiedState(int deviceIndex, int model);
+
     bool readRegisters(int deviceIndex, int address, int reg, int count, int operation);
     void readOldTable(int deviceIndex, int& count);
     void readModbusTable(int deviceIndex, int channels, int operation, int& count);

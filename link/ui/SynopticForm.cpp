@@ -68,6 +68,13 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     setMinimumSize(520, 400);
     resize(520, 760);
 
+    BuildChannelChoice();
+    BuildViewButtons();
+    BuildScheme();
+}
+
+void TSynopticForm::BuildChannelChoice()
+{
     // Each label as wide as its text, its spin edit right after it.
     auto* addrLabel = new QLabel(QStringLiteral("Адрес устройства (ЗУК):"), this);
     addrLabel->move(8, 9);
@@ -94,7 +101,10 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     canalNoEdit_->SetValue(1);
     connect(canalNoEdit_, &display::TSpinEdit::OnIncrement, this, [this] { CanalNoChange(); });
     connect(canalNoEdit_, &display::TSpinEdit::OnDecrement, this, [this] { CanalNoChange(); });
+}
 
+void TSynopticForm::BuildViewButtons()
+{
     typeGroup_ = new QButtonGroup(this);
     const std::array<QString, 4> types{QStringLiteral("ТС-5К"), QStringLiteral("ТС-05К"),
                                        QStringLiteral("ТС-5В"), QStringLiteral("Датчик")};
@@ -116,7 +126,10 @@ TSynopticForm::TSynopticForm(TZUKInterfaceForm& main, QWidget* parent)
     viewGroup->addButton(Show_R_Btn);
     Show_T_Btn->setChecked(true);
     connect(viewGroup, &QButtonGroup::buttonClicked, this, [this] { ShowBtnClick(); });
+}
 
+void TSynopticForm::BuildScheme()
+{
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("SchemeScroll"));
     scroll_->setGeometry(0, kControlsHeight, width(), height() - kControlsHeight);

@@ -59,6 +59,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The address and channel spin edits.
+    void BuildChannelChoice();
+    // The type, gradation and temperature/resistance buttons.
+    void BuildViewButtons();
+    // The scrolled canvas: the scheme picture and the read-outs beside it.
+    void BuildScheme();
     void LoadPicture(int type);
     void PressButton(QButtonGroup* group, int tag);
     void SetTypeControlsEnabled(bool enabled);

@@ -45,8 +45,24 @@ namespace zuk {
 
 namespace {
 
-const QString kGeneral = QStringLiteral("General");
-const QString kDevices = QStringLiteral("Devices");
+// The port, the poll timer and the engine's settings, as the settings menu's table sees them.
+class FormRunningSettings : public RunningLinkSettings
+{
+public:
+    FormRunningSettings(TComm32e& port, PollCycle& poll, LinkSettings& engine)
+        : port_(port), poll_(poll), engine_(engine)
+    {}
+    int ReadTimeout() const override { return int(port_.ReadTimeout()); }
+    void SetReadTimeout(int ms) override { port_.SetReadTimeout(uint32_t(ms)); }
+    int PollPeriod() const override { return poll_.PollPeriod(); }
+    void SetPollPeriod(int ms) override { poll_.SetPollPeriod(ms); }
+    LinkSettings& Engine() override { return engine_; }
+
+private:
+    TComm32e& port_;
+    PollCycle& poll_;
+    LinkSettings& engine_;
+};
 
 int IconSlot(LinkIcon icon)
 {
@@ -127,6 +143,15 @@ QString TZUKInterfaceForm::mapFilePath() const
 
 void TZUKInterfaceForm::BuildControls()
 {
+    BuildExchangePanels();
+    BuildLevelReadouts();
+    BuildModeControls();
+    BuildAddressRow();
+    SettleControls();
+}
+
+void TZUKInterfaceForm::BuildExchangePanels()
+{
     LEDTimeDisplay1 = new display::TLEDTimeDisplay(this);
     LEDTimeDisplay1->setObjectName(QStringLiteral("LEDTimeDisplay1"));
     LEDTimeDisplay1->setGeometry(620, 3, 107, 26);
@@ -169,7 +194,10 @@ void TZUKInterfaceForm::BuildControls()
     StatusText->setGeometry(480, 34, 247, 64);
     StatusText->setWordWrap(true);
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
+void TZUKInterfaceForm::BuildLevelReadouts()
+{
     // Which suspension the five level read-outs show.
     LevelsTitle = new QLabel(this);
     LevelsTitle->setObjectName(QStringLiteral("LevelsTitle"));
@@ -199,7 +227,10 @@ void TZUKInterfaceForm::BuildControls()
             LevelLabels[k]->setText(QStringLiteral("Уровень ") + QString::number(position + k + 1));
         poll_.LEDUpDownClick(position);
     });
+}
 
+void TZUKInterfaceForm::BuildModeControls()
+{
     CheckBox1 = new QCheckBox(QStringLiteral("Наладка"), this);
     CheckBox1->move(480, 128);
     // Every change of the box's state (a click, or leaving the administrator mode) takes
@@ -250,7 +281,10 @@ void TZUKInterfaceForm::BuildControls()
     ToZUKMapFormBtn->setGeometry(480, 251, 235, 25);
     ToZUKMapFormBtn->setEnabled(false);
     connect(ToZUKMapFormBtn, &QPushButton::clicked, this, [this] { ToZUKMapFormBtnClick(); });
+}
 
+void TZUKInterfaceForm::BuildAddressRow()
+{
     // The address row: each control starts where the one before it ends.
     CurAddrLabel = MakeLabel(QStringLiteral("Текущий"), this, 480, 284);
     CurAddrLabel->setObjectName(QStringLiteral("CurAddrLabel"));
@@ -275,7 +309,10 @@ void TZUKInterfaceForm::BuildControls()
     ProgressBar1->setTextVisible(false);
     // Never the endless busy animation: an empty range still has one step.
     ProgressBar1->setRange(0, 1);
+}
 
+void TZUKInterfaceForm::SettleControls()
+{
     // Named as in the form's design, so that tests and scripts can find them.
     const std::pair<QWidget*, const char*> names[] = {{Label3, "Label3"},
                                                       {MsgPanel, "MsgPanel"},
@@ -606,63 +643,49 @@ void TZUKInterfaceForm::OpenPort()
 void TZUKInterfaceForm::SetPortItemClick(int port)
 {
     SetCOMItems[port - 1]->setChecked(true);
-    platform::IniFile(settingsPath()).WriteInteger(kGeneral, QStringLiteral("COM"), port);
+    StorePortNumber(settingsPath(), port);
     ApplyPortSetting(port);
 }
 
 void TZUKInterfaceForm::ReadTimeoutItemClick()
 {
-    const int value = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал \"тишины\" (мсек)"),
-                                  readTimeout(), 1, kReadTimeoutRange.max, kReadTimeoutRange.min);
-    ZUK.SetReadTimeout(uint32_t(value));
-    platform::IniFile(settingsPath()).WriteInteger(kGeneral, QStringLiteral("ReadTimeout"), value);
+    MenuNumberItemClick(MenuNumber::ReadTimeout);
 }
 
 void TZUKInterfaceForm::WaitTimeoutItemClick()
 {
-    ctx_.settings.waitTimeout =
-        InputNumber(kLinkTitle, QStringLiteral("Укажите таймаут ожидания ответа (мсек)"),
-                    ctx_.settings.waitTimeout, 1, kWaitTimeoutRange.max, kWaitTimeoutRange.min);
-    platform::IniFile(settingsPath())
-        .WriteInteger(kGeneral, QStringLiteral("WaitTimeout"), ctx_.settings.waitTimeout);
+    MenuNumberItemClick(MenuNumber::WaitTimeout);
 }
 
 void TZUKInterfaceForm::RequestCountItemClick()
 {
-    ctx_.settings.requestCount =
-        InputNumber(kLinkTitle, QStringLiteral("Укажите количество повторов посылки"),
-                    ctx_.settings.requestCount, 1, kRequestCountRange.max, kRequestCountRange.min);
-    platform::IniFile(settingsPath())
-        .WriteInteger(kGeneral, QStringLiteral("RequestCount"), ctx_.settings.requestCount);
+    MenuNumberItemClick(MenuNumber::RequestCount);
 }
 
 void TZUKInterfaceForm::RequPeriodItemClick()
 {
-    const int seconds = InputNumber(kLinkTitle, QStringLiteral("Укажите интервал опроса ЗУК (сек)"),
-                                    poll_.PollPeriod() / 1000, 1, 300, 10);
-    // A cancelled dialog gives the shown period back: the stored one stays as it is (it may
-    // lie below the floor the timer keeps, and the workstation reads the same key).
-    if (seconds * 1000 == poll_.PollPeriod())
-        return;
-    poll_.SetPollPeriod(seconds * 1000);
-    platform::IniFile(settingsPath())
-        .WriteInteger(kGeneral, QStringLiteral("RequPeriod"), seconds * 1000);
+    MenuNumberItemClick(MenuNumber::RequPeriod);
 }
 
 void TZUKInterfaceForm::FilterCountItemClick()
 {
-    ctx_.settings.filterCount =
-        InputNumber(kLinkTitle, QStringLiteral("Количество опросов для фильтрации состояния"),
-                    ctx_.settings.filterCount, 1, kFilterCountRange.max, kFilterCountRange.min);
-    platform::IniFile(settingsPath())
-        .WriteInteger(kGeneral, QStringLiteral("FilterCount"), ctx_.settings.filterCount);
+    MenuNumberItemClick(MenuNumber::FilterCount);
+}
+
+void TZUKInterfaceForm::MenuNumberItemClick(MenuNumber id)
+{
+    FormRunningSettings running(ZUK, poll_, ctx_.settings);
+    ChangeMenuNumber(MenuNumberSettingOf(id), running, settingsPath(),
+                     [](const QString& prompt, int shown, SettingRange range) {
+                         return InputNumber(kLinkTitle, prompt, shown, 1, range.max, range.min);
+                     });
 }
 
 void TZUKInterfaceForm::SensorAlignItemClick(int tag)
 {
     (tag == 0 ? saFirstItem : saLastItem)->setChecked(true);
     ctx_.settings.sensorAlign = tag;
-    platform::IniFile(settingsPath()).WriteInteger(kDevices, QStringLiteral("SensorAlign"), tag);
+    StoreSensorAlign(settingsPath(), tag);
 }
 
 // ---- Controls -------------------------------------------------------------------------

@@ -86,8 +86,8 @@ public:
     void miTCPLogPortClick();
     void cbLocalLogClick();
     void cbRemoteLogClick();
-    void CheckBox1Click();
-    void CheckBox2Click();
+    void CheckBox1Click(); // "Наладка"
+    void CheckBox2Click(); // "Имитатор"
     void AutoscanBtnClick();
     void SetAddrBtnClick();
     void ToZUKMapFormBtnClick();
@@ -144,6 +144,19 @@ protected:
 
 private:
     void BuildControls();
+    // The clock, the devices' caption, the tuning panels (frames sent and received, error
+    // counters) and the status text.
+    void BuildExchangePanels();
+    // The five level read-outs, their caption and the spin that moves them along the
+    // suspension.
+    void BuildLevelReadouts();
+    // The check boxes, the mode buttons, the step, start and stop buttons and the button
+    // of the suspension map.
+    void BuildModeControls();
+    // The address row and the progress bar.
+    void BuildAddressRow();
+    // Names, sizes, enabled and visible states the controls start with.
+    void SettleControls();
     void BuildMenu();
     void SetSettingsItemsEnabled(bool enabled);
     void SetSimulator(bool on);
@@ -156,6 +169,8 @@ private:
     // The address controls follow one rule: step mode, administrator, no cycle running.
     void UpdateAddressControls();
     void ApplyPortSetting(int port);
+    // The number dialogs of the settings menu, run through the table in LinkSettingsFile.h.
+    void MenuNumberItemClick(MenuNumber id);
     // Opens the port (simulator off) and reports why it cannot be opened.
     void OpenPort();
     QRect label3Rect() const;
@@ -183,19 +198,20 @@ private:
     ZukLocalLog localLog_;
     ZukRemoteLog remoteLog_;
 
-    // Controls.
-    display::TLEDTimeDisplay* LEDTimeDisplay1 = nullptr;
-    QLabel* Label3 = nullptr;
+    // Controls. The numbered names are the form's design names, kept so that tests and
+    // scripts find the controls by them.
+    display::TLEDTimeDisplay* LEDTimeDisplay1 = nullptr; // the clock, top right
+    QLabel* Label3 = nullptr; // "Подключены устройства:", over the device row
     QLabel* MsgPanel = nullptr;
     QLineEdit* RequestText = nullptr;
     QLineEdit* RespondText = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr; // "Отправлено:", before the request frame (tuning mode)
+    QLabel* Label2 = nullptr; // "Получено:", before the answer frame (tuning mode)
     QFrame* StatisticPanel = nullptr;
     std::array<QLabel*, 4> StatisticLabels{};
     QLabel* StatisticLabel = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr; // "Наладка": tuning mode, its panels and step mode
+    QCheckBox* CheckBox2 = nullptr; // "Имитатор": the simulator answers instead of the line
     QCheckBox* cbLocalLog = nullptr;
     QCheckBox* cbRemoteLog = nullptr;
     QRadioButton* AutoscanBtn = nullptr;
@@ -210,9 +226,9 @@ private:
     QLineEdit* DeviceAddr = nullptr;
     int deviceAddrTag_ = 0;
     QLabel* CurAddrLabel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr; // the cycle's progress through the devices
     QSpinBox* LEDUpDown = nullptr;
-    std::array<display::TLEDDisplay*, 5> LEDDisplays{};
+    std::array<display::TLEDDisplay*, 5> LEDDisplays{}; // LEDDisplay1..5, the level read-outs
     std::array<QLabel*, 5> LevelLabels{};
     QLabel* LevelsTitle = nullptr;
     // What the program did by itself that the user should know (the simulator switched
@@ -220,6 +236,7 @@ private:
     QLabel* StatusText = nullptr;
     QSystemTrayIcon* Tray = nullptr;
 
+    // The settings menu: a right click on the form, and the notification-area icon's menu.
     QMenu* PopupMenu1 = nullptr;
     QAction* RestoreItem = nullptr;
     QAction* IconItem = nullptr;

@@ -1,8 +1,12 @@
 #include "link/engine/LinkSettingsFile.h"
 
+#include "platform/IniFile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 using namespace zuk;
 
@@ -240,5 +244,105 @@ TEST(DeviceList, AStoredNewAddressIsWhatTheNextStartReads)
     EXPECT_TRUE(text.contains("No=5;17;12")) << text.toStdString();
     EXPECT_TRUE(text.contains("BaseTSBNo=1;13;25")) << text.toStdString();
 }
+
+// The running program's values, as the main form keeps them in the port, the poll timer and
+// the engine's settings.
+class RunningValues : public RunningLinkSettings
+{
+public:
+    explicit RunningValues(const LinkStartupSettings& s)
+        : readTimeout(s.readTimeout), pollPeriod(s.requPeriod), engine(s.engine)
+    {}
+    int ReadTimeout() const override { return readTimeout; }
+    void SetReadTimeout(int ms) override { readTimeout = ms; }
+    int PollPeriod() const override { return pollPeriod; }
+    void SetPollPeriod(int ms) override { pollPeriod = ms; }
+    LinkSettings& Engine() override { return engine; }
+
+    int readTimeout;
+    int pollPeriod;
+    LinkSettings engine;
+};
+
+QString IniText(const MenuNumberSetting& s, int value)
+{
+    return QStringLiteral("[%1]\r\n%2=%3\r\n").arg(s.section, s.key).arg(value);
+}
+
+TEST(MenuNumberTable, EveryDialogWritesTheKeyTheStartReadsIntoWhatItChanges)
+{
+    int position = 0;
+    for (const MenuNumberSetting& s : MenuNumberSettings()) {
+        SCOPED_TRACE(s.key.toStdString());
+        EXPECT_EQ(static_cast<int>(s.id), position++);
+        EXPECT_EQ(&MenuNumberSettingOf(s.id), &s);
+        // The largest value the dialog accepts is read back as it is, and one below the
+        // smallest is brought up to it: the start knows the key and the range.
+        for (const auto& [written, read] :
+             {std::pair{s.range.max * s.scale, s.range.max * s.scale},
+              std::pair{s.range.min * s.scale - 1, s.range.min * s.scale}}) {
+            QTemporaryDir dir;
+            RunningValues running(LoadLinkSettings(WriteIni(dir, IniText(s, written).toUtf8())));
+            EXPECT_EQ(s.current(running), read) << written;
+        }
+    }
+}
+
+struct MenuNumberCase
+{
+    const char* name;
+    MenuNumber id;
+    std::optional<int> entered; // none: the dialog is cancelled
+    int shown;                  // what the dialog is given
+    int applied;                // in the file's unit
+    std::optional<int> stored;  // none: the key is not written
+    int running = 90000;        // the poll period before (the floor at start)
+};
+
+class MenuNumberChange : public ::testing::TestWithParam<MenuNumberCase>
+{
+};
+
+TEST_P(MenuNumberChange, TheValueIsAppliedAndStoredInTheFileUnit)
+{
+    const MenuNumberCase& c = GetParam();
+    const MenuNumberSetting& s = MenuNumberSettingOf(c.id);
+    QTemporaryDir dir;
+    const QString path = WriteIni(dir, "[General]\r\nCOM=2\r\n");
+    RunningValues running(LoadLinkSettings(path));
+    running.pollPeriod = c.running;
+    int shown = -1;
+    ChangeMenuNumber(s, running, path, [&](const QString& prompt, int value, SettingRange range) {
+        EXPECT_EQ(prompt, s.prompt);
+        EXPECT_EQ(range.min, s.range.min);
+        EXPECT_EQ(range.max, s.range.max);
+        shown = value;
+        return c.entered.value_or(value);
+    });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(s.current(running), c.applied);
+    const platform::IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(s.section, s.key, -1), c.stored.value_or(-1));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("General"), QStringLiteral("COM"), -1), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuNumberChange,
+    ::testing::Values(
+        MenuNumberCase{"ReadTimeoutEntered", MenuNumber::ReadTimeout, 55, 40, 55, 55},
+        // A cancelled dialog writes the running value back, as the menu always did.
+        MenuNumberCase{"ReadTimeoutCancelled", MenuNumber::ReadTimeout, {}, 40, 40, 40},
+        MenuNumberCase{"WaitTimeoutEntered", MenuNumber::WaitTimeout, 400, 250, 400, 400},
+        MenuNumberCase{"RequestCountEntered", MenuNumber::RequestCount, 7, 3, 7, 7},
+        MenuNumberCase{"FilterCountCancelled", MenuNumber::FilterCount, {}, 3, 3, 3},
+        // The period is shown in seconds and stored in milliseconds; a cancelled dialog, or
+        // the value shown entered again, leaves the stored one as it is.
+        MenuNumberCase{"RequPeriodEntered", MenuNumber::RequPeriod, 45, 90, 45000, 45000},
+        MenuNumberCase{"RequPeriodCancelled", MenuNumber::RequPeriod, {}, 90, 90000, {}},
+        MenuNumberCase{"RequPeriodShownAgain", MenuNumber::RequPeriod, 90, 90, 90000, {}},
+        // A stored period of no whole seconds is shown rounded down: cancelling keeps it.
+        MenuNumberCase{
+            "RequPeriodOfPartSecondsCancelled", MenuNumber::RequPeriod, {}, 95, 95500, {}, 95500}),
+    [](const ::testing::TestParamInfo<MenuNumberCase>& info) { return info.param.name; });
 
 } // namespace
