@@ -117,8 +117,9 @@ void TReadThread::deliver(QByteArray& block, uint64_t blockGeneration)
 {
     if (block.isEmpty())
         return;
-    LogDebugInfo(QStringLiteral("Получены данные из порта ") +
-                 QString::fromLatin1(block.toHex(' ').toUpper()));
+    if (CommsLogOn())
+        LogDebugInfo(QStringLiteral("Получены данные из порта ") +
+                     QString::fromLatin1(block.toHex(' ').toUpper()));
     link_.postBlock(block, blockGeneration);
     block = QByteArray(); // the posted block belongs to its receiver
 }

@@ -900,7 +900,11 @@ void TZUKInterfaceForm::ShowRespondText(const QString& text)
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
 {
-    DeviceAddr->setText(QString::number(address));
+    // Every exchange comes here; a line edit lays its text out again even when it is
+    // the same, so only a new address is set.
+    const QString text = QString::number(address);
+    if (DeviceAddr->text() != text)
+        DeviceAddr->setText(text);
     deviceAddrTag_ = deviceIndex;
     ProgressBar1->setValue(std::min(deviceIndex + 1, ProgressBar1->maximum()));
 }
@@ -930,9 +934,14 @@ void TZUKInterfaceForm::PaintDevices()
 
 void TZUKInterfaceForm::ShowCounters(const ErrorCounters& c)
 {
+    // Every exchange comes here: the captions are made again only when a count changes.
     const std::array<int, 4> values{c.crc, c.address, c.command, c.length};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
+        if (shownCounters_[size_t(k)] == values[size_t(k)])
+            continue;
+        shownCounters_[size_t(k)] = values[size_t(k)];
         StatisticLabels[k]->setText(StatisticLabels[k]->toolTip() + QString::number(values[k]));
+    }
 }
 
 void TZUKInterfaceForm::ExchangeDone(const ExchangeRecord& record)

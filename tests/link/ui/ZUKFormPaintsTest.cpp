@@ -7,6 +7,8 @@
 #include "support/EventWait.h"
 #include "support/PaintCounter.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,46 @@ TEST_F(ZUKFormPaints, AnExchangeThatChangesNoDevicePaintsNothing)
         form->PaintDevices();
     RunEventsFor(100);
     EXPECT_EQ(formPaints.paints, 0);
+}
+
+TEST_F(ZUKFormPaints, TheSameAddressAndCountsAgainPaintNothingAndTheNewestAreShown)
+{
+    auto* address = form->findChild<QLineEdit*>(QStringLiteral("DeviceAddr"));
+    auto* panel = form->findChild<QWidget*>(QStringLiteral("StatisticPanel"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const QList<QLabel*> counts = panel->findChildren<QLabel*>();
+    ASSERT_EQ(counts.size(), 4);
+    PaintCounter addressPaints;
+    PaintCounter countPaints;
+    address->installEventFilter(&addressPaints);
+    for (QLabel* label : counts)
+        label->installEventFilter(&countPaints);
+
+    // Every exchange with one controller tells the same address and counts again.
+    form->ShowDeviceAddress(17, 0);
+    form->ShowCounters({3, 0, 1, 0});
+    RunEventsFor(100);
+    addressPaints.paints = 0;
+    countPaints.paints = 0;
+    for (int k = 0; k < 10; ++k) {
+        form->ShowDeviceAddress(17, 0);
+        form->ShowCounters({3, 0, 1, 0});
+        RunEventsFor(10);
+    }
+    RunEventsFor(100);
+    EXPECT_EQ(addressPaints.paints, 0);
+    EXPECT_EQ(countPaints.paints, 0);
+
+    // A new address and a new count are shown, the others stay.
+    form->ShowDeviceAddress(18, 1);
+    form->ShowCounters({3, 2, 1, 0});
+    EXPECT_EQ(address->text(), QStringLiteral("18"));
+    QStringList texts;
+    for (QLabel* label : counts)
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("CRC: 3"), QStringLiteral("№№ устройств: 2"),
+                                  QStringLiteral("Команд: 1"), QStringLiteral("Длины прима: 0")}));
 }
 
 } // namespace
