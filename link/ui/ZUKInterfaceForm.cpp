@@ -1003,10 +1003,10 @@ void TZUKInterfaceForm::CycleFinished()
         QTimer::singleShot(0, this, [this] { RequestPoll(); });
 }
 
-void TZUKInterfaceForm::SynopticChannelRead(int, int)
+void TZUKInterfaceForm::SynopticChannelRead(int deviceIndex, int channel)
 {
     if (synoptic_ && synoptic_->isVisible())
-        synoptic_->CanalNoChange();
+        synoptic_->ChannelRead(deviceIndex, channel);
 }
 
 void TZUKInterfaceForm::SynopticRefresh()
