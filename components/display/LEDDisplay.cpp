@@ -21,6 +21,9 @@ constexpr int kBtnFace = 0xC0C0C0;
 constexpr int kBtnShadow = 0x808080;
 constexpr int kWindowFrame = 0x000000;
 
+// Room around a separator mark's box in its kept picture.
+constexpr int kMarkMargin = 2;
+
 // Corner ellipse of the round frame: 12 wide, 10 high.
 constexpr qreal kCornerRadiusX = 6;
 constexpr qreal kCornerRadiusY = 5;
@@ -285,6 +288,42 @@ QColor TLEDDisplay::MarkColor() const
 }
 
 void TLEDDisplay::DrawSeparator(QPainter& canvas, int x, int dashEnd, int top) const
+{
+    const QColor color = MarkColor();
+    // An outlined ellipse costs more than all the digits: the round marks, the same
+    // wherever they stand, are drawn once into a picture and copied. Copied only where
+    // the copy gives the very pixels drawing gives: an opaque colour without smoothing,
+    // on a canvas moved by whole pixels and nothing else.
+    const QTransform& t = canvas.deviceTransform();
+    const bool copyable = decSeparator_ != dsMinus && color.alpha() == 255 &&
+                          !canvas.testRenderHint(QPainter::Antialiasing) &&
+                          canvas.opacity() == 1.0 &&
+                          canvas.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                          t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                          t.dy() == std::floor(t.dy());
+    if (!copyable) {
+        DrawSeparatorMark(canvas, x, dashEnd, top);
+        return;
+    }
+    const std::array<int, 3> look{int(decSeparator_), int(color.rgba()), digitHeight_};
+    if (markDrawnWith_ != look) {
+        // The marks stay within their 5-pixel box, the comma's tail within the row.
+        QImage mark(2 * kMarkMargin + 5, digitHeight_ + 2 * kMarkMargin,
+                    QImage::Format_ARGB32_Premultiplied);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        DrawSeparatorMark(painter, kMarkMargin, kMarkMargin + 4, kMarkMargin);
+        painter.end();
+        mark_ = mark;
+        markDrawnWith_ = look;
+    }
+    canvas.drawImage(x - kMarkMargin, top - kMarkMargin, mark_);
+    // The canvas is left as drawing the mark leaves it.
+    canvas.setPen(QPen(color, 1));
+    canvas.setBrush(color);
+}
+
+void TLEDDisplay::DrawSeparatorMark(QPainter& canvas, int x, int dashEnd, int top) const
 {
     const int bottom = top + digitHeight_;
     const QColor color = MarkColor();

@@ -4,6 +4,7 @@
 #include "components/display/LEDText.h"
 #include "support/EventWait.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -53,7 +54,55 @@ protected:
     }
 };
 
+// Draws separator marks onto a patterned picture both ways: copied from the kept mark
+// picture and drawn as lines and ellipses.
+class MarkLED : public TLEDDisplay
+{
+public:
+    QImage Marks(bool copied, QPoint shift)
+    {
+        QImage image(60, DigitHeight() + 20, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 3, (x * y) & 0xFF));
+        QPainter canvas(&image);
+        canvas.translate(shift);
+        canvas.setPen(Qt::red); // whatever the canvas held before
+        canvas.setBrush(Qt::blue);
+        for (int k = 0; k < 3; ++k) {
+            const int x = 3 + 11 * k;
+            const int top = 4 + k;
+            if (copied)
+                DrawSeparator(canvas, x, x + 6, top);
+            else
+                DrawSeparatorMark(canvas, x, x + 6, top);
+        }
+        canvas.fillRect(0, 0, 2, 2, canvas.brush()); // the canvas is left the same way
+        canvas.drawLine(0, 3, 5, 3);
+        return image;
+    }
+};
+
 } // namespace
+
+TEST(LEDDisplay, CopiedSeparatorMarksArePixelForPixelTheDrawnOnes)
+{
+    for (const TDecSeparator style : {dsPoint, dsComma, dsDoublePoint, dsMinus})
+        for (const int height : {9, 16, 30})
+            for (const bool active : {true, false})
+                for (const QPoint shift : {QPoint(0, 0), QPoint(1, 2)}) {
+                    SCOPED_TRACE(testing::Message() << "style " << int(style) << " height "
+                                                    << height << " active " << active);
+                    MarkLED led;
+                    led.SetDecSeparator(style);
+                    led.SetDigitHeight(height);
+                    led.SetColorLED(0x3366CC);
+                    led.SetActive(active);
+                    const QImage drawn = led.Marks(false, shift);
+                    EXPECT_EQ(led.Marks(true, shift), drawn);
+                    EXPECT_EQ(led.Marks(true, shift), drawn); // from the kept picture
+                }
+}
 
 TEST(LEDDisplay, DefaultsAndUnlitShade)
 {
