@@ -69,6 +69,7 @@ TLEDDisplay::TLEDDisplay(QWidget* parent) : QWidget(parent)
 {
     resize(168, 36);
     RecomputeColorLEDOff();
+    UpdateOpaque();
 }
 
 TLEDDisplay::~TLEDDisplay() = default;
@@ -100,6 +101,7 @@ void TLEDDisplay::SetBevelStyle(TBevelCut value)
 void TLEDDisplay::SetBorderForm(TBorderForm value)
 {
     SetAndInvalidate(borderForm_, value);
+    UpdateOpaque();
 }
 void TLEDDisplay::SetBorderStyle(TFormBorderStyle value)
 {
@@ -114,6 +116,15 @@ void TLEDDisplay::SetBorderWidth(int value)
 void TLEDDisplay::SetColorBackGround(int value)
 {
     SetAndInvalidate(colorBackGround_, value);
+    UpdateOpaque();
+}
+
+void TLEDDisplay::UpdateOpaque()
+{
+    // A rectangular read-out on a solid background paints every pixel of what it
+    // repaints: what lies under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 borderForm_ == bfRectangle && ColorOfNumber(colorBackGround_).alpha() == 255);
 }
 
 void TLEDDisplay::SetColorLED(int value)
@@ -367,7 +378,7 @@ void TLEDDisplay::PaintDigits(QPainter& canvas)
         NumberRowLayout(Metrics(), numDigits_, fractionDigits_, cells.separatorAfter);
     digitsRect_ = layout.digitsRect;
 
-    const auto glyphs = GenerateBitMaps();
+    const auto& glyphs = GenerateBitMaps();
     const int top = digitsRect_.top();
     for (int i = 0; i < layout.cellX.size(); ++i)
         canvas.drawImage(layout.cellX[i], top, glyphs[GlyphOfChar(cells.cells.at(i))]);
@@ -482,6 +493,7 @@ void TLEDDisplay::AssignTo(TLEDDisplay& dest) const
     dest.overflow_ = overflow_;
     dest.value_ = value_;
     dest.OnChange = OnChange;
+    dest.UpdateOpaque();
 
     dest.setGeometry(geometry());
     dest.update();

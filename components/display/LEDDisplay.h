@@ -130,6 +130,7 @@ protected:
 
 private:
     void RecomputeColorLEDOff();
+    void UpdateOpaque();
     template <typename T> void SetAndInvalidate(T& field, T value);
 
     bool active_ = true;

@@ -3,6 +3,8 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDText.h"
 #include "support/EventWait.h"
+#include "support/PaintCounter.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -308,6 +310,39 @@ TEST(LEDDisplay, ValueChangeRedrawsOnlyTheDigitRow)
     EXPECT_TRUE(testing_support::WaitUntil([&] { return led->paints > 0; }));
     displaytest::Wait(50); // no second paint follows
     EXPECT_EQ(led->paints, 1);
+}
+
+// The form under a read-out is painted again only where the read-out leaves it showing.
+TEST(LEDDisplay, AValueChangePaintsTheFormBehindOnlyARoundReadOut)
+{
+    struct Case
+    {
+        TBorderForm form;
+        int background;
+        bool formPainted;
+    };
+    for (const Case& c : {Case{bfRectangle, 0x000000, false}, Case{bfRoundRect, 0x000000, true},
+                          Case{bfRectangle, int(utils::clNone), true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.form) << " " << c.background);
+        QWidget form;
+        form.resize(300, 100);
+        testing_support::PaintCounter formPaints;
+        form.installEventFilter(&formPaints);
+        auto* led = new CountingLED;
+        led->setParent(&form);
+        led->SetBorderForm(c.form);
+        led->SetColorBackGround(c.background);
+        form.show();
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return led->paints > 0; }));
+        displaytest::Wait(50);
+        formPaints.paints = 0;
+        led->digitPaints = 0;
+
+        led->SetValue(42);
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return led->digitPaints > 0; }));
+        displaytest::Wait(50);
+        EXPECT_EQ(formPaints.paints > 0, c.formPainted);
+    }
 }
 
 TEST(LEDDisplay, AssignToMakesAnIdenticalReadOut)
