@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -27,6 +28,21 @@ bool Signalled(int eventFd)
 {
     pollfd p{eventFd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+// Writes what the terminal takes now: the count written. A full output buffer or an
+// error ends it; the writer thread takes the rest and waits or reports.
+qsizetype WriteWhatFits(int port, const QByteArray& block)
+{
+    qsizetype done = 0;
+    while (done < block.size()) {
+        const ssize_t n = ::write(port, block.constData() + done, size_t(block.size() - done));
+        if (n > 0)
+            done += n;
+        else if (!(n < 0 && errno == EINTR))
+            break;
+    }
+    return done;
 }
 
 } // namespace
@@ -175,6 +191,8 @@ TWriteThread::~TWriteThread()
 bool TWriteThread::Create()
 {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int flags = ::fcntl(link_.port, F_GETFL);
+    nonBlocking_ = flags >= 0 && (flags & O_NONBLOCK);
     return wake_ >= 0;
 }
 
@@ -184,7 +202,18 @@ bool TWriteThread::Post(QByteArray block)
         std::lock_guard lock(mutex_);
         if (ended_ || wake_ < 0)
             return false;
-        queue_.push_back(std::move(block));
+        // A request on an idle line goes out from the caller's thread: waking the writer
+        // for every frame would cost more than writing it.
+        Pending pending{std::move(block), false};
+        if (queue_.empty() && !writing_ && nonBlocking_ && !pending.bytes.isEmpty()) {
+            LogDebugInfo(QStringLiteral("Запись в порт"));
+            pending.started = true;
+            const qsizetype done = WriteWhatFits(link_.port, pending.bytes);
+            if (done == pending.bytes.size())
+                return true;
+            pending.bytes.remove(0, done);
+        }
+        queue_.push_back(std::move(pending));
     }
     const uint64_t one = 1;
     return ::write(wake_, &one, sizeof one) == sizeof one;
@@ -198,21 +227,28 @@ bool TWriteThread::closing() const
 void TWriteThread::Execute()
 {
     for (;;) {
-        QByteArray block;
+        Pending pending;
         bool have = false;
         {
             std::lock_guard lock(mutex_);
             if (!queue_.empty()) {
-                block = std::move(queue_.front());
+                pending = std::move(queue_.front());
                 queue_.pop_front();
                 have = true;
+                writing_ = true;
             }
         }
         if (have) {
             if (closing())
                 break;
-            LogDebugInfo(QStringLiteral("Запись в порт"));
-            if (writeBlock(block) == Next::End)
+            if (!pending.started)
+                LogDebugInfo(QStringLiteral("Запись в порт"));
+            const Next next = writeBlock(pending.bytes);
+            {
+                std::lock_guard lock(mutex_);
+                writing_ = false;
+            }
+            if (next == Next::End)
                 break;
             continue;
         }
@@ -239,6 +275,7 @@ void TWriteThread::Execute()
     {
         std::lock_guard lock(mutex_);
         ended_ = true;
+        writing_ = false;
         queue_.clear();
     }
     LogDebugInfo(QStringLiteral("Очередь записи закрывается"));
