@@ -143,10 +143,16 @@ void TReadThread::deliver(QByteArray& block, uint64_t blockGeneration)
 void TReadThread::checkLineErrors()
 {
 #ifdef __linux__
+    if (counters_.missing)
+        return;
     serial_icounter_struct ic{};
-    if (::ioctl(link_.port, TIOCGICOUNT, &ic) != 0)
-        return; // a terminal without line counters (a pseudo-terminal)
-    const Counters now{true, ic.frame, ic.overrun, ic.parity, ic.brk, ic.buf_overrun};
+    if (::ioctl(link_.port, TIOCGICOUNT, &ic) != 0) {
+        // A terminal without line counters (a pseudo-terminal) never gets them: it is
+        // not asked again at every block.
+        counters_.missing = errno == ENOTTY || errno == EINVAL;
+        return;
+    }
+    const Counters now{true, false, ic.frame, ic.overrun, ic.parity, ic.brk, ic.buf_overrun};
     const Counters before = counters_;
     counters_ = now;
     if (!before.known)

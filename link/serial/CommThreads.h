@@ -65,6 +65,7 @@ private:
     struct Counters
     {
         bool known = false;
+        bool missing = false; // the terminal has no line counters
         int frame = 0, overrun = 0, parity = 0, brk = 0, bufOverrun = 0;
     } counters_;
 };
