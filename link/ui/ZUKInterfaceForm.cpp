@@ -906,7 +906,14 @@ void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
     if (DeviceAddr->text() != text)
         DeviceAddr->setText(text);
     deviceAddrTag_ = deviceIndex;
-    ProgressBar1->setValue(std::min(deviceIndex + 1, ProgressBar1->maximum()));
+    // A progress bar paints at once when its value moves; with its updates held back for
+    // the change, its paint joins the form's next one.
+    const int progress = std::min(deviceIndex + 1, ProgressBar1->maximum());
+    if (ProgressBar1->value() != progress) {
+        ProgressBar1->setUpdatesEnabled(false);
+        ProgressBar1->setValue(progress);
+        ProgressBar1->setUpdatesEnabled(true);
+    }
 }
 
 void TZUKInterfaceForm::SetIcon(LinkIcon icon)

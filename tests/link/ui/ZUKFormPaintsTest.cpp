@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,26 @@ TEST_F(ZUKFormPaints, TheSameAddressAndCountsAgainPaintNothingAndTheNewestAreSho
         texts << label->text();
     EXPECT_EQ(texts, QStringList({QStringLiteral("CRC: 3"), QStringLiteral("№№ устройств: 2"),
                                   QStringLiteral("Команд: 1"), QStringLiteral("Длины прима: 0")}));
+}
+
+TEST_F(ZUKFormPaints, TheProgressBarPaintsWithTheFormsNextPaintNotAtOnce)
+{
+    auto* progress = form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_EQ(progress->maximum(), 2);
+    PaintCounter progressPaints;
+    progress->installEventFilter(&progressPaints);
+
+    for (const int device : {0, 1}) {
+        SCOPED_TRACE(device);
+        progressPaints.paints = 0;
+        form->ShowDeviceAddress(device == 0 ? 3 : 9, device);
+        EXPECT_EQ(progressPaints.paints, 0); // nothing painted inside the exchange
+        EXPECT_EQ(progress->value(), device + 1);
+        ASSERT_TRUE(WaitUntil([&] { return progressPaints.paints > 0; }));
+        RunEventsFor(50);
+        EXPECT_EQ(progressPaints.paints, 1);
+    }
 }
 
 } // namespace
