@@ -21,6 +21,9 @@ constexpr int kBtnFace = 0xC0C0C0;
 constexpr int kBtnShadow = 0x808080;
 constexpr int kWindowFrame = 0x000000;
 
+// Room around a separator mark's box in its kept picture.
+constexpr int kMarkMargin = 2;
+
 // Corner ellipse of the round frame: 12 wide, 10 high.
 constexpr qreal kCornerRadiusX = 6;
 constexpr qreal kCornerRadiusY = 5;
@@ -66,6 +69,7 @@ TLEDDisplay::TLEDDisplay(QWidget* parent) : QWidget(parent)
 {
     resize(168, 36);
     RecomputeColorLEDOff();
+    UpdateOpaque();
 }
 
 TLEDDisplay::~TLEDDisplay() = default;
@@ -97,6 +101,7 @@ void TLEDDisplay::SetBevelStyle(TBevelCut value)
 void TLEDDisplay::SetBorderForm(TBorderForm value)
 {
     SetAndInvalidate(borderForm_, value);
+    UpdateOpaque();
 }
 void TLEDDisplay::SetBorderStyle(TFormBorderStyle value)
 {
@@ -111,6 +116,15 @@ void TLEDDisplay::SetBorderWidth(int value)
 void TLEDDisplay::SetColorBackGround(int value)
 {
     SetAndInvalidate(colorBackGround_, value);
+    UpdateOpaque();
+}
+
+void TLEDDisplay::UpdateOpaque()
+{
+    // A rectangular read-out on a solid background paints every pixel of what it
+    // repaints: what lies under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 borderForm_ == bfRectangle && ColorOfNumber(colorBackGround_).alpha() == 255);
 }
 
 void TLEDDisplay::SetColorLED(int value)
@@ -286,6 +300,42 @@ QColor TLEDDisplay::MarkColor() const
 
 void TLEDDisplay::DrawSeparator(QPainter& canvas, int x, int dashEnd, int top) const
 {
+    const QColor color = MarkColor();
+    // An outlined ellipse costs more than all the digits: the round marks, the same
+    // wherever they stand, are drawn once into a picture and copied. Copied only where
+    // the copy gives the very pixels drawing gives: an opaque colour without smoothing,
+    // on a canvas moved by whole pixels and nothing else.
+    const QTransform& t = canvas.deviceTransform();
+    const bool copyable = decSeparator_ != dsMinus && color.alpha() == 255 &&
+                          !canvas.testRenderHint(QPainter::Antialiasing) &&
+                          canvas.opacity() == 1.0 &&
+                          canvas.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                          t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                          t.dy() == std::floor(t.dy());
+    if (!copyable) {
+        DrawSeparatorMark(canvas, x, dashEnd, top);
+        return;
+    }
+    const std::array<int, 3> look{int(decSeparator_), int(color.rgba()), digitHeight_};
+    if (markDrawnWith_ != look) {
+        // The marks stay within their 5-pixel box, the comma's tail within the row.
+        QImage mark(2 * kMarkMargin + 5, digitHeight_ + 2 * kMarkMargin,
+                    QImage::Format_ARGB32_Premultiplied);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        DrawSeparatorMark(painter, kMarkMargin, kMarkMargin + 4, kMarkMargin);
+        painter.end();
+        mark_ = mark;
+        markDrawnWith_ = look;
+    }
+    canvas.drawImage(x - kMarkMargin, top - kMarkMargin, mark_);
+    // The canvas is left as drawing the mark leaves it.
+    canvas.setPen(QPen(color, 1));
+    canvas.setBrush(color);
+}
+
+void TLEDDisplay::DrawSeparatorMark(QPainter& canvas, int x, int dashEnd, int top) const
+{
     const int bottom = top + digitHeight_;
     const QColor color = MarkColor();
     canvas.setPen(QPen(color, 1));
@@ -328,7 +378,7 @@ void TLEDDisplay::PaintDigits(QPainter& canvas)
         NumberRowLayout(Metrics(), numDigits_, fractionDigits_, cells.separatorAfter);
     digitsRect_ = layout.digitsRect;
 
-    const auto glyphs = GenerateBitMaps();
+    const auto& glyphs = GenerateBitMaps();
     const int top = digitsRect_.top();
     for (int i = 0; i < layout.cellX.size(); ++i)
         canvas.drawImage(layout.cellX[i], top, glyphs[GlyphOfChar(cells.cells.at(i))]);
@@ -443,6 +493,7 @@ void TLEDDisplay::AssignTo(TLEDDisplay& dest) const
     dest.overflow_ = overflow_;
     dest.value_ = value_;
     dest.OnChange = OnChange;
+    dest.UpdateOpaque();
 
     dest.setGeometry(geometry());
     dest.update();

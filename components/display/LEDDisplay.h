@@ -118,6 +118,8 @@ protected:
     QColor MarkColor() const;
     // Draws one separator mark of the given style with its box starting at x.
     void DrawSeparator(QPainter& canvas, int x, int dashEnd, int top) const;
+    // The same mark drawn as lines and ellipses (what DrawSeparator copies).
+    void DrawSeparatorMark(QPainter& canvas, int x, int dashEnd, int top) const;
 
     void SetDigitsRect(const QRect& rect) { digitsRect_ = rect; }
     void SetOverflow(bool overflow);
@@ -128,6 +130,7 @@ protected:
 
 private:
     void RecomputeColorLEDOff();
+    void UpdateOpaque();
     template <typename T> void SetAndInvalidate(T& field, T value);
 
     bool active_ = true;
@@ -157,6 +160,9 @@ private:
     // What the kept glyph pictures were drawn with: sizes, style and colours.
     std::optional<std::array<int, 7>> glyphsDrawnWith_;
     std::array<QImage, GlyphCount> glyphs_;
+    // The separator mark's picture and what it was drawn with: style, colour, digit height.
+    mutable std::optional<std::array<int, 3>> markDrawnWith_;
+    mutable QImage mark_;
     QRect digitsRect_;
     bool overflow_ = false;
 };

@@ -58,7 +58,7 @@ void TLEDTimeDisplay::PaintDigits(QPainter& canvas)
     const LEDRowLayout layout = TimeRowLayout(Metrics(), NumDigits());
     SetDigitsRect(layout.digitsRect);
 
-    const auto glyphs = GenerateBitMaps();
+    const auto& glyphs = GenerateBitMaps();
     const int top = layout.digitsRect.top();
     for (int i = 0; i < layout.cellX.size(); ++i)
         canvas.drawImage(layout.cellX[i], top, glyphs[GlyphOfChar(cells.at(i))]);

@@ -105,7 +105,9 @@ bool DataFileWriter::open(const QString& path)
     if (QFileInfo(path).size() != kDataFileSize && !CreateDataFile(path))
         return false;
     file_.setFileName(path);
-    return file_.open(QIODevice::ReadWrite);
+    // One record is read and written at a time: a read buffer would fetch kilobytes
+    // around each one.
+    return file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 bool DataFileWriter::readRecord(int number, TSBDataRecord& record)

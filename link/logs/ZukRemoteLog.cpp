@@ -34,7 +34,10 @@ bool ZukRemoteLog::Activate()
     Deactivate();
     if (port_ < 1 || port_ > 65535)
         return false;
-    socket_.connectToHost(host_, static_cast<quint16>(port_));
+    // Unbuffered: each packet goes to the system at once; only what the system does not
+    // take is kept and waited for.
+    socket_.connectToHost(host_, static_cast<quint16>(port_),
+                          QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (!socket_.waitForConnected(waitMs_)) {
         Deactivate();
         return false;

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
 #include <locale.h>
@@ -24,12 +25,20 @@ QString& LogPath()
     return path;
 }
 
+std::atomic<bool> g_logOn{false};
+
 } // namespace
 
 void SetCommsLogFile(const QString& path)
 {
     QMutexLocker lock(&LogMutex());
     LogPath() = path;
+    g_logOn.store(!path.isEmpty());
+}
+
+bool CommsLogOn()
+{
+    return g_logOn.load(std::memory_order_relaxed);
 }
 
 QString CommsLogFile()

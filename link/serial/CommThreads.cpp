@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -27,6 +28,21 @@ bool Signalled(int eventFd)
 {
     pollfd p{eventFd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+// Writes what the terminal takes now: the count written. A full output buffer or an
+// error ends it; the writer thread takes the rest and waits or reports.
+qsizetype WriteWhatFits(int port, const QByteArray& block)
+{
+    qsizetype done = 0;
+    while (done < block.size()) {
+        const ssize_t n = ::write(port, block.constData() + done, size_t(block.size() - done));
+        if (n > 0)
+            done += n;
+        else if (!(n < 0 && errno == EINTR))
+            break;
+    }
+    return done;
 }
 
 } // namespace
@@ -117,8 +133,9 @@ void TReadThread::deliver(QByteArray& block, uint64_t blockGeneration)
 {
     if (block.isEmpty())
         return;
-    LogDebugInfo(QStringLiteral("Получены данные из порта ") +
-                 QString::fromLatin1(block.toHex(' ').toUpper()));
+    if (CommsLogOn())
+        LogDebugInfo(QStringLiteral("Получены данные из порта ") +
+                     QString::fromLatin1(block.toHex(' ').toUpper()));
     link_.postBlock(block, blockGeneration);
     block = QByteArray(); // the posted block belongs to its receiver
 }
@@ -126,10 +143,16 @@ void TReadThread::deliver(QByteArray& block, uint64_t blockGeneration)
 void TReadThread::checkLineErrors()
 {
 #ifdef __linux__
+    if (counters_.missing)
+        return;
     serial_icounter_struct ic{};
-    if (::ioctl(link_.port, TIOCGICOUNT, &ic) != 0)
-        return; // a terminal without line counters (a pseudo-terminal)
-    const Counters now{true, ic.frame, ic.overrun, ic.parity, ic.brk, ic.buf_overrun};
+    if (::ioctl(link_.port, TIOCGICOUNT, &ic) != 0) {
+        // A terminal without line counters (a pseudo-terminal) never gets them: it is
+        // not asked again at every block.
+        counters_.missing = errno == ENOTTY || errno == EINVAL;
+        return;
+    }
+    const Counters now{true, false, ic.frame, ic.overrun, ic.parity, ic.brk, ic.buf_overrun};
     const Counters before = counters_;
     counters_ = now;
     if (!before.known)
@@ -174,6 +197,8 @@ TWriteThread::~TWriteThread()
 bool TWriteThread::Create()
 {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int flags = ::fcntl(link_.port, F_GETFL);
+    nonBlocking_ = flags >= 0 && (flags & O_NONBLOCK);
     return wake_ >= 0;
 }
 
@@ -183,7 +208,18 @@ bool TWriteThread::Post(QByteArray block)
         std::lock_guard lock(mutex_);
         if (ended_ || wake_ < 0)
             return false;
-        queue_.push_back(std::move(block));
+        // A request on an idle line goes out from the caller's thread: waking the writer
+        // for every frame would cost more than writing it.
+        Pending pending{std::move(block), false};
+        if (queue_.empty() && !writing_ && nonBlocking_ && !pending.bytes.isEmpty()) {
+            LogDebugInfo(QStringLiteral("Запись в порт"));
+            pending.started = true;
+            const qsizetype done = WriteWhatFits(link_.port, pending.bytes);
+            if (done == pending.bytes.size())
+                return true;
+            pending.bytes.remove(0, done);
+        }
+        queue_.push_back(std::move(pending));
     }
     const uint64_t one = 1;
     return ::write(wake_, &one, sizeof one) == sizeof one;
@@ -197,21 +233,28 @@ bool TWriteThread::closing() const
 void TWriteThread::Execute()
 {
     for (;;) {
-        QByteArray block;
+        Pending pending;
         bool have = false;
         {
             std::lock_guard lock(mutex_);
             if (!queue_.empty()) {
-                block = std::move(queue_.front());
+                pending = std::move(queue_.front());
                 queue_.pop_front();
                 have = true;
+                writing_ = true;
             }
         }
         if (have) {
             if (closing())
                 break;
-            LogDebugInfo(QStringLiteral("Запись в порт"));
-            if (writeBlock(block) == Next::End)
+            if (!pending.started)
+                LogDebugInfo(QStringLiteral("Запись в порт"));
+            const Next next = writeBlock(pending.bytes);
+            {
+                std::lock_guard lock(mutex_);
+                writing_ = false;
+            }
+            if (next == Next::End)
                 break;
             continue;
         }
@@ -238,6 +281,7 @@ void TWriteThread::Execute()
     {
         std::lock_guard lock(mutex_);
         ended_ = true;
+        writing_ = false;
         queue_.clear();
     }
     LogDebugInfo(QStringLiteral("Очередь записи закрывается"));

@@ -65,6 +65,7 @@ private:
     struct Counters
     {
         bool known = false;
+        bool missing = false; // the terminal has no line counters
         int frame = 0, overrun = 0, parity = 0, brk = 0, bufOverrun = 0;
     } counters_;
 };
@@ -79,7 +80,9 @@ public:
 
     // The queue's wake-up event; false when it cannot be had.
     bool Create();
-    // Queues a block; false once the thread has ended.
+    // Writes a block: at once when nothing is queued or being written and the terminal
+    // takes it all, else (what is left of it) through the queue. False once the thread
+    // has ended.
     bool Post(QByteArray block);
     void Execute();
 
@@ -89,14 +92,21 @@ private:
         Go,
         End,
     };
+    struct Pending
+    {
+        QByteArray bytes;
+        bool started = false; // its first bytes have been written (and logged)
+    };
     Next writeBlock(const QByteArray& block);
     bool closing() const;
 
     CommLink& link_;
     std::mutex mutex_;
-    std::deque<QByteArray> queue_;
+    std::deque<Pending> queue_;
     int wake_ = -1;
     bool ended_ = false;
+    bool writing_ = false;     // the thread holds a block taken from the queue
+    bool nonBlocking_ = false; // the port never makes a write wait
 };
 
 } // namespace zuk

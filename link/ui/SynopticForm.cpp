@@ -276,13 +276,32 @@ void TSynopticForm::CanalNoChange()
     RefreshReadings();
 }
 
+void TSynopticForm::ChannelRead(int deviceIndex, int channel)
+{
+    // Every exchange of the poll comes here: the view reads its record again only when the
+    // read may have changed it, or when another channel number has been typed meanwhile.
+    if (int(canalNoEdit_->AcceptedValue()) == channel_ && ShownNumber() == refreshedNumber_ &&
+        !SynopticReadConcernsView(main_.context().devices, address_, channel_, deviceIndex,
+                                  channel))
+        return;
+    CanalNoChange();
+}
+
+int TSynopticForm::ShownNumber() const
+{
+    const ZukDevice* device = main_.context().deviceAt(address_);
+    const int c = channel_ - 1;
+    return device && c >= 0 && c < kMaxChannels ? device->channels[c].number : -1;
+}
+
 void TSynopticForm::RefreshReadings()
 {
     LinkContext& ctx = main_.context();
     const ZukDevice* device = ctx.deviceAt(address_);
     const int c = channel_ - 1;
-    const int number = device && c >= 0 && c < kMaxChannels ? device->channels[c].number : -1;
+    const int number = ShownNumber();
     const bool hasChannel = device && number >= 0;
+    refreshedNumber_ = number;
 
     TSBDataRecord record = ZeroRecord();
     if (hasChannel)

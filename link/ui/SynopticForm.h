@@ -35,6 +35,8 @@ public:
     void FormActivate();
     void DeviceAddrChange();
     void CanalNoChange();
+    // A channel of the poll has been read (device index, 0-based channel).
+    void ChannelRead(int deviceIndex, int channel);
     void RefreshReadings();
     void TypeBtnClick(int tag);
     void GradBtnClick(int tag);
@@ -66,6 +68,8 @@ private:
     // The scrolled canvas: the scheme picture and the read-outs beside it.
     void BuildScheme();
     void LoadPicture(int type);
+    // The suspension number of the shown channel, -1 for none.
+    int ShownNumber() const;
     void PressButton(QButtonGroup* group, int tag);
     void SetTypeControlsEnabled(bool enabled);
     // Captions and digits of the temperature read-outs for the pressed view.
@@ -74,6 +78,7 @@ private:
     TZUKInterfaceForm& main_;
     int address_ = 1;
     int channel_ = 1;
+    int refreshedNumber_ = -2; // the suspension number the read-outs were last read for
     int pictureTag_ = -1;
 
     display::TSpinEdit* deviceAddrEdit_;

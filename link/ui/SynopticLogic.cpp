@@ -21,6 +21,24 @@ int NextConfiguredAddress(const DeviceTable& table, int chosen)
     return 0;
 }
 
+bool SynopticReadConcernsView(const DeviceTable& table, int shownAddress, int shownChannel,
+                              int deviceIndex, int readChannel)
+{
+    if (deviceIndex < 0 || deviceIndex >= table.count || readChannel < 0 ||
+        readChannel >= kMaxChannels)
+        return true; // nothing known about the read: the view looks again
+    const ZukDevice& read = table.devices[size_t(deviceIndex)];
+    if (read.address == shownAddress)
+        return true;
+    const int number = read.channels[size_t(readChannel)].number;
+    if (number < 0 || shownAddress < 1 || shownAddress > kMaxAddress || shownChannel < 1 ||
+        shownChannel > kMaxChannels)
+        return false;
+    const int shown = table.addressIndex[size_t(shownAddress)];
+    return shown >= 0 && shown < table.count &&
+           table.devices[size_t(shown)].channels[size_t(shownChannel - 1)].number == number;
+}
+
 QString SchemePictureFile(int type)
 {
     switch (type) {

@@ -22,6 +22,13 @@ constexpr int kSynopticReadoutSpacing = 58; // each read-out sits this far above
 // above it (wrapping from 247 to 1); 0 when no device is configured, after one round.
 int NextConfiguredAddress(const DeviceTable& table, int chosen);
 
+// Whether reading channel readChannel (0-based) of device deviceIndex can change what the
+// view of shownAddress's channel shownChannel (1-based) shows: a read of that device (its
+// readings, resistances and map) or of the same suspension number (its record of the data
+// file). Any other read leaves the view as it is.
+bool SynopticReadConcernsView(const DeviceTable& table, int shownAddress, int shownChannel,
+                              int deviceIndex, int readChannel);
+
 // Scheme picture of a suspension type, relative to the program's folder; empty for the
 // types that keep the picture shown.
 QString SchemePictureFile(int type);

@@ -923,9 +923,20 @@ void TZUKInterfaceForm::ShowRespondText(const QString& text)
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
 {
-    DeviceAddr->setText(QString::number(address));
+    // Every exchange comes here; a line edit lays its text out again even when it is
+    // the same, so only a new address is set.
+    const QString text = QString::number(address);
+    if (DeviceAddr->text() != text)
+        DeviceAddr->setText(text);
     deviceAddrTag_ = deviceIndex;
-    ProgressBar1->setValue(std::min(deviceIndex + 1, ProgressBar1->maximum()));
+    // A progress bar paints at once when its value moves; with its updates held back for
+    // the change, its paint joins the form's next one.
+    const int progress = std::min(deviceIndex + 1, ProgressBar1->maximum());
+    if (ProgressBar1->value() != progress) {
+        ProgressBar1->setUpdatesEnabled(false);
+        ProgressBar1->setValue(progress);
+        ProgressBar1->setUpdatesEnabled(true);
+    }
 }
 
 void TZUKInterfaceForm::SetIcon(LinkIcon icon)
@@ -953,9 +964,14 @@ void TZUKInterfaceForm::PaintDevices()
 
 void TZUKInterfaceForm::ShowCounters(const ErrorCounters& c)
 {
+    // Every exchange comes here: the captions are made again only when a count changes.
     const std::array<int, 4> values{c.crc, c.address, c.command, c.length};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
+        if (shownCounters_[size_t(k)] == values[size_t(k)])
+            continue;
+        shownCounters_[size_t(k)] = values[size_t(k)];
         StatisticLabels[k]->setText(StatisticLabels[k]->toolTip() + QString::number(values[k]));
+    }
 }
 
 void TZUKInterfaceForm::ExchangeDone(const ExchangeRecord& record)
@@ -1017,10 +1033,10 @@ void TZUKInterfaceForm::CycleFinished()
         QTimer::singleShot(0, this, [this] { RequestPoll(); });
 }
 
-void TZUKInterfaceForm::SynopticChannelRead(int, int)
+void TZUKInterfaceForm::SynopticChannelRead(int deviceIndex, int channel)
 {
     if (synoptic_ && synoptic_->isVisible())
-        synoptic_->CanalNoChange();
+        synoptic_->ChannelRead(deviceIndex, channel);
 }
 
 void TZUKInterfaceForm::SynopticRefresh()

@@ -190,6 +190,7 @@ private:
     std::vector<std::tuple<int, int, int>> shownDevices_; // what the boxes were last asked to show
     QString requestText_;                                 // the last frames, shown in tuning mode
     QString respondText_;
+    std::array<int, 4> shownCounters_{0, 0, 0, 0}; // the error counts the captions show
     std::array<QIcon, 3> icons_;
 
     // The serial port and the exchange logs.

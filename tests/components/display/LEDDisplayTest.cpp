@@ -3,7 +3,10 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDText.h"
 #include "support/EventWait.h"
+#include "support/PaintCounter.h"
+#include "utils/gui/ColorNumber.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -53,7 +56,55 @@ protected:
     }
 };
 
+// Draws separator marks onto a patterned picture both ways: copied from the kept mark
+// picture and drawn as lines and ellipses.
+class MarkLED : public TLEDDisplay
+{
+public:
+    QImage Marks(bool copied, QPoint shift)
+    {
+        QImage image(60, DigitHeight() + 20, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 3, (x * y) & 0xFF));
+        QPainter canvas(&image);
+        canvas.translate(shift);
+        canvas.setPen(Qt::red); // whatever the canvas held before
+        canvas.setBrush(Qt::blue);
+        for (int k = 0; k < 3; ++k) {
+            const int x = 3 + 11 * k;
+            const int top = 4 + k;
+            if (copied)
+                DrawSeparator(canvas, x, x + 6, top);
+            else
+                DrawSeparatorMark(canvas, x, x + 6, top);
+        }
+        canvas.fillRect(0, 0, 2, 2, canvas.brush()); // the canvas is left the same way
+        canvas.drawLine(0, 3, 5, 3);
+        return image;
+    }
+};
+
 } // namespace
+
+TEST(LEDDisplay, CopiedSeparatorMarksArePixelForPixelTheDrawnOnes)
+{
+    for (const TDecSeparator style : {dsPoint, dsComma, dsDoublePoint, dsMinus})
+        for (const int height : {9, 16, 30})
+            for (const bool active : {true, false})
+                for (const QPoint shift : {QPoint(0, 0), QPoint(1, 2)}) {
+                    SCOPED_TRACE(testing::Message() << "style " << int(style) << " height "
+                                                    << height << " active " << active);
+                    MarkLED led;
+                    led.SetDecSeparator(style);
+                    led.SetDigitHeight(height);
+                    led.SetColorLED(0x3366CC);
+                    led.SetActive(active);
+                    const QImage drawn = led.Marks(false, shift);
+                    EXPECT_EQ(led.Marks(true, shift), drawn);
+                    EXPECT_EQ(led.Marks(true, shift), drawn); // from the kept picture
+                }
+}
 
 TEST(LEDDisplay, DefaultsAndUnlitShade)
 {
@@ -259,6 +310,39 @@ TEST(LEDDisplay, ValueChangeRedrawsOnlyTheDigitRow)
     EXPECT_TRUE(testing_support::WaitUntil([&] { return led->paints > 0; }));
     displaytest::Wait(50); // no second paint follows
     EXPECT_EQ(led->paints, 1);
+}
+
+// The form under a read-out is painted again only where the read-out leaves it showing.
+TEST(LEDDisplay, AValueChangePaintsTheFormBehindOnlyARoundReadOut)
+{
+    struct Case
+    {
+        TBorderForm form;
+        int background;
+        bool formPainted;
+    };
+    for (const Case& c : {Case{bfRectangle, 0x000000, false}, Case{bfRoundRect, 0x000000, true},
+                          Case{bfRectangle, int(utils::clNone), true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.form) << " " << c.background);
+        QWidget form;
+        form.resize(300, 100);
+        testing_support::PaintCounter formPaints;
+        form.installEventFilter(&formPaints);
+        auto* led = new CountingLED;
+        led->setParent(&form);
+        led->SetBorderForm(c.form);
+        led->SetColorBackGround(c.background);
+        form.show();
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return led->paints > 0; }));
+        displaytest::Wait(50);
+        formPaints.paints = 0;
+        led->digitPaints = 0;
+
+        led->SetValue(42);
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return led->digitPaints > 0; }));
+        displaytest::Wait(50);
+        EXPECT_EQ(formPaints.paints > 0, c.formPainted);
+    }
 }
 
 TEST(LEDDisplay, AssignToMakesAnIdenticalReadOut)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -172,6 +173,38 @@ TEST_F(CommTest, FramesAreWrittenWholeAndInOrder)
     all += big;
     const std::vector<uint8_t> got = pty.readExactly(int(all.size()), kCeilingMs);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), int(got.size())), all);
+}
+
+// A block the terminal cannot take at once is finished by the writer thread; what is
+// written after it waits its turn, and each block is logged once.
+TEST_F(CommTest, ABlockLargerThanTheTerminalTakesKeepsTheOrderAndOneLogLineEach)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("comm.log");
+    comm.SetCommsLogFileName(path);
+    ASSERT_TRUE(comm.StartComm());
+    QByteArray big(1 << 20, '\0'); // far more than a terminal's output buffer
+    for (qsizetype k = 0; k < big.size(); ++k)
+        big[k] = char(k * 7 + k / 251);
+    QList<QByteArray> frames{Bytes({1, 3, 0, 0x49, 0, 1, 0xAA, 0x55}), big};
+    for (int k = 0; k < 3; ++k)
+        frames.append(Bytes({k + 2, 3, 0, 0x4A, 0, 1, 0x55, 0xAA}));
+    QByteArray all;
+    for (const QByteArray& frame : frames) {
+        ASSERT_TRUE(comm.WriteCommData(frame));
+        all += frame;
+    }
+    const std::vector<uint8_t> got = pty.readExactly(int(all.size()), kCeilingMs);
+    ASSERT_EQ(int(got.size()), int(all.size()));
+    EXPECT_TRUE(
+        std::equal(got.begin(), got.end(), reinterpret_cast<const uint8_t*>(all.constData())));
+    comm.StopComm();
+    comm.SetCommsLogFileName(QString());
+
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.count(QStringLiteral("Запись в порт")), frames.size());
 }
 
 TEST_F(CommTest, WritingBeforeStartFailsAndIsLogged)

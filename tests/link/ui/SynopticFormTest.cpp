@@ -2,7 +2,9 @@
 #include "TwoDeviceForm.h"
 #include "components/display/SpinEdit.h"
 #include "components/scada/ui/AnalogLEDDisplay.h"
+#include "link/engine/ZukDataFile.h"
 #include "link/engine/ZukMapFile.h"
+#include "link/ui/SynopticLogic.h"
 #include "link/ui/ZUKInterfaceForm.h"
 
 #include <QFile>
@@ -101,6 +103,37 @@ TEST_F(SynopticFormTest, TheReadingsOfTheShownChannelComeFromTheDataFile)
 
     synoptic_->ShowBtnClick();
     EXPECT_EQ(synoptic_->TemperatureReadout(0)->Text(), QStringLiteral("°C"));
+}
+
+TEST_F(SynopticFormTest, EachChannelReadShowsWhatConcernsTheView)
+{
+    main_->poll().Timer1OnTick(); // the simulator's first cycle
+    LinkContext& ctx = main_->context();
+    ctx.devices.devices[0].channels[0].number = 1;
+    ctx.devices.devices[1].channels[0].number = 13;
+    synoptic_->DeviceAddrEdit()->SetValue(3);
+    synoptic_->DeviceAddrChange();
+
+    // A channel number typed in the edit is taken at the next read, whichever it is.
+    synoptic_->CanalNoEdit()->SetValue(2);
+    synoptic_->ChannelRead(1, 0);
+    EXPECT_EQ(synoptic_->ShownChannel(), 2);
+
+    // The shown channel gets a suspension: the next read of any device shows its record.
+    synoptic_->CanalNoEdit()->SetValue(1);
+    synoptic_->ChannelRead(1, 0);
+    ASSERT_EQ(synoptic_->ShownChannel(), 1);
+    ASSERT_FALSE(synoptic_->TemperatureReadout(0)->isVisibleTo(synoptic_.get()));
+    TSBDataRecord record = ZeroRecord();
+    record.count = 3;
+    DataFileWriter file;
+    ASSERT_TRUE(file.open(main_->dataFilePath()));
+    ASSERT_TRUE(file.writeRecord(2, record));
+    file.close();
+    ctx.devices.devices[0].channels[0].number = 2;
+    synoptic_->ChannelRead(1, 0);
+    EXPECT_TRUE(synoptic_->TemperatureReadout(2)->isVisibleTo(synoptic_.get()));
+    EXPECT_FALSE(synoptic_->TemperatureReadout(3)->isVisibleTo(synoptic_.get()));
 }
 
 TEST_F(SynopticFormTest, AnExplicitTypeOrGradationChangeMakesTheMapFile)

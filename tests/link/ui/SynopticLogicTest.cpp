@@ -67,6 +67,42 @@ TEST(SynopticPicture, AChannelOneSingleSensorGivesThirtySixChannels)
     EXPECT_EQ(SynopticChannelLimit(map, 0), 12);
 }
 
+// The poll reads one channel after another; the view of one channel looks again only
+// when the read may have changed what it shows.
+TEST(SynopticReadConcernsView, ReadsOfTheShownDeviceOrSuspensionOnly)
+{
+    DeviceTable table;
+    table.add(3, 1);
+    table.add(9, 13);
+    table.devices[0].channels[0].number = 1;
+    table.devices[0].channels[1].number = 2;
+    table.devices[1].channels[0].number = 5;
+    table.devices[1].channels[1].number = 2; // the same suspension on two controllers
+    struct Case
+    {
+        int shownAddress, shownChannel, deviceIndex, readChannel;
+        bool concerns;
+    };
+    const Case cases[] = {
+        {3, 1, 0, 0, true},  // the shown channel itself
+        {3, 1, 0, 1, true},  // another channel of the shown device
+        {3, 1, 1, 0, false}, // another device
+        {3, 2, 1, 1, true},  // another device's channel with the shown suspension number
+        {3, 3, 1, 1, false}, // the shown channel has no suspension
+        {5, 1, 1, 0, false}, // an address without a device
+        {9, 1, 1, 0, true},  // the second device shown
+        {3, 1, 2, 0, true},  // a read the table does not know: look again
+        {3, 1, 0, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shownAddress << "/" << c.shownChannel << " read "
+                                        << c.deviceIndex << "/" << c.readChannel);
+        EXPECT_EQ(SynopticReadConcernsView(table, c.shownAddress, c.shownChannel, c.deviceIndex,
+                                           c.readChannel),
+                  c.concerns);
+    }
+}
+
 TSBDataRecord Reading(int count)
 {
     TSBDataRecord rec = ZeroRecord();

@@ -7,6 +7,9 @@
 #include "support/EventWait.h"
 #include "support/PaintCounter.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +78,66 @@ TEST_F(ZUKFormPaints, AnExchangeThatChangesNoDevicePaintsNothing)
         form->PaintDevices();
     RunEventsFor(100);
     EXPECT_EQ(formPaints.paints, 0);
+}
+
+TEST_F(ZUKFormPaints, TheSameAddressAndCountsAgainPaintNothingAndTheNewestAreShown)
+{
+    auto* address = form->findChild<QLineEdit*>(QStringLiteral("DeviceAddr"));
+    auto* panel = form->findChild<QWidget*>(QStringLiteral("StatisticPanel"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const QList<QLabel*> counts = panel->findChildren<QLabel*>();
+    ASSERT_EQ(counts.size(), 4);
+    PaintCounter addressPaints;
+    PaintCounter countPaints;
+    address->installEventFilter(&addressPaints);
+    for (QLabel* label : counts)
+        label->installEventFilter(&countPaints);
+
+    // Every exchange with one controller tells the same address and counts again.
+    form->ShowDeviceAddress(17, 0);
+    form->ShowCounters({3, 0, 1, 0});
+    RunEventsFor(100);
+    addressPaints.paints = 0;
+    countPaints.paints = 0;
+    for (int k = 0; k < 10; ++k) {
+        form->ShowDeviceAddress(17, 0);
+        form->ShowCounters({3, 0, 1, 0});
+        RunEventsFor(10);
+    }
+    RunEventsFor(100);
+    EXPECT_EQ(addressPaints.paints, 0);
+    EXPECT_EQ(countPaints.paints, 0);
+
+    // A new address and a new count are shown, the others stay.
+    form->ShowDeviceAddress(18, 1);
+    form->ShowCounters({3, 2, 1, 0});
+    EXPECT_EQ(address->text(), QStringLiteral("18"));
+    QStringList texts;
+    for (QLabel* label : counts)
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("CRC: 3"), QStringLiteral("№№ устройств: 2"),
+                                  QStringLiteral("Команд: 1"), QStringLiteral("Длины прима: 0")}));
+}
+
+TEST_F(ZUKFormPaints, TheProgressBarPaintsWithTheFormsNextPaintNotAtOnce)
+{
+    auto* progress = form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_EQ(progress->maximum(), 2);
+    PaintCounter progressPaints;
+    progress->installEventFilter(&progressPaints);
+
+    for (const int device : {0, 1}) {
+        SCOPED_TRACE(device);
+        progressPaints.paints = 0;
+        form->ShowDeviceAddress(device == 0 ? 3 : 9, device);
+        EXPECT_EQ(progressPaints.paints, 0); // nothing painted inside the exchange
+        EXPECT_EQ(progress->value(), device + 1);
+        ASSERT_TRUE(WaitUntil([&] { return progressPaints.paints > 0; }));
+        RunEventsFor(50);
+        EXPECT_EQ(progressPaints.paints, 1);
+    }
 }
 
 } // namespace
