@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 namespace scada {
@@ -141,9 +143,30 @@ double RBStampToDateTime(uint32_t stamp)
     return RBStampToDateTime(stamp, TimeZoneBias());
 }
 
+namespace {
+
+// The system's bias, asked again at most once a minute: finding the system's zone looks
+// at three files, and every appended record is stamped.
+int RecentBias()
+{
+    static std::atomic<int64_t> askedAt{-1};
+    static std::atomic<int> bias{0};
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t asked = askedAt.load();
+    if (asked < 0 || now - asked >= 60000) {
+        bias.store(TimeZoneBias());
+        askedAt.store(now);
+    }
+    return bias.load();
+}
+
+} // namespace
+
 uint32_t RBTimeStampNow()
 {
-    return RBTimeStamp(platform::Now());
+    return RBTimeStamp(platform::Now(), RecentBias());
 }
 
 QString RBCompleteFileName(const QString& fileName)

@@ -84,7 +84,8 @@ uint32_t RBTimeStamp(double dateTime, int bias);
 double RBStampToDateTime(uint32_t stamp, int bias);
 uint32_t RBTimeStamp(double dateTime);
 double RBStampToDateTime(uint32_t stamp);
-// The stamp of the default clock's present moment.
+// The stamp of the default clock's present moment (the system's bias is asked at most once a
+// minute).
 uint32_t RBTimeStampNow();
 
 // The name with ".rbf" appended when it has no extension.
