@@ -294,7 +294,19 @@ void EnsureFiles()
         sqlite3_finalize(insert);
         sqlite3_close(db);
     }
+    // Everything just written on disk before any read is timed: its write-back would
+    // stall whichever read comes first.
+    ::sync();
     ready = true;
+}
+
+// A reader kept open has read the month before: one row appended and the month read once,
+// untimed, before the rounds that are timed (the first read fills the ring table's cache
+// and has SQLite read its schema).
+template <class Append, class Read> void WarmUp(const Append& append, const Read& read)
+{
+    append();
+    read();
 }
 
 // A freshly opened table: the search reads the stamps of every record once.
@@ -362,19 +374,26 @@ void BM_RbfReadMonthField(benchmark::State& state)
     int row = kRows;
     double sum = 0;
     size_t rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto append = [&] {
         Shared().clock.set(kStart + row / 24.0);
         writer.Edit();
         for (int f = 0; f < kFields; ++f)
             writer.SetFloatValue(f, Value(row, f));
         writer.Post();
         ++row;
-        state.ResumeTiming();
+    };
+    const auto read = [&] {
         const scada::TRBSeries month = t.ReadSeries(kMonthFrom, kMonthTo, {field}, 0.0);
         rows = month.Times.size();
         for (double v : month.Values[0])
             sum += v;
+    };
+    WarmUp(append, read);
+    for (auto _ : state) {
+        state.PauseTiming();
+        append();
+        state.ResumeTiming();
+        read();
     }
     benchmark::DoNotOptimize(sum);
     state.counters["rows"] = double(rows);
@@ -440,6 +459,7 @@ void BM_SqliteReadMonthField(benchmark::State& state)
     int row = kRows;
     double sum = 0;
     int rows = 0;
+    WarmUp([&] { InsertRow(writer, insert, row++); }, [&] { rows = QueryMonth(db, query, sum); });
     for (auto _ : state) {
         state.PauseTiming();
         InsertRow(writer, insert, row++);
@@ -480,6 +500,8 @@ void BM_SqliteTallReadMonthField(benchmark::State& state)
     static int row = kRows;
     double sum = 0;
     int rows = 0;
+    WarmUp([&] { InsertTallHour(writer, insert, row++); },
+           [&] { rows = QueryTallMonth(db, state.range(0), sum); });
     for (auto _ : state) {
         state.PauseTiming();
         InsertTallHour(writer, insert, row++);

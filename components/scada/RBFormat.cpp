@@ -143,11 +143,7 @@ double RBStampToDateTime(uint32_t stamp)
     return RBStampToDateTime(stamp, TimeZoneBias());
 }
 
-namespace {
-
-// The system's bias, asked again at most once a minute: finding the system's zone looks
-// at three files, and every appended record is stamped.
-int RecentBias()
+int RecentTimeZoneBias()
 {
     static std::atomic<int64_t> askedAt{-1};
     static std::atomic<int> bias{0};
@@ -162,11 +158,9 @@ int RecentBias()
     return bias.load();
 }
 
-} // namespace
-
 uint32_t RBTimeStampNow()
 {
-    return RBTimeStamp(platform::Now(), RecentBias());
+    return RBTimeStamp(platform::Now(), RecentTimeZoneBias());
 }
 
 QString RBCompleteFileName(const QString& fileName)

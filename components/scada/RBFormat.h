@@ -84,8 +84,11 @@ uint32_t RBTimeStamp(double dateTime, int bias);
 double RBStampToDateTime(uint32_t stamp, int bias);
 uint32_t RBTimeStamp(double dateTime);
 double RBStampToDateTime(uint32_t stamp);
-// The stamp of the default clock's present moment (the system's bias is asked at most once a
-// minute).
+// The system's bias as TimeZoneBias() gives it, asked again at most once a minute: finding
+// the system's zone looks at three files, and every appended record and every read by time
+// needs the bias.
+int RecentTimeZoneBias();
+// The stamp of the default clock's present moment, with the recent bias.
 uint32_t RBTimeStampNow();
 
 // The name with ".rbf" appended when it has no extension.
