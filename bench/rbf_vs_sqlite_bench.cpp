@@ -565,16 +565,19 @@ const std::vector<int64_t> kSampleFields = {0, kFields / 2, kFields - 1};
 
 } // namespace
 
-// The disk is shared: a sync's time swings with what else is written. The ring, its floor
-// and WAL/FULL are each run three times and the ratios use each one's fastest run.
-constexpr int kAppendRuns = 3;
-BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Repetitions(kAppendRuns)->Unit(benchmark::kMillisecond);
+// The disk is shared: a sync's time swings with what else is written at the moment. The
+// ring, its floor and WAL/FULL are run in three rounds, one after the other in each (the
+// same names again), and the ratios use each one's fastest run.
+BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteWalAppendYear)
-    ->Iterations(1)
-    ->Repetitions(kAppendRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendFloor)->Iterations(1)->Repetitions(kAppendRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 // After the append benchmarks (the rows they append follow the year).
@@ -597,8 +600,8 @@ BENCHMARK(BM_SqliteTallReadMonthFieldCold)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonthFieldCold)->ArgsProduct({kSampleFields})->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time (the fastest of its repetitions, under its name without
-// the repetition count) beside the usual console output, for the ratios.
+// Keeps each benchmark's real time (the fastest of its runs under one name, without a
+// repetition count) beside the usual console output, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -616,6 +619,11 @@ public:
             const auto known = seconds.find(name);
             if (known == seconds.end() || time < known->second)
                 seconds[name] = time;
+            const double cpu =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const auto knownCpu = cpuSeconds.find(name);
+            if (knownCpu == cpuSeconds.end() || cpu < knownCpu->second)
+                cpuSeconds[name] = cpu;
         }
     }
     void PrintRatio(const char* what, const std::string& ring, const std::string& sqlite,
@@ -626,6 +634,8 @@ public:
                         seconds[sqlite] / seconds[ring]);
     }
     std::map<std::string, double> seconds;
+    // The same for the CPU time, which the disk's other writers do not swing.
+    std::map<std::string, double> cpuSeconds;
 };
 
 int main(int argc, char** argv)
@@ -642,6 +652,11 @@ int main(int argc, char** argv)
         std::printf("append a year of hourly rows: the ring takes %.2f times its floor (goal at "
                     "most 1.2)\n",
                     reporter.seconds[append] / reporter.seconds["BM_AppendFloor/iterations:1"]);
+    if (reporter.cpuSeconds.count("BM_AppendFloor/iterations:1") &&
+        reporter.cpuSeconds.count(append))
+        std::printf("append a year of hourly rows: the ring's CPU time is %.2f times its floor's\n",
+                    reporter.cpuSeconds[append] /
+                        reporter.cpuSeconds["BM_AppendFloor/iterations:1"]);
     reporter.PrintRatio("read one month by time", "BM_RbfReadMonth/iterations:1",
                         "BM_SqliteReadMonth/iterations:1");
     for (int64_t field : kSampleFields) {
