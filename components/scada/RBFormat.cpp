@@ -100,8 +100,14 @@ bool IsSoundRBFile(const TRBHeader& h, const QByteArray& descriptors, int64_t fi
         if (offset > kRBMaxRecordSize)
             return false;
     }
-    if (h.RecordSize != offset)
+    return h.RecordSize == offset && IsSoundRBRing(h, fileSize);
+}
+
+bool IsSoundRBRing(const TRBHeader& h, int64_t fileSize)
+{
+    if (h.Signature != kRBSignature || h.RecordSize == 0 || h.RecordSize > kRBMaxRecordSize)
         return false;
+    const int64_t dataStart = h.dataStart();
     if (h.dataEnd() > fileSize || h.RecordCount > h.MaxRecordCount)
         return false;
     if (h.RecordCount > 0) {

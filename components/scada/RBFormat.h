@@ -74,6 +74,11 @@ struct TRBHeader
 // within the capacity and, when there are records, the newest record on the slot grid.
 // descriptors holds the FieldCount descriptors (may be empty when they do not fit).
 bool IsSoundRBFile(const TRBHeader& header, const QByteArray& descriptors, int64_t fileSize);
+// The checks of IsSoundRBFile that do not read the descriptors: the signature, the record
+// size (1 .. kRBMaxRecordSize), the ring inside the file, the count within the capacity
+// and the newest record on the slot grid. For a header read again over descriptors
+// already found sound for its field count and record size.
+bool IsSoundRBRing(const TRBHeader& header, int64_t fileSize);
 
 // Time stamps: seconds counted from the local wall-clock time plus the standard-time
 // bias (seconds west of UTC, no daylight saving), rounded half away from zero in 64 bits

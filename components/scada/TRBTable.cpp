@@ -124,8 +124,10 @@ bool TRBTable::readSoundHeader(TRBHeader& header, QByteArray* descriptors)
         readExactAt(kRBHeaderSize, descriptors->data(), int(descriptors->size()));
         return IsSoundRBFile(header, *descriptors, size);
     }
-    // A re-read checks the header against the field list already loaded.
-    return IsSoundRBFile(header, fieldDefs_.Image(), size);
+    // A re-read checks the header against the field list found sound at opening: the
+    // same field count and record size, and a sound ring.
+    return header.FieldCount == header_.FieldCount && header.RecordSize == header_.RecordSize &&
+           IsSoundRBRing(header, size);
 }
 
 [[noreturn]] void TRBTable::raiseNotRBFile() const
