@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -90,18 +91,22 @@ void CreateRbf()
 }
 
 // Appends the year to the empty file CreateRbf made.
+void AppendRbfRow(scada::TRBTable& t, int r)
+{
+    Shared().clock.set(kStart + r / 24.0);
+    t.Edit();
+    for (int f = 0; f < kFields; ++f)
+        t.SetFloatValue(f, Value(r, f));
+    t.Post();
+}
+
 void AppendRbfYear()
 {
     scada::TRBTable t;
     t.SetFileName(RbfName());
     t.Open();
-    for (int r = 0; r < kRows; ++r) {
-        Shared().clock.set(kStart + r / 24.0);
-        t.Edit();
-        for (int f = 0; f < kFields; ++f)
-            t.SetFloatValue(f, Value(r, f));
-        t.Post();
-    }
+    for (int r = 0; r < kRows; ++r)
+        AppendRbfRow(t, r);
 }
 
 void BM_RbfAppendYear(benchmark::State& state)
@@ -234,34 +239,91 @@ void MakeFloorFile(const std::string& name, int64_t size)
 // The floor of the ring's append: a file made as the ring's is, and for every row the
 // record's bytes written to its slot, fdatasync, the header's bytes to the start,
 // fdatasync: what the ring must do at the least.
-void BM_AppendFloor(benchmark::State& state)
+// The floor's file and its row: the ring's bytes, the record to its slot and the header to
+// the start, each synced.
+struct Floor
 {
-    scada::TRBFieldDefs defs;
-    for (int f = 0; f < kFields; ++f)
-        defs.AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
-    const int64_t recordSize = defs.RecordSize();
-    const int64_t dataStart = scada::kRBHeaderSize + int64_t(scada::kRBFieldDefSize) * defs.Count();
-    const std::string name = Shared().dir.filePath(QStringLiteral("floor.bin")).toStdString();
-    std::vector<char> record(size_t(recordSize), 1);
-    std::vector<char> header(scada::kRBHeaderSize, 2);
-    for (auto _ : state) {
-        state.PauseTiming();
+    Floor()
+    {
+        scada::TRBFieldDefs defs;
+        for (int f = 0; f < kFields; ++f)
+            defs.AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
+        recordSize = defs.RecordSize();
+        dataStart = scada::kRBHeaderSize + int64_t(scada::kRBFieldDefSize) * defs.Count();
+        record.assign(size_t(recordSize), 1);
+    }
+    ~Floor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void Make()
+    {
         MakeFloorFile(name, dataStart + recordSize * kRows);
-        state.ResumeTiming();
-        const int fd = ::open(name.c_str(), O_RDWR);
+        fd = ::open(name.c_str(), O_RDWR);
         if (fd < 0)
             throw std::runtime_error("floor file");
-        for (int r = 0; r < kRows; ++r) {
-            if (::pwrite(fd, record.data(), record.size(), dataStart + r * recordSize) !=
-                    ssize_t(record.size()) ||
-                ::fdatasync(fd) != 0 ||
-                ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) ||
-                ::fdatasync(fd) != 0)
-                throw std::runtime_error("floor write");
-        }
-        ::close(fd);
+    }
+    void Row(int r)
+    {
+        if (::pwrite(fd, record.data(), record.size(), dataStart + r * recordSize) !=
+                ssize_t(record.size()) ||
+            ::fdatasync(fd) != 0 ||
+            ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) ||
+            ::fdatasync(fd) != 0)
+            throw std::runtime_error("floor write");
+    }
+    const std::string name = Shared().dir.filePath(QStringLiteral("floor.bin")).toStdString();
+    int64_t recordSize = 0;
+    int64_t dataStart = 0;
+    std::vector<char> record;
+    std::vector<char> header = std::vector<char>(scada::kRBHeaderSize, 2);
+    int fd = -1;
+};
+
+void BM_AppendFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Floor floor;
+        floor.Make();
+        state.ResumeTiming();
+        for (int r = 0; r < kRows; ++r)
+            floor.Row(r);
     }
     state.counters["rows"] = kRows;
+}
+
+// The ring and its floor a day of rows each in turn, so that both meet the disk at the same
+// moments: the ratio of their summed times does not swing with what else is written to
+// the disk, as the ratio of separate runs does.
+void BM_RingAgainstFloorByDay(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    double ratio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateRbf();
+        scada::TRBTable t;
+        t.SetFileName(RbfName());
+        t.Open();
+        Floor floor;
+        floor.Make();
+        state.ResumeTiming();
+        Clock::duration ring{}, floorTime{};
+        for (int day = 0; day < kRows / 24; ++day) {
+            const Clock::time_point start = Clock::now();
+            for (int r = day * 24; r < day * 24 + 24; ++r)
+                AppendRbfRow(t, r);
+            const Clock::time_point middle = Clock::now();
+            for (int r = day * 24; r < day * 24 + 24; ++r)
+                floor.Row(r);
+            ring += middle - start;
+            floorTime += Clock::now() - middle;
+        }
+        ratio = std::chrono::duration<double>(ring) / std::chrono::duration<double>(floorTime);
+    }
+    state.counters["ring_to_floor"] = ratio;
 }
 
 // The read benchmarks run alone (--benchmark_filter) find the files written here.
@@ -578,6 +640,7 @@ BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingAgainstFloorByDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 // After the append benchmarks (the rows they append follow the year).
@@ -621,6 +684,8 @@ public:
                 seconds[name] = time;
             const double cpu =
                 run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (const auto c = run.counters.find("ring_to_floor"); c != run.counters.end())
+                ringToFloorByDay = c->second.value;
             const auto knownCpu = cpuSeconds.find(name);
             if (knownCpu == cpuSeconds.end() || cpu < knownCpu->second)
                 cpuSeconds[name] = cpu;
@@ -636,6 +701,7 @@ public:
     std::map<std::string, double> seconds;
     // The same for the CPU time, which the disk's other writers do not swing.
     std::map<std::string, double> cpuSeconds;
+    double ringToFloorByDay = 0;
 };
 
 int main(int argc, char** argv)
@@ -657,6 +723,10 @@ int main(int argc, char** argv)
         std::printf("append a year of hourly rows: the ring's CPU time is %.2f times its floor's\n",
                     reporter.cpuSeconds[append] /
                         reporter.cpuSeconds["BM_AppendFloor/iterations:1"]);
+    if (reporter.ringToFloorByDay > 0)
+        std::printf("append a year of hourly rows, the ring and its floor a day each in turn: the "
+                    "ring takes %.2f times its floor (goal at most 1.2)\n",
+                    reporter.ringToFloorByDay);
     reporter.PrintRatio("read one month by time", "BM_RbfReadMonth/iterations:1",
                         "BM_SqliteReadMonth/iterations:1");
     for (int64_t field : kSampleFields) {
