@@ -88,6 +88,10 @@ void CreateRbf()
     for (int f = 0; f < kFields; ++f)
         t.RBFieldDefs().AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
     t.CreateTable(kRows, 0);
+    // The file it replaced is unlinked by the rename, after the new one's sync: the freeing
+    // of its blocks goes into the file system's next journal commit, which must not fall
+    // into the timed appends (the floor's file is truncated before its sync).
+    ::sync();
 }
 
 // Appends the year to the empty file CreateRbf made.
