@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -79,27 +81,47 @@ std::string TallName()
     return Shared().dir.filePath(QStringLiteral("year-tall.sqlite")).toStdString();
 }
 
-void AppendRbfYear()
+void CreateRbf()
 {
     scada::TRBTable t;
     t.SetFileName(RbfName());
     for (int f = 0; f < kFields; ++f)
         t.RBFieldDefs().AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
     t.CreateTable(kRows, 0);
+    // The file it replaced is unlinked by the rename, after the new one's sync: the freeing
+    // of its blocks goes into the file system's next journal commit, which must not fall
+    // into the timed appends (the floor's file is truncated before its sync).
+    ::sync();
+}
+
+// Appends the year to the empty file CreateRbf made.
+void AppendRbfRow(scada::TRBTable& t, int r)
+{
+    Shared().clock.set(kStart + r / 24.0);
+    t.Edit();
+    for (int f = 0; f < kFields; ++f)
+        t.SetFloatValue(f, Value(r, f));
+    t.Post();
+}
+
+void AppendRbfYear()
+{
+    scada::TRBTable t;
+    t.SetFileName(RbfName());
     t.Open();
-    for (int r = 0; r < kRows; ++r) {
-        Shared().clock.set(kStart + r / 24.0);
-        t.Edit();
-        for (int f = 0; f < kFields; ++f)
-            t.SetFloatValue(f, Value(r, f));
-        t.Post();
-    }
+    for (int r = 0; r < kRows; ++r)
+        AppendRbfRow(t, r);
 }
 
 void BM_RbfAppendYear(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Making the file (its ring written whole and synced) is not the append's.
+        state.PauseTiming();
+        CreateRbf();
+        state.ResumeTiming();
         AppendRbfYear();
+    }
     state.counters["rows"] = kRows;
 }
 
@@ -204,34 +226,108 @@ sqlite3_stmt* PrepareTallInsert(sqlite3* db)
     return insert;
 }
 
-// The floor of the ring's append: a file of the ring's size, and for every row the
+// Writes the file the floor appends to as the ring's file is made: every byte written and
+// synced, so that the appends find their blocks allocated (a sparse file would make each
+// sync commit new blocks as well).
+void MakeFloorFile(const std::string& name, int64_t size)
+{
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    const std::vector<char> zeros(1 << 20, 0);
+    for (int64_t left = size; fd >= 0 && left > 0; left -= int64_t(zeros.size()))
+        if (::write(fd, zeros.data(), size_t(std::min<int64_t>(left, int64_t(zeros.size())))) <= 0)
+            throw std::runtime_error("floor file");
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        throw std::runtime_error("floor file");
+}
+
+// The floor of the ring's append: a file made as the ring's is, and for every row the
 // record's bytes written to its slot, fdatasync, the header's bytes to the start,
 // fdatasync: what the ring must do at the least.
+// The floor's file and its row: the ring's bytes, the record to its slot and the header to
+// the start, each synced.
+struct Floor
+{
+    Floor()
+    {
+        scada::TRBFieldDefs defs;
+        for (int f = 0; f < kFields; ++f)
+            defs.AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
+        recordSize = defs.RecordSize();
+        dataStart = scada::kRBHeaderSize + int64_t(scada::kRBFieldDefSize) * defs.Count();
+        record.assign(size_t(recordSize), 1);
+    }
+    ~Floor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void Make()
+    {
+        MakeFloorFile(name, dataStart + recordSize * kRows);
+        fd = ::open(name.c_str(), O_RDWR);
+        if (fd < 0)
+            throw std::runtime_error("floor file");
+    }
+    void Row(int r)
+    {
+        if (::pwrite(fd, record.data(), record.size(), dataStart + r * recordSize) !=
+                ssize_t(record.size()) ||
+            ::fdatasync(fd) != 0 ||
+            ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) ||
+            ::fdatasync(fd) != 0)
+            throw std::runtime_error("floor write");
+    }
+    const std::string name = Shared().dir.filePath(QStringLiteral("floor.bin")).toStdString();
+    int64_t recordSize = 0;
+    int64_t dataStart = 0;
+    std::vector<char> record;
+    std::vector<char> header = std::vector<char>(scada::kRBHeaderSize, 2);
+    int fd = -1;
+};
+
 void BM_AppendFloor(benchmark::State& state)
 {
-    scada::TRBFieldDefs defs;
-    for (int f = 0; f < kFields; ++f)
-        defs.AddField(QStringLiteral("T%1").arg(f), scada::rfDouble);
-    const int64_t recordSize = defs.RecordSize();
-    const int64_t dataStart = scada::kRBHeaderSize + int64_t(scada::kRBFieldDefSize) * defs.Count();
-    const std::string name = Shared().dir.filePath(QStringLiteral("floor.bin")).toStdString();
-    std::vector<char> record(size_t(recordSize), 1);
-    std::vector<char> header(scada::kRBHeaderSize, 2);
     for (auto _ : state) {
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::ftruncate(fd, dataStart + recordSize * kRows) != 0)
-            throw std::runtime_error("floor file");
-        for (int r = 0; r < kRows; ++r) {
-            if (::pwrite(fd, record.data(), record.size(), dataStart + r * recordSize) !=
-                    ssize_t(record.size()) ||
-                ::fdatasync(fd) != 0 ||
-                ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) ||
-                ::fdatasync(fd) != 0)
-                throw std::runtime_error("floor write");
-        }
-        ::close(fd);
+        state.PauseTiming();
+        Floor floor;
+        floor.Make();
+        state.ResumeTiming();
+        for (int r = 0; r < kRows; ++r)
+            floor.Row(r);
     }
     state.counters["rows"] = kRows;
+}
+
+// The ring and its floor a day of rows each in turn, so that both meet the disk at the same
+// moments: the ratio of their summed times does not swing with what else is written to
+// the disk, as the ratio of separate runs does.
+void BM_RingAgainstFloorByDay(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    double ratio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateRbf();
+        scada::TRBTable t;
+        t.SetFileName(RbfName());
+        t.Open();
+        Floor floor;
+        floor.Make();
+        state.ResumeTiming();
+        Clock::duration ring{}, floorTime{};
+        for (int day = 0; day < kRows / 24; ++day) {
+            const Clock::time_point start = Clock::now();
+            for (int r = day * 24; r < day * 24 + 24; ++r)
+                AppendRbfRow(t, r);
+            const Clock::time_point middle = Clock::now();
+            for (int r = day * 24; r < day * 24 + 24; ++r)
+                floor.Row(r);
+            ring += middle - start;
+            floorTime += Clock::now() - middle;
+        }
+        ratio = std::chrono::duration<double>(ring) / std::chrono::duration<double>(floorTime);
+    }
+    state.counters["ring_to_floor"] = ratio;
 }
 
 // The read benchmarks run alone (--benchmark_filter) find the files written here.
@@ -240,8 +336,10 @@ void EnsureFiles()
     static bool ready = false;
     if (ready)
         return;
-    if (!QFile::exists(RbfName()))
+    if (!QFile::exists(RbfName())) {
+        CreateRbf();
         AppendRbfYear();
+    }
     if (!QFile::exists(QString::fromStdString(SqlName())))
         AppendSqliteYear(true);
     if (!QFile::exists(QString::fromStdString(TallName()))) {
@@ -262,7 +360,19 @@ void EnsureFiles()
         sqlite3_finalize(insert);
         sqlite3_close(db);
     }
+    // Everything just written on disk before any read is timed: its write-back would
+    // stall whichever read comes first.
+    ::sync();
     ready = true;
+}
+
+// A reader kept open has read the month before: one row appended and the month read once,
+// untimed, before the rounds that are timed (the first read fills the ring table's cache
+// and has SQLite read its schema).
+template <class Append, class Read> void WarmUp(const Append& append, const Read& read)
+{
+    append();
+    read();
 }
 
 // A freshly opened table: the search reads the stamps of every record once.
@@ -330,19 +440,26 @@ void BM_RbfReadMonthField(benchmark::State& state)
     int row = kRows;
     double sum = 0;
     size_t rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto append = [&] {
         Shared().clock.set(kStart + row / 24.0);
         writer.Edit();
         for (int f = 0; f < kFields; ++f)
             writer.SetFloatValue(f, Value(row, f));
         writer.Post();
         ++row;
-        state.ResumeTiming();
+    };
+    const auto read = [&] {
         const scada::TRBSeries month = t.ReadSeries(kMonthFrom, kMonthTo, {field}, 0.0);
         rows = month.Times.size();
         for (double v : month.Values[0])
             sum += v;
+    };
+    WarmUp(append, read);
+    for (auto _ : state) {
+        state.PauseTiming();
+        append();
+        state.ResumeTiming();
+        read();
     }
     benchmark::DoNotOptimize(sum);
     state.counters["rows"] = double(rows);
@@ -408,6 +525,7 @@ void BM_SqliteReadMonthField(benchmark::State& state)
     int row = kRows;
     double sum = 0;
     int rows = 0;
+    WarmUp([&] { InsertRow(writer, insert, row++); }, [&] { rows = QueryMonth(db, query, sum); });
     for (auto _ : state) {
         state.PauseTiming();
         InsertRow(writer, insert, row++);
@@ -448,6 +566,8 @@ void BM_SqliteTallReadMonthField(benchmark::State& state)
     static int row = kRows;
     double sum = 0;
     int rows = 0;
+    WarmUp([&] { InsertTallHour(writer, insert, row++); },
+           [&] { rows = QueryTallMonth(db, state.range(0), sum); });
     for (auto _ : state) {
         state.PauseTiming();
         InsertTallHour(writer, insert, row++);
@@ -511,10 +631,20 @@ const std::vector<int64_t> kSampleFields = {0, kFields / 2, kFields - 1};
 
 } // namespace
 
+// The disk is shared: a sync's time swings with what else is written at the moment. The
+// ring, its floor and WAL/FULL are run in three rounds, one after the other in each (the
+// same names again), and the ratios use each one's fastest run.
 BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingAgainstFloorByDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 // After the append benchmarks (the rows they append follow the year).
@@ -537,16 +667,33 @@ BENCHMARK(BM_SqliteTallReadMonthFieldCold)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonthFieldCold)->ArgsProduct({kSampleFields})->Unit(benchmark::kMillisecond);
 
-// Keeps each run's real time beside the usual console output, for the ratios.
+// Keeps each benchmark's real time (the fastest of its runs under one name, without a
+// repetition count) beside the usual console output, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] =
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            std::string name = run.benchmark_name();
+            if (const size_t at = name.find("/repeats:"); at != std::string::npos)
+                name.erase(at);
+            const double time =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const auto known = seconds.find(name);
+            if (known == seconds.end() || time < known->second)
+                seconds[name] = time;
+            const double cpu =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (const auto c = run.counters.find("ring_to_floor"); c != run.counters.end())
+                ringToFloorByDay = c->second.value;
+            const auto knownCpu = cpuSeconds.find(name);
+            if (knownCpu == cpuSeconds.end() || cpu < knownCpu->second)
+                cpuSeconds[name] = cpu;
+        }
     }
     void PrintRatio(const char* what, const std::string& ring, const std::string& sqlite,
                     const char* other = "SQLite")
@@ -556,6 +703,9 @@ public:
                         seconds[sqlite] / seconds[ring]);
     }
     std::map<std::string, double> seconds;
+    // The same for the CPU time, which the disk's other writers do not swing.
+    std::map<std::string, double> cpuSeconds;
+    double ringToFloorByDay = 0;
 };
 
 int main(int argc, char** argv)
@@ -572,6 +722,15 @@ int main(int argc, char** argv)
         std::printf("append a year of hourly rows: the ring takes %.2f times its floor (goal at "
                     "most 1.2)\n",
                     reporter.seconds[append] / reporter.seconds["BM_AppendFloor/iterations:1"]);
+    if (reporter.cpuSeconds.count("BM_AppendFloor/iterations:1") &&
+        reporter.cpuSeconds.count(append))
+        std::printf("append a year of hourly rows: the ring's CPU time is %.2f times its floor's\n",
+                    reporter.cpuSeconds[append] /
+                        reporter.cpuSeconds["BM_AppendFloor/iterations:1"]);
+    if (reporter.ringToFloorByDay > 0)
+        std::printf("append a year of hourly rows, the ring and its floor a day each in turn: the "
+                    "ring takes %.2f times its floor (goal at most 1.2)\n",
+                    reporter.ringToFloorByDay);
     reporter.PrintRatio("read one month by time", "BM_RbfReadMonth/iterations:1",
                         "BM_SqliteReadMonth/iterations:1");
     for (int64_t field : kSampleFields) {

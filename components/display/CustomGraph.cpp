@@ -1,4 +1,5 @@
 #include "components/display/CustomGraph.h"
+#include "components/display/ThinLines.h"
 #include "components/display/data/GraphLineRuns.h"
 
 #include "components/display/ColorNumber.h"
@@ -667,17 +668,21 @@ void TCustomGraph::PaintGraph(QPainter& canvas)
     for (TCustomGraph* child : children_)
         child->PaintAxis(canvas);
     PaintLimitLines(canvas);
-    for (TCustomGraph* child : children_) {
-        child->batchLines_ = true;
-        child->PaintDrawPoints(canvas);
-        child->FlushLines(canvas);
-        child->batchLines_ = false;
-    }
+    for (TCustomGraph* child : children_)
+        child->PaintCurve(canvas);
+    PaintCurve(canvas);
+    PaintMarkers(canvas);
+}
+
+// The curve with its segments batched and the view taken once: nothing in between moves it.
+void TCustomGraph::PaintCurve(QPainter& canvas)
+{
     batchLines_ = true;
+    paintView_ = View();
     PaintDrawPoints(canvas);
     FlushLines(canvas);
+    paintView_.reset();
     batchLines_ = false;
-    PaintMarkers(canvas);
 }
 
 void TCustomGraph::PaintAxis(QPainter& canvas)
@@ -729,23 +734,14 @@ void TCustomGraph::FlushLines(QPainter& canvas)
     if (pendingLines_.empty())
         return;
     canvas.setPen(pendingPen_);
-    canvas.drawLines(pendingLines_.data(), static_cast<int>(pendingLines_.size()));
+    DrawThinLines(canvas, pendingLines_.data(), static_cast<int>(pendingLines_.size()));
     pendingLines_.clear();
 }
 
-void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
+// The colour of a value: the warn or alarm colour outside the limits, else the curve's.
+const QColor& TCustomGraph::ValueColor(double f, int& color)
 {
-    const double f = GetFunctionValue(arg);
-    if (!IsGraphValue(f)) {
-        PrevX = PrevY = -1;
-        return;
-    }
-    const GraphView view = View();
-    const int bottom = drawingRect_.Bottom;
-    const int x = display::ArgToX(view, arg);
-    const int y = display::FuncToY(view, f);
-
-    int color = drawColor_;
+    color = drawColor_;
     switch (ClassifyValue(f, limits_, checkValue_)) {
     case ValueZone::Warning:
         color = drawWarnColor_;
@@ -760,53 +756,88 @@ void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
         lastColor_ = QColorFromNumber(color);
         lastColorNumber_ = color;
     }
-    const QColor& qcolor = lastColor_;
+    return lastColor_;
+}
+
+// Makes pen the pending one, flushing the lines of another pen first.
+void TCustomGraph::UsePendingPen(QPainter& painter, int color, const QColor& qcolor, int width,
+                                 Qt::PenStyle style)
+{
+    if (pendingColorNumber_ != color || pendingPen_.width() != width ||
+        pendingPen_.style() != style) {
+        FlushLines(painter);
+        pendingPen_ = QPen(qcolor, width, style);
+        pendingColorNumber_ = color;
+    }
+}
+
+// The segment from the previous point to (x, y), cut at the plot's bottom edge.
+void TCustomGraph::DrawJoiningSegment(QPainter& painter, int x, int y, int color,
+                                      const QColor& qcolor)
+{
     const bool dashed = (approxiStyle_ & asDashLine) != 0;
     const int penWidth = (drawWidth_ == dwNormal || dashed) ? 1 : 2;
-
-    if (approximate_ && PrevX >= 0 && (PrevY <= bottom || y <= bottom)) {
-        if (approxiStyle_ & asBoldGenPoints) {
-            FlushLines(painter);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(qcolor);
-            painter.drawRect(x - 3, y - 1, 7, 3);
-            painter.drawRect(x - 2, y - 2, 5, 5);
-            painter.drawRect(x - 1, y - 3, 3, 7);
-        }
-        const GraphSegment segment = ClipSegmentAtBottom({PrevX, PrevY}, {x, y}, bottom);
-        if (segment.Draw) {
-            const Qt::PenStyle style = dashed ? Qt::DotLine : Qt::SolidLine;
-            if (batchLines_) {
-                if (pendingColorNumber_ != color || pendingPen_.width() != penWidth ||
-                    pendingPen_.style() != style) {
-                    FlushLines(painter);
-                    pendingPen_ = QPen(qcolor, penWidth, style);
-                    pendingColorNumber_ = color;
-                }
-                // Runs join only under the thin solid pen: dots keep their phase, and a
-                // wide pen's ends are not single pixels.
-                if (style == Qt::SolidLine && penWidth == 1)
-                    AppendLineRun(pendingLines_, QLine(segment.From, segment.To));
-                else
-                    pendingLines_.emplace_back(segment.From, segment.To);
-            } else {
-                painter.setPen(QPen(qcolor, penWidth, style));
-                painter.drawLine(segment.From, segment.To);
-            }
-        }
-    } else if (y < bottom) {
+    if (approxiStyle_ & asBoldGenPoints) {
         FlushLines(painter);
-        const QPen& current = painter.pen();
-        if (current.color() != qcolor || current.width() != 1 || current.style() != Qt::SolidLine)
-            painter.setPen(QPen(qcolor, 1));
-        painter.drawPoint(x, y);
-        if (drawWidth_ == dwBold) {
-            painter.drawPoint(x - 1, y);
-            painter.drawPoint(x + 1, y);
-            painter.drawPoint(x, y - 1);
-            painter.drawPoint(x, y + 1);
-        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(qcolor);
+        painter.drawRect(x - 3, y - 1, 7, 3);
+        painter.drawRect(x - 2, y - 2, 5, 5);
+        painter.drawRect(x - 1, y - 3, 3, 7);
     }
+    const GraphSegment segment = ClipSegmentAtBottom({PrevX, PrevY}, {x, y}, drawingRect_.Bottom);
+    if (!segment.Draw)
+        return;
+    const Qt::PenStyle style = dashed ? Qt::DotLine : Qt::SolidLine;
+    if (!batchLines_) {
+        painter.setPen(QPen(qcolor, penWidth, style));
+        painter.drawLine(segment.From, segment.To);
+        return;
+    }
+    UsePendingPen(painter, color, qcolor, penWidth, style);
+    // Runs join only under the thin solid pen: dots keep their phase, and a wide pen's
+    // ends are not single pixels.
+    if (style == Qt::SolidLine && penWidth == 1)
+        AppendLineRun(pendingLines_, QLine(segment.From, segment.To));
+    else
+        pendingLines_.emplace_back(segment.From, segment.To);
+}
+
+// A point not joined to the previous one: a pixel, with its four neighbours when bold.
+void TCustomGraph::DrawLonePoint(QPainter& painter, int x, int y, int color, const QColor& qcolor)
+{
+    const QPoint points[] = {{x, y}, {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    const int count = drawWidth_ == dwBold ? 5 : 1;
+    if (batchLines_) {
+        // A line of no length is the pixel of its point, drawn with the joining lines.
+        UsePendingPen(painter, color, qcolor, 1, Qt::SolidLine);
+        for (int k = 0; k < count; ++k)
+            pendingLines_.emplace_back(points[k], points[k]);
+        return;
+    }
+    const QPen& current = painter.pen();
+    if (current.color() != qcolor || current.width() != 1 || current.style() != Qt::SolidLine)
+        painter.setPen(QPen(qcolor, 1));
+    painter.drawPoints(points, count);
+}
+
+void TCustomGraph::DrawFuncPoint(QPainter& painter, double arg)
+{
+    const double f = GetFunctionValue(arg);
+    if (!IsGraphValue(f)) {
+        PrevX = PrevY = -1;
+        return;
+    }
+    const GraphView view = paintView_ ? *paintView_ : View();
+    const int bottom = drawingRect_.Bottom;
+    const int x = display::ArgToX(view, arg);
+    const int y = display::FuncToY(view, f);
+    int color = 0;
+    const QColor& qcolor = ValueColor(f, color);
+    if (approximate_ && PrevX >= 0 && (PrevY <= bottom || y <= bottom))
+        DrawJoiningSegment(painter, x, y, color, qcolor);
+    else if (y < bottom)
+        DrawLonePoint(painter, x, y, color, qcolor);
     if (markerShown_ && markX_ > PrevX && x >= markX_) {
         FlushLines(painter);
         MarkedPlace(painter, markX_, markY_);

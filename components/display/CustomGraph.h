@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QScrollBar;
 
@@ -378,6 +379,13 @@ private:
     QPen pendingPen_;
     int pendingColorNumber_ = -1; // pendingPen_'s colour as a colour number
     void FlushLines(QPainter& canvas);
+    void PaintCurve(QPainter& canvas);
+    std::optional<GraphView> paintView_; // while the curve is painted
+    void UsePendingPen(QPainter& canvas, int color, const QColor& qcolor, int width,
+                       Qt::PenStyle style);
+    const QColor& ValueColor(double f, int& color);
+    void DrawJoiningSegment(QPainter& canvas, int x, int y, int color, const QColor& qcolor);
+    void DrawLonePoint(QPainter& canvas, int x, int y, int color, const QColor& qcolor);
     int lastColorNumber_ = -1;
     QColor lastColor_;
 };

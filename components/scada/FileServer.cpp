@@ -3,6 +3,7 @@
 #include "components/scada/DatabaseError.h"
 #include "platform/FileReadAt.h"
 #include "platform/FileSync.h"
+#include "platform/FileWriteAt.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -84,6 +85,20 @@ int LocalReadAt(int handle, int64_t offset, void* buffer, int count)
     if (!f || count < 0)
         return -1;
     return int(platform::ReadFileAt(*f, offset, buffer, count));
+}
+
+int LocalWriteAt(int handle, int64_t offset, const void* buffer, int count)
+{
+    QFile* f = Local().find(handle);
+    if (!f || count < 0)
+        return -1;
+    return int(platform::WriteFileAt(*f, offset, buffer, count));
+}
+
+int64_t LocalSize(int handle)
+{
+    QFile* f = Local().find(handle);
+    return f ? int64_t(f->size()) : -1;
 }
 
 bool LocalSync(int handle)
@@ -277,6 +292,28 @@ int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server)
     if (p < 0)
         throw EDatabaseError(QStringLiteral("Ошибка позиционирования файла базы отчёта!"));
     return p;
+}
+
+int RBFileWriteAt(int handle, int64_t offset, const void* buffer, int count, TFileServer* server)
+{
+    if (server) {
+        RBFileSeek(handle, offset, 0, server);
+        return RBFileWrite(handle, buffer, count, server);
+    }
+    const int n = LocalWriteAt(handle, offset, buffer, count);
+    if (n < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+    return n;
+}
+
+int64_t RBFileSize(int handle, TFileServer* server)
+{
+    if (server)
+        return RBFileSeek(handle, 0, 2, server);
+    const int64_t size = LocalSize(handle);
+    if (size < 0)
+        throw EDatabaseError(QStringLiteral("Ошибка позиционирования файла базы отчёта!"));
+    return size;
 }
 
 void RBFileSync(int handle, TFileServer* server)

@@ -85,6 +85,12 @@ int64_t RBFileSeek(int handle, int64_t offset, int origin, TFileServer* server);
 // A read at `offset`: one call for a local file, which leaves the position where it was;
 // a seek and a read for a remote one, which leaves it after what was read.
 int RBFileReadAt(int handle, int64_t offset, void* buffer, int count, TFileServer* server);
+// A write at `offset`: one call for a local file, which leaves the position where it was;
+// a seek and a write for a remote one, which leaves it after what was written.
+int RBFileWriteAt(int handle, int64_t offset, const void* buffer, int count, TFileServer* server);
+// The size of the open file: asked of the file for a local one (the position stays), by a
+// seek to the end for a remote one (the position is left there).
+int64_t RBFileSize(int handle, TFileServer* server);
 void RBFileClose(int handle, TFileServer* server);
 // Waits until what was written to a local file is on disk (fdatasync), so a power cut
 // cannot lose it; raises the write error when the disk reports a failure. A remote file

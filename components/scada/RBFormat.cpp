@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 namespace scada {
@@ -98,8 +100,14 @@ bool IsSoundRBFile(const TRBHeader& h, const QByteArray& descriptors, int64_t fi
         if (offset > kRBMaxRecordSize)
             return false;
     }
-    if (h.RecordSize != offset)
+    return h.RecordSize == offset && IsSoundRBRing(h, fileSize);
+}
+
+bool IsSoundRBRing(const TRBHeader& h, int64_t fileSize)
+{
+    if (h.Signature != kRBSignature || h.RecordSize == 0 || h.RecordSize > kRBMaxRecordSize)
         return false;
+    const int64_t dataStart = h.dataStart();
     if (h.dataEnd() > fileSize || h.RecordCount > h.MaxRecordCount)
         return false;
     if (h.RecordCount > 0) {
@@ -141,9 +149,24 @@ double RBStampToDateTime(uint32_t stamp)
     return RBStampToDateTime(stamp, TimeZoneBias());
 }
 
+int RecentTimeZoneBias()
+{
+    static std::atomic<int64_t> askedAt{-1};
+    static std::atomic<int> bias{0};
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t asked = askedAt.load();
+    if (asked < 0 || now - asked >= 60000) {
+        bias.store(TimeZoneBias());
+        askedAt.store(now);
+    }
+    return bias.load();
+}
+
 uint32_t RBTimeStampNow()
 {
-    return RBTimeStamp(platform::Now());
+    return RBTimeStamp(platform::Now(), RecentTimeZoneBias());
 }
 
 QString RBCompleteFileName(const QString& fileName)

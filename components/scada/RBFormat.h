@@ -74,6 +74,11 @@ struct TRBHeader
 // within the capacity and, when there are records, the newest record on the slot grid.
 // descriptors holds the FieldCount descriptors (may be empty when they do not fit).
 bool IsSoundRBFile(const TRBHeader& header, const QByteArray& descriptors, int64_t fileSize);
+// The checks of IsSoundRBFile that do not read the descriptors: the signature, the record
+// size (1 .. kRBMaxRecordSize), the ring inside the file, the count within the capacity
+// and the newest record on the slot grid. For a header read again over descriptors
+// already found sound for its field count and record size.
+bool IsSoundRBRing(const TRBHeader& header, int64_t fileSize);
 
 // Time stamps: seconds counted from the local wall-clock time plus the standard-time
 // bias (seconds west of UTC, no daylight saving), rounded half away from zero in 64 bits
@@ -84,7 +89,11 @@ uint32_t RBTimeStamp(double dateTime, int bias);
 double RBStampToDateTime(uint32_t stamp, int bias);
 uint32_t RBTimeStamp(double dateTime);
 double RBStampToDateTime(uint32_t stamp);
-// The stamp of the default clock's present moment.
+// The system's bias as TimeZoneBias() gives it, asked again at most once a minute: finding
+// the system's zone looks at three files, and every appended record and every read by time
+// needs the bias.
+int RecentTimeZoneBias();
+// The stamp of the default clock's present moment, with the recent bias.
 uint32_t RBTimeStampNow();
 
 // The name with ".rbf" appended when it has no extension.

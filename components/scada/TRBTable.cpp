@@ -96,47 +96,38 @@ bool TRBTable::CreateTable(int maxRecordCount, int period)
 
 // ---- file access -------------------------------------------------------------------
 
-void TRBTable::seekTo(int64_t offset)
-{
-    RBFileSeek(handle_, offset, 0, fileServer_);
-}
-
-void TRBTable::readExact(void* buffer, int count)
-{
-    if (RBFileRead(handle_, buffer, count, fileServer_) != count)
-        Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
-}
-
 void TRBTable::readExactAt(int64_t offset, void* buffer, int count)
 {
     if (RBFileReadAt(handle_, offset, buffer, count, fileServer_) != count)
         Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
 }
 
-void TRBTable::writeExact(const void* buffer, int count)
+void TRBTable::writeExactAt(int64_t offset, const void* buffer, int count)
 {
-    if (RBFileWrite(handle_, buffer, count, fileServer_) != count)
+    if (RBFileWriteAt(handle_, offset, buffer, count, fileServer_) != count)
         Raise(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
 }
 
 bool TRBTable::readSoundHeader(TRBHeader& header, QByteArray* descriptors)
 {
-    const int64_t size = RBFileSeek(handle_, 0, 2, fileServer_);
+    // Read at offsets: every append reads the header again, with no seeks.
+    const int64_t size = RBFileSize(handle_, fileServer_);
     if (size < kRBHeaderSize)
         return false;
     uint8_t bytes[kRBHeaderSize];
-    seekTo(0);
-    readExact(bytes, kRBHeaderSize);
+    readExactAt(0, bytes, kRBHeaderSize);
     header = TRBHeader::decode(bytes);
     if (header.Signature != kRBSignature || header.dataStart() > size)
         return false;
     if (descriptors) {
         descriptors->resize(qsizetype(header.FieldCount) * kRBFieldDefSize);
-        readExact(descriptors->data(), int(descriptors->size()));
+        readExactAt(kRBHeaderSize, descriptors->data(), int(descriptors->size()));
         return IsSoundRBFile(header, *descriptors, size);
     }
-    // A re-read checks the header against the field list already loaded.
-    return IsSoundRBFile(header, fieldDefs_.Image(), size);
+    // A re-read checks the header against the field list found sound at opening: the
+    // same field count and record size, and a sound ring.
+    return header.FieldCount == header_.FieldCount && header.RecordSize == header_.RecordSize &&
+           IsSoundRBRing(header, size);
 }
 
 [[noreturn]] void TRBTable::raiseNotRBFile() const
@@ -266,8 +257,7 @@ int64_t TRBTable::slotOfRecNo(int64_t recNo) const
 void TRBTable::readSlot(int64_t offset, TRecordBuffer& buffer, int64_t recNo)
 {
     buffer.assign(size_t(RecordBufferSize()), 0);
-    seekTo(offset);
-    readExact(buffer.data(), int(header_.RecordSize));
+    readExactAt(offset, buffer.data(), int(header_.RecordSize));
     SetBufferCursor(buffer, header_.RecordSize, offset, recNo);
 }
 
@@ -440,12 +430,11 @@ void TRBTable::InternalPost()
     // The record goes first: a reader never finds the header pointing at a slot that
     // still holds the record it replaces. Each is on disk before the next step, so a
     // power cut loses at most this record, and never leaves the header ahead of it.
-    seekTo(currentOffset_);
-    writeExact(buffer.data(), int(header.RecordSize));
+    // Written at their offsets: a write and a sync each, nothing more.
+    writeExactAt(currentOffset_, buffer.data(), int(header.RecordSize));
     RBFileSync(handle_, fileServer_);
     const QByteArray headerBytes = header.encode();
-    seekTo(0);
-    writeExact(headerBytes.constData(), kRBHeaderSize);
+    writeExactAt(0, headerBytes.constData(), kRBHeaderSize);
     RBFileSync(handle_, fileServer_);
 
     header_ = header;
@@ -630,8 +619,7 @@ void TRBTable::loadStamps()
     // Records fill the slots from the first one, so the used slots are the first ones.
     for (int64_t s = 0; s < used; ++s) {
         uint8_t bytes[4];
-        seekTo(dataStart_ + s * header_.RecordSize);
-        readExact(bytes, 4);
+        readExactAt(dataStart_ + s * header_.RecordSize, bytes, 4);
         stamps_[size_t(s)] = platform::ReadLE<uint32_t>(bytes);
     }
     stampsHeader_ = header_.encode();

@@ -196,10 +196,8 @@ private:
     void noteOwnPost(uint32_t stamp);
     void fireScroll(const TRBScrollEvent& event, TRBScrollAction action, double when);
     bool acceptedByFilter(TRecordBuffer& buffer);
-    void seekTo(int64_t offset);
-    void readExact(void* buffer, int count);
     void readExactAt(int64_t offset, void* buffer, int count);
-    void writeExact(const void* buffer, int count);
+    void writeExactAt(int64_t offset, const void* buffer, int count);
 
     QString fileName_;
     TFileServer* fileServer_ = nullptr;

@@ -55,6 +55,88 @@ RBFieldSlot SlotOf(const TRBFieldDefs& defs, int i, uint8_t* record)
                        &defs, i};
 }
 
+[[noreturn]] void RaiseNotRB(const QString& fileName)
+{
+    Raise(QStringLiteral("Файл \"") + fileName +
+          QStringLiteral("\" не является файлом базы отчёта"));
+}
+
+[[noreturn]] void RaiseWriteFailed()
+{
+    Raise(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+}
+
+// Reads and checks the header and the field list of the open old file; the file is left
+// at the first slot.
+TRBHeader ReadOldBase(QFile& old, const QString& fileName, TRBFieldDefs& oldDefs)
+{
+    const QByteArray head = old.read(kRBHeaderSize);
+    if (head.size() != kRBHeaderSize)
+        RaiseNotRB(fileName);
+    const TRBHeader oldHeader =
+        TRBHeader::decode(reinterpret_cast<const uint8_t*>(head.constData()));
+    if (oldHeader.Signature != kRBSignature || oldHeader.dataStart() > old.size())
+        RaiseNotRB(fileName);
+    const QByteArray oldImage = old.read(qint64(oldHeader.FieldCount) * kRBFieldDefSize);
+    if (!IsSoundRBFile(oldHeader, oldImage, old.size()))
+        RaiseNotRB(fileName);
+    oldDefs.SetImage(oldImage);
+    if (!old.seek(oldHeader.dataStart()))
+        RaiseNotRB(fileName);
+    return oldHeader;
+}
+
+// The new file's header: the old one with the new field list, the newest record in the
+// same slot.
+TRBHeader NewHeader(const TRBHeader& oldHeader, const TRBFieldDefs& defs)
+{
+    TRBHeader header = oldHeader;
+    header.LastUpdate = RBTimeStampNow();
+    header.FieldCount = uint32_t(defs.Count());
+    header.RecordSize = uint32_t(defs.RecordSize());
+    header.NewestOffset = 0;
+    if (oldHeader.RecordCount > 0) {
+        const int64_t slot =
+            (int64_t(oldHeader.NewestOffset) - oldHeader.dataStart()) / oldHeader.RecordSize;
+        header.NewestOffset = uint32_t(header.dataStart() + slot * header.RecordSize);
+    }
+    return header;
+}
+
+// Writes every slot of the new file from the old one's, values moved by field name: a
+// record stays complete only when every new field had an old one and every value fit.
+void CopyRecords(QFile& old, const TRBHeader& oldHeader, const TRBFieldDefs& oldDefs,
+                 QSaveFile& out, const TRBHeader& header, const TRBFieldDefs& defs)
+{
+    // Where each new field's value comes from (-1: no old field of that name).
+    std::vector<int> source(size_t(defs.Count()));
+    bool everyFieldKnown = true;
+    for (int j = 0; j < defs.Count(); ++j) {
+        source[size_t(j)] = oldDefs.GetFieldNo(defs.GetFieldName(j));
+        everyFieldKnown = everyFieldKnown && source[size_t(j)] >= 0;
+    }
+    QByteArray oldRecord(qsizetype(oldHeader.RecordSize), '\0');
+    QByteArray newRecord(qsizetype(header.RecordSize), '\0');
+    auto* from = reinterpret_cast<uint8_t*>(oldRecord.data());
+    auto* to = reinterpret_cast<uint8_t*>(newRecord.data());
+    for (uint32_t s = 0; s < oldHeader.MaxRecordCount; ++s) {
+        newRecord.fill('\0');
+        if (s < oldHeader.RecordCount) {
+            if (old.read(oldRecord.data(), oldRecord.size()) != oldRecord.size())
+                Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
+            std::memcpy(to, from, 4);
+            bool complete = everyFieldKnown && (from[4] & kRBCompleteFlag);
+            for (int j = 0; j < defs.Count(); ++j)
+                if (source[size_t(j)] >= 0)
+                    complete &=
+                        CopyValue(SlotOf(oldDefs, source[size_t(j)], from), SlotOf(defs, j, to));
+            to[4] = complete ? kRBCompleteFlag : 0;
+        }
+        if (out.write(newRecord) != newRecord.size())
+            RaiseWriteFailed();
+    }
+}
+
 } // namespace
 
 void TRBTable::Restructure()
@@ -65,81 +147,26 @@ void TRBTable::Restructure()
     QFile old(fileName_);
     if (!old.open(QIODevice::ReadOnly))
         Raise(QStringLiteral("Ошибка открытия файла \"") + fileName_ + QStringLiteral("\""));
-    const QByteArray head = old.read(kRBHeaderSize);
-    const auto notRB = [this] {
-        Raise(QStringLiteral("Файл \"") + fileName_ +
-              QStringLiteral("\" не является файлом базы отчёта"));
-    };
-    if (head.size() != kRBHeaderSize)
-        notRB();
-    const TRBHeader oldHeader =
-        TRBHeader::decode(reinterpret_cast<const uint8_t*>(head.constData()));
-    if (oldHeader.Signature != kRBSignature || oldHeader.dataStart() > old.size())
-        notRB();
-    const QByteArray oldImage = old.read(qint64(oldHeader.FieldCount) * kRBFieldDefSize);
-    if (!IsSoundRBFile(oldHeader, oldImage, old.size()))
-        notRB();
     TRBFieldDefs oldDefs;
-    oldDefs.SetImage(oldImage);
+    const TRBHeader oldHeader = ReadOldBase(old, fileName_, oldDefs);
     CheckRBLayout(fileName_, fieldDefs_.Count(), fieldDefs_.RecordSize(), oldHeader.MaxRecordCount);
-
-    TRBHeader header = oldHeader;
-    header.LastUpdate = RBTimeStampNow();
-    header.FieldCount = uint32_t(fieldDefs_.Count());
-    header.RecordSize = uint32_t(fieldDefs_.RecordSize());
-    header.NewestOffset = 0;
-    if (oldHeader.RecordCount > 0) {
-        const int64_t slot =
-            (int64_t(oldHeader.NewestOffset) - oldHeader.dataStart()) / oldHeader.RecordSize;
-        header.NewestOffset = uint32_t(header.dataStart() + slot * header.RecordSize);
-    }
-
-    // Where each new field's value comes from (-1: no old field of that name).
-    std::vector<int> source(size_t(fieldDefs_.Count()));
-    bool everyFieldKnown = true;
-    for (int j = 0; j < fieldDefs_.Count(); ++j) {
-        source[size_t(j)] = oldDefs.GetFieldNo(fieldDefs_.GetFieldName(j));
-        everyFieldKnown = everyFieldKnown && source[size_t(j)] >= 0;
-    }
+    const TRBHeader header = NewHeader(oldHeader, fieldDefs_);
 
     QSaveFile out(fileName_);
-    const auto writeFailed = [] { Raise(QStringLiteral("Ошибка при записи в файл базы отчёта!")); };
     if (!out.open(QIODevice::WriteOnly))
-        writeFailed();
+        RaiseWriteFailed();
     if (out.write(header.encode()) != kRBHeaderSize ||
         out.write(fieldDefs_.Image()) != fieldDefs_.Image().size())
-        writeFailed();
-
-    QByteArray oldRecord(qsizetype(oldHeader.RecordSize), '\0');
-    QByteArray newRecord(qsizetype(header.RecordSize), '\0');
-    auto* from = reinterpret_cast<uint8_t*>(oldRecord.data());
-    auto* to = reinterpret_cast<uint8_t*>(newRecord.data());
-    if (!old.seek(oldHeader.dataStart()))
-        notRB();
-    for (uint32_t s = 0; s < oldHeader.MaxRecordCount; ++s) {
-        newRecord.fill('\0');
-        if (s < oldHeader.RecordCount) {
-            if (old.read(oldRecord.data(), oldRecord.size()) != oldRecord.size())
-                Raise(QStringLiteral("Ошибка при чтении файла базы отчёта!"));
-            std::memcpy(to, from, 4);
-            bool complete = everyFieldKnown && (from[4] & kRBCompleteFlag);
-            for (int j = 0; j < fieldDefs_.Count(); ++j)
-                if (source[size_t(j)] >= 0)
-                    complete &= CopyValue(SlotOf(oldDefs, source[size_t(j)], from),
-                                          SlotOf(fieldDefs_, j, to));
-            to[4] = complete ? kRBCompleteFlag : 0;
-        }
-        if (out.write(newRecord) != newRecord.size())
-            writeFailed();
-    }
+        RaiseWriteFailed();
+    CopyRecords(old, oldHeader, oldDefs, out, header, fieldDefs_);
     old.close();
 
     // The previous file is kept as the backup, beside any earlier one; the new one
     // replaces it in one rename.
     if (!QFile::copy(fileName_, FreeBackupName(fileName_)))
-        writeFailed();
+        RaiseWriteFailed();
     if (!out.commit())
-        writeFailed();
+        RaiseWriteFailed();
 }
 
 } // namespace scada

@@ -137,8 +137,7 @@ TRBSeries TRBTable::readSeries(const double* from, const double* to, const std::
     TRBSeriesCache& cache = *seriesCache_;
 
     const int64_t count = header_.RecordCount;
-    // Asked once per read: each asking looks the system's time zone up again.
-    const int bias = TimeZoneBias();
+    const int bias = RecentTimeZoneBias();
     // The records [first, end) by number from the oldest, as walking the cursor finds them.
     int64_t first = 1;
     int64_t end = count + 1;
@@ -421,7 +420,7 @@ TRBSeries TRBTable::readFiltered(const double* from, const double* to,
     const int64_t rs = header_.RecordSize;
     const int64_t count = header_.RecordCount;
     const int64_t perBlock = std::max<int64_t>(1, kSeriesBlockBytes / rs);
-    const int bias = TimeZoneBias();
+    const int bias = RecentTimeZoneBias();
     const uint32_t sought = from ? RBTimeStamp(*from, bias) : 0;
     const uint32_t end = to ? RBTimeStamp(*to, bias) : 0;
     bool started = !from;

@@ -124,6 +124,53 @@ TEST_F(RBHeaderCheckTest, HeaderDamagedWhileOpenIsRefusedAtTheNextRead)
                   QStringLiteral("\" не является файлом базы отчёта"));
 }
 
+// An append reads the header again and checks it against the field list found sound at
+// opening: any change of the layout under an open table refuses the append, and the file
+// stays as it was damaged.
+TEST_F(RBHeaderCheckTest, LayoutChangedUnderAnOpenTableRefusesTheAppend)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"signature", [](QByteArray& b) { b[0] = 'X'; }},
+        {"one field fewer", [](QByteArray& b) { put32(b, 12, 1); }},
+        {"one field more", [](QByteArray& b) { put32(b, 12, 3); }},
+        {"record size one larger", [](QByteArray& b) { put32(b, 16, 19); }},
+        {"record size zero", [](QByteArray& b) { put32(b, 16, 0); }},
+        {"capacity beyond the file", [](QByteArray& b) { put32(b, 20, 4); }},
+        {"count above the capacity", [](QByteArray& b) { put32(b, 24, 4); }},
+        {"newest off the slot grid", [](QByteArray& b) { put32(b, 44, 48 + 64 + 5); }},
+        // Rings that are sound by themselves, of another layout.
+        {"half the record size, twice the slots",
+         [](QByteArray& b) {
+             put32(b, 16, 9);
+             put32(b, 20, 6);
+         }},
+        {"no fields, the newest still on the grid",
+         [](QByteArray& b) {
+             put32(b, 12, 0);
+             put32(b, 16, 16);
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("layout_%1").arg(&c - cases);
+        TRBTable t;
+        createTwoFieldBase(t, name, 3);
+        t.Open();
+        appendTwoField(t, 1, 1);
+        QByteArray bytes = bytesOf(path(name + QStringLiteral(".rbf")));
+        c.damage(bytes);
+        writeBytes(path(name + QStringLiteral(".rbf")), bytes);
+        EXPECT_EQ(errorText([&] { appendTwoField(t, 2, 2); }),
+                  QStringLiteral("Файл \"") + t.FileName() +
+                      QStringLiteral("\" не является файлом базы отчёта"))
+            << c.name;
+        EXPECT_EQ(bytesOf(path(name + QStringLiteral(".rbf"))), bytes) << c.name;
+    }
+}
+
 TEST_F(RBHeaderCheckTest, MissingFileAndMissingNameAreRefused)
 {
     TRBTable t;

@@ -5,6 +5,7 @@
 #include "components/scada/FileServer.h"
 #include "platform/LittleEndian.h"
 
+#include <QFileInfo>
 #include <atomic>
 #include <thread>
 
@@ -172,6 +173,42 @@ TEST_F(RBTableTest, RecordsOfAnotherWriterAreSeenAtLastAndFirst)
     reader.Last(); // the in-memory count was 0: Last must read the header first
     ASSERT_FALSE(reader.IsEmpty());
     EXPECT_EQ(reader.GetIntegerValue(1), 7);
+}
+
+// Two writers on one file take turns: each append reads the header the other left, so
+// the records land slot after slot around the ring, and the file keeps its size.
+TEST_F(RBTableTest, WritersTakingTurnsFillTheRingInTurn)
+{
+    TRBTable first, second;
+    createTwoFieldBase(first, QStringLiteral("turns"), 4);
+    const QString file = path(QStringLiteral("turns.rbf"));
+    const qint64 size = QFileInfo(file).size();
+    second.SetFileName(path(QStringLiteral("turns")));
+    first.Open();
+    second.Open();
+    for (int i = 1; i <= 6; ++i)
+        appendTwoField(i % 2 ? first : second, i * 0.5, i);
+    EXPECT_EQ(slotCounts(file, 4), (std::vector<int>{5, 6, 3, 4}));
+    EXPECT_EQ(browseCounts(first), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(browseCounts(second), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(QFileInfo(file).size(), size);
+}
+
+// A ring cut short under an open table is no report base any more: the next append is
+// refused before it writes, and the file stays as it was cut.
+TEST_F(RBTableTest, AppendToARingCutShortIsRefusedAndWritesNothing)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("cut"), 4);
+    t.Open();
+    appendTwoField(t, 1.0, 1);
+    const QString file = path(QStringLiteral("cut.rbf"));
+    const QByteArray cut = bytesOf(file).left(int(t.DataEnd() - 1));
+    writeBytes(file, cut);
+    EXPECT_EQ(errorText([&] { appendTwoField(t, 2.0, 2); }),
+              QStringLiteral("Файл \"") + t.FileName() +
+                  QStringLiteral("\" не является файлом базы отчёта"));
+    EXPECT_EQ(bytesOf(file), cut);
 }
 
 TEST_F(RBTableTest, CompleteFlagAndNullFields)
