@@ -20,6 +20,14 @@ template <typename T> T* itemAt(const std::vector<std::unique_ptr<T>>& list, int
 
 constexpr double kSecondsPerDay = 86400.0;
 
+// Asks the processor to fetch every cache line of the object.
+template <typename T> void prefetchObject(const T* object)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (size_t line = 0; line < sizeof(T); line += 64)
+        __builtin_prefetch(bytes + line);
+}
+
 } // namespace
 
 TDataBus::TDataBus(QObject* owner)
@@ -197,7 +205,20 @@ void TDataBus::AddHistoryPoints(double dateTime)
     if (histories_.empty())
         return;
     times_->Append(dateTime * kSecondsPerDay);
-    for (size_t i = 0; i < histories_.size(); ++i) {
+    // Thousands of histories and inputs, each in memory of its own: what history i + kNear
+    // will read is fetched while history i is written, and the history and input objects
+    // themselves kFar ahead, so that the misses overlap instead of coming one by one.
+    constexpr size_t kNear = 8;
+    constexpr size_t kFar = 16;
+    const size_t count = histories_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFar < count) {
+            prefetchObject(histories_[i + kFar].get());
+            if (i + kFar < analogInputs_.size())
+                prefetchObject(analogInputs_[i + kFar].get());
+        }
+        if (i + kNear < count)
+            histories_[i + kNear]->PrefetchAdd();
         // Every history has its input: both lists grow and shrink together.
         TAnalogParameter* input = GetAnalogInput(int(i));
         const double value = input ? input->GetValue() : GetAnalogInpValue(int(i));

@@ -75,6 +75,9 @@ public:
     // second value at the same moment replaces the first.
     void AddValue(double func);
 
+    // Fetches what the next AddValue reads ahead of it (see THistoryValues::PrefetchPush).
+    void PrefetchAdd() const { values_.PrefetchPush(); }
+
     // The point at index (0 = the oldest); any other index gives {0, GraphNoValue}.
     TFuncPoint GetFuncPoint(int index) const;
 

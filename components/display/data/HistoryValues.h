@@ -40,6 +40,18 @@ public:
     double At(int i) const { return wide_ ? values_[slot(i)] : codedAt(slot(i)); }
 
     void Push(double value);
+    // Asks the processor to fetch what the next Push reads (the offsets and the ring's
+    // slots at the head), so that a caller pushing into many histories in turn can overlap
+    // their memory accesses.
+    void PrefetchPush() const
+    {
+        __builtin_prefetch(offsets_.data());
+        if (wide_ || codes_.empty())
+            return;
+        const int16_t* codes = codes_.data();
+        __builtin_prefetch(codes + head_, 1);
+        __builtin_prefetch(codes + (head_ > 0 ? head_ - 1 : codes_.size() - 1), 1);
+    }
     // Replaces the newest value; the ring must not be empty.
     void ReplaceNewest(double value);
     // Keeps the newest values that fit the new capacity (at least 1).
