@@ -174,9 +174,15 @@ void TSilage::PaintOver(QPainter& painter)
     painter.setFont(font);
     painter.setBrush(Color(kTagYellow));
     canvas.setFontColor(Qt::black);
-    const QSize text(canvas.TextWidth(Number), canvas.TextHeight(Number));
-    if (const std::optional<QPoint> at = NumberTagOrigin(text))
-        canvas.TextOut(at->x(), at->y(), Number);
+    const int dpi = logicalDpiY();
+    if (tagSize_.isEmpty() || tagText_ != Number || tagFont_ != font || tagDpi_ != dpi) {
+        tagText_ = Number;
+        tagFont_ = font;
+        tagDpi_ = dpi;
+        tagSize_ = QSize(canvas.TextWidth(Number), canvas.TextHeight(Number));
+    }
+    if (const std::optional<QPoint> at = NumberTagOrigin(tagSize_))
+        canvas.TextOut(at->x(), at->y(), Number, tagSize_.width());
 
     painter.setBrush(Qt::NoBrush);
     const auto drawPictogram = [&](const QImage& image) {
