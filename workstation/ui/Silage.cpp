@@ -170,7 +170,8 @@ void TSilage::PaintOver(QPainter& painter)
         painter.drawEllipse(QRect(QPoint(w / 2 - 8, h / 2 - 8), QPoint(w / 2 + 7, h / 2 + 7)));
     }
 
-    QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
+    // Made once: every object of the map paints its tag in it.
+    static const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
     painter.setFont(font);
     painter.setBrush(Color(kTagYellow));
     canvas.setFontColor(Qt::black);
