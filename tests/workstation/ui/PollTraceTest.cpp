@@ -1,0 +1,66 @@
+// The opt-in poll trace: one line per data-ready message, and nothing at all unless it is
+// asked for.
+
+#include "workstation/ui/PollTrace.h"
+
+#include "platform/WindowPresence.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ws;
+
+namespace {
+
+// Delivers the messages to the presence, then lets the event loop wait once.
+void Deliver(platform::WindowPresence& presence, std::initializer_list<quint32> messages)
+{
+    for (quint32 message : messages) {
+        platform::SendWindowMessage(presence.title(), message);
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+QStringList Lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(PollTrace, WritesOneLinePerDataReadyMessageWhenAskedFor)
+{
+    QTemporaryDir dir;
+    platform::WindowPresence::SetRuntimeFolder(dir.path());
+    const QString path = dir.filePath(QStringLiteral("trace.txt"));
+    qputenv("ZUK_POLL_TRACE", path.toLocal8Bit());
+    {
+        platform::WindowPresence presence(QStringLiteral("trace-test"));
+        ASSERT_TRUE(presence.isListening());
+        PollTrace trace(presence);
+        Deliver(presence, {platform::WM_ZUKDATA, platform::WM_CLOSE, platform::WM_ZUKDATA});
+    }
+    qunsetenv("ZUK_POLL_TRACE");
+    const QStringList lines = Lines(path);
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("zukdata received="))) << line.toStdString();
+
+    // Switched off: no file.
+    QFile::remove(path);
+    {
+        platform::WindowPresence presence(QStringLiteral("trace-test"));
+        PollTrace trace(presence);
+        Deliver(presence, {platform::WM_ZUKDATA});
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    platform::WindowPresence::SetRuntimeFolder({});
+}
+
+} // namespace
