@@ -165,9 +165,9 @@ void TSilage::PaintOver(QPainter& painter)
 
     // One circle for all suspensions: dark red when any of them is above TMAX.
     if (const std::optional<uint32_t> state = StateCircleColor()) {
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(QPen(Qt::black, 1)); // left so for what follows, as drawing it did
         painter.setBrush(Color(*state));
-        painter.drawEllipse(QRect(QPoint(w / 2 - 8, h / 2 - 8), QPoint(w / 2 + 7, h / 2 + 7)));
+        DrawStateCircle(painter, QPoint(w / 2 - 8, h / 2 - 8), Color(*state));
     }
 
     // Made once: every object of the map paints its tag in it.
