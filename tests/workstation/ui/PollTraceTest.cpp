@@ -5,6 +5,8 @@
 
 #include "platform/WindowPresence.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,23 +17,27 @@ using namespace ws;
 
 namespace {
 
-// Delivers the messages to the presence, then lets the event loop wait once.
-void Deliver(platform::WindowPresence& presence, std::initializer_list<quint32> messages)
-{
-    for (quint32 message : messages) {
-        platform::SendWindowMessage(presence.title(), message);
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 QStringList Lines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Delivers the messages to the presence, then lets the event loop wait (each wait is a
+// moment the trace writes at) until the file has `lines` lines, for at most `ms`.
+void Deliver(platform::WindowPresence& presence, std::initializer_list<quint32> messages,
+             const QString& path, int lines, int ms = 5000)
+{
+    for (quint32 message : messages)
+        platform::SendWindowMessage(presence.title(), message);
+    QTimer wake;
+    wake.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    while (Lines(path).size() < lines && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TEST(PollTrace, WritesOneLinePerDataReadyMessageWhenAskedFor)
@@ -44,7 +50,10 @@ TEST(PollTrace, WritesOneLinePerDataReadyMessageWhenAskedFor)
         platform::WindowPresence presence(QStringLiteral("trace-test"));
         ASSERT_TRUE(presence.isListening());
         PollTrace trace(presence);
-        Deliver(presence, {platform::WM_ZUKDATA, platform::WM_CLOSE, platform::WM_ZUKDATA});
+        Deliver(presence, {platform::WM_ZUKDATA}, path, 1);
+        // A close is not a poll: the next line is the next data-ready message's.
+        Deliver(presence, {platform::WM_CLOSE, platform::WM_ZUKDATA}, path, 2);
+        Deliver(presence, {}, path, 3, 200); // a moment more for a line too many
     }
     qunsetenv("ZUK_POLL_TRACE");
     const QStringList lines = Lines(path);
@@ -57,7 +66,7 @@ TEST(PollTrace, WritesOneLinePerDataReadyMessageWhenAskedFor)
     {
         platform::WindowPresence presence(QStringLiteral("trace-test"));
         PollTrace trace(presence);
-        Deliver(presence, {platform::WM_ZUKDATA});
+        Deliver(presence, {platform::WM_ZUKDATA}, path, 1, 200);
     }
     EXPECT_FALSE(QFile::exists(path));
     platform::WindowPresence::SetRuntimeFolder({});
