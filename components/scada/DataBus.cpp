@@ -204,6 +204,8 @@ void TDataBus::AddHistoryPoints(double dateTime)
 {
     if (histories_.empty())
         return;
+    if (histories_.size() != historiesChecked_)
+        shareHistoryBlock();
     times_->Append(dateTime * kSecondsPerDay);
     // Thousands of histories and inputs, each in memory of its own: what history i + kNear
     // will read is fetched while history i is written, and the history and input objects
@@ -320,12 +322,29 @@ void TDataBus::addHistory()
 
 void TDataBus::deleteHistories()
 {
+    block_.reset();
+    historiesChecked_ = 0;
     // Newest first; each history tells its viewers as it goes.
     while (!histories_.empty()) {
         std::unique_ptr<display::TGraphHistory> history = std::move(histories_.back());
         histories_.pop_back();
         history.reset();
     }
+}
+
+void TDataBus::shareHistoryBlock()
+{
+    // One moment's values of all histories side by side: each update writes them in one
+    // sweep instead of touching a ring of its own per history. Only for histories that
+    // are all empty and of one depth (as a bus's histories are before its first update).
+    historiesChecked_ = histories_.size();
+    const int depth = histories_.front()->MaxDepth();
+    for (const auto& history : histories_)
+        if (history->Count() != 0 || history->MaxDepth() != depth)
+            return;
+    block_ = std::make_shared<display::THistoryBlock>(depth, int(histories_.size()));
+    for (size_t i = 0; i < histories_.size(); ++i)
+        histories_[i]->AttachValues(block_, int(i));
 }
 
 bool TDataBus::reportLinked() const
