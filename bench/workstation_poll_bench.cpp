@@ -2,7 +2,8 @@
 // 20 sensors (sensor inputs handed out up to 9 999, as the plant loader does): read
 // zuk_data.dat, update the three data buses, evaluate every object. Measured with the
 // bus histories fresh and full (eight hours of polls), then the peak memory; with
-// --corrections every sensor has a correction of its own.
+// --corrections every sensor has a correction of its own; --objects N takes the first N
+// objects only.
 //
 // The same run also measures the floor of a poll: zuk_data.dat read into the sensor
 // buffer and one point added to every bus history, nothing else. With full histories it
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -34,12 +36,15 @@ namespace {
 // --corrections: every sensor gets a correction in tenths of a degree (-0.4 .. +0.4), as
 // the properties panel enters them, which moves its readings off the 1/256 grid.
 bool withCorrections = false;
+// --objects N: a smaller plant of the same kind (the first N objects), to see how the poll
+// grows with the plant.
+int objectCount = ws::SilageSlotCount;
 
 struct LargestPlant
 {
     LargestPlant()
     {
-        for (int k = 0; k < ws::SilageSlotCount; ++k) {
+        for (int k = 0; k < objectCount; ++k) {
             ws::TSilageDeclare d;
             d.ID = k;
             d.NO = QString::number(k + 1);
@@ -185,7 +190,7 @@ void BM_WorkstationPoll(benchmark::State& state)
     LargestPlant& plant = Plant();
     for (auto _ : state)
         plant.core->ZukDataMessage();
-    state.counters["objects"] = ws::SilageSlotCount;
+    state.counters["objects"] = objectCount;
     state.counters["histories_full"] = plant.core->Buses.DataBus2.GetAnalogHistory(0)->Count() ==
                                        plant.core->Buses.DataBus2.GetAnalogHistory(0)->MaxDepth();
 }
@@ -289,13 +294,19 @@ BENCHMARK(BM_PollFloor)->Unit(benchmark::kMillisecond)->Iterations(200);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--corrections") {
+    // Our own options out of the way of the benchmark library's.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--corrections")
             withCorrections = true;
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
+        else if (arg == "--objects" && i + 1 < argc)
+            objectCount = std::clamp(std::atoi(argv[++i]), 1, int(ws::SilageSlotCount));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    std::printf("%d objects\n", objectCount);
     if (withCorrections)
         std::printf("corrections on every sensor\n");
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
+#include <vector>
+
 namespace display {
 
 namespace {
@@ -25,6 +29,57 @@ void SetSolid(QPainter& painter, int color, int penWidth)
     else
         painter.setPen(Qt::NoPen);
     painter.setBrush(c);
+}
+
+// Everything the picture depends on.
+struct PictureKey
+{
+    TShape3DType shape;
+    short contrast;
+    int edgeWidth;
+    TShape3DStyle style;
+    QString caption;
+    QString font; // only with a caption
+    int fontColor;
+    ShapePen pen;
+    ShapeBrush brush;
+    int width;
+    int height;
+    bool operator==(const PictureKey&) const = default;
+};
+
+// The pictures painted last. A map shows hundreds of objects of a few kinds, sizes and
+// colours, which share a handful of pictures: each is drawn once, not once per object.
+class PictureCache
+{
+public:
+    const QImage* Find(const PictureKey& key)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == key) {
+                // The newest at the back, so that the oldest goes first.
+                std::rotate(it, it + 1, entries_.end());
+                return &entries_.back().second;
+            }
+        return nullptr;
+    }
+    const QImage& Add(PictureKey key, QImage image)
+    {
+        if (entries_.size() == kEntries)
+            entries_.erase(entries_.begin());
+        entries_.emplace_back(std::move(key), std::move(image));
+        return entries_.back().second;
+    }
+
+private:
+    static constexpr size_t kEntries = 64;
+    std::vector<std::pair<PictureKey, QImage>> entries_;
+};
+
+PictureCache& Pictures()
+{
+    static PictureCache cache; // painting happens in the GUI thread only
+    return cache;
 }
 
 } // namespace
@@ -102,8 +157,15 @@ void TShape3D::SetBrush(const ShapeBrush& brush)
 
 void TShape3D::paintEvent(QPaintEvent*)
 {
+    PictureKey key{shape_,     contrast_, edgeWidth_, style_,  caption_, {},
+                   fontColor_, pen_,      brush_,     width(), height()};
+    if (!caption_.isEmpty())
+        key.font = font().key();
+    const QImage* picture = Pictures().Find(key);
+    if (!picture)
+        picture = &Pictures().Add(std::move(key), RenderImage());
     QPainter painter(this);
-    painter.drawImage(0, 0, RenderImage());
+    painter.drawImage(0, 0, *picture);
 }
 
 QImage TShape3D::RenderImage() const

@@ -20,6 +20,14 @@ template <typename T> T* itemAt(const std::vector<std::unique_ptr<T>>& list, int
 
 constexpr double kSecondsPerDay = 86400.0;
 
+// Asks the processor to fetch every cache line of the object.
+template <typename T> void prefetchObject(const T* object)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (size_t line = 0; line < sizeof(T); line += 64)
+        __builtin_prefetch(bytes + line);
+}
+
 } // namespace
 
 TDataBus::TDataBus(QObject* owner)
@@ -196,8 +204,23 @@ void TDataBus::AddHistoryPoints(double dateTime)
 {
     if (histories_.empty())
         return;
+    if (histories_.size() != historiesChecked_)
+        shareHistoryBlock();
     times_->Append(dateTime * kSecondsPerDay);
-    for (size_t i = 0; i < histories_.size(); ++i) {
+    // Thousands of histories and inputs, each in memory of its own: what history i + kNear
+    // will read is fetched while history i is written, and the history and input objects
+    // themselves kFar ahead, so that the misses overlap instead of coming one by one.
+    constexpr size_t kNear = 8;
+    constexpr size_t kFar = 16;
+    const size_t count = histories_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFar < count) {
+            prefetchObject(histories_[i + kFar].get());
+            if (i + kFar < analogInputs_.size())
+                prefetchObject(analogInputs_[i + kFar].get());
+        }
+        if (i + kNear < count)
+            histories_[i + kNear]->PrefetchAdd();
         // Every history has its input: both lists grow and shrink together.
         TAnalogParameter* input = GetAnalogInput(int(i));
         const double value = input ? input->GetValue() : GetAnalogInpValue(int(i));
@@ -299,12 +322,29 @@ void TDataBus::addHistory()
 
 void TDataBus::deleteHistories()
 {
+    block_.reset();
+    historiesChecked_ = 0;
     // Newest first; each history tells its viewers as it goes.
     while (!histories_.empty()) {
         std::unique_ptr<display::TGraphHistory> history = std::move(histories_.back());
         histories_.pop_back();
         history.reset();
     }
+}
+
+void TDataBus::shareHistoryBlock()
+{
+    // One moment's values of all histories side by side: each update writes them in one
+    // sweep instead of touching a ring of its own per history. Only for histories that
+    // are all empty and of one depth (as a bus's histories are before its first update).
+    historiesChecked_ = histories_.size();
+    const int depth = histories_.front()->MaxDepth();
+    for (const auto& history : histories_)
+        if (history->Count() != 0 || history->MaxDepth() != depth)
+            return;
+    block_ = std::make_shared<display::THistoryBlock>(depth, int(histories_.size()));
+    for (size_t i = 0; i < histories_.size(); ++i)
+        histories_[i]->AttachValues(block_, int(i));
 }
 
 bool TDataBus::reportLinked() const

@@ -150,6 +150,7 @@ private:
     void updateTimer();
     void addHistory();
     void deleteHistories();
+    void shareHistoryBlock();
     bool reportLinked() const;
     void writeReportRows(double dateTime);
     void writeMultiParamsRow(TRBTable& table, double dateTime);
@@ -165,6 +166,9 @@ private:
     std::vector<std::unique_ptr<TDiscreteParameter>> discreteOutputs_;
     std::shared_ptr<display::THistoryTimes> times_; // the moments of all histories
     std::vector<std::unique_ptr<display::TGraphHistory>> histories_;
+    // The histories' values in one block while they allow it (see shareHistoryBlock).
+    std::shared_ptr<display::THistoryBlock> block_;
+    size_t historiesChecked_ = 0; // histories_.size() when the block was last considered
     std::vector<TDataBusControl*> controls_;
 
     QTimer* timer_;

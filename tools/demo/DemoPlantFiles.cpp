@@ -333,10 +333,14 @@ QByteArray EncodeFriends()
 
 QString WriteDemoPlant(const QString& folder)
 {
+    return WriteDemoPlant(folder, DemoObjects());
+}
+
+QString WriteDemoPlant(const QString& folder, const QList<DemoObject>& objects)
+{
     try {
         const QString data = folder + QStringLiteral("/CommonDB");
         Require(QDir().mkpath(data), QStringLiteral("cannot make ") + data);
-        const QList<DemoObject> objects = DemoObjects();
         WriteSettings(folder + QStringLiteral("/Norvell.ini"));
         WriteSilages(data + QStringLiteral("/SILAGES.DBF"), objects);
         WriteLavalier(data + QStringLiteral("/LAVALIER.DBF"), objects);

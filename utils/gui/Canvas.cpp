@@ -35,10 +35,17 @@ void Canvas::FillRect(int left, int top, int right, int bottom)
 
 void Canvas::TextOut(int x, int y, const QString& text)
 {
+    TextOut(x, y, text,
+            m_painter->brush().style() != Qt::NoBrush
+                ? m_painter->fontMetrics().horizontalAdvance(text)
+                : 0);
+}
+
+void Canvas::TextOut(int x, int y, const QString& text, int width)
+{
     const QFontMetrics metrics = m_painter->fontMetrics();
     if (m_painter->brush().style() != Qt::NoBrush)
-        m_painter->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
-                            m_painter->brush().color());
+        m_painter->fillRect(QRect(x, y, width, metrics.height()), m_painter->brush().color());
     const QPen pen = m_painter->pen();
     m_painter->setPen(m_fontColor);
     m_painter->drawText(QPoint(x, y + metrics.ascent()), text);

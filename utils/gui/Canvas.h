@@ -37,6 +37,8 @@ public:
     // Text with its top-left corner at (x, y) in the font and font colour; with a brush
     // that is not NoBrush the text cell is filled with the brush colour first.
     void TextOut(int x, int y, const QString& text);
+    // The same with the text's width known (TextWidth), which spares measuring it again.
+    void TextOut(int x, int y, const QString& text, int width);
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;
 

@@ -66,6 +66,20 @@ uint8_t StatusOf(const uint8_t* statuses, int statusCount, int j)
     return statuses && j < statusCount ? statuses[j] : SensorStatusNone;
 }
 
+// The event text of a suspension condition's start (appeared) or end.
+QString SuspensionText(uint16_t bit, bool appeared, const ObjectPlace& place)
+{
+    if (bit == TSBContactBit)
+        return TSBContactText(appeared, place);
+    if (bit == TSBShortBit)
+        return TSBEventText(appeared ? QStringLiteral("Короткое замыкание")
+                                     : QStringLiteral("Устранено короткое замыкание"),
+                            place);
+    return TSBEventText(appeared ? QStringLiteral("Неисправность")
+                                 : QStringLiteral("Устранена неисправность"),
+                        place);
+}
+
 } // namespace
 
 EquipmentStates::EquipmentStates(PlantModel& model, AlarmIndicator& alarms)
@@ -228,31 +242,22 @@ bool EquipmentStates::CheckTSBStates(int number, int16_t state, const uint8_t* s
     if (state < 0 || DeviceLatched[r.Address] == DeviceLinkLost)
         return false;
     const uint16_t st = uint16_t(state);
-    const ObjectPlace place = PlaceOf(model_, r);
-
-    struct SuspensionCondition
-    {
-        uint16_t bit;
-        QString appeared, ended, comment;
-    };
-    const SuspensionCondition suspension[] = {
-        {TSBContactBit, TSBContactText(true, place), TSBContactText(false, place),
-         SensorComment(place, number)},
-        {TSBShortBit, TSBEventText(QStringLiteral("Короткое замыкание"), place),
-         TSBEventText(QStringLiteral("Устранено короткое замыкание"), place),
-         SensorComment(place, number)},
-        {TSBChainBit, TSBEventText(QStringLiteral("Неисправность"), place),
-         TSBEventText(QStringLiteral("Устранена неисправность"), place), SuspensionComment(number)},
-    };
-    for (const SuspensionCondition& c : suspension) {
-        if ((st & c.bit) && !(r.State & c.bit)) {
-            r.State |= c.bit;
-            r.UnackedState |= c.bit;
-            Event('A', c.appeared, c.comment);
+    // The texts are built only for a condition that changes: most polls change none.
+    for (uint16_t bit : {TSBContactBit, TSBShortBit, TSBChainBit}) {
+        const bool appeared = (st & bit) && !(r.State & bit);
+        if (!appeared && !((r.State & bit) && !(st & bit)))
+            continue;
+        const ObjectPlace place = PlaceOf(model_, r);
+        const QString comment =
+            bit == TSBChainBit ? SuspensionComment(number) : SensorComment(place, number);
+        if (appeared) {
+            r.State |= bit;
+            r.UnackedState |= bit;
+            Event('A', SuspensionText(bit, true, place), comment);
             alarms_.RaiseAlarm(EquipmentAlarm, true, true);
-        } else if (!(st & c.bit) && (r.State & c.bit)) {
-            r.State &= uint16_t(~c.bit);
-            Event('I', c.ended, c.comment);
+        } else {
+            r.State &= uint16_t(~bit);
+            Event('I', SuspensionText(bit, false, place), comment);
             alarms_.ReleaseAlarm();
         }
     }

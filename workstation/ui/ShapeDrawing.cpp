@@ -5,9 +5,13 @@
 #include "utils/gui/ColorNumber.h"
 #include "utils/gui/DrawAttributes.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ws {
 
@@ -88,6 +92,30 @@ void DrawRhombus(utils::Canvas& canvas, int x1, int y1, int x2, int y2)
     const QPolygon outline(
         {QPoint(x1, ym), QPoint(xm, y1), QPoint(x2 - 1, ym), QPoint(xm, y2 - 1)});
     canvas.painter().drawPolygon(outline);
+}
+
+void DrawStateCircle(QPainter& painter, QPoint topLeft, const QColor& fill)
+{
+    // The picture has a margin round the box for the outline's half pixel; outside the
+    // circle it is transparent, so copying it leaves the ground there as it was.
+    constexpr int kMargin = 2;
+    constexpr int kSide = 16 + 2 * kMargin;
+    static std::vector<std::pair<QRgb, QImage>> pictures; // the GUI thread's only
+    const QRgb key = fill.rgba();
+    auto it = std::find_if(pictures.begin(), pictures.end(),
+                           [key](const auto& p) { return p.first == key; });
+    if (it == pictures.end()) {
+        QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(fill);
+        p.drawEllipse(QRect(QPoint(kMargin, kMargin), QPoint(kMargin + 15, kMargin + 15)));
+        p.end();
+        pictures.emplace_back(key, image);
+        it = pictures.end() - 1;
+    }
+    painter.drawImage(topLeft - QPoint(kMargin, kMargin), it->second);
 }
 
 bool PointInRhombus(int width, int height, int x, int y)

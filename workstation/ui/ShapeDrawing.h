@@ -6,9 +6,12 @@
 
 #include "utils/gui/Canvas.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+
+class QPainter;
 
 namespace ws {
 
@@ -22,6 +25,11 @@ void FillGradientRect(utils::Canvas& canvas, int x1, int y1, int x2, int y2, uin
 // A rhombus with its corners at the middles of the box's sides: outline in the current
 // pen, inside filled with the current brush. An empty box draws nothing.
 void DrawRhombus(utils::Canvas& canvas, int x1, int y1, int x2, int y2);
+
+// A circle in the 16 x 16 box at topLeft: a black outline one pixel wide around `fill`,
+// without antialiasing, as QPainter::drawEllipse draws it there. A map repaints hundreds
+// of them at a time, so the circle is drawn once per colour and its pixels copied.
+void DrawStateCircle(QPainter& painter, QPoint topLeft, const QColor& fill);
 
 // Whether (x, y), relative to the top-left corner of a width x height box, lies in the
 // inscribed rhombus (edges inside). An empty box contains nothing.

@@ -165,18 +165,25 @@ void TSilage::PaintOver(QPainter& painter)
 
     // One circle for all suspensions: dark red when any of them is above TMAX.
     if (const std::optional<uint32_t> state = StateCircleColor()) {
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(QPen(Qt::black, 1)); // left so for what follows, as drawing it did
         painter.setBrush(Color(*state));
-        painter.drawEllipse(QRect(QPoint(w / 2 - 8, h / 2 - 8), QPoint(w / 2 + 7, h / 2 + 7)));
+        DrawStateCircle(painter, QPoint(w / 2 - 8, h / 2 - 8), Color(*state));
     }
 
-    QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
+    // Made once: every object of the map paints its tag in it.
+    static const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
     painter.setFont(font);
     painter.setBrush(Color(kTagYellow));
     canvas.setFontColor(Qt::black);
-    const QSize text(canvas.TextWidth(Number), canvas.TextHeight(Number));
-    if (const std::optional<QPoint> at = NumberTagOrigin(text))
-        canvas.TextOut(at->x(), at->y(), Number);
+    const int dpi = logicalDpiY();
+    if (tagSize_.isEmpty() || tagText_ != Number || tagFont_ != font || tagDpi_ != dpi) {
+        tagText_ = Number;
+        tagFont_ = font;
+        tagDpi_ = dpi;
+        tagSize_ = QSize(canvas.TextWidth(Number), canvas.TextHeight(Number));
+    }
+    if (const std::optional<QPoint> at = NumberTagOrigin(tagSize_))
+        canvas.TextOut(at->x(), at->y(), Number, tagSize_.width());
 
     painter.setBrush(Qt::NoBrush);
     const auto drawPictogram = [&](const QImage& image) {

@@ -8,6 +8,7 @@
 #include "components/display/Shape3D.h"
 #include "workstation/model/PlantObject.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <functional>
@@ -84,6 +85,12 @@ private:
     void LEDMouseUp(QMouseEvent* event);
 
     display::TLEDDisplay* led_ = nullptr;
+    // The number tag's text size, measured once for the number, font and resolution it
+    // was taken for (every repaint of the map would shape the text again).
+    QString tagText_;
+    QFont tagFont_;
+    int tagDpi_ = 0;
+    QSize tagSize_;
 };
 
 } // namespace ws

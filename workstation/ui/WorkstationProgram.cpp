@@ -9,6 +9,7 @@
 #include "workstation/poll/ProgramMessages.h"
 #include "workstation/sound/ToneOutputSetup.h"
 #include "workstation/ui/FactoryMapForm.h"
+#include "workstation/ui/PollTrace.h"
 #include "workstation/ui/StartupLogo.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ int Run(QApplication& app)
         RefusalMessage(AlreadyRunningText());
         return ExitRefused;
     }
+
+    PollTrace trace(presence); // before the form hears the messages
 
     utils::SetApplicationTitle(WorkstationTitle);
     utils::UseProgramLocale();

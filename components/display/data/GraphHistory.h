@@ -75,6 +75,16 @@ public:
     // second value at the same moment replaces the first.
     void AddValue(double func);
 
+    // Keeps the values in lane `lane` of a block shared with histories sampled at the same
+    // moments (see THistoryValues::Attach); only while empty and of the block's depth.
+    bool AttachValues(std::shared_ptr<THistoryBlock> block, int lane)
+    {
+        return values_.Attach(std::move(block), lane);
+    }
+
+    // Fetches what the next AddValue reads ahead of it (see THistoryValues::PrefetchPush).
+    void PrefetchAdd() const { values_.PrefetchPush(); }
+
     // The point at index (0 = the oldest); any other index gives {0, GraphNoValue}.
     TFuncPoint GetFuncPoint(int index) const;
 

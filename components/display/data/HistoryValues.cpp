@@ -46,6 +46,34 @@ template <typename T> void straightenRing(std::vector<T>& ring, int head)
 
 THistoryValues::THistoryValues(int capacity) : capacity_(std::max(capacity, 1)) {}
 
+bool THistoryValues::Attach(std::shared_ptr<THistoryBlock> block, int lane)
+{
+    if (!block || lane < 0 || lane >= block->Lanes() || block->Rows() != capacity_ || count_ != 0 ||
+        wide_ || shared_)
+        return false;
+    shared_ = block->Lane(lane);
+    stride_ = std::size_t(block->Lanes());
+    block_ = std::move(block);
+    codes_.clear();
+    codes_.shrink_to_fit();
+    head_ = 0;
+    return true;
+}
+
+void THistoryValues::detach() const
+{
+    if (!shared_)
+        return;
+    // The own ring holds the same slots, so head_ stays.
+    std::vector<int16_t> own(static_cast<size_t>(count_));
+    for (size_t s = 0; s < own.size(); ++s)
+        own[s] = code(s);
+    shared_ = nullptr;
+    stride_ = 1;
+    block_.reset();
+    codes_ = std::move(own);
+}
+
 bool THistoryValues::Encode(double value, int16_t& code)
 {
     if (value == GraphNoValue) {
@@ -94,7 +122,7 @@ bool THistoryValues::encode(double value, int16_t& code, uint8_t& offset)
     if (offsets_.size() >= kMaxOffsets)
         return false;
     if (offsetIndex_.empty())
-        offsetIndex_.assign(codes_.size(), 0);
+        offsetIndex_.assign(size_t(count_), 0);
     offsets_.push_back(found);
     offset = uint8_t(offsets_.size() - 1);
     return true;
@@ -102,8 +130,10 @@ bool THistoryValues::encode(double value, int16_t& code, uint8_t& offset)
 
 bool THistoryValues::hasReadings() const
 {
-    return std::any_of(codes_.begin(), codes_.end(),
-                       [](int16_t code) { return code != kNoValueCode; });
+    for (size_t s = 0; s < size_t(count_); ++s)
+        if (code(s) != kNoValueCode)
+            return true;
+    return false;
 }
 
 double THistoryValues::Decode(int16_t code)
@@ -120,13 +150,13 @@ void THistoryValues::Push(double value)
     if (count_ == capacity_) {
         // Full: the newest value takes the oldest one's place.
         if (summed() && count_ >= 2) {
-            dropStep(codes_[slot(0)], codes_[slot(1)]);
-            addStep(codes_[slot(count_ - 1)], code);
+            dropStep(this->code(slot(0)), this->code(slot(1)));
+            addStep(this->code(slot(count_ - 1)), code);
         }
         if (wide_) {
             values_[size_t(head_)] = value;
         } else {
-            codes_[size_t(head_)] = code;
+            this->code(size_t(head_)) = code;
             if (!offsetIndex_.empty())
                 offsetIndex_[size_t(head_)] = offset;
         }
@@ -138,8 +168,11 @@ void THistoryValues::Push(double value)
         values_.push_back(value);
     } else {
         if (summed() && count_ >= 1)
-            addStep(codes_[size_t(count_ - 1)], code);
-        codes_.push_back(code);
+            addStep(this->code(size_t(count_ - 1)), code);
+        if (shared_)
+            this->code(size_t(count_)) = code;
+        else
+            codes_.push_back(code);
         if (!offsetIndex_.empty())
             offsetIndex_.push_back(offset);
     }
@@ -159,7 +192,7 @@ void THistoryValues::ReplaceNewest(double value)
     if (wide_) {
         values_[slot(count_ - 1)] = value;
     } else {
-        codes_[slot(count_ - 1)] = code;
+        this->code(slot(count_ - 1)) = code;
         if (!offsetIndex_.empty())
             offsetIndex_[slot(count_ - 1)] = offset;
     }
@@ -171,6 +204,7 @@ void THistoryValues::SetCapacity(int capacity)
     capacity = std::max(capacity, 1);
     if (capacity == capacity_)
         return;
+    detach();
     straighten();
     if (capacity < count_) {
         const int drop = count_ - capacity;
@@ -191,6 +225,7 @@ void THistoryValues::SetCapacity(int capacity)
 
 void THistoryValues::Clear()
 {
+    detach();
     codes_.clear();
     values_.clear();
     offsets_.assign(1, 0.0);
@@ -215,6 +250,7 @@ double THistoryValues::stepMeanOverValues() const
 {
     if (count_ == 0)
         return 0.0;
+    detach(); // every poll may walk them again: read from a ring of their own
     double prev = At(0);
     double weight = 1.0;
     double sum = 0.0;
@@ -233,6 +269,7 @@ double THistoryValues::stepMeanOverValues() const
 
 void THistoryValues::widen()
 {
+    detach();
     values_.resize(codes_.size());
     for (size_t s = 0; s < codes_.size(); ++s)
         values_[s] = codedAt(s);
@@ -247,6 +284,7 @@ void THistoryValues::widen()
 
 void THistoryValues::straighten()
 {
+    detach();
     if (head_ != 0) {
         straightenRing(codes_, head_);
         straightenRing(offsetIndex_, head_);
@@ -281,7 +319,7 @@ void THistoryValues::recountSteps()
     if (!summed())
         return;
     for (int i = 1; i < count_; ++i)
-        addStep(codes_[slot(i - 1)], codes_[slot(i)]);
+        addStep(code(slot(i - 1)), code(slot(i)));
 }
 
 } // namespace display

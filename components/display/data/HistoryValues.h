@@ -10,15 +10,41 @@
 // value that no code and no offset give back (more than 255 offsets) widens the ring to
 // doubles for good: nothing is ever rounded.
 //
+// The codes may live in a block shared with other histories that are sampled together
+// (THistoryBlock, Attach): slot s of lane k at s * lanes + k, so that one moment's codes
+// of all of them lie side by side and a bus writes them in one sweep. Each history still
+// keeps its own head, count and offsets; it takes its codes back into a ring of its own
+// when it widens, changes its capacity or is cleared, and when its mean has to walk its
+// values (which a block would spread over the whole block).
+//
 // The ring also keeps the weighted mean of the changes between neighbouring values (see
 // WeightedStepMean) as running sums while every value is a plain code (offset zero), so
 // that reading it does not walk the ring.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace display {
+
+// The codes of `lanes` histories of `rows` values each, interleaved by slot. Its memory
+// is taken from the system as it is written, like the rings that fill.
+class THistoryBlock
+{
+public:
+    THistoryBlock(int rows, int lanes)
+        : rows_(rows), lanes_(lanes), codes_(new int16_t[std::size_t(rows) * std::size_t(lanes)])
+    {}
+    int Rows() const { return rows_; }
+    int Lanes() const { return lanes_; }
+    int16_t* Lane(int lane) { return codes_.get() + lane; }
+
+private:
+    int rows_;
+    int lanes_;
+    std::unique_ptr<int16_t[]> codes_; // not initialised: written before read
+};
 
 class THistoryValues
 {
@@ -32,14 +58,31 @@ public:
     // The bytes taken by the values (codes and their offsets' indices, or doubles).
     std::size_t StorageBytes() const
     {
-        return codes_.capacity() * sizeof(int16_t) + offsetIndex_.capacity() +
-               values_.capacity() * sizeof(double);
+        return (shared_ ? std::size_t(count_) : codes_.capacity()) * sizeof(int16_t) +
+               offsetIndex_.capacity() + values_.capacity() * sizeof(double);
     }
+
+    // Moves the (empty, compact) codes into lane `lane` of the block, whose rows must equal
+    // the capacity; false (and nothing changes) otherwise.
+    bool Attach(std::shared_ptr<THistoryBlock> block, int lane);
+    bool Attached() const { return shared_ != nullptr; }
 
     // Value i, 0 the oldest; i must lie in 0 .. Count() - 1.
     double At(int i) const { return wide_ ? values_[slot(i)] : codedAt(slot(i)); }
 
     void Push(double value);
+    // Asks the processor to fetch what the next Push reads (the offsets and the ring's
+    // slots at the head), so that a caller pushing into many histories in turn can overlap
+    // their memory accesses.
+    void PrefetchPush() const
+    {
+        __builtin_prefetch(offsets_.data());
+        if (wide_ || codes_.empty())
+            return;
+        const int16_t* codes = codes_.data();
+        __builtin_prefetch(codes + head_, 1);
+        __builtin_prefetch(codes + (head_ > 0 ? head_ - 1 : codes_.size() - 1), 1);
+    }
     // Replaces the newest value; the ring must not be empty.
     void ReplaceNewest(double value);
     // Keeps the newest values that fit the new capacity (at least 1).
@@ -61,9 +104,12 @@ private:
         const int s = head_ + i;
         return std::size_t(s >= capacity_ ? s - capacity_ : s);
     }
+    // The code in storage slot s, in the block or in the own ring.
+    int16_t& code(std::size_t s) { return shared_ ? shared_[s * stride_] : codes_[s]; }
+    int16_t code(std::size_t s) const { return shared_ ? shared_[s * stride_] : codes_[s]; }
     double codedAt(std::size_t s) const
     {
-        const int16_t code = codes_[s];
+        const int16_t code = this->code(s);
         if (code == kNoValueCode)
             return Decode(code);
         return Decode(code) + offsets_[offsetIndex_.empty() ? 0 : offsetIndex_[s]];
@@ -76,6 +122,8 @@ private:
     bool summed() const { return !wide_ && offsets_.size() == 1 && offsets_[0] == 0.0; }
     void widen();
     void straighten();
+    // Takes the codes out of the block into a ring of its own.
+    void detach() const;
     // Running sums over the codes' changes: a change is counted when both of its values
     // hold a reading.
     void addStep(int16_t from, int16_t to);
@@ -85,10 +133,15 @@ private:
 
     static constexpr int16_t kNoValueCode = 32767; // the graph's "no value" mark
 
-    std::vector<int16_t> codes_;       // while compact
-    std::vector<double> offsets_{0.0}; // the offsets the codes are taken with
-    std::vector<uint8_t> offsetIndex_; // each code's offset, once there is more than one
-    std::vector<double> values_;       // once wide
+    // Where the codes are kept is no part of the values: a walk over them takes them out
+    // of the block first (see stepMeanOverValues), so these may change in const calls.
+    mutable std::vector<int16_t> codes_; // while compact and not in a block
+    mutable std::shared_ptr<THistoryBlock> block_;
+    mutable int16_t* shared_ = nullptr; // slot 0 of the lane in block_, while attached
+    mutable std::size_t stride_ = 1;    // the block's lanes
+    std::vector<double> offsets_{0.0};  // the offsets the codes are taken with
+    std::vector<uint8_t> offsetIndex_;  // each code's offset, once there is more than one
+    std::vector<double> values_;        // once wide
     bool wide_ = false;
     int head_ = 0; // storage index of the oldest value
     int count_ = 0;

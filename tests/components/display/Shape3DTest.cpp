@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace display;
 
@@ -267,4 +270,74 @@ TEST(Shape3D, SettersRepaintAtOnceOnlyOnChange)
     EXPECT_EQ(shape->paints, paints + 4);
     shape->SetContrast(-1);
     EXPECT_EQ(shape->Contrast(), 0);
+}
+
+// What the widget paints, on a transparent ground.
+static QImage Painted(TShape3D& shape)
+{
+    QImage image(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    shape.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+static QImage Expected(const TShape3D& shape)
+{
+    QImage image(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, shape.RenderImage());
+    return image;
+}
+
+// Widgets of the map share the pictures they paint: after any change the widget shows
+// the picture of what it is now, never one painted for what it was.
+TEST(Shape3D, PaintsThePictureOfItsPresentState)
+{
+    const std::pair<const char*, std::function<void(TShape3D&)>> changes[] = {
+        {"brush", [](TShape3D& s) { s.SetBrush({0x2020E0}); }},
+        {"pen colour",
+         [](TShape3D& s) {
+             s.SetPen({0x00FF00, 1});
+         }},
+        {"pen width",
+         [](TShape3D& s) {
+             s.SetPen({0x000000, 3});
+         }},
+        {"shape", [](TShape3D& s) { s.SetShape(stSphere); }},
+        {"contrast", [](TShape3D& s) { s.SetContrast(9); }},
+        {"style", [](TShape3D& s) { s.SetStyle(ssLowered); }},
+        {"edge", [](TShape3D& s) { s.SetEdgeWidth(3); }},
+        {"size", [](TShape3D& s) { s.resize(36, 50); }},
+        {"caption", [](TShape3D& s) { s.SetCaption(QStringLiteral("12")); }},
+        {"caption colour",
+         [](TShape3D& s) {
+             s.SetCaption(QStringLiteral("12"));
+             Painted(s);
+             s.SetFontColor(0x0000FF);
+         }},
+        {"caption font",
+         [](TShape3D& s) {
+             s.SetCaption(QStringLiteral("12"));
+             Painted(s);
+             QFont font = s.font();
+             font.setPointSize(font.pointSize() + 4);
+             s.setFont(font);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TShape3D shape;
+        shape.resize(40, 40);
+        shape.SetBrush({kBrush});
+        TShape3D twin; // the same as shape was, painted after it
+        twin.resize(40, 40);
+        twin.SetBrush({kBrush});
+        const QImage before = Painted(shape);
+        change(shape);
+        const QImage after = Painted(shape);
+        EXPECT_EQ(after, Expected(shape));
+        EXPECT_NE(after, before);
+        EXPECT_EQ(Painted(twin), before);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -219,4 +220,31 @@ TEST(LabelColor, Rule)
     EXPECT_EQ(label.palette().color(label.backgroundRole()), QColor(Qt::black));
     ApplyLabelColor(label, 0x1FFFFFFF);
     EXPECT_FALSE(label.autoFillBackground());
+}
+
+// The copied state circle has exactly the pixels drawing it there gives, on any ground
+// and wherever it lies, partly outside the target included.
+TEST(DrawStateCircle, SamePixelsAsDrawingTheCircle)
+{
+    const QColor fills[] = {QColor(0, 128, 0), QColor(128, 0, 0), QColor(255, 255, 0)};
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const QColor& fill : fills)
+            for (int x = -9; x <= 30; x += 3)
+                for (int y = -9; y <= 30; y += 4) {
+                    SCOPED_TRACE(testing::Message() << format << ' ' << x << ',' << y);
+                    QImage drawn(32, 28, format);
+                    drawn.fill(QColor(10, 200, 240));
+                    QImage copied = drawn;
+                    {
+                        QPainter p(&drawn);
+                        p.setPen(QPen(Qt::black, 1));
+                        p.setBrush(fill);
+                        p.drawEllipse(QRect(QPoint(x, y), QPoint(x + 15, y + 15)));
+                    }
+                    {
+                        QPainter p(&copied);
+                        ws::DrawStateCircle(p, QPoint(x, y), fill);
+                    }
+                    ASSERT_EQ(copied, drawn);
+                }
 }
