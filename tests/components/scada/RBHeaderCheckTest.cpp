@@ -162,7 +162,7 @@ TEST_F(RBHeaderCheckTest, LayoutChangedUnderAnOpenTableRefusesTheAppend)
         appendTwoField(t, 1, 1);
         QByteArray bytes = bytesOf(path(name + QStringLiteral(".rbf")));
         c.damage(bytes);
-        writeBytes(path(name + QStringLiteral(".rbf")), bytes);
+        testsupport::WriteFileBytes(path(name + QStringLiteral(".rbf")), bytes);
         EXPECT_EQ(errorText([&] { appendTwoField(t, 2, 2); }),
                   QStringLiteral("Файл \"") + t.FileName() +
                       QStringLiteral("\" не является файлом базы отчёта"))

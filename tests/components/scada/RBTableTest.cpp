@@ -204,7 +204,7 @@ TEST_F(RBTableTest, AppendToARingCutShortIsRefusedAndWritesNothing)
     appendTwoField(t, 1.0, 1);
     const QString file = path(QStringLiteral("cut.rbf"));
     const QByteArray cut = bytesOf(file).left(int(t.DataEnd() - 1));
-    writeBytes(file, cut);
+    testsupport::WriteFileBytes(file, cut);
     EXPECT_EQ(errorText([&] { appendTwoField(t, 2.0, 2); }),
               QStringLiteral("Файл \"") + t.FileName() +
                   QStringLiteral("\" не является файлом базы отчёта"));
