@@ -22,6 +22,7 @@
 namespace {
 
 using namespace platform;
+using testing_support::kPatientWaitMs;
 using testing_support::RunEventsFor;
 using testing_support::WaitUntil;
 
@@ -62,11 +63,11 @@ void WriteRaw(const QString& title, const QByteArray& bytes)
 {
     QLocalSocket socket;
     socket.connectToServer(SocketPathForTitle(title));
-    ASSERT_TRUE(socket.waitForConnected(1000));
+    ASSERT_TRUE(socket.waitForConnected(kPatientWaitMs));
     socket.write(bytes);
     socket.flush();
     if (socket.bytesToWrite() > 0)
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(kPatientWaitMs);
     socket.disconnectFromServer();
 }
 
@@ -373,16 +374,16 @@ TEST_F(WindowPresenceTest, TheConnectionMayGoWhileItsMessageIsHandled)
     QMetaObject::invokeMethod(&posterContext, [] {
         QLocalSocket socket;
         socket.connectToServer(SocketPathForTitle(kWorkstation));
-        if (!socket.waitForConnected(1000))
+        if (!socket.waitForConnected(kPatientWaitMs))
             return;
         QThread::msleep(50);
         socket.write(Datagram("ZUKM", WM_ZUKDATA));
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(kPatientWaitMs);
         socket.disconnectFromServer();
     });
-    ASSERT_TRUE(WaitUntil([&] { return !handled.empty(); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return !handled.empty(); }));
     QMetaObject::invokeMethod(&posterContext, [] { PostWindowMessage(kWorkstation, WM_CLOSE); });
-    ASSERT_TRUE(WaitUntil([&] { return handled.size() == 2; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return handled.size() == 2; }));
     QMetaObject::invokeMethod(
         &posterContext, [&] { posterContext.moveToThread(QCoreApplication::instance()->thread()); },
         Qt::BlockingQueuedConnection);

@@ -136,9 +136,12 @@ protected:
 TEST_F(ProgramsSession, LinkLossAlarmsAreLoggedOnceAndTheCloseDuringThemEndsCleanly)
 {
     // The link program first, so that its end is ours to see; the workstation finds it
-    // running and does not start another.
+    // running and does not start another. The link program's form on the screen, not only
+    // its title taken: the form looks for the workstation once, before it shows, and
+    // would take it for its starter (no administrator mode first in its menu) if the
+    // workstation came in between.
     QProcess* zuk = Start(QStringLiteral(ZUKDEMO_PATH));
-    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kLinkTitle); }, kProgramWaitMs))
+    ASSERT_NE(WaitForWindow(kLinkTitle, kProgramWaitMs).id, 0u)
         << zuk->readAllStandardError().toStdString();
     QProcess* ws = Start(QStringLiteral(NORVELLDEMO_PATH));
     ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); }, kProgramWaitMs))

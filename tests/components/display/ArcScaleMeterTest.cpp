@@ -193,9 +193,10 @@ TEST(ArcScaleMeter, PartialArcLeavesNoDotAtItsCentre)
         const QImage image = Render(meter);
         for (int y = 92 - 28; y <= 92 + 28; ++y)
             for (int x = 92 - 28; x <= 92 + 28; ++x)
-                if ((x - 92) * (x - 92) + (y - 92) * (y - 92) <= 28 * 28)
+                if ((x - 92) * (x - 92) + (y - 92) * (y - 92) <= 28 * 28) {
                     ASSERT_NE(BitmapPixel(image, x, y), 0x000000)
                         << begin << ".." << end << " at " << x << "," << y;
+                }
     }
 }
 

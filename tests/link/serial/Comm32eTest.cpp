@@ -31,6 +31,10 @@ namespace {
 // loaded machine or a sanitizer build may be slow).
 constexpr int kCeilingMs = 10000;
 
+// A read time-out that two parts sent one after the other stay inside even when a loaded
+// machine holds the sending thread back between them.
+constexpr uint32_t kGenerousReadTimeoutMs = 3000;
+
 // Processes events until done() or the time is up.
 void Pump(int ms)
 {
@@ -141,9 +145,9 @@ TEST_P(BlockPause, ABlockEndsAtAPauseLongerThanTheReadTimeout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockPause,
-                         ::testing::Values(PauseCase{500, 0, false, 1},
-                                           PauseCase{500, 15, false, 1}, PauseCase{40, 0, true, 2},
-                                           PauseCase{20, 0, true, 2}));
+                         ::testing::Values(PauseCase{kGenerousReadTimeoutMs, 0, false, 1},
+                                           PauseCase{kGenerousReadTimeoutMs, 15, false, 1},
+                                           PauseCase{40, 0, true, 2}, PauseCase{20, 0, true, 2}));
 
 TEST_F(CommTest, ReadTimeoutTakesEffectWhileOpen)
 {
@@ -151,7 +155,7 @@ TEST_F(CommTest, ReadTimeoutTakesEffectWhileOpen)
     // open keeps both parts in one.
     comm.SetReadTimeout(20);
     ASSERT_TRUE(comm.StartComm());
-    comm.SetReadTimeout(1000);
+    comm.SetReadTimeout(kGenerousReadTimeoutMs);
     ASSERT_TRUE(Send(pty, Bytes({1, 2})));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     ASSERT_TRUE(Send(pty, Bytes({3})));

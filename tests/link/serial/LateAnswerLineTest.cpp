@@ -145,8 +145,9 @@ TEST_P(LateAnswerLine, ARecordHoldsItsOwnReadingsOrNone)
                 read += none ? 0 : 1;
             }
         }
-        if (c.allRead)
+        if (c.allRead) {
             EXPECT_EQ(read, 9);
+        }
     }
     // What was dropped is logged as such.
     EXPECT_FALSE(view.lineEvents.filter(QStringLiteral("ответ отброшен")).isEmpty())

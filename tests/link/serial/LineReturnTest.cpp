@@ -23,7 +23,12 @@ using zuk::test::LineControllerPeer;
 namespace {
 
 constexpr uint8_t kAddress = 4;
-constexpr int kTimeoutMs = 300;
+// How long the cycle waits for each answer: seconds where the controller's thread is to
+// answer (a loaded machine may hold it back), a short wait where nobody is there to. Not
+// longer: after the line's return the cycle first lets the line stay quiet for as long as
+// a late answer to the last unanswered request could still come.
+constexpr int kAnsweredWaitMs = 3000;
+constexpr int kAwayWaitMs = 300;
 
 class LineReturn : public ::testing::Test
 {
@@ -32,7 +37,7 @@ protected:
     {
         path = dir.filePath(kDataFileName);
         ASSERT_TRUE(CreateDataFile(path));
-        WireLineCycle(cycle, ctx, view, clock, transport, path, kTimeoutMs);
+        WireLineCycle(cycle, ctx, view, clock, transport, path, kAnsweredWaitMs);
         ctx.settings.measureWait = 0;
         comm.SetCommPort(dir.filePath("controller"));
         comm.SetReadTimeout(20);
@@ -49,6 +54,18 @@ protected:
         table[0] = 0x0010;
         peer.setRegisters(0x004A, table);
         peer.setRegisters(0x0100, {Reading(first), Reading(first + 1)});
+    }
+
+    // A cycle over the line while the controller answers, or while it is away.
+    void AnsweredCycle()
+    {
+        ctx.settings.waitTimeout = kAnsweredWaitMs;
+        cycle.Timer1OnTick();
+    }
+    void AwayCycle()
+    {
+        ctx.settings.waitTimeout = kAwayWaitMs;
+        cycle.Timer1OnTick();
     }
 
     int PublishedReading()
@@ -78,26 +95,26 @@ TEST_F(LineReturn, AFarEndClosedDuringPollingIsReopenedWhenItIsBack)
         std::make_unique<LineControllerPeer>(dir.filePath("controller").toStdString(), kAddress);
     Serve(*peer, 20);
     ASSERT_EQ(transport.Open(), QString());
-    cycle.Timer1OnTick();
+    AnsweredCycle();
     ASSERT_EQ(PublishedReading(), 20);
 
     // The far end goes while the cycle waits for the controller's answers.
     QTimer::singleShot(0, [&] { peer->hangUp(); });
-    cycle.Timer1OnTick();
+    AwayCycle();
     ASSERT_TRUE(WaitUntil([&] { return !transport.Problem().isEmpty(); }));
     EXPECT_FALSE(comm.IsOpen());
     EXPECT_EQ(Logged("связь потеряна").size(), 1) << view.lineEvents.join('\n').toStdString();
 
     // Still away: each cycle tries the port, and the log hears of it no more.
-    cycle.Timer1OnTick();
-    cycle.Timer1OnTick();
+    AwayCycle();
+    AwayCycle();
     EXPECT_FALSE(transport.Problem().isEmpty());
     EXPECT_EQ(view.lineEvents.size(), 1) << view.lineEvents.join('\n').toStdString();
 
     // Back, with new readings: the next cycle publishes them.
     Serve(*peer, 30);
     ASSERT_TRUE(peer->comeBack());
-    cycle.Timer1OnTick();
+    AnsweredCycle();
     EXPECT_EQ(PublishedReading(), 30);
     EXPECT_TRUE(transport.Problem().isEmpty());
     EXPECT_EQ(Logged("открыт снова").size(), 1) << view.lineEvents.join('\n').toStdString();
@@ -107,14 +124,14 @@ TEST_F(LineReturn, APortMissingWhenPutToUseIsOpenedOnceItIsThere)
 {
     const QString problem = transport.Open();
     EXPECT_TRUE(problem.contains(dir.filePath("controller"))) << problem.toStdString();
-    cycle.Timer1OnTick();
-    cycle.Timer1OnTick();
+    AwayCycle();
+    AwayCycle();
     EXPECT_EQ(view.lineEvents.size(), 1) << view.lineEvents.join('\n').toStdString();
     EXPECT_EQ(Logged("не открыт").size(), 1);
 
     LineControllerPeer peer(dir.filePath("controller").toStdString(), kAddress);
     Serve(peer, 40);
-    cycle.Timer1OnTick();
+    AnsweredCycle();
     EXPECT_EQ(PublishedReading(), 40);
     EXPECT_TRUE(transport.Problem().isEmpty());
 }

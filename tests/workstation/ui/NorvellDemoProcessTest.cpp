@@ -279,11 +279,12 @@ TEST_F(NorvellDemoProcess, APipeInAFilesPlaceNeverHoldsUpTheStart)
                 ::close(fd);
         }
         EXPECT_TRUE(answered) << errors.toStdString();
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_TRUE(WaitUntil([&] {
                 errors += Errors(ws);
                 return errors.contains(c.message);
             })) << errors.toStdString();
+        }
         platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
         programs_.KillAll();
         WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);

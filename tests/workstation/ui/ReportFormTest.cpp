@@ -792,9 +792,10 @@ TEST_F(ReportFormTest, TheTrendUnitsStandClearOfTheScrollBar)
             EXPECT_GT(unit->geometry().top(), graph->DrawingRect().Bottom);
             EXPECT_LT(unit->geometry().right(), graph->DrawingRect().Left);
             const QScrollBar* bar = graph->HorzScrollBar();
-            if (!bar->isHidden())
+            if (!bar->isHidden()) {
                 EXPECT_FALSE(bar->geometry().intersects(unit->geometry()))
                     << graph->objectName().toStdString();
+            }
         }
     }
 }
