@@ -261,7 +261,7 @@ QString validateField(const DbfField& f)
 
 DbfError::DbfError(const QString& fileName, const QString& what)
     : std::runtime_error(QString(fileName + QStringLiteral(": ") + what).toStdString()),
-      m_fileName(fileName)
+      fileName_(fileName)
 {}
 
 // ---- opening and reading --------------------------------------------------------------
@@ -281,7 +281,7 @@ DbfTable DbfTable::Open(const QString& path)
         throw DbfError(found, QStringLiteral("cannot read: ") + file.errorString());
 
     DbfTable table;
-    table.m_path = found;
+    table.path_ = found;
     table.parse(data);
     return table;
 }
@@ -290,34 +290,34 @@ void DbfTable::parse(const QByteArray& data)
 {
     if (data.size() < kHeaderSize + 1)
         fail(QStringLiteral("%1 bytes are too short for a dBASE header").arg(data.size()));
-    m_version = quint8(data[0]);
-    if (!isDbase3Compatible(m_version))
+    version_ = quint8(data[0]);
+    if (!isDbase3Compatible(version_))
         fail(QStringLiteral("not a dBASE III table (version byte 0x%1)")
-                 .arg(m_version, 2, 16, QLatin1Char('0')));
-    m_updateYear = quint8(data[1]);
-    m_updateMonth = quint8(data[2]);
-    m_updateDay = quint8(data[3]);
-    m_declaredCount = readU32(data, 4);
-    m_headerLength = readU16(data, 8);
-    m_recordLength = readU16(data, 10);
-    m_indexFlag = quint8(data[28]);
-    if (m_headerLength > data.size())
+                 .arg(version_, 2, 16, QLatin1Char('0')));
+    updateYear_ = quint8(data[1]);
+    updateMonth_ = quint8(data[2]);
+    updateDay_ = quint8(data[3]);
+    declaredCount_ = readU32(data, 4);
+    headerLength_ = readU16(data, 8);
+    recordLength_ = readU16(data, 10);
+    indexFlag_ = quint8(data[28]);
+    if (headerLength_ > data.size())
         fail(QStringLiteral("header length %1 is beyond the end of the file (%2 bytes)")
-                 .arg(m_headerLength)
+                 .arg(headerLength_)
                  .arg(data.size()));
 
     // Descriptors follow the header until a 0x0D, all inside the declared header length.
     int pos = kHeaderSize;
     int sum = 0;
     for (;;) {
-        if (pos >= m_headerLength)
+        if (pos >= headerLength_)
             fail(QStringLiteral("field descriptors have no 0x0D end inside the header"));
         if (data[pos] == kDescriptorEnd)
             break;
-        if (pos + kDescriptorSize > m_headerLength)
+        if (pos + kDescriptorSize > headerLength_)
             fail(QStringLiteral("field descriptor %1 runs past the header length %2")
-                     .arg(m_fields.size() + 1)
-                     .arg(m_headerLength));
+                     .arg(fields_.size() + 1)
+                     .arg(headerLength_));
         const QByteArray rawName = data.mid(pos, 11);
         const qsizetype nul = rawName.indexOf('\0');
         DbfField f;
@@ -326,46 +326,46 @@ void DbfTable::parse(const QByteArray& data)
         f.length = quint8(data[pos + 16]);
         f.decimals = quint8(data[pos + 17]);
         if (f.name.isEmpty())
-            fail(QStringLiteral("field %1 has no name").arg(m_fields.size() + 1));
-        m_offsets.append(sum);
-        m_fields.append(f);
+            fail(QStringLiteral("field %1 has no name").arg(fields_.size() + 1));
+        offsets_.append(sum);
+        fields_.append(f);
         sum += f.length;
         pos += kDescriptorSize;
     }
-    if (m_fields.isEmpty())
+    if (fields_.isEmpty())
         fail(QStringLiteral("the table has no fields"));
-    if (sum + 1 != m_recordLength)
+    if (sum + 1 != recordLength_)
         fail(QStringLiteral("record length %1 does not match the fields (%2 + 1)")
-                 .arg(m_recordLength)
+                 .arg(recordLength_)
                  .arg(sum));
 
-    const qint64 whole = (data.size() - m_headerLength) / m_recordLength;
-    const qint64 count = std::min<qint64>(m_declaredCount, whole);
+    const qint64 whole = (data.size() - headerLength_) / recordLength_;
+    const qint64 count = std::min<qint64>(declaredCount_, whole);
     if (count > std::numeric_limits<int>::max())
         fail(QStringLiteral("too many records"));
-    m_recordCount = int(count);
-    m_records = data.mid(m_headerLength, qsizetype(count) * m_recordLength);
-    for (int r = 0; r < m_recordCount; ++r) {
-        if (m_records[qsizetype(r) * m_recordLength] != kDeleted)
-            m_rows.append(r);
+    recordCount_ = int(count);
+    records_ = data.mid(headerLength_, qsizetype(count) * recordLength_);
+    for (int r = 0; r < recordCount_; ++r) {
+        if (records_[qsizetype(r) * recordLength_] != kDeleted)
+            rows_.append(r);
     }
 }
 
 void DbfTable::fail(const QString& what) const
 {
-    throw DbfError(m_path, what);
+    throw DbfError(path_, what);
 }
 
 QDate DbfTable::lastUpdate() const
 {
-    return QDate(1900 + m_updateYear, m_updateMonth, m_updateDay);
+    return QDate(1900 + updateYear_, updateMonth_, updateDay_);
 }
 
 int DbfTable::fieldIndex(const QString& name) const
 {
     const QString wanted = name.trimmed();
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -373,21 +373,21 @@ int DbfTable::fieldIndex(const QString& name) const
 
 int DbfTable::recordOfRow(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
+    return row >= 0 && row < rows_.size() ? rows_[row] : -1;
 }
 
 QByteArray DbfTable::fieldBytes(int record, int field) const
 {
-    const qsizetype at = qsizetype(record) * m_recordLength + 1 + m_offsets[field];
-    return m_records.mid(at, m_fields[field].length);
+    const qsizetype at = qsizetype(record) * recordLength_ + 1 + offsets_[field];
+    return records_.mid(at, fields_[field].length);
 }
 
 QVariant DbfTable::value(int row, int field) const
 {
     const int record = recordOfRow(row);
-    if (record < 0 || field < 0 || field >= m_fields.size())
+    if (record < 0 || field < 0 || field >= fields_.size())
         return {};
-    return decodeField(m_fields[field], fieldBytes(record, field));
+    return decodeField(fields_[field], fieldBytes(record, field));
 }
 
 QVariant DbfTable::value(int row, const QString& fieldName) const
@@ -456,7 +456,7 @@ int DbfTable::locate(const QString& fieldName, const QVariant& value) const
     const int field = fieldIndex(fieldName);
     if (field < 0)
         return -1;
-    const char type = m_fields[field].type;
+    const char type = fields_[field].type;
     const bool blank = !value.isValid() || value.isNull();
     double number = 0;
     if (!blank && isNumericType(type)) {
@@ -466,7 +466,7 @@ int DbfTable::locate(const QString& fieldName, const QVariant& value) const
             return -1;
     }
     const QString text = blank ? QString() : value.toString().trimmed();
-    for (int row = 0; row < m_rows.size(); ++row) {
+    for (int row = 0; row < rows_.size(); ++row) {
         const QVariant cur = this->value(row, field);
         bool match = false;
         if (isNumericType(type) || type == 'L' || type == 'D') {
@@ -491,7 +491,7 @@ int DbfTable::locate(const QString& fieldName, const QVariant& value) const
 
 QByteArray DbfTable::formatValue(int field, const QVariant& value) const
 {
-    const DbfField& f = m_fields[field];
+    const DbfField& f = fields_[field];
     const QByteArray blanks(f.length, ' ');
     if (isBlankVariant(value))
         return blanks;
@@ -563,10 +563,10 @@ QByteArray DbfTable::checkFileLayout(QFile& file, qint64 needRecords) const
 {
     file.seek(0);
     const QByteArray head = file.read(kHeaderSize);
-    if (head.size() != kHeaderSize || quint8(head[0]) != m_version ||
-        readU16(head, 8) != m_headerLength || readU16(head, 10) != m_recordLength)
+    if (head.size() != kHeaderSize || quint8(head[0]) != version_ ||
+        readU16(head, 8) != headerLength_ || readU16(head, 10) != recordLength_)
         fail(QStringLiteral("the table file was changed on disk since it was opened"));
-    if (file.size() < m_headerLength + needRecords * m_recordLength)
+    if (file.size() < headerLength_ + needRecords * recordLength_)
         fail(QStringLiteral("the table file is shorter than its records"));
     return head;
 }
@@ -575,21 +575,21 @@ void DbfTable::setValue(int row, int field, const QVariant& value)
 {
     const int record = recordOfRow(row);
     if (record < 0)
-        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(m_rows.size()));
-    if (field < 0 || field >= m_fields.size())
+        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(rows_.size()));
+    if (field < 0 || field >= fields_.size())
         fail(QStringLiteral("no field %1").arg(field));
     const QByteArray bytes = formatValue(field, value);
 
-    QFile file(m_path);
+    QFile file(path_);
     if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
         fail(QStringLiteral("cannot open for writing: ") + why);
     checkFileLayout(file, qint64(record) + 1);
-    const qint64 inRecord = 1 + m_offsets[field];
-    const qint64 at = m_headerLength + qint64(record) * m_recordLength + inRecord;
+    const qint64 inRecord = 1 + offsets_[field];
+    const qint64 at = headerLength_ + qint64(record) * recordLength_ + inRecord;
     if (!file.seek(at) || file.write(bytes) != bytes.size() || !file.flush())
         fail(QStringLiteral("cannot write: ") + file.errorString());
     file.close();
-    m_records.replace(qsizetype(record) * m_recordLength + inRecord, bytes.size(), bytes);
+    records_.replace(qsizetype(record) * recordLength_ + inRecord, bytes.size(), bytes);
 }
 
 void DbfTable::setValue(int row, const QString& fieldName, const QVariant& value)
@@ -604,43 +604,43 @@ void DbfTable::deleteRow(int row)
 {
     const int record = recordOfRow(row);
     if (record < 0)
-        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(m_rows.size()));
-    QFile file(m_path);
+        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(rows_.size()));
+    QFile file(path_);
     if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
         fail(QStringLiteral("cannot open for writing: ") + why);
     checkFileLayout(file, qint64(record) + 1);
-    const qint64 at = m_headerLength + qint64(record) * m_recordLength;
+    const qint64 at = headerLength_ + qint64(record) * recordLength_;
     if (!file.seek(at) || file.write("*", 1) != 1 || !file.flush())
         fail(QStringLiteral("cannot write: ") + file.errorString());
     file.close();
-    m_records[qsizetype(record) * m_recordLength] = '*';
-    m_rows.removeAt(row);
+    records_[qsizetype(record) * recordLength_] = '*';
+    rows_.removeAt(row);
 }
 
 int DbfTable::append(const QVariantList& values)
 {
-    if (values.size() > m_fields.size())
-        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(m_fields.size()));
+    if (values.size() > fields_.size())
+        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields_.size()));
     if (isTruncated())
         fail(QStringLiteral("the file is cut short (%1 of %2 records); not appending")
-                 .arg(m_recordCount)
-                 .arg(m_declaredCount));
-    if (m_declaredCount >= std::numeric_limits<int>::max())
+                 .arg(recordCount_)
+                 .arg(declaredCount_));
+    if (declaredCount_ >= std::numeric_limits<int>::max())
         fail(QStringLiteral("too many records"));
     QByteArray record(1, ' ');
-    for (int i = 0; i < m_fields.size(); ++i)
+    for (int i = 0; i < fields_.size(); ++i)
         record += formatValue(i, i < values.size() ? values[i] : QVariant());
 
-    QFile file(m_path);
+    QFile file(path_);
     if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
         fail(QStringLiteral("cannot open for writing: ") + why);
-    const QByteArray head = checkFileLayout(file, m_declaredCount);
-    if (readU32(head, 4) != m_declaredCount)
+    const QByteArray head = checkFileLayout(file, declaredCount_);
+    if (readU32(head, 4) != declaredCount_)
         fail(QStringLiteral("the table file was changed on disk since it was opened"));
 
     // The record and end marker first, then the count: a failure between leaves the
     // header naming only the records that were there before.
-    const qint64 at = m_headerLength + m_declaredCount * m_recordLength;
+    const qint64 at = headerLength_ + declaredCount_ * recordLength_;
     const QByteArray tail = record + QByteArray(1, kEndOfFile);
     if (!file.seek(at) || file.write(tail) != tail.size() || !file.flush())
         fail(QStringLiteral("cannot write: ") + file.errorString());
@@ -650,19 +650,19 @@ int DbfTable::append(const QVariantList& values)
     stamp[0] = char(std::clamp(today.year() - 1900, 0, 255));
     stamp[1] = char(today.month());
     stamp[2] = char(today.day());
-    writeU32(stamp, 3, quint32(m_declaredCount + 1));
+    writeU32(stamp, 3, quint32(declaredCount_ + 1));
     if (!file.seek(1) || file.write(stamp) != stamp.size() || !file.flush())
         fail(QStringLiteral("cannot write the header: ") + file.errorString());
     file.close();
 
-    m_updateYear = quint8(stamp[0]);
-    m_updateMonth = quint8(stamp[1]);
-    m_updateDay = quint8(stamp[2]);
-    m_records += record;
-    m_rows.append(m_recordCount);
-    ++m_recordCount;
-    ++m_declaredCount;
-    return int(m_rows.size()) - 1;
+    updateYear_ = quint8(stamp[0]);
+    updateMonth_ = quint8(stamp[1]);
+    updateDay_ = quint8(stamp[2]);
+    records_ += record;
+    rows_.append(recordCount_);
+    ++recordCount_;
+    ++declaredCount_;
+    return int(rows_.size()) - 1;
 }
 
 // ---- creating -------------------------------------------------------------------------

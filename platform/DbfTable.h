@@ -32,11 +32,11 @@ class DbfError : public std::runtime_error
 public:
     // The message names the file: "<file>: <what>".
     DbfError(const QString& fileName, const QString& what);
-    QString fileName() const { return m_fileName; }
+    QString fileName() const { return fileName_; }
     QString message() const { return QString::fromUtf8(std::runtime_error::what()); }
 
 private:
-    QString m_fileName;
+    QString fileName_;
 };
 
 // One field descriptor. Types C, N, F, L, D are understood; others are read as raw text.
@@ -61,19 +61,19 @@ public:
     // replaced under its own name.
     static QString Create(const QString& path, const QList<DbfField>& fields);
 
-    QString path() const { return m_path; }
-    quint8 version() const { return m_version; }
+    QString path() const { return path_; }
+    quint8 version() const { return version_; }
     QDate lastUpdate() const;
-    bool productionIndexFlag() const { return m_indexFlag != 0; }
+    bool productionIndexFlag() const { return indexFlag_ != 0; }
 
-    const QList<DbfField>& fields() const { return m_fields; }
-    int fieldCount() const { return int(m_fields.size()); }
+    const QList<DbfField>& fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
     int fieldIndex(const QString& name) const; // ignoring case; -1 when absent
 
-    int recordCount() const { return m_recordCount; } // whole records, deleted ones too
-    qint64 declaredRecordCount() const { return m_declaredCount; }
-    bool isTruncated() const { return m_declaredCount > m_recordCount; }
-    int rowCount() const { return int(m_rows.size()); } // live records
+    int recordCount() const { return recordCount_; } // whole records, deleted ones too
+    qint64 declaredRecordCount() const { return declaredCount_; }
+    bool isTruncated() const { return declaredCount_ > recordCount_; }
+    int rowCount() const { return int(rows_.size()); } // live records
     int recordOfRow(int row) const; // physical record number of a live row; -1 when none
 
     // The field's value: C and unknown types QString with trailing blanks cut; N, F
@@ -120,18 +120,18 @@ private:
     QByteArray checkFileLayout(QFile& file, qint64 needRecords) const; // the header
     [[noreturn]] void fail(const QString& what) const;
 
-    QString m_path;
-    quint8 m_version = 0;
-    quint8 m_updateYear = 0, m_updateMonth = 0, m_updateDay = 0;
-    quint8 m_indexFlag = 0;
-    int m_headerLength = 0;
-    int m_recordLength = 0;
-    qint64 m_declaredCount = 0;
-    int m_recordCount = 0;
-    QList<DbfField> m_fields;
-    QList<int> m_offsets; // of each field in a record, after the deletion flag
-    QByteArray m_records; // m_recordCount whole records
-    QList<int> m_rows;    // physical record number of each live row
+    QString path_;
+    quint8 version_ = 0;
+    quint8 updateYear_ = 0, updateMonth_ = 0, updateDay_ = 0;
+    quint8 indexFlag_ = 0;
+    int headerLength_ = 0;
+    int recordLength_ = 0;
+    qint64 declaredCount_ = 0;
+    int recordCount_ = 0;
+    QList<DbfField> fields_;
+    QList<int> offsets_; // of each field in a record, after the deletion flag
+    QByteArray records_; // recordCount_ whole records
+    QList<int> rows_;    // physical record number of each live row
 };
 
 } // namespace platform

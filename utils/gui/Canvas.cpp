@@ -4,13 +4,13 @@
 
 namespace utils {
 
-Canvas::Canvas(QPainter& painter) : m_painter(&painter), m_fontColor(painter.pen().color()) {}
+Canvas::Canvas(QPainter& painter) : painter_(&painter), fontColor_(painter.pen().color()) {}
 
 void Canvas::LineTo(int x, int y)
 {
-    const QPoint from = m_penPos;
+    const QPoint from = penPos_;
     const QPoint to(x, y);
-    m_penPos = to;
+    penPos_ = to;
     if (from == to)
         return;
     if (from.x() == to.x() || from.y() == to.y()) {
@@ -18,48 +18,48 @@ void Canvas::LineTo(int x, int y)
                           (to.y() > from.y()) - (to.y() < from.y()));
         const QPoint last = to - step;
         if (last == from)
-            m_painter->drawPoint(from);
+            painter_->drawPoint(from);
         else
-            m_painter->drawLine(from, last);
+            painter_->drawLine(from, last);
         return;
     }
-    m_painter->drawLine(from, to);
+    painter_->drawLine(from, to);
 }
 
 void Canvas::FillRect(int left, int top, int right, int bottom)
 {
     if (right <= left || bottom <= top)
         return;
-    m_painter->fillRect(QRect(left, top, right - left, bottom - top), m_painter->brush());
+    painter_->fillRect(QRect(left, top, right - left, bottom - top), painter_->brush());
 }
 
 void Canvas::TextOut(int x, int y, const QString& text)
 {
     TextOut(x, y, text,
-            m_painter->brush().style() != Qt::NoBrush
-                ? m_painter->fontMetrics().horizontalAdvance(text)
+            painter_->brush().style() != Qt::NoBrush
+                ? painter_->fontMetrics().horizontalAdvance(text)
                 : 0);
 }
 
 void Canvas::TextOut(int x, int y, const QString& text, int width)
 {
-    const QFontMetrics metrics = m_painter->fontMetrics();
-    if (m_painter->brush().style() != Qt::NoBrush)
-        m_painter->fillRect(QRect(x, y, width, metrics.height()), m_painter->brush().color());
-    const QPen pen = m_painter->pen();
-    m_painter->setPen(m_fontColor);
-    m_painter->drawText(QPoint(x, y + metrics.ascent()), text);
-    m_painter->setPen(pen);
+    const QFontMetrics metrics = painter_->fontMetrics();
+    if (painter_->brush().style() != Qt::NoBrush)
+        painter_->fillRect(QRect(x, y, width, metrics.height()), painter_->brush().color());
+    const QPen pen = painter_->pen();
+    painter_->setPen(fontColor_);
+    painter_->drawText(QPoint(x, y + metrics.ascent()), text);
+    painter_->setPen(pen);
 }
 
 int Canvas::TextWidth(const QString& text) const
 {
-    return m_painter->fontMetrics().horizontalAdvance(text);
+    return painter_->fontMetrics().horizontalAdvance(text);
 }
 
 int Canvas::TextHeight(const QString& /*text*/) const
 {
-    return m_painter->fontMetrics().height();
+    return painter_->fontMetrics().height();
 }
 
 } // namespace utils

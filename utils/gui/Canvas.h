@@ -21,15 +21,15 @@ public:
     // as the painter's pen colour.
     explicit Canvas(QPainter& painter);
 
-    QPainter& painter() const { return *m_painter; }
-    QColor fontColor() const { return m_fontColor; }
-    void setFontColor(const QColor& color) { m_fontColor = color; }
+    QPainter& painter() const { return *painter_; }
+    QColor fontColor() const { return fontColor_; }
+    void setFontColor(const QColor& color) { fontColor_ = color; }
 
-    void MoveTo(int x, int y) { m_penPos = QPoint(x, y); }
+    void MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
     // Horizontal and vertical lines stop one pixel short of the end point; a slanted
     // line is drawn whole (one end pixel more than the library draws).
     void LineTo(int x, int y);
-    QPoint penPos() const { return m_penPos; }
+    QPoint penPos() const { return penPos_; }
 
     // Fills left..right-1 by top..bottom-1 with the brush.
     void FillRect(int left, int top, int right, int bottom);
@@ -43,9 +43,9 @@ public:
     int TextHeight(const QString& text) const;
 
 private:
-    QPainter* m_painter;
-    QColor m_fontColor;
-    QPoint m_penPos;
+    QPainter* painter_;
+    QColor fontColor_;
+    QPoint penPos_;
 };
 
 } // namespace utils
