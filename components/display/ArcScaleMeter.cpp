@@ -1,7 +1,7 @@
 #include "components/display/ArcScaleMeter.h"
 
-#include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -146,14 +146,14 @@ void TArcScaleMeter::RepaintScale(utils::Canvas& canvas)
     const int cy = centerY_;
     const ArcSpan span = ScaleSpan(begin_, end_);
     QPainter& painter = canvas.painter();
-    painter.setPen(QPen(QColorFromNumber(ScaleBorderColor()), 1));
-    painter.setBrush(QColorFromNumber(ScaleColor()));
+    painter.setPen(QPen(utils::ColorFromNumber(ScaleBorderColor()), 1));
+    painter.setBrush(utils::ColorFromNumber(ScaleColor()));
     DrawPie(painter, CircleBox(cx, cy, extRad_, 1), span);
     RepaintSectors(canvas);
-    painter.setPen(QPen(QColorFromNumber(ScaleBorderColor()), 1));
+    painter.setPen(QPen(utils::ColorFromNumber(ScaleBorderColor()), 1));
     if (const auto box = CircleBox(cx, cy, intRad_, 1))
         painter.drawArc(*box, StartSixteenths(span), SpanSixteenths(span));
-    const QColor inside = QColorFromNumber(insideColor_);
+    const QColor inside = utils::ColorFromNumber(insideColor_);
     painter.setPen(QPen(inside, 1));
     painter.setBrush(inside);
     const auto insideBox = CircleBox(cx, cy, qint64(intRad_) - 1, 1);
@@ -181,7 +181,7 @@ void TArcScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSecto
         return;
     const qint64 r = qint64(sector.Width()) + intRad_;
     QPainter& painter = canvas.painter();
-    const QColor color = QColorFromNumber(sector.Color());
+    const QColor color = utils::ColorFromNumber(sector.Color());
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     DrawPie(painter, CircleBox(centerX_, centerY_, r, 0), ScaleSpan(begin_ + *from, begin_ + *to));
@@ -190,7 +190,7 @@ void TArcScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSecto
 void TArcScaleMeter::RepaintCut(utils::Canvas& canvas, int color, int length, double step)
 {
     const ArcScale scale = Scale();
-    canvas.painter().setPen(QPen(QColorFromNumber(color), 1));
+    canvas.painter().setPen(QPen(utils::ColorFromNumber(color), 1));
     for (const ArcStep& s : ArcSteps(scale, step)) {
         const auto outer = MeterXY(scale, s.Angle, double(intRad_) + length);
         const auto inner = MeterXY(scale, s.Angle, intRad_);
@@ -216,7 +216,7 @@ void TArcScaleMeter::RepaintArrow(utils::Canvas& canvas)
     const auto angle = ArcValToAngle(scale, Value());
     if (!angle)
         return;
-    canvas.painter().setPen(QPen(QColorFromNumber(ArrowColor()), ArrowWidth()));
+    canvas.painter().setPen(QPen(utils::ColorFromNumber(ArrowColor()), ArrowWidth()));
     const auto line = ArcArrowLine(scale, arrowType_, begin_ + *angle, ArrowLength(), ArrowWidth());
     if (!line)
         return;

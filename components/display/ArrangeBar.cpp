@@ -1,7 +1,6 @@
 #include "components/display/ArrangeBar.h"
 
 #include "components/display/BevelLines.h"
-#include "components/display/ColorNumber.h"
 #include "components/display/FloatFormat.h"
 #include "utils/gui/Canvas.h"
 #include "utils/gui/ColorNumber.h"
@@ -163,8 +162,8 @@ QRect TArrangeBar::ArrowRect(int index) const
 
 void TArrangeBar::PaintBar(QPainter& painter) const
 {
-    painter.setPen(QPen(QColorFromNumber(kBarPen), 1));
-    painter.setBrush(QColorFromNumber(barColor_));
+    painter.setPen(QPen(utils::ColorFromNumber(kBarPen), 1));
+    painter.setBrush(utils::ColorFromNumber(barColor_));
     const QRect bar = BarRect(Metrics(), barOffset_);
     if (bar.width() > 0 && bar.height() > 0)
         painter.drawRect(bar.adjusted(0, 0, -1, -1));
@@ -176,7 +175,7 @@ void TArrangeBar::PaintArrow(QPainter& painter, int index)
     arrowRects_[index] = ArrowHitRect(place);
     const CrawlerShape shape = MakeCrawler(crawler_, orientation_, place, HalfCrawler());
     painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColorFromNumber(kCrawlerFace));
+    painter.setBrush(utils::ColorFromNumber(kCrawlerFace));
     for (const QPolygon& body : shape.Bodies)
         painter.drawPolygon(body);
     for (const QLine& line : shape.Lines)
@@ -194,10 +193,10 @@ void TArrangeBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // The panel: face colour inside a lowered inner bevel.
-    painter.fillRect(rect(), QColorFromNumber(color_));
+    painter.fillRect(rect(), utils::ColorFromNumber(color_));
     utils::Canvas canvas(painter);
-    DrawBevelLines(canvas, rect(), QColorFromNumber(static_cast<int>(utils::clBtnShadow)),
-                   QColorFromNumber(static_cast<int>(utils::clBtnHighlight)));
+    DrawBevelLines(canvas, rect(), utils::ColorFromNumber(utils::clBtnShadow),
+                   utils::ColorFromNumber(utils::clBtnHighlight));
     PaintBar(painter);
     for (int i = 0; i < arrangeCount_; ++i)
         PaintArrow(painter, i);

@@ -1,9 +1,9 @@
 #include "components/display/Axis.h"
 
-#include "components/display/ColorNumber.h"
 #include "components/display/CustomGraph.h"
 #include "utils/Numeric.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/gui/FontMap.h"
 
 #include <QFontInfo>
@@ -215,7 +215,7 @@ int TAxis::GetScaleWidth() const
 
 QPen TAxis::GridPen() const
 {
-    QPen pen(QColorFromNumber(color_));
+    QPen pen(utils::ColorFromNumber(color_));
     pen.setWidth(1);
     pen.setStyle(style_);
     return pen;
@@ -238,7 +238,7 @@ void TAxis::Show(QPainter& canvas) const
 void TAxis::ShowArgAxis(QPainter& painter) const
 {
     utils::Canvas canvas(painter);
-    canvas.setFontColor(QColorFromNumber(fontScale_->Color()));
+    canvas.setFontColor(utils::ColorFromNumber(fontScale_->Color()));
     const GraphView view = owner_->View();
     const int margin = view.FrameMargin;
     const int clientWidth = owner_->ClientWidth();
@@ -258,13 +258,13 @@ void TAxis::ShowArgAxis(QPainter& painter) const
     in.Order = markingOrder_;
     in.LabelMeasure = TextWidth(GraphMaxValue);
 
-    const QColor barColor = QColorFromNumber(scaleBarColor_);
+    const QColor barColor = utils::ColorFromNumber(scaleBarColor_);
     if (showScale_) {
         painter.setBrush(barColor);
         canvas.FillRect(margin, yTop, margin + clientWidth, yTop + band);
     }
     QPen cutPen = GridPen();
-    cutPen.setColor(QColorFromNumber(fontScale_->Color()));
+    cutPen.setColor(utils::ColorFromNumber(fontScale_->Color()));
     for (const AxisMark& mark : PlanArgAxisMarks(in)) {
         const int x = mark.Pos;
         int half = TextWidth(mark.Value) / 2;
@@ -293,7 +293,7 @@ void TAxis::ShowArgAxis(QPainter& painter) const
 void TAxis::ShowFuncAxis(QPainter& painter) const
 {
     utils::Canvas canvas(painter);
-    canvas.setFontColor(QColorFromNumber(fontScale_->Color()));
+    canvas.setFontColor(utils::ColorFromNumber(fontScale_->Color()));
     const GraphView view = owner_->View();
     const int margin = view.FrameMargin;
     const int plotLeft = view.DrawingRect.Left;
@@ -312,7 +312,7 @@ void TAxis::ShowFuncAxis(QPainter& painter) const
     in.Order = markingOrder_;
     in.LabelMeasure = h;
 
-    const QColor barColor = QColorFromNumber(scaleBarColor_);
+    const QColor barColor = utils::ColorFromNumber(scaleBarColor_);
     if (showScale_) {
         painter.setBrush(barColor);
         if (owner_->ParentGraph() == owner_) {
@@ -325,7 +325,7 @@ void TAxis::ShowFuncAxis(QPainter& painter) const
         }
     }
     QPen cutPen = GridPen();
-    cutPen.setColor(QColorFromNumber(fontScale_->Color()));
+    cutPen.setColor(utils::ColorFromNumber(fontScale_->Color()));
     const int labelRight = plotLeft - spacing_ - cutLength_;
     for (const AxisMark& mark : PlanFuncAxisMarks(in)) {
         const int y = mark.Pos;

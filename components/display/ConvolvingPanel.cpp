@@ -1,7 +1,6 @@
 #include "components/display/ConvolvingPanel.h"
 
 #include "components/display/BevelLines.h"
-#include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
 #include "utils/gui/ColorNumber.h"
 
@@ -58,8 +57,8 @@ TConvolvingPanel::TConvolvingPanel(QWidget* parent)
 void TConvolvingPanel::ApplyCaptionBarColors()
 {
     QPalette palette = captionBar_->palette();
-    palette.setColor(QPalette::Window, QColorFromNumber(captionBarColor_));
-    palette.setColor(QPalette::WindowText, QColorFromNumber(static_cast<int>(kCaptionText)));
+    palette.setColor(QPalette::Window, utils::ColorFromNumber(captionBarColor_));
+    palette.setColor(QPalette::WindowText, utils::ColorFromNumber(static_cast<int>(kCaptionText)));
     captionBar_->setPalette(palette);
 }
 
@@ -221,10 +220,10 @@ bool TConvolvingPanel::eventFilter(QObject* watched, QEvent* event)
 void TConvolvingPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColorFromNumber(color_));
+    painter.fillRect(rect(), utils::ColorFromNumber(color_));
     utils::Canvas canvas(painter);
-    const QColor highlight = QColorFromNumber(static_cast<int>(utils::clBtnHighlight));
-    const QColor shadow = QColorFromNumber(static_cast<int>(utils::clBtnShadow));
+    const QColor highlight = utils::ColorFromNumber(utils::clBtnHighlight);
+    const QColor shadow = utils::ColorFromNumber(utils::clBtnShadow);
     QRect r = rect();
     for (int k = 0; k < bevelWidth_; ++k, r.adjust(1, 1, -1, -1))
         DrawBevelLines(canvas, r, highlight, shadow);

@@ -2,9 +2,9 @@
 #include "components/display/ThinLines.h"
 #include "components/display/data/GraphLineRuns.h"
 
-#include "components/display/ColorNumber.h"
 #include "utils/Numeric.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/ui/MsgDlg.h"
 
 #include <QPaintEvent>
@@ -319,7 +319,7 @@ void TCustomGraph::SetBounds(int left, int top, int width, int height)
     BoxResize();
     if (parentGraph_ == this && bitmap_.size() != size()) {
         bitmap_ = QImage(size(), QImage::Format_RGB32);
-        bitmap_.fill(QColorFromNumber(backColor_));
+        bitmap_.fill(utils::ColorFromNumber(backColor_));
         bitmapStale_ = true;
     }
     for (TCustomGraph* child : children_)
@@ -641,8 +641,8 @@ void TCustomGraph::PaintFrame(QPainter& painter)
     }
     QRect r(0, 0, width(), height()); // right and bottom exclusive below
     int left = 0, top = 0, right = width(), bottom = height();
-    const QColor light = QColorFromNumber(static_cast<int>(utils::clBtnHighlight));
-    const QColor dark = QColorFromNumber(static_cast<int>(utils::clBtnShadow));
+    const QColor light = utils::ColorFromNumber(utils::clBtnHighlight);
+    const QColor dark = utils::ColorFromNumber(utils::clBtnShadow);
     for (Edge edge : {outer, inner}) {
         if (edge == None)
             continue;
@@ -659,7 +659,7 @@ void TCustomGraph::PaintFrame(QPainter& painter)
     }
     r = QRect(left, top, right - left, bottom - top);
     if (r.isValid())
-        painter.fillRect(r, QColorFromNumber(backColor_));
+        painter.fillRect(r, utils::ColorFromNumber(backColor_));
 }
 
 void TCustomGraph::PaintGraph(QPainter& canvas)
@@ -703,7 +703,7 @@ void TCustomGraph::PaintLimitLines(QPainter& painter)
         auto pair = [&](double low, double high, int color) {
             if (low == high)
                 return;
-            painter.setPen(QPen(QColorFromNumber(color), 1, Qt::SolidLine));
+            painter.setPen(QPen(utils::ColorFromNumber(color), 1, Qt::SolidLine));
             for (double value : {low, high}) {
                 const int y = display::FuncToY(view, value);
                 canvas.MoveTo(left, y);
@@ -753,7 +753,7 @@ const QColor& TCustomGraph::ValueColor(double f, int& color)
         break;
     }
     if (color != lastColorNumber_) {
-        lastColor_ = QColorFromNumber(color);
+        lastColor_ = utils::ColorFromNumber(color);
         lastColorNumber_ = color;
     }
     return lastColor_;

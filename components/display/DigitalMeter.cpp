@@ -1,7 +1,7 @@
 #include "components/display/DigitalMeter.h"
 
-#include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 
@@ -51,7 +51,7 @@ void TDigitalMeter::UpdateMeter()
     utils::Canvas canvas(painter);
     RepaintCaption(canvas);
     painter.setFont(numericFont_->Font());
-    canvas.setFontColor(QColorFromNumber(numericFont_->Color()));
+    canvas.setFontColor(utils::ColorFromNumber(numericFont_->Color()));
     const QString text = numericFont_->String(Value());
     const int y = (height() - canvas.TextHeight(QStringLiteral("0"))) >> 1;
     canvas.TextOut(ValueLeft(alignment_, width(), canvas.TextWidth(text)), y, text);

@@ -1,10 +1,10 @@
 // The interactive side of the graph panel: the marker with its read-out or locator, the
 // mouse handling that places it, and the scrolling of a group of overlaid graphs.
 
-#include "components/display/ColorNumber.h"
 #include "components/display/CustomGraph.h"
 #include "utils/ClassName.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/gui/DrawAttributes.h"
 #include "utils/gui/FontMap.h"
 #include "utils/gui/TextLabel.h"
@@ -88,7 +88,7 @@ void TCustomGraph::MarkedPlace(QPainter& painter, int x, int y)
 
     painter.save();
     utils::Canvas canvas(painter);
-    painter.setPen(QPen(QColorFromNumber(markerColor_), 1, Qt::SolidLine));
+    painter.setPen(QPen(utils::ColorFromNumber(markerColor_), 1, Qt::SolidLine));
     canvas.MoveTo(x, 0);
     canvas.LineTo(x, clientHeight_ - 1);
 

@@ -1,7 +1,6 @@
 #include "components/display/LEDMeter.h"
 
 #include "components/display/BevelLines.h"
-#include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
 #include "utils/gui/ColorAdjust.h"
 #include "utils/gui/ColorNumber.h"
@@ -172,19 +171,19 @@ std::vector<LEDMeterCell> TLEDMeter::Cells() const
 
 void TLEDMeter::Paint(QPainter& painter)
 {
-    painter.setPen(QPen(QColorFromNumber(colorSeparator_), 1));
+    painter.setPen(QPen(utils::ColorFromNumber(colorSeparator_), 1));
     for (const LEDMeterCell& cell : Cells()) {
         const int zone = cell.Zone - 1;
         painter.setBrush(
-            QColorFromNumber(cell.ShowsLitColor ? colorLED_[zone] : colorLEDOff_[zone]));
+            utils::ColorFromNumber(cell.ShowsLitColor ? colorLED_[zone] : colorLEDOff_[zone]));
         // The outline covers the box's edge pixels, the brush its inside.
         painter.drawRect(cell.Box.adjusted(0, 0, -1, -1));
     }
     if (bevelStyle_ == bvNone)
         return;
-    const QColor highlight = QColorFromNumber(
+    const QColor highlight = utils::ColorFromNumber(
         static_cast<int>(bevelContrast_ == bcHigh ? utils::clBtnHighlight : utils::clBtnFace));
-    const QColor shadow = QColorFromNumber(static_cast<int>(utils::clBtnShadow));
+    const QColor shadow = utils::ColorFromNumber(utils::clBtnShadow);
     utils::Canvas canvas(painter);
     if (bevelStyle_ == bvRaised)
         DrawBevelLines(canvas, rect(), highlight, shadow);

@@ -1,7 +1,6 @@
 #include "components/display/Meter.h"
 
 #include "components/display/BevelLines.h"
-#include "components/display/ColorNumber.h"
 #include "components/display/MeterCaption.h"
 #include "utils/gui/Canvas.h"
 #include "utils/gui/ColorNumber.h"
@@ -109,7 +108,7 @@ QImage& TMeter::PrepareBitmap()
     const QSize size(qMax(width() - 4, 0), qMax(height() - 4, 0));
     if (bitmap_.size() != size)
         bitmap_ = QImage(size, QImage::Format_RGB32);
-    bitmap_.fill(QColorFromNumber(color_));
+    bitmap_.fill(utils::ColorFromNumber(color_));
     return bitmap_;
 }
 
@@ -118,7 +117,7 @@ void TMeter::RepaintCaption(utils::Canvas& canvas) const
     QPainter& painter = canvas.painter();
     painter.setBrush(Qt::NoBrush);
     painter.setFont(font());
-    canvas.setFontColor(QColorFromNumber(fontColor_));
+    canvas.setFontColor(utils::ColorFromNumber(fontColor_));
     canvas.TextOut(captionLeft_, captionTop_, caption_);
 }
 
@@ -132,8 +131,8 @@ void TMeter::RefreshContent()
 
 void TMeter::PaintBevels(QPainter& painter) const
 {
-    const QColor highlight = QColorFromNumber(static_cast<int>(utils::clBtnHighlight));
-    const QColor shadow = QColorFromNumber(static_cast<int>(utils::clBtnShadow));
+    const QColor highlight = utils::ColorFromNumber(utils::clBtnHighlight);
+    const QColor shadow = utils::ColorFromNumber(utils::clBtnShadow);
     utils::Canvas canvas(painter);
     QRect r = rect();
     // The inner bevel goes one pixel inside the outer one.

@@ -1,7 +1,7 @@
 #include "components/display/RectScaleMeter.h"
 
-#include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 
@@ -129,8 +129,8 @@ void TRectScaleMeter::RepaintScale(utils::Canvas& canvas)
         scaleHeight_ = height() - 4;
     }
     QPainter& painter = canvas.painter();
-    painter.setPen(QPen(QColorFromNumber(ScaleBorderColor()), 1));
-    painter.setBrush(QColorFromNumber(ScaleColor()));
+    painter.setPen(QPen(utils::ColorFromNumber(ScaleBorderColor()), 1));
+    painter.setBrush(utils::ColorFromNumber(ScaleColor()));
     DrawBox(painter, scaleLeft_, scaleTop_, qint64(scaleLeft_) + scaleWidth_,
             qint64(scaleTop_) + scaleHeight_);
     RepaintSectors(canvas);
@@ -144,7 +144,7 @@ void TRectScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSect
     if (!p1 || !p2)
         return;
     QPainter& painter = canvas.painter();
-    const QColor color = QColorFromNumber(sector.Color());
+    const QColor color = utils::ColorFromNumber(sector.Color());
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     if (IsVerticalScale(scalePosition_))
@@ -156,7 +156,7 @@ void TRectScaleMeter::RepaintCheckSector(utils::Canvas& canvas, const TCheckSect
 void TRectScaleMeter::RepaintCut(utils::Canvas& canvas, int color, int length, double step)
 {
     const RectScale scale = Scale();
-    canvas.painter().setPen(QPen(QColorFromNumber(color), 1));
+    canvas.painter().setPen(QPen(utils::ColorFromNumber(color), 1));
     // The cuts the bitmap can show, no more than one a pixel.
     const int extent = IsVerticalScale(scalePosition_) ? height() : width();
     for (int p : RectCutPositions(scale, step, -1, extent + 1))
@@ -184,7 +184,7 @@ void TRectScaleMeter::RepaintArrow(utils::Canvas& canvas)
     const auto offset = ValToOffset(Value());
     if (!offset)
         return;
-    canvas.painter().setPen(QPen(QColorFromNumber(ArrowColor()), ArrowWidth()));
+    canvas.painter().setPen(QPen(utils::ColorFromNumber(ArrowColor()), ArrowWidth()));
     DrawLine(canvas, RectArrowLine(Scale(), arrowType_, *offset, ArrowLength()));
 }
 

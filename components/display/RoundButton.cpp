@@ -1,6 +1,6 @@
 #include "components/display/RoundButton.h"
 
-#include "components/display/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -173,12 +173,12 @@ void TRoundButton::Paint(QPainter& painter) const
         return;
     const RoundButtonPicture picture = LayoutRoundButton(colors_, state_, w, h);
 
-    painter.setPen(QPen(QColorFromNumber(picture.rimPen), 1));
-    painter.setBrush(QColorFromNumber(picture.rimBrush));
+    painter.setPen(QPen(utils::ColorFromNumber(picture.rimPen), 1));
+    painter.setBrush(utils::ColorFromNumber(picture.rimBrush));
     DrawBox(painter, BandBox{0, 0, w, h});
 
     for (const RoundButtonBand& band : picture.bands) {
-        const QColor color = QColorFromNumber(band.color);
+        const QColor color = utils::ColorFromNumber(band.color);
         painter.setPen(QPen(color, 1));
         painter.setBrush(color);
         DrawBox(painter, band.box);
@@ -186,13 +186,13 @@ void TRoundButton::Paint(QPainter& painter) const
 
     painter.setBrush(Qt::NoBrush);
     if (TabStop() && hasFocus()) {
-        painter.setPen(QPen(QColorFromNumber(0x404040), 1, Qt::DotLine));
+        painter.setPen(QPen(utils::ColorFromNumber(0x404040), 1, Qt::DotLine));
         DrawBox(painter, BandBox{5, 5, w - 5, h - 5});
     }
 
     if (!caption_.isEmpty()) {
         painter.setFont(font());
-        painter.setPen(QColorFromNumber(fontColor_));
+        painter.setPen(utils::ColorFromNumber(fontColor_));
         const QFontMetrics metrics(font());
         const int x = ((w - metrics.horizontalAdvance(caption_)) >> 1) + picture.textOffset;
         const int y = ((h - metrics.height()) >> 1) + picture.textOffset;

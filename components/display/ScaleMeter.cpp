@@ -1,7 +1,7 @@
 #include "components/display/ScaleMeter.h"
 
-#include "components/display/ColorNumber.h"
 #include "utils/gui/Canvas.h"
+#include "utils/gui/ColorNumber.h"
 #include "utils/gui/FontMap.h"
 
 #include <QPainter>
@@ -154,7 +154,7 @@ void TScaleMeter::RepaintSectors(utils::Canvas& canvas)
 int TScaleMeter::SelectScaleFont(utils::Canvas& canvas) const
 {
     canvas.painter().setFont(scaleFont_->Font());
-    canvas.setFontColor(QColorFromNumber(scaleFont_->Color()));
+    canvas.setFontColor(utils::ColorFromNumber(scaleFont_->Color()));
     return canvas.TextHeight(QStringLiteral("0"));
 }
 
@@ -166,7 +166,7 @@ void TScaleMeter::UpdateMeter()
     QPainter painter(&bitmap);
     utils::Canvas canvas(painter);
     RepaintScale(canvas);
-    painter.setBrush(QColorFromNumber(scaleColor_));
+    painter.setBrush(utils::ColorFromNumber(scaleColor_));
     RepaintCut(canvas, shortCutColor_, shortCutLength_, shortCutValue_);
     RepaintCut(canvas, longCutColor_, longCutLength_, longCutValue_);
     // The mark cuts take the long cuts' colour.

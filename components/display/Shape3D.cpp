@@ -1,6 +1,6 @@
 #include "components/display/Shape3D.h"
 
-#include "components/display/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 
@@ -23,7 +23,7 @@ QRect OutlineRect(const BandBox& box, int penWidth)
 
 void SetSolid(QPainter& painter, int color, int penWidth)
 {
-    const QColor c = QColorFromNumber(color);
+    const QColor c = utils::ColorFromNumber(color);
     if (penWidth > 0)
         painter.setPen(QPen(c, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     else
@@ -180,8 +180,8 @@ QImage TShape3D::RenderImage() const
 
     PaintOutline(image);
     // Whatever the bands leave uncovered inside the outline takes the outer shade.
-    FloodFillToBorder(image, layout.fillStart, QColorFromNumber(pen_.Color).rgba(),
-                      QColorFromNumber(curve.Color(brush_.Color, layout.fillBand)).rgba());
+    FloodFillToBorder(image, layout.fillStart, utils::ColorFromNumber(pen_.Color).rgba(),
+                      utils::ColorFromNumber(curve.Color(brush_.Color, layout.fillBand)).rgba());
     PaintBands(image, layout, curve);
     return image;
 }
@@ -192,9 +192,9 @@ void TShape3D::PaintOutline(QImage& image) const
     // flood fill that follows, which would otherwise run over the whole control.
     const int penWidth = std::max(pen_.Width, 1);
     QPainter painter(&image);
-    painter.setBrush(QColorFromNumber(brush_.Color));
-    painter.setPen(
-        QPen(QColorFromNumber(pen_.Color), penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(utils::ColorFromNumber(brush_.Color));
+    painter.setPen(QPen(utils::ColorFromNumber(pen_.Color), penWidth, Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
     const int w = width();
     const int h = height();
     BandBox box{0, 0, w, h};
@@ -235,7 +235,7 @@ void TShape3D::PaintBands(QImage& image, const Shape3DLayout& layout, const Shad
 
     if (!caption_.isEmpty()) {
         painter.setFont(font());
-        painter.setPen(QColorFromNumber(fontColor_));
+        painter.setPen(utils::ColorFromNumber(fontColor_));
         painter.setBrush(Qt::NoBrush);
         const QFontMetrics metrics(font());
         const int x = (width() - metrics.horizontalAdvance(caption_)) >> 1;

@@ -3,7 +3,7 @@
 #include "DisplayTestSupport.h"
 
 #include "components/display/ArcScaleMeter.h"
-#include "components/display/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ ArcScale Ring()
 
 int BitmapPixel(const QImage& control, int x, int y)
 {
-    return NumberFromQColor(control.pixelColor(x + 2, y + 2));
+    return int(utils::ColorToNumber(control.pixelColor(x + 2, y + 2)));
 }
 
 } // namespace

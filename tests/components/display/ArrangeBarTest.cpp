@@ -2,8 +2,8 @@
 // and the graph arrange bar following its graph's limits and scrolling.
 #include "DisplayTestSupport.h"
 
-#include "components/display/ColorNumber.h"
 #include "components/display/GraphArrange.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QScrollBar>
 #include <cmath>
@@ -200,13 +200,13 @@ TEST(ArrangeBar, PaintsTheArrowOnTheBar)
     TArrangeBar bar;
     bar.SetValue(0, 50); // centre x = 100
     const QImage image = Render(bar);
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(100, 10)), 0xC0C0C0); // the arrow's face
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(60, 10)), 0xE0E0E0);  // the bar
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(60, 5)), 0x808080);   // the bar's edge
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(103, 10)), 0x000000); // the arrow's outline
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(96, 10)), 0xFFFFFF);  // its white left edge
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(100, 1)), 0xFFFFFF);  // and upper edge
-    EXPECT_EQ(NumberFromQColor(image.pixelColor(100, 18)), 0x000000); // the lower outline
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(100, 10)), 0xC0C0C0u); // the arrow's face
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(60, 10)), 0xE0E0E0u);  // the bar
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(60, 5)), 0x808080u);   // the bar's edge
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(103, 10)), 0x000000u); // the arrow's outline
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(96, 10)), 0xFFFFFFu);  // its white left edge
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(100, 1)), 0xFFFFFFu);  // and upper edge
+    EXPECT_EQ(utils::ColorToNumber(image.pixelColor(100, 18)), 0x000000u); // the lower outline
 }
 
 namespace {

@@ -1,5 +1,5 @@
 #include "components/display/CustomGraph.h"
-#include "components/display/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include "utils/ui/DialogMode.h"
 
@@ -40,7 +40,7 @@ QColor Pixel(TCustomGraph& g, int x, int y)
 
 QColor Color(int bbggrr)
 {
-    return QColorFromNumber(bbggrr);
+    return utils::ColorFromNumber(bbggrr);
 }
 
 void Half(double a, double* f)

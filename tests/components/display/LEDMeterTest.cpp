@@ -1,7 +1,6 @@
 // The LED meter: lit cells and colour zones as tables, its setters, and its picture.
 #include "DisplayTestSupport.h"
 
-#include "components/display/ColorNumber.h"
 #include "components/display/LEDMeter.h"
 #include "utils/gui/ColorAdjust.h"
 #include "utils/gui/ColorNumber.h"
@@ -26,7 +25,7 @@ int Off(int color)
 
 int PixelNumber(const QImage& image, QPoint at)
 {
-    return NumberFromQColor(image.pixelColor(at));
+    return int(utils::ColorToNumber(image.pixelColor(at)));
 }
 
 // The thermometer column of the object map.
@@ -228,8 +227,8 @@ TEST(LEDMeter, PaintsLitAndUnlitCellsInsideItsBevel)
     EXPECT_EQ(PixelNumber(image, middle(19)), Off(kRed));
     EXPECT_EQ(PixelNumber(image, QPoint(8, 8)), 0x000000); // the shared separator
     // Lowered bevel: shadow above, highlight below.
-    EXPECT_EQ(image.pixel(5, 0), QColorFromNumber(static_cast<int>(utils::clBtnShadow)).rgb());
-    EXPECT_EQ(image.pixel(5, 15), QColorFromNumber(static_cast<int>(utils::clBtnHighlight)).rgb());
+    EXPECT_EQ(image.pixel(5, 0), utils::ColorFromNumber(utils::clBtnShadow).rgb());
+    EXPECT_EQ(image.pixel(5, 15), utils::ColorFromNumber(utils::clBtnHighlight).rgb());
 
     meter.SetSingleLED(true);
     const QImage single = Render(meter);

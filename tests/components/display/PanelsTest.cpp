@@ -3,8 +3,8 @@
 #include "DisplayTestSupport.h"
 
 #include "components/display/AlignGroupBox.h"
-#include "components/display/ColorNumber.h"
 #include "components/display/ConvolvingPanel.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // the pointer as tables, and its picture probed at a cut, the pointer and a sector.
 #include "DisplayTestSupport.h"
 
-#include "components/display/ColorNumber.h"
 #include "components/display/RectScaleMeter.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ constexpr int kWhite = 0xFFFFFF;
 // A pixel of the meter bitmap, which the control shows at (2, 2).
 int BitmapPixel(const QImage& control, int x, int y)
 {
-    return NumberFromQColor(control.pixelColor(x + 2, y + 2));
+    return int(utils::ColorToNumber(control.pixelColor(x + 2, y + 2)));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The round button's states, latching, rim and lamp colours.
 #include "components/display/RoundButton.h"
-#include "components/display/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -21,7 +21,7 @@ void Click(QWidget* widget, QEvent::Type type)
 
 int PixelNumber(const QImage& image, int x, int y)
 {
-    return NumberFromQColor(image.pixelColor(x, y));
+    return int(utils::ColorToNumber(image.pixelColor(x, y)));
 }
 
 struct Signals

@@ -1,6 +1,6 @@
 // The 3-D shape's band layout and its picture, probed pixel by pixel.
 #include "components/display/Shape3D.h"
-#include "components/display/ColorNumber.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,7 +17,7 @@ constexpr int kBrush = 0xC0C0C0;
 
 int PixelNumber(const QImage& image, int x, int y)
 {
-    return NumberFromQColor(image.pixelColor(x, y));
+    return int(utils::ColorToNumber(image.pixelColor(x, y)));
 }
 
 class CountingShape : public TShape3D

@@ -2,7 +2,6 @@
 // PDF and read back with pdftotext.
 
 #include "workstation/ui/ReportForm.h"
-#include "components/display/ColorNumber.h"
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/ReportGraph.h"
 #include "components/display/data/GraphNoValue.h"
@@ -260,10 +259,10 @@ TEST_F(ReportFormTest, EachRangeDrawsLabelledAxesAndTheNewestRowInPlace)
             EXPECT_GT(plot.Left, margin + 10);
             EXPECT_TRUE(testsupport::AreaDrawn(
                 shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
-                display::QColorFromNumber(time.ScaleBarColor())));
+                utils::ColorFromNumber(time.ScaleBarColor())));
             EXPECT_TRUE(testsupport::AreaDrawn(
                 shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
-                display::QColorFromNumber(trend->FuncAxis()->ScaleBarColor())));
+                utils::ColorFromNumber(trend->FuncAxis()->ScaleBarColor())));
             EXPECT_FALSE(trend->VertScrollBar()->isVisibleTo(form.get()));
             auto* unit = trend->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
             ASSERT_NE(unit, nullptr);
@@ -281,7 +280,7 @@ TEST_F(ReportFormTest, EachRangeDrawsLabelledAxesAndTheNewestRowInPlace)
                 plot.Bottom - int(std::lround((20 - trend->BaseValue()) / trend->CalibrY()));
             EXPECT_GT(y, plot.Top);
             EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(x - 1, y), 2,
-                                               display::QColorFromNumber(trend->DrawColor())))
+                                               utils::ColorFromNumber(trend->DrawColor())))
                 << x << "," << y;
         }
     }
@@ -381,8 +380,8 @@ TEST_F(ReportFormTest, TheMarkerLineShowsOnTheDarkPlot)
     QCoreApplication::sendEvent(&trend, &down);
     ASSERT_TRUE(trend.MarkerShown());
     const QImage shot = trend.grab().toImage();
-    const QColor line = display::QColorFromNumber(trend.MarkerColor());
-    EXPECT_NE(line, display::QColorFromNumber(trend.BackColor()));
+    const QColor line = utils::ColorFromNumber(trend.MarkerColor());
+    EXPECT_NE(line, utils::ColorFromNumber(trend.BackColor()));
     EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Top + 3), 0, line));
     EXPECT_TRUE(testsupport::ColorNear(shot, QPoint(trend.MarkX(), plot.Bottom - 3), 0, line));
 }

@@ -5,7 +5,6 @@
 
 #include "workstation/support/PlantFixtures.h"
 
-#include "components/display/ColorNumber.h"
 #include "components/display/LEDDisplay.h"
 #include "platform/IniFile.h"
 #include "support/WidgetProbes.h"
@@ -576,10 +575,10 @@ TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
     EXPECT_GE(plot.Right, trend.width() - 2 * margin - 1);
     EXPECT_TRUE(testsupport::AreaDrawn(
         shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
-        display::QColorFromNumber(time.ScaleBarColor())));
+        utils::ColorFromNumber(time.ScaleBarColor())));
     EXPECT_TRUE(testsupport::AreaDrawn(
         shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
-        display::QColorFromNumber(trend.FuncAxis()->ScaleBarColor())));
+        utils::ColorFromNumber(trend.FuncAxis()->ScaleBarColor())));
     // The limit lines of the object: TMAX in red across the plot.
     const int tmaxY = trend.FuncToY(model_.ObjectAt(0)->TMAX);
     ASSERT_GT(tmaxY, plot.Top);
@@ -597,16 +596,16 @@ TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
         history->Add(start + i * 30, i == 40 ? 20 : 10 + i % 3);
     trend.ShowExternalHistory();
     const QImage known = trend.grab().toImage();
-    const QColor curve = display::QColorFromNumber(trend.DrawColor());
+    const QColor curve = utils::ColorFromNumber(trend.DrawColor());
     const int y20 = plot.Bottom - int(std::lround((20 - trend.BaseValue()) / trend.CalibrY()));
     EXPECT_TRUE(testsupport::ColorNear(known, QPoint(plot.Left + 40, y20), 1, curve));
     EXPECT_FALSE(testsupport::ColorNear(known, QPoint(plot.Left + 46, y20), 2, curve));
     EXPECT_EQ(time.Label(start + 1800), QStringLiteral("12:30"));
     const int markX = plot.Left + 60;
     EXPECT_TRUE(testsupport::ColorNear(known, QPoint(markX, plot.Bottom + 2), 1,
-                                       display::QColorFromNumber(time.FontScale()->Color())));
+                                       utils::ColorFromNumber(time.FontScale()->Color())));
     EXPECT_TRUE(testsupport::AreaDrawn(known, QRect(markX - 15, plot.Bottom + 6, 30, 12),
-                                       display::QColorFromNumber(time.ScaleBarColor())));
+                                       utils::ColorFromNumber(time.ScaleBarColor())));
 
     auto* unit = form_->TrendTitle()->findChild<QLabel*>(QStringLiteral("TrendFuncUnits"));
     ASSERT_NE(unit, nullptr);
