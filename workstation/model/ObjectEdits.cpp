@@ -53,8 +53,8 @@ void Restore(const Snapshot& s)
         o.SetNumber(s.Number);
     if (o.LabelText != s.LabelText)
         o.SetLabelText(s.LabelText);
-    o.Culture = s.Culture;
-    o.GrainClass = s.GrainClass;
+    o.StoreCulture(s.Culture);
+    o.StoreGrainClass(s.GrainClass);
     o.Capacity = s.Capacity;
     o.TMIN = s.Limits.TMIN;
     o.TMAX = s.Limits.TMAX;

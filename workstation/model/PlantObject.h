@@ -131,6 +131,12 @@ public:
     void SetGroupGrainClass(const QString& grainClass);
     void SetLimits(int tmin, int tmax, double tinc, double tdec);      // with all it contains
     void SetGroupLimits(int tmin, int tmax, double tinc, double tdec); // from the top
+    // Plain stores of one object's own value: unlike SetCulture, SetGrainClass and
+    // SetBounds they neither pass the value on to the contained objects nor update the
+    // hint nor tell the window (the undo of an edit, the window that has just moved).
+    void StoreCulture(const QString& culture) { Culture = culture; }
+    void StoreGrainClass(const QString& grainClass) { GrainClass = grainClass; }
+    void StoreBounds(const QRect& bounds) { Bounds = bounds; }
 
     // Selection among the objects of the model.
     void Select();

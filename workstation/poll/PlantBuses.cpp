@@ -4,9 +4,11 @@
 #include "workstation/model/PollPeriod.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace ws {
 
@@ -175,26 +177,29 @@ void PlantBuses::buildObjectInputs(int depth)
         object->SetMaxHistory(DataBus2.GetAnalogHistory(k));
 
         const int levels = std::min(object->GetLevelCount(), LevelsPerObject);
-        object->LevelInputs.fill(-1);
+        std::array<int, MaxSensorsPerTSB> levelInputs;
+        levelInputs.fill(-1);
         for (int j = 0; j < levels; ++j) {
             auto input = MakeInput(LevelMaxima.data(), levelSize, 8 * (LevelsPerObject * k + j),
                                    scada::dtDouble, 1.0);
             input->Name = LevelInputName(k, j);
             DataBus3.AddAnalogParameter(input.release());
-            object->LevelInputs[j] = DataBus3.GetAnalogInpsCount() - 1;
-            SetHistoryDepth(DataBus3, object->LevelInputs[j], depth);
+            levelInputs[j] = DataBus3.GetAnalogInpsCount() - 1;
+            SetHistoryDepth(DataBus3, levelInputs[j], depth);
         }
+        object->LevelInputs = levelInputs;
 
-        object->TSBInputs.assign(size_t(object->TSBCount()), -1);
+        std::vector<int> tsbInputs(size_t(object->TSBCount()), -1);
         for (int i = 0; i < object->TSBCount(); ++i) {
             const int cell = object->TSBMaximaCell(i);
             auto input = MakeInput(TSBMaxima.data(), tsbSize, 8 * (cell >= 0 ? cell : NoValueCell),
                                    scada::dtDouble, 1.0);
             input->Name = TSBInputName;
             DataBus3.AddAnalogParameter(input.release());
-            object->TSBInputs[size_t(i)] = DataBus3.GetAnalogInpsCount() - 1;
-            SetHistoryDepth(DataBus3, object->TSBInputs[size_t(i)], depth);
+            tsbInputs[size_t(i)] = DataBus3.GetAnalogInpsCount() - 1;
+            SetHistoryDepth(DataBus3, tsbInputs[size_t(i)], depth);
         }
+        object->TSBInputs = tsbInputs;
     }
 }
 

@@ -113,13 +113,13 @@ void TSilage::BoundsChanged()
 
 void TSilage::moveEvent(QMoveEvent* event)
 {
-    Bounds = geometry();
+    StoreBounds(geometry());
     TShape3D::moveEvent(event);
 }
 
 void TSilage::resizeEvent(QResizeEvent* event)
 {
-    Bounds = geometry();
+    StoreBounds(geometry());
     TShape3D::resizeEvent(event);
 }
 
