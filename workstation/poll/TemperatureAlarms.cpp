@@ -49,7 +49,7 @@ std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
         events.push_back({tag, head + text, value, comment});
     };
 
-    TSilageAlarms& raised = o.RaisedAlarms;
+    const TSilageAlarms raised = o.RaisedAlarms;
     if (raised.Contains(saAboveTMAX)) {
         QString text = QStringLiteral("Температура выше допустимой !");
         if (!single)
@@ -68,9 +68,9 @@ std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
     if (raised.Contains(saFastFall))
         add('T', QStringLiteral("Скорость снижения температуры больше допустимой !"), rate,
             RateComment(kFallLimit, o.TDEC));
-    raised = {};
+    o.RaisedAlarms = {};
 
-    TSilageAlarms& released = o.ReleasedAlarms;
+    const TSilageAlarms released = o.ReleasedAlarms;
     if (released.Contains(saAboveTMAX))
         add('I', QStringLiteral("Температура снизилась до нормы."), max, DegreesComment(o.TMAX));
     if (released.Contains(saBelowTMIN))
@@ -82,7 +82,7 @@ std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
     if (released.Contains(saFastFall) && !o.AlarmState.Contains(saFastRise))
         add('I', QStringLiteral("Скорость снижения температуры в норме."), rate,
             RateComment(kRateLimit, o.TDEC));
-    released = {};
+    o.ReleasedAlarms = {};
     return events;
 }
 
