@@ -39,7 +39,7 @@ using testing_support::WaitUntil;
 
 namespace {
 
-const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
+const QString kWorkstationCaption = QStringLiteral("Зерноскоп");
 const QString kLinkTitle = QStringLiteral("Интерфейс с ЗУК");
 const QString kEditorTitle = QStringLiteral("Зерноскоп-Редактор");
 
@@ -146,7 +146,8 @@ TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
     QProcess* ws = Start();
     ASSERT_TRUE(WaitUntil(
         [] {
-            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+            return platform::WindowExists(kWorkstationCaption) &&
+                   platform::WindowExists(kLinkTitle);
         },
         testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
@@ -180,7 +181,7 @@ TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
 
     // The close question after the log-in is answered yes by default: the workstation
     // ends and takes the link program with it.
-    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationCaption, platform::WM_CLOSE));
     ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ws->exitCode(), 0);
@@ -189,7 +190,7 @@ TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
         << messages.toStdString();
     EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); },
                           testing_support::kProgramWaitMs));
-    EXPECT_FALSE(platform::WindowExists(kWorkstationTitle));
+    EXPECT_FALSE(platform::WindowExists(kWorkstationCaption));
 
     const auto after = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
     ASSERT_FALSE(after.empty());
@@ -247,9 +248,9 @@ TEST_F(NorvellDemoProcess, APipeInAFilesPlaceNeverHoldsUpTheStart)
         QString window;  // the window that must come; empty: the program may also refuse
         QString message; // what the program must say, if anything
     } cases[] = {
-        {"Cultures.dat", kWorkstationTitle,
+        {"Cultures.dat", kWorkstationCaption,
          QStringLiteral("Не удалось прочитать список культур из файла Cultures.dat.")},
-        {"Images/Logo.bmp", kWorkstationTitle, {}},
+        {"Images/Logo.bmp", kWorkstationCaption, {}},
         {"ZUK-Map.dat", kLinkTitle, {}},
         {"CommonDB/SILAGES.DBF", {}, QStringLiteral("SILAGES.DBF")},
         {"CommonDB/LAVALIER.DBF", {}, QStringLiteral("LAVALIER.DBF")},
@@ -264,7 +265,7 @@ TEST_F(NorvellDemoProcess, APipeInAFilesPlaceNeverHoldsUpTheStart)
         ASSERT_TRUE(testsupport::MakeNamedPipe(path));
         QProcess* ws = Start();
         QString errors;
-        const QString window = c.window.isEmpty() ? kWorkstationTitle : c.window;
+        const QString window = c.window.isEmpty() ? kWorkstationCaption : c.window;
         const bool answered = WaitUntil(
             [&] {
                 errors += Errors(ws);
@@ -305,7 +306,7 @@ TEST_F(NorvellDemoProcess, TheSettingsFileIsMovedFromTheSystemFolder)
     EXPECT_TRUE(QFile::exists(Path("Norvell.ini")));
     EXPECT_FALSE(QFile::exists(dir_.filePath("system/NORVELL.INI")));
     // Closed before the log-in: no question.
-    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationCaption, platform::WM_CLOSE));
     ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0);
 }
@@ -369,7 +370,7 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
         SCOPED_TRACE(round);
         QProcess* ws = Start();
         // The start opens every base; the polls then write events and report rows.
-        ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); },
+        ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationCaption); },
                               testing_support::kProgramWaitMs))
             << Errors(ws).toStdString();
         // This start's first event is written (the start is past the opening of its
@@ -409,10 +410,10 @@ TEST_F(NorvellDemoProcess, KilledAtRandomMomentsItStartsAgainWithEveryRecordKept
 
     // A last start finds everything as the kills left it and ends in order.
     QProcess* ws = Start();
-    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationTitle); },
+    ASSERT_TRUE(WaitUntil([] { return platform::WindowExists(kWorkstationCaption); },
                           testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
-    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationCaption, platform::WM_CLOSE));
     ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
     const std::vector<QStringList> events = AllRecords(Path(bases[0]));
@@ -429,11 +430,12 @@ TEST_F(NorvellDemoProcess, AnotherUserCannotMakeEitherProgramAct)
     QProcess* ws = Start();
     ASSERT_TRUE(WaitUntil(
         [] {
-            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+            return platform::WindowExists(kWorkstationCaption) &&
+                   platform::WindowExists(kLinkTitle);
         },
         testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
-    const QStringList titles = {kWorkstationTitle, kLinkTitle};
+    const QStringList titles = {kWorkstationCaption, kLinkTitle};
 
     // The runtime folder admits our user only: the stranger cannot even connect.
     for (const QString& title : titles)
@@ -460,9 +462,9 @@ TEST_F(NorvellDemoProcess, AnotherUserCannotMakeEitherProgramAct)
 
     testing_support::RunEventsFor(500);
     EXPECT_EQ(ws->state(), QProcess::Running);
-    EXPECT_TRUE(platform::WindowExists(kWorkstationTitle));
+    EXPECT_TRUE(platform::WindowExists(kWorkstationCaption));
     EXPECT_TRUE(platform::WindowExists(kLinkTitle));
-    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationCaption, platform::WM_CLOSE));
     ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
 }
@@ -472,11 +474,12 @@ TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
     QProcess* ws = Start();
     ASSERT_TRUE(WaitUntil(
         [] {
-            return platform::WindowExists(kWorkstationTitle) && platform::WindowExists(kLinkTitle);
+            return platform::WindowExists(kWorkstationCaption) &&
+                   platform::WindowExists(kLinkTitle);
         },
         testing_support::kProgramWaitMs))
         << Errors(ws).toStdString();
-    for (const QString& title : {kWorkstationTitle, kLinkTitle}) {
+    for (const QString& title : {kWorkstationCaption, kLinkTitle}) {
         SCOPED_TRACE(title.toStdString());
         // Half a close request, left hanging, and bytes that are no datagram at all.
         wstest::HangingConnection half(title, wstest::PresenceDatagram(platform::WM_CLOSE).left(5));
@@ -493,7 +496,7 @@ TEST_F(NorvellDemoProcess, FloodsAndHalfWrittenDatagramsStallNeitherProgram)
     EXPECT_EQ(ws->state(), QProcess::Running);
     EXPECT_TRUE(platform::WindowExists(kLinkTitle));
 
-    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationTitle, platform::WM_CLOSE));
+    EXPECT_TRUE(platform::SendWindowMessage(kWorkstationCaption, platform::WM_CLOSE));
     ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
     EXPECT_TRUE(WaitUntil([] { return !platform::WindowExists(kLinkTitle); },
