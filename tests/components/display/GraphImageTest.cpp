@@ -2,8 +2,8 @@
 // picture with no values, and on it every segment (or point) drawn by itself through
 // QPainter, the children first and each curve in its own order. The graph batches its
 // segments however it likes; the pixels must be these.
-#include "components/display/ColorNumber.h"
 #include "components/display/CustomGraph.h"
+#include "utils/gui/ColorNumber.h"
 
 #include <QPainter>
 #include <cmath>
@@ -132,7 +132,7 @@ protected:
             }
             const QPoint to = g.FuncPointToXY(i);
             ASSERT_LT(to.y(), bottom); // every point above the plot's bottom edge
-            const QColor color = QColorFromNumber(ValueColor(curve, f));
+            const QColor color = utils::ColorFromNumber(ValueColor(curve, f));
             if (GetParam().joined && previous) {
                 painter.setPen(QPen(color, curve.dashed || !curve.bold ? 1 : 2,
                                     curve.dashed ? Qt::DotLine : Qt::SolidLine));
