@@ -13,7 +13,7 @@ namespace {
 void LoadCultureList(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ws::CulturesFileName);
+    const QString path = dir.filePath(ws::kCulturesFileName);
     QByteArray bytes;
     for (int64_t i = 0; i < state.range(0); ++i)
         bytes += "C" + QByteArray::number(qlonglong(i)) + "\r\n";

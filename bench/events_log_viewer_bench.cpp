@@ -54,7 +54,7 @@ struct FullLog
                                   36.5, QStringLiteral("Tmax = 35 °C"));
             const QString source = filler.FileName();
             filler.Close();
-            QFile::copy(source, QDir(dir.path()).filePath(ws::EventLogFileName));
+            QFile::copy(source, QDir(dir.path()).filePath(ws::kEventLogFileName));
         }
         log.Open(dir.path());
         viewer = std::make_unique<ws::TEventsLogForm>(&log.Table());
@@ -65,7 +65,7 @@ struct FullLog
     {
         for (int i = 0; i < kStorm; ++i)
             log.WriteEvent('A', QStringLiteral("Потеря связи с ЗУК № %1").arg(i + 1),
-                           ws::NoEventValue, QStringLiteral("Линия связи 1"));
+                           ws::kNoEventValue, QStringLiteral("Линия связи 1"));
         QCoreApplication::processEvents();
     }
 

@@ -38,7 +38,7 @@ namespace {
 bool withCorrections = false;
 // --objects N: a smaller plant of the same kind (the first N objects), to see how the poll
 // grows with the plant.
-int objectCount = ws::SilageSlotCount;
+int objectCount = ws::kSilageSlotCount;
 
 struct LargestPlant
 {
@@ -63,7 +63,7 @@ struct LargestPlant
                 r->Enabled[j] = 1;
                 if (withCorrections)
                     r->MT[j] = 0.1 * ((k + j) % 9 - 4);
-                r->Input[j] = model.SensorInputCount < ws::MaxSensorInput
+                r->Input[j] = model.SensorInputCount < ws::kMaxSensorInput
                                   ? int16_t(++model.SensorInputCount)
                                   : int16_t(-1);
             }
@@ -147,16 +147,16 @@ struct LargestPlant
 
     void ReadSensors()
     {
-        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), ws::SensorNoData);
+        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), ws::kSensorNoData);
         reader.Read(path);
         for (int i = 0; i < reader.RecordCount(); ++i) {
             const ws::TTSBDataRecord d = reader.Record(i);
-            if (d.Number < 0 || d.Number >= ws::TSBSlotCount)
+            if (d.Number < 0 || d.Number >= ws::kTSBSlotCount)
                 continue;
             const ws::TTSBRecord* r = model.TSBSlots[size_t(d.Number)];
             if (!r)
                 continue;
-            for (int j = 0; j < std::min<int>(r->Count, ws::DataRecordSensors); ++j) {
+            for (int j = 0; j < std::min<int>(r->Count, ws::kDataRecordSensors); ++j) {
                 const int input = r->Input[size_t(j)];
                 if (!r->Enabled[size_t(j)] || d.Status[size_t(j)] != 0 || input < 1)
                     continue;
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
         if (arg == "--corrections")
             withCorrections = true;
         else if (arg == "--objects" && i + 1 < argc)
-            objectCount = std::clamp(std::atoi(argv[++i]), 1, int(ws::SilageSlotCount));
+            objectCount = std::clamp(std::atoi(argv[++i]), 1, int(ws::kSilageSlotCount));
         else
             argv[kept++] = argv[i];
     }

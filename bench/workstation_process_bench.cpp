@@ -183,7 +183,7 @@ public:
 
     ~WorkstationRun()
     {
-        platform::PostWindowMessage(ws::WorkstationTitle, platform::WM_CLOSE);
+        platform::PostWindowMessage(ws::kWorkstationTitle, platform::WM_CLOSE);
         QElapsedTimer timer;
         timer.start();
         while (process_.state() != QProcess::NotRunning && timer.elapsed() < 30000)
@@ -201,7 +201,7 @@ public:
         WriteDataFile(folder_ + QStringLiteral("/CommonDB/") + QLatin1String(zuk::kDataFileName),
                       phase_);
         const double sent = MonotonicMs();
-        platform::PostWindowMessage(ws::WorkstationTitle, platform::WM_ZUKDATA);
+        platform::PostWindowMessage(ws::kWorkstationTitle, platform::WM_ZUKDATA);
         // The line after the message's paints, or its only line.
         QElapsedTimer timer;
         timer.start();
@@ -365,7 +365,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The link program's title: the workstation starts no link program of its own.
-    platform::WindowPresence link(ws::LinkProgramTitle);
+    platform::WindowPresence link(ws::kLinkProgramTitle);
 
     std::vector<Sample> plain;
     {

@@ -94,11 +94,11 @@ QByteArray EventsLog(int events)
     ws::EventLog log(6);
     log.Open(folder);
     for (int i = 0; i < events; ++i)
-        log.WriteEvent(i % 2 ? ws::EventTag::TemperatureAlarm : ws::EventTag::System,
+        log.WriteEvent(i % 2 ? ws::EventTag::kTemperatureAlarm : ws::EventTag::kSystem,
                        QStringLiteral("Силос №%1 - Температура выше допустимой !").arg(i),
-                       i % 3 ? 36.5 : ws::NoEventValue, QStringLiteral("°C"));
+                       i % 3 ? 36.5 : ws::kNoEventValue, QStringLiteral("°C"));
     log.Close();
-    return ReadFile(QDir(folder).filePath(ws::EventLogFileName));
+    return ReadFile(QDir(folder).filePath(ws::kEventLogFileName));
 }
 
 QByteArray SmallDbf()
@@ -144,8 +144,8 @@ std::vector<QByteArray> PolledFolder(const QByteArray& dataFile)
     fuzz::CopyDemoTables(folder.path());
     fuzz::WriteFile(folder.filePath(QLatin1String(zuk::kDataFileName)), dataFile);
     fuzz::RunWorkstationPoll(folder.path());
-    return {dataFile, ReadFile(folder.filePath(ws::DeviceStatesFileName)),
-            ReadFile(folder.filePath(ws::TSBStatesFileName))};
+    return {dataFile, ReadFile(folder.filePath(ws::kDeviceStatesFileName)),
+            ReadFile(folder.filePath(ws::kTSBStatesFileName))};
 }
 
 // The answers of the controllers the fuzz target's cycle expects, recorded in order.

@@ -198,7 +198,7 @@ int TAxis::TextWidth(double value) const
 {
     if (!showScale_)
         return 0;
-    if (value == GraphMaxValue)
+    if (value == kGraphMaxValue)
         return utils::RoundToInt(fontScale_->Precision() * TextHeight() * 0.57);
     return QFontMetrics(fontScale_->Font()).horizontalAdvance(Label(value));
 }
@@ -209,7 +209,7 @@ int TAxis::GetScaleWidth() const
         return 0;
     if (scaleBarWidth_ != 0)
         return scaleBarWidth_;
-    const int measure = mode_ == amArgument ? TextHeight() : TextWidth(GraphMaxValue);
+    const int measure = mode_ == amArgument ? TextHeight() : TextWidth(kGraphMaxValue);
     return measure + spacing_ + cutLength_;
 }
 
@@ -256,7 +256,7 @@ void TAxis::ShowArgAxis(QPainter& painter) const
     in.ShowAngleMark = showAngleMark_;
     in.Density = scaleDensity_;
     in.Order = markingOrder_;
-    in.LabelMeasure = TextWidth(GraphMaxValue);
+    in.LabelMeasure = TextWidth(kGraphMaxValue);
 
     const QColor barColor = utils::ColorFromNumber(scaleBarColor_);
     if (showScale_) {

@@ -69,7 +69,7 @@ public:
     QString Label(double value) const;
     // Pixel height of the scale font; 0 without ShowScale.
     int TextHeight() const;
-    // Pixel width of the label of value; for GraphMaxValue the widest-label estimate
+    // Pixel width of the label of value; for kGraphMaxValue the widest-label estimate
     // (Precision x font height x 0.57, rounded). 0 without ShowScale.
     int TextWidth(double value) const;
     // Thickness of the band: 0 unless ShowScale and Visible; ScaleBarWidth when set,

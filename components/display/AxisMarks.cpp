@@ -9,7 +9,7 @@ namespace display {
 
 // Marks more than this far outside the view are never needed; the cap keeps a tiny step
 // from running for ever.
-constexpr int MaxAxisMarks = 100000;
+constexpr int kMaxAxisMarks = 100000;
 
 TScaleDensity EffectiveDensity(TScaleDensity density, double markDistance, int labelMeasure)
 {
@@ -47,7 +47,7 @@ std::vector<AxisMark> PlanArgAxisMarks(const ArgAxisInput& in)
         if (utils::RoundToInt((first - origin) / in.Step) % 2 != 0)
             flag = !flag;
     }
-    for (double a : SteppedValues(first, last, in.Step, MaxAxisMarks)) {
+    for (double a : SteppedValues(first, last, in.Step, kMaxAxisMarks)) {
         const int x = utils::RoundToInt((a - in.ViewLeft) / in.CalibrX) + in.PlotLeft;
         marks.push_back({a, x, flag});
         flag = NextLabelFlag(density, flag);
@@ -89,7 +89,7 @@ std::vector<AxisMark> PlanFuncAxisMarks(const FuncAxisInput& in)
         if (utils::TruncToInt((range.First - origin) / in.Step) % 2 != 0)
             flag = !flag;
     }
-    for (double f : SteppedValues(range.First, range.End, in.Step, MaxAxisMarks)) {
+    for (double f : SteppedValues(range.First, range.End, in.Step, kMaxAxisMarks)) {
         const int y = FuncToY(in.View, f);
         if (y > in.View.DrawingRect.Bottom)
             continue;

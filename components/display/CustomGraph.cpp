@@ -253,7 +253,7 @@ void TCustomGraph::SetFuncDefiner(TFuncDefiner definer)
         if (funcDefiner_) {
             bool first = true;
             for (double arg : SteppedValues(minArg_, maxArg_, step_)) {
-                double f = GraphNoValue;
+                double f = kGraphNoValue;
                 funcDefiner_(arg, &f);
                 if (!IsGraphValue(f))
                     continue;
@@ -271,10 +271,10 @@ void TCustomGraph::SetFuncDefiner(TFuncDefiner definer)
 double TCustomGraph::GetFunctionValue(double arg)
 {
     if (!funcDefiner_)
-        return GraphMaxValue;
+        return kGraphMaxValue;
     if (!(arg > minArg_ - calibrX_ && arg < maxArg_ + calibrX_))
-        return GraphNoValue;
-    double f = GraphNoValue;
+        return kGraphNoValue;
+    double f = kGraphNoValue;
     funcDefiner_(arg, &f);
     return f;
 }
@@ -361,7 +361,7 @@ void TCustomGraph::SetScrolling(int index, bool value)
     if (flag == value || parentGraph_ != this)
         return;
     flag = value;
-    const int thick = value ? GraphScrollBarThick : 0;
+    const int thick = value ? kGraphScrollBarThick : 0;
     const int horz = index == 1 ? thick : horzBarThick_;
     const int vert = index == 2 ? thick : vertBarThick_;
     SetBarThickness(horz, vert);
@@ -429,7 +429,7 @@ QPoint TCustomGraph::FuncPointToXY(double arg)
     const GraphView view = View();
     const double f = GetFunctionValue(arg);
     return QPoint(display::ArgToX(view, arg),
-                  IsGraphValue(f) ? display::FuncToY(view, f) : GraphNoPixel);
+                  IsGraphValue(f) ? display::FuncToY(view, f) : kGraphNoPixel);
 }
 
 TFuncPoint TCustomGraph::XToFuncPoint(int x, bool* defined)
@@ -464,7 +464,7 @@ void TCustomGraph::SetParentGraph(TCustomGraph* graph)
     // graph, and only while it carries no children itself; a full group refuses it
     // before it leaves its present one.
     if (target != this && (target->parentGraph_ != target || !children_.empty() ||
-                           target->ChildCount() >= MaxChildGraphs))
+                           target->ChildCount() >= kMaxChildGraphs))
         return;
     LeaveGroup();
     if (target != this) {
@@ -504,7 +504,7 @@ void TCustomGraph::BecomeOwnParent()
 
 bool TCustomGraph::InsertChildGraph(TCustomGraph* child)
 {
-    if (ChildCount() >= MaxChildGraphs)
+    if (ChildCount() >= kMaxChildGraphs)
         return false;
     children_.push_back(child);
     child->calibrX_ = calibrX_;

@@ -164,7 +164,7 @@ public:
     const TFuncDefiner& FuncDefiner() const { return funcDefiner_; }
     // Rebuilds the function range from the definer over MinArg..MaxArg, then Paint.
     void SetFuncDefiner(TFuncDefiner definer);
-    // The value at an argument: GraphMaxValue without a definer, GraphNoValue outside
+    // The value at an argument: kGraphMaxValue without a definer, kGraphNoValue outside
     // (MinArg - CalibrX, MaxArg + CalibrX), else the definer's answer.
     virtual double GetFunctionValue(double arg);
 
@@ -191,7 +191,7 @@ public:
     double ScrollPosToFunc() const;
     int ArgToX(double arg) const;
     int FuncToY(double func) const;
-    // (x of arg, y of its value); y is GraphNoPixel when the value is not drawn.
+    // (x of arg, y of its value); y is kGraphNoPixel when the value is not drawn.
     QPoint FuncPointToXY(double arg);
     // The argument under column x and its value; *defined tells whether it is drawn.
     TFuncPoint XToFuncPoint(int x, bool* defined);
@@ -340,8 +340,8 @@ private:
     TFuncDefiner funcDefiner_;
     QScrollBar* horzScrollBar_ = nullptr;
     QScrollBar* vertScrollBar_ = nullptr;
-    int horzBarThick_ = GraphScrollBarThick;
-    int vertBarThick_ = GraphScrollBarThick;
+    int horzBarThick_ = kGraphScrollBarThick;
+    int vertBarThick_ = kGraphScrollBarThick;
     TScrollHandler horzHandler_;
     TScrollHandler vertHandler_;
     QPointer<QWidget> locator_;

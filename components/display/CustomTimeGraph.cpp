@@ -48,7 +48,7 @@ void TCustomTimeGraph::SetActive(bool value)
             const bool hadRange = !(GetMinFunc() == 0.0 && GetMaxFunc() == 0.0);
             value_ = GetNewValue();
             // Without a value source there is nothing to keep.
-            if (value_ != GraphMaxValue)
+            if (value_ != kGraphMaxValue)
                 AddSample(clock_.NextArg(), value_, hadRange);
             Paint();
         }
@@ -66,7 +66,7 @@ void TCustomTimeGraph::SetArgument(TTimeArgument value)
     argument_ = value;
     TAxis* axis = ArgAxis();
     if (value == taCurrentTime) {
-        axis->SetCalibrScale(SecondsPerDay);
+        axis->SetCalibrScale(kSecondsPerDay);
         axis->FontScale()->SetFloatFormat(efTime);
     } else {
         axis->SetCalibrScale(1.0);
@@ -97,7 +97,7 @@ void TCustomTimeGraph::SetTest(bool value)
         for (int i = 0; i < count; ++i) {
             clock_.ProcTime = i * Step();
             value_ = GetNewValue();
-            if (value_ == GraphMaxValue)
+            if (value_ == kGraphMaxValue)
                 break;
             history_->Add(clock_.NextArg(), value_);
         }
@@ -121,8 +121,8 @@ void TCustomTimeGraph::SetTimeRange(double value)
 double TCustomTimeGraph::GetNewValue()
 {
     if (!FuncDefiner())
-        return GraphMaxValue;
-    double f = GraphNoValue;
+        return kGraphMaxValue;
+    double f = kGraphNoValue;
     FuncDefiner()(clock_.NextArg(), &f);
     return f;
 }
@@ -164,7 +164,7 @@ void TCustomTimeGraph::OnTick(QObject* sender)
         clock_.Advance();
     const double a = clock_.NextArg();
     value_ = GetNewValue();
-    if (value_ == GraphMaxValue)
+    if (value_ == kGraphMaxValue)
         return;
 
     bool repaint = MakeRoomFor(a);
@@ -186,7 +186,7 @@ void TCustomTimeGraph::OnTick(QObject* sender)
 void TCustomTimeGraph::AddSample(double arg, double value, bool hadRange)
 {
     history_->Add(arg, value);
-    if (value == GraphNoValue)
+    if (value == kGraphNoValue)
         return;
     if (value < GetMinFunc() || !hadRange)
         SetMinFunc(value);
@@ -199,7 +199,7 @@ void TCustomTimeGraph::AutoScrollTo(double arg)
     QScrollBar* bar = HorzScrollBar();
     const int limit = ClientWidth() - autoScrollMargin_;
     // Each pass moves the view on by a bar step or a sample; the count bounds it.
-    for (int pass = 0; pass < MaxGraphLoopPoints && ArgToX(arg) > limit; ++pass) {
+    for (int pass = 0; pass < kMaxGraphLoopPoints && ArgToX(arg) > limit; ++pass) {
         if (bar->value() < bar->maximum())
             bar->setValue(std::min(bar->maximum(), bar->value() + std::max(bar->singleStep(), 1)));
         else if (history_->Count() > 1)
@@ -221,7 +221,7 @@ void TCustomTimeGraph::DrawNewPoint(double arg)
 double TCustomTimeGraph::GetFunctionValue(double arg)
 {
     if (history_->Count() == 0)
-        return GraphNoValue;
+        return kGraphNoValue;
     return GetHistoryValue(arg);
 }
 

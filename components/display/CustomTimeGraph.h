@@ -55,7 +55,7 @@ public:
     double GetTimeRange() const;
     void SetTimeRange(double value);
 
-    // The value of the next sample; GraphMaxValue when there is no value source.
+    // The value of the next sample; kGraphMaxValue when there is no value source.
     double GetNewValue();
     // The sampled value at arg (linear between samples, a gap stays a gap).
     double GetHistoryValue(double arg);

@@ -51,7 +51,7 @@ bool THistoryGraph::BeforeSample()
 
 void THistoryGraph::GetExtHistValue(double arg, double* func)
 {
-    *func = externalHistory_ ? ExternalHistoryValueAt(*externalHistory_, arg) : GraphMaxValue;
+    *func = externalHistory_ ? ExternalHistoryValueAt(*externalHistory_, arg) : kGraphMaxValue;
 }
 
 void THistoryGraph::Paint()
@@ -78,7 +78,7 @@ void THistoryGraph::ShowExternalHistory()
             // A history longer than the window slides it as sampling would.
             MakeRoomFor(arg);
             AddSample(arg, value, hadRange);
-            hadRange = hadRange || value != GraphNoValue;
+            hadRange = hadRange || value != kGraphNoValue;
         }
         clock_.ProcTime = count * Step();
         if (AutoScroll()) {

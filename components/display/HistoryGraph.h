@@ -19,7 +19,7 @@ public:
     TGraphHistory* ExternalHistory() const { return externalHistory_; }
     // Stops sampling, binds the history and starts the window at its oldest point.
     void SetExternalHistory(TGraphHistory* history);
-    // The value source: the external history at arg (GraphMaxValue without one).
+    // The value source: the external history at arg (kGraphMaxValue without one).
     void GetExtHistValue(double arg, double* func);
     // Rebuilds the trend from the whole external history, Step apart, without drawing
     // in between; with AutoScroll the newest point ends AutoScrollMargin pixels from the

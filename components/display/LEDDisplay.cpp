@@ -261,7 +261,7 @@ void TLEDDisplay::RedrawDigits()
 void TLEDDisplay::AssignColors(int index, bool top, bool upperLeft, bool upperRight, bool middle,
                                bool lowerLeft, bool lowerRight, bool bottom)
 {
-    if (index < 0 || index >= GlyphCount)
+    if (index < 0 || index >= kGlyphCount)
         return;
     const bool lit[LEDSegmentCount] = {top,       upperLeft,  upperRight, middle,
                                        lowerLeft, lowerRight, bottom};
@@ -271,9 +271,9 @@ void TLEDDisplay::AssignColors(int index, bool top, bool upperLeft, bool upperRi
         segmentColors_[index][s] = lit[s] ? on : off;
 }
 
-const std::array<QImage, GlyphCount>& TLEDDisplay::GenerateBitMaps()
+const std::array<QImage, kGlyphCount>& TLEDDisplay::GenerateBitMaps()
 {
-    for (int g = 0; g < GlyphCount; ++g) {
+    for (int g = 0; g < kGlyphCount; ++g) {
         const SegmentFlags lit = GlyphSegments(g);
         AssignColors(g, lit[segTop], lit[segUpperLeft], lit[segUpperRight], lit[segMiddle],
                      lit[segLowerLeft], lit[segLowerRight], lit[segBottom]);
@@ -286,7 +286,7 @@ const std::array<QImage, GlyphCount>& TLEDDisplay::GenerateBitMaps()
     if (glyphsDrawnWith_ == drawnWith)
         return glyphs_;
     const QColor background = ColorOfNumber(colorBackGround_);
-    for (int g = 0; g < GlyphCount; ++g)
+    for (int g = 0; g < kGlyphCount; ++g)
         glyphs_[g] = RenderGlyph(digitWidth_, digitHeight_, digitLineWidth_, segmentStyle_,
                                  background, segmentColors_[g]);
     glyphsDrawnWith_ = drawnWith;

@@ -80,7 +80,7 @@ public:
     // Whether the last digit drawing showed the overflow pattern.
     bool Overflow() const { return overflow_; }
     // The colour of every segment of every glyph, as the last glyph generation set it.
-    const std::array<SegmentColorRow, GlyphCount>& SegmentColors() const { return segmentColors_; }
+    const std::array<SegmentColorRow, kGlyphCount>& SegmentColors() const { return segmentColors_; }
 
     // Fired by Change with this control as Sender.
     TNotifyEvent OnChange;
@@ -112,7 +112,7 @@ protected:
                       bool lowerLeft, bool lowerRight, bool bottom);
     // Fills the colour table and returns the twelve glyph pictures for one drawing (kept
     // from the last drawing while the digit's size, style and colours are the same).
-    const std::array<QImage, GlyphCount>& GenerateBitMaps();
+    const std::array<QImage, kGlyphCount>& GenerateBitMaps();
 
     // Colour of the separator marks: ColorLED when active, else ColorLEDOff.
     QColor MarkColor() const;
@@ -156,10 +156,10 @@ private:
     TSegmentStyle segmentStyle_ = ssBeveled;
     double value_ = 0.0;
 
-    std::array<SegmentColorRow, GlyphCount> segmentColors_{};
+    std::array<SegmentColorRow, kGlyphCount> segmentColors_{};
     // What the kept glyph pictures were drawn with: sizes, style and colours.
     std::optional<std::array<int, 7>> glyphsDrawnWith_;
-    std::array<QImage, GlyphCount> glyphs_;
+    std::array<QImage, kGlyphCount> glyphs_;
     // The separator mark's picture and what it was drawn with: style, colour, digit height.
     mutable std::optional<std::array<int, 3>> markDrawnWith_;
     mutable QImage mark_;

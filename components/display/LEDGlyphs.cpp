@@ -8,7 +8,7 @@ namespace {
 
 // Bit i set: segment i lit (top, upper left, upper right, middle, lower left,
 // lower right, bottom).
-constexpr unsigned char kGlyphMasks[GlyphCount] = {
+constexpr unsigned char kGlyphMasks[kGlyphCount] = {
     0b1110111, // 0: all but middle
     0b0100100, // 1: upper right, lower right
     0b1011101, // 2
@@ -28,7 +28,7 @@ constexpr unsigned char kGlyphMasks[GlyphCount] = {
 SegmentFlags GlyphSegments(int glyph)
 {
     SegmentFlags lit{};
-    if (glyph < 0 || glyph >= GlyphCount)
+    if (glyph < 0 || glyph >= kGlyphCount)
         return lit;
     for (int s = 0; s < LEDSegmentCount; ++s)
         lit[s] = (kGlyphMasks[glyph] >> s) & 1;
@@ -40,8 +40,8 @@ int GlyphOfChar(QChar c)
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
         return c.unicode() - '0';
     if (c == QLatin1Char('-'))
-        return GlyphMinus;
-    return GlyphBlank;
+        return kGlyphMinus;
+    return kGlyphBlank;
 }
 
 std::array<QPolygon, LEDSegmentCount> BeveledSegments(int w, int h, int l)

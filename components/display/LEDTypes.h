@@ -61,8 +61,8 @@ enum LEDSegment
 };
 
 // Glyph indices: 0..9 the digits, then the minus sign and the blank cell.
-constexpr int GlyphMinus = 10;
-constexpr int GlyphBlank = 11;
-constexpr int GlyphCount = 12;
+constexpr int kGlyphMinus = 10;
+constexpr int kGlyphBlank = 11;
+constexpr int kGlyphCount = 12;
 
 } // namespace display

@@ -42,15 +42,15 @@ QString BadTimeError(int recordNo, const QString& text)
 // where the shift is lost in rounding.
 double ArgAfter(double previous)
 {
-    const double shifted = previous + ReportEqualTimeShift;
+    const double shifted = previous + kReportEqualTimeShift;
     return shifted > previous ? shifted : std::nextafter(previous, HUGE_VAL);
 }
 
 void Widen(TReportSeries& series, double value)
 {
-    if (value == GraphNoValue)
+    if (value == kGraphNoValue)
         return;
-    if (series.MinValue == GraphNoValue || value < series.MinValue)
+    if (series.MinValue == kGraphNoValue || value < series.MinValue)
         series.MinValue = value;
     if (value > series.MaxValue)
         series.MaxValue = value;
@@ -105,7 +105,7 @@ double ReportRecordDateTime(const TGraphDataSource& source, TReportKind kind,
 double ReportRecordValue(const TGraphDataSource& source, int field)
 {
     if (field < 0 || source.FieldIsNull(field))
-        return GraphNoValue;
+        return kGraphNoValue;
     return source.FieldFloat(field);
 }
 
@@ -149,9 +149,9 @@ public:
     TReportData Finish()
     {
         for (TReportSeries& series : data_.Series) {
-            if (series.MinValue == GraphNoValue)
+            if (series.MinValue == kGraphNoValue)
                 series.MinValue = 0.0;
-            if (series.MaxValue == GraphNoValue)
+            if (series.MaxValue == kGraphNoValue)
                 series.MaxValue = 0.0;
         }
         return std::move(data_);
@@ -196,7 +196,7 @@ bool ReadColumns(TGraphDataSource& source, const TReportRequest& request,
 {
     std::vector<double> times;
     std::vector<std::vector<double>> columns;
-    if (!source.ReadColumns(fields.Time, valueFields, GraphNoValue, times, columns))
+    if (!source.ReadColumns(fields.Time, valueFields, kGraphNoValue, times, columns))
         return false;
     collector.Reserve(times.size());
     for (size_t n = 0; n < times.size(); ++n)
@@ -279,7 +279,7 @@ double ReportValueAt(const std::vector<double>& args, const std::vector<double>&
 {
     const int n = static_cast<int>(std::min(args.size(), values.size()));
     if (n == 0)
-        return GraphNoValue;
+        return kGraphNoValue;
     if (a > args[0] - calibrX && a <= args[0])
         return values[0];
     if (a >= args[n - 1] && a < args[n - 1] + calibrX)
@@ -298,16 +298,16 @@ double ReportValueAt(const std::vector<double>& args, const std::vector<double>&
             }
     }
     if (i < 0)
-        return GraphNoValue;
+        return kGraphNoValue;
     if (a > args[i] - calibrX)
         return values[i];
     if (a < args[i - 1] + calibrX)
         return values[i - 1];
-    if (approximate && a > args[i - 1] && a < args[i] && values[i - 1] != GraphNoValue &&
-        values[i] != GraphNoValue)
+    if (approximate && a > args[i - 1] && a < args[i] && values[i - 1] != kGraphNoValue &&
+        values[i] != kGraphNoValue)
         return values[i - 1] +
                (a - args[i - 1]) / (args[i] - args[i - 1]) * (values[i] - values[i - 1]);
-    return GraphNoValue;
+    return kGraphNoValue;
 }
 
 } // namespace display

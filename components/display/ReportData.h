@@ -39,7 +39,7 @@ double ReportRecordDateTime(const TGraphDataSource& source, TReportKind kind,
 QString ReportRecordTimeText(const TGraphDataSource& source, TReportKind kind,
                              const TReportFields& fields);
 
-// The value of one field of the current record; GraphNoValue when the field is missing
+// The value of one field of the current record; kGraphNoValue when the field is missing
 // or empty.
 double ReportRecordValue(const TGraphDataSource& source, int field);
 
@@ -82,11 +82,11 @@ struct TReportRequest
 using TReportNotice = std::function<void(int kind, const QString& text)>;
 
 // Arguments of records sharing a time are moved apart by this much (argument units).
-constexpr double ReportEqualTimeShift = 0.001;
+constexpr double kReportEqualTimeShift = 0.001;
 
 // Reads the source from its first record to its end (at most RecordCount records). A
 // time below the previous record's gives one warning naming both records; the record is
-// kept. Records with an equal time get arguments ReportEqualTimeShift apart, so the
+// kept. Records with an equal time get arguments kReportEqualTimeShift apart, so the
 // arguments of records in order always increase. A time that cannot be read ends the
 // read with one error; the records before it are kept.
 TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& request,
@@ -94,7 +94,7 @@ TReportData ReadReportData(TGraphDataSource& source, const TReportRequest& reque
 
 // The value shown at argument a: a record's value within calibrX (one pixel) of its
 // time, else, with approximate, the line between two neighbouring records; else
-// GraphNoValue.
+// kGraphNoValue.
 double ReportValueAt(const std::vector<double>& args, const std::vector<double>& values, double a,
                      double calibrX, bool approximate, bool ascending);
 

@@ -14,7 +14,7 @@ void ShowIndexError(bool colorText)
                                                     "интервале от 0 до ")
                                    : QStringLiteral("Индекс поля мультитренда должен\nлежать в "
                                                     "интервале от 0 до ");
-    utils::MsgDlg(text + QString::number(TReportMultiGraph::TrendCount - 1), utils::mtError,
+    utils::MsgDlg(text + QString::number(TReportMultiGraph::kTrendCount - 1), utils::mtError,
                   utils::mbOK);
 }
 
@@ -67,11 +67,11 @@ void TReportGraph::PaintDrawPoints(QPainter& canvas)
 
 // ---- four trends -----------------------------------------------------------------------
 
-TReportMultiGraph::TReportMultiGraph(QWidget* parent) : TReportGraphBase(TrendCount, parent) {}
+TReportMultiGraph::TReportMultiGraph(QWidget* parent) : TReportGraphBase(kTrendCount, parent) {}
 
 bool TReportMultiGraph::CheckIndex(int index, bool colorText) const
 {
-    if (index >= 0 && index < TrendCount)
+    if (index >= 0 && index < kTrendCount)
         return true;
     ShowIndexError(colorText);
     return false;
@@ -142,7 +142,7 @@ const std::vector<double>& TReportMultiGraph::RecordValues(int index) const
 
 double TReportMultiGraph::RecordValue(int index) const
 {
-    return CheckIndex(index) ? RecordValueOf(valueFields_[index]) : GraphNoValue;
+    return CheckIndex(index) ? RecordValueOf(valueFields_[index]) : kGraphNoValue;
 }
 
 void TReportMultiGraph::Refresh()
@@ -166,7 +166,7 @@ void TReportMultiGraph::PaintDrawPoints(QPainter& canvas)
     const int savedTrend = currentTrend_;
     const int savedColor = DrawColor();
     paintingTrends_ = true;
-    for (int k = 0; k < TrendCount; ++k) {
+    for (int k = 0; k < kTrendCount; ++k) {
         if (!data_.Series[k].Used)
             continue;
         SetDrawColor(k == 0 ? savedColor : trendColors_[k]);

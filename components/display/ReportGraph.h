@@ -24,7 +24,7 @@ public:
     double MaxValue() const { return data_.Series[0].MaxValue; }
     double MinValue() const { return data_.Series[0].MinValue; }
     const std::vector<double>& RecordValues() const { return data_.Series[0].Values; }
-    // The current record's value; GraphNoValue for a missing or empty field.
+    // The current record's value; kGraphNoValue for a missing or empty field.
     double RecordValue() const { return RecordValueOf(valueField_); }
 
     void Refresh() override;
@@ -41,7 +41,7 @@ class TReportMultiGraph : public TReportGraphBase
     Q_OBJECT
 
 public:
-    static constexpr int TrendCount = 4;
+    static constexpr int kTrendCount = 4;
 
     explicit TReportMultiGraph(QWidget* parent = nullptr);
 
@@ -71,8 +71,8 @@ protected:
 private:
     bool CheckIndex(int index, bool colorText = false) const;
 
-    std::array<QString, TrendCount> valueFields_;
-    std::array<int, TrendCount> trendColors_{};
+    std::array<QString, kTrendCount> valueFields_;
+    std::array<int, kTrendCount> trendColors_{};
     bool paintingTrends_ = false;
 };
 

@@ -98,7 +98,7 @@ double TReportGraphBase::RecordDateTime() const
 
 double TReportGraphBase::RecordValueOf(const QString& field) const
 {
-    return report_ ? ReportRecordValue(*report_, report_->FieldIndex(field)) : GraphNoValue;
+    return report_ ? ReportRecordValue(*report_, report_->FieldIndex(field)) : kGraphNoValue;
 }
 
 void TReportGraphBase::ReadData(const std::vector<QString>& valueFields, bool rangeFollowsStoredArg)
@@ -123,13 +123,13 @@ void TReportGraphBase::ReadData(const std::vector<QString>& valueFields, bool ra
 void TReportGraphBase::ApproximaFunc(double arg, double* func)
 {
     if (currentTrend_ < 0 || currentTrend_ >= static_cast<int>(data_.Series.size())) {
-        *func = GraphNoValue;
+        *func = kGraphNoValue;
         return;
     }
     const TReportSeries& series = data_.Series[currentTrend_];
     *func = series.Used ? ReportValueAt(data_.Args, series.Values, arg, CalibrX(), Approximate(),
                                         data_.Ascending)
-                        : GraphNoValue;
+                        : kGraphNoValue;
 }
 
 void TReportGraphBase::PaintTrend(QPainter& canvas)

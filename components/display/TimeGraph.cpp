@@ -14,7 +14,7 @@ void TTimeGraph::Start()
 {
     Reset();
     SetTest(false);
-    SetStartArg(Argument() == taCurrentTime ? platform::Now() * SecondsPerDay : 0.0);
+    SetStartArg(Argument() == taCurrentTime ? platform::Now() * kSecondsPerDay : 0.0);
     SetActive(true);
 }
 
@@ -36,7 +36,7 @@ void TStaticFuncGraph::SetArgumentRange(double minArg, double maxArg)
         SetMaxFunc(0.0);
         const int count = ArgumentCount(minArg, maxArg, Step());
         for (int i = 0; i < count; ++i) {
-            double f = GraphNoValue;
+            double f = kGraphNoValue;
             FuncDefiner()(minArg + i * Step(), &f);
             if (!IsGraphValue(f))
                 continue;

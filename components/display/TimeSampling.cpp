@@ -37,7 +37,7 @@ int HistoryDepthFor(double range, double step)
     if (!(step > 0.0) || !(range >= 0.0) || !std::isfinite(range / step))
         return 1;
     const double depth = std::trunc(range / step) + 1.0;
-    return depth >= MaxTimeGraphDepth ? MaxTimeGraphDepth : static_cast<int>(depth);
+    return depth >= kMaxTimeGraphDepth ? kMaxTimeGraphDepth : static_cast<int>(depth);
 }
 
 void DropOldestPoint(TGraphHistory& history)
@@ -54,12 +54,12 @@ void DropOldestPoint(TGraphHistory& history)
 double SampledValueAt(const TGraphHistory& history, double a, double minArg, double maxArg)
 {
     if (history.Count() == 0 || a < minArg || a > maxArg)
-        return GraphNoValue;
+        return kGraphNoValue;
     TFuncPoint before, after;
     history.SurrPoints(a, &before, &after);
-    if (before.Arg == GraphNoValue || before.Func == GraphNoValue || after.Arg == GraphNoValue ||
-        after.Func == GraphNoValue)
-        return GraphNoValue;
+    if (before.Arg == kGraphNoValue || before.Func == kGraphNoValue || after.Arg == kGraphNoValue ||
+        after.Func == kGraphNoValue)
+        return kGraphNoValue;
     if (before.Arg == after.Arg)
         return before.Func;
     return before.Func + (a - before.Arg) / (after.Arg - before.Arg) * (after.Func - before.Func);
@@ -69,10 +69,10 @@ double ExternalHistoryValueAt(const TGraphHistory& history, double a)
 {
     TFuncPoint before, after;
     history.SurrPoints(a, &before, &after);
-    if (before.Arg == GraphNoValue)
-        return GraphNoValue;
-    if (before.Arg != after.Arg && after.Arg != GraphNoValue && before.Func != GraphNoValue &&
-        after.Func != GraphNoValue)
+    if (before.Arg == kGraphNoValue)
+        return kGraphNoValue;
+    if (before.Arg != after.Arg && after.Arg != kGraphNoValue && before.Func != kGraphNoValue &&
+        after.Func != kGraphNoValue)
         return before.Func +
                (a - before.Arg) / (after.Arg - before.Arg) * (after.Func - before.Func);
     return before.Func;
@@ -83,8 +83,8 @@ int ArgumentCount(double first, double last, double step)
     if (!(step > 0.0) || !(last >= first))
         return 0;
     const double span = (last - first) / step;
-    if (!std::isfinite(span) || span >= MaxGraphLoopPoints - 1)
-        return MaxGraphLoopPoints;
+    if (!std::isfinite(span) || span >= kMaxGraphLoopPoints - 1)
+        return kMaxGraphLoopPoints;
     // A hair of tolerance so that a last argument reached by repeated addition counts.
     return static_cast<int>(std::floor(span + 1e-9)) + 1;
 }

@@ -17,10 +17,10 @@ enum TTimeArgument
 };
 
 // The most samples a time graph keeps, and the most points one pass computes.
-constexpr int MaxTimeGraphDepth = 1 << 20;
-constexpr int MaxGraphLoopPoints = 1 << 20;
+constexpr int kMaxTimeGraphDepth = 1 << 20;
+constexpr int kMaxGraphLoopPoints = 1 << 20;
 
-constexpr double SecondsPerDay = 86400.0;
+constexpr double kSecondsPerDay = 86400.0;
 
 // The argument of the next sample, StartArg + ProcTime. Between ticks ProcTime grows by
 // the time elapsed on the monotonic clock, so setting the wall clock back or forward
@@ -50,7 +50,7 @@ private:
 };
 
 // Samples of one window (maxArg - minArg) at step apart, plus the first:
-// (range / step, truncated) + 1, within 1..MaxTimeGraphDepth. Step and range must be
+// (range / step, truncated) + 1, within 1..kMaxTimeGraphDepth. Step and range must be
 // positive and finite; anything else gives 1.
 int HistoryDepthFor(double range, double step);
 
@@ -67,7 +67,7 @@ double SampledValueAt(const TGraphHistory& history, double a, double minArg, dou
 double ExternalHistoryValueAt(const TGraphHistory& history, double a);
 
 // The count of arguments from first to last (inclusive) at step apart, capped at
-// MaxGraphLoopPoints; 0 when step is not positive or last is below first. Arguments are
+// kMaxGraphLoopPoints; 0 when step is not positive or last is below first. Arguments are
 // then first + i × step, so no error builds up over a long run.
 int ArgumentCount(double first, double last, double step);
 

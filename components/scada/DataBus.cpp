@@ -225,7 +225,7 @@ void TDataBus::AddHistoryPoints(double dateTime)
         TAnalogParameter* input = GetAnalogInput(int(i));
         const double value = input ? input->GetValue() : GetAnalogInpValue(int(i));
         const bool gap = HistoryAuthentic && input && input->OutOfRange;
-        histories_[i]->AddValue(gap ? display::GraphNoValue : value);
+        histories_[i]->AddValue(gap ? display::kGraphNoValue : value);
     }
 }
 

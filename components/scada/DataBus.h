@@ -91,7 +91,7 @@ public:
     // forces a row and restarts the report accumulator; false writes none.
     void Refresh(bool updateReport);
     // Adds one point at dateTime (days) to every history: the input's value, or
-    // GraphNoValue for an input out of range while HistoryAuthentic is on. The histories
+    // kGraphNoValue for an input out of range while HistoryAuthentic is on. The histories
     // share the moments: one time column for the whole bus.
     void AddHistoryPoints(double dateTime);
     // Starts a report row in the report table (the table's append step).
@@ -128,7 +128,7 @@ public:
     void SetReport(TReport* report);
     TReport* Report() const;
 
-    // An out-of-range input enters its history as GraphNoValue, report rows as null.
+    // An out-of-range input enters its history as kGraphNoValue, report rows as null.
     bool HistoryAuthentic = true;
     bool ReportAuthentic = true;
 

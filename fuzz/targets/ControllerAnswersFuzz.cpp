@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!zuk::ReadDataFile(path, image))
         std::abort();
     ws::SharedDataFileReader reader;
-    if (!reader.Read(path) || reader.RecordCount() != ws::DataFileSlots)
+    if (!reader.Read(path) || reader.RecordCount() != ws::kDataFileSlots)
         std::abort();
     for (int i = 0; i < reader.RecordCount(); ++i) {
         const ws::TTSBDataRecord r = reader.Record(i);
-        for (int j = 0; j < r.Count && j < ws::DataRecordSensors; ++j)
+        for (int j = 0; j < r.Count && j < ws::kDataRecordSensors; ++j)
             fuzz::Consume(r.Whole[j] + r.Fraction[j] / 256.0);
     }
     return 0;

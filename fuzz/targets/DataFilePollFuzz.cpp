@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QDir folder(fuzz::FreshFolder(QStringLiteral("poll")));
     fuzz::CopyDemoTables(folder.path());
     fuzz::WriteFile(folder.filePath(ws::DataFileName), files[0]);
-    fuzz::WriteFile(folder.filePath(ws::DeviceStatesFileName), files[1]);
-    fuzz::WriteFile(folder.filePath(ws::TSBStatesFileName), files[2]);
+    fuzz::WriteFile(folder.filePath(ws::kDeviceStatesFileName), files[1]);
+    fuzz::WriteFile(folder.filePath(ws::kTSBStatesFileName), files[2]);
     fuzz::RunWorkstationPoll(folder.path());
     return 0;
 }

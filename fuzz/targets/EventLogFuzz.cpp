@@ -14,17 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::EnsureApplication();
     const QString folder = fuzz::FreshFolder(QStringLiteral("eventlog"));
-    fuzz::WriteFile(QDir(folder).filePath(ws::EventLogFileName), fuzz::Bytes(data, size));
+    fuzz::WriteFile(QDir(folder).filePath(ws::kEventLogFileName), fuzz::Bytes(data, size));
     ws::EventLog log(8);
     // Whatever the file held, no error may escape: the start-up would end on it.
     log.Open(folder);
     for (int i = 0; i < 3; ++i)
-        log.WriteEvent(ws::EventTag::Info, QStringLiteral("Событие %1").arg(i), i);
+        log.WriteEvent(ws::EventTag::kInfo, QStringLiteral("Событие %1").arg(i), i);
     log.Close();
 
     // The viewer: every row readable, the newest being the last one written.
     scada::TRBTable viewer;
-    viewer.SetFileName(QDir(folder).filePath(ws::EventLogFileName));
+    viewer.SetFileName(QDir(folder).filePath(ws::kEventLogFileName));
     viewer.Open();
     fuzz::BrowseEveryRecord(viewer);
     viewer.Last();

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = fuzz::Bytes(data, size);
     const QDir folder(fuzz::FreshFolder(QStringLiteral("dat")));
     MapLabels(fuzz::WriteFile(folder.filePath(QStringLiteral("MapLabel.dat")), bytes));
-    Session(fuzz::WriteFile(folder.filePath(ws::SessionFileName), bytes));
-    Legend(fuzz::WriteFile(folder.filePath(ws::ColorLegendFileName), bytes),
-           fuzz::WriteFile(folder.filePath(ws::ColorLegendDefFileName), bytes.mid(7)));
+    Session(fuzz::WriteFile(folder.filePath(ws::kSessionFileName), bytes));
+    Legend(fuzz::WriteFile(folder.filePath(ws::kColorLegendFileName), bytes),
+           fuzz::WriteFile(folder.filePath(ws::kColorLegendDefFileName), bytes.mid(7)));
     return 0;
 }

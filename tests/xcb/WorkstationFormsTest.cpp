@@ -104,8 +104,8 @@ protected:
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(plant_.Folder()));
         BeforeCreate();
-        utils::SetApplicationTitle(ws::WorkstationTitle);
-        presence_ = std::make_unique<platform::WindowPresence>(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::kWorkstationTitle);
+        presence_ = std::make_unique<platform::WindowPresence>(ws::kWorkstationTitle);
         form_ = std::make_unique<ws::TFactoryMapForm>();
         form_->LinkProgram.clear(); // the link program is not started here
         form_->SetPresence(presence_.get());
@@ -176,13 +176,13 @@ TEST_F(WorkstationForms, TheCloseQuestionKeepsItRunningUnlessAnsweredYes)
     for (const CloseWay& way : CloseWays(QStringLiteral("Нет"))) {
         SCOPED_TRACE(way.name);
         ModalDriver driver;
-        driver.Expect(ws::WorkstationTitle, {way.action});
+        driver.Expect(ws::kWorkstationTitle, {way.action});
         driver.Run([this] { RequestWindowClose(*form_); });
         EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
         ExpectAlive();
     }
     ModalDriver yes;
-    yes.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Да"))});
+    yes.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("Да"))});
     yes.Run([this] { RequestWindowClose(*form_); });
     EXPECT_TRUE(yes.Done()) << yes.Report().toStdString();
     EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
@@ -208,7 +208,7 @@ TEST_F(WorkstationForms, EnterOnTheCloseQuestionAnswersNo)
     ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
     Click(*Panel().NameInput());
     ModalDriver driver;
-    driver.Expect(ws::WorkstationTitle, {[](QWidget& question) {
+    driver.Expect(ws::kWorkstationTitle, {[](QWidget& question) {
                       EXPECT_TRUE(SendKeys(OnScreen(question), {QStringLiteral("Return")}));
                       QPointer<QWidget> shown(&question);
                       WaitUntil([shown] { return !shown || !shown->isVisible(); });
@@ -236,7 +236,7 @@ TEST_F(WorkstationForms, TheNewShiftPanelOpensFromItsButtonAndClosesEveryWay)
     Click(*newShift);
     ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
     ModalDriver driver;
-    driver.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    driver.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("Нет"))});
     driver.Run([this] {
         Click(*Panel().NameInput());
         PressKey(*form_, Qt::Key_Escape);
@@ -290,14 +290,14 @@ TEST_F(WorkstationForms, TheSettingsPanelOpensOnlyWithTheAdministratorPassword)
     // A wrong password, and a cancelled dialog each way: the refusal, no panel.
     ModalDriver wrong;
     wrong.Expect(passwordTitle, {Type(QStringLiteral("wrong")), Press(QStringLiteral("ОК"))});
-    wrong.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
+    wrong.Expect(ws::kWorkstationTitle, {Key(Qt::Key_Return)});
     wrong.Run([&] { Click(*settings); });
     EXPECT_TRUE(wrong.Done()) << wrong.Report().toStdString();
     for (const CloseWay& way : CloseWays(QStringLiteral("Отменить"))) {
         SCOPED_TRACE(way.name);
         ModalDriver cancelled;
         cancelled.Expect(passwordTitle, {way.action});
-        cancelled.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
+        cancelled.Expect(ws::kWorkstationTitle, {Key(Qt::Key_Return)});
         cancelled.Run([&] { Click(*settings); });
         EXPECT_TRUE(cancelled.Done()) << cancelled.Report().toStdString();
     }
@@ -342,7 +342,7 @@ TEST_F(WorkstationForms, TheSetpointsPanelRefusesBadValuesFromTheObjectMenu)
     ASSERT_NE(tmin, nullptr);
     tmin->setText(QString::number(tmax + 5));
     ModalDriver refusal;
-    refusal.Expect(ws::WorkstationTitle, {Key(Qt::Key_Return)});
+    refusal.Expect(ws::kWorkstationTitle, {Key(Qt::Key_Return)});
     refusal.Run([&] { Click(*panel->findChild<QWidget*>(QStringLiteral("SilageSettingsOK"))); });
     EXPECT_TRUE(refusal.Done()) << refusal.Report().toStdString();
     EXPECT_TRUE(panel->isVisible());
@@ -400,12 +400,12 @@ TEST_F(WorkstationForms, TheEventsLogsEmptyFilterMessageShowsAboveItAndTakesACli
     QWidget* owner = nullptr;
     QWindow* transientFor = nullptr;
     ModalDriver driver;
-    driver.Expect(ws::WorkstationTitle, {[&](QWidget& dialog) {
-                                             owner = dialog.parentWidget();
-                                             transientFor =
-                                                 dialog.windowHandle()->transientParent();
-                                         },
-                                         Press(QStringLiteral("ОК"))});
+    driver.Expect(ws::kWorkstationTitle, {[&](QWidget& dialog) {
+                                              owner = dialog.parentWidget();
+                                              transientFor =
+                                                  dialog.windowHandle()->transientParent();
+                                          },
+                                          Press(QStringLiteral("ОК"))});
     driver.Run([&] { Click(*button); });
     EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
     EXPECT_EQ(owner, static_cast<QWidget*>(&log));
@@ -514,7 +514,7 @@ TEST_F(WorkstationForms, TheObjectMapOpensByDoubleClickMenuItemAndButton)
 
     // Its close box asks whether to leave the program; "Нет" keeps both.
     ModalDriver driver;
-    driver.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    driver.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("Нет"))});
     driver.Run([&map] { RequestWindowClose(map); });
     EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
     EXPECT_TRUE(map.isVisible());
@@ -553,7 +553,7 @@ TEST_F(WorkstationForms, TheSuspensionPanelOpensChangesAndCancels)
     ModalDriver wrong;
     wrong.Expect(QStringLiteral("Изменены свойства подвески"),
                  {Type(QStringLiteral("bad")), Press(QStringLiteral("ОК"))});
-    wrong.Expect(ws::WorkstationTitle, {Press(QStringLiteral("ОК"))});
+    wrong.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("ОК"))});
     wrong.Run([&panel] { Click(*panel.OkButton()); });
     EXPECT_TRUE(wrong.Done()) << wrong.Report().toStdString();
     EXPECT_EQ(record->Enabled[0], 1);
@@ -699,7 +699,7 @@ TEST_F(WorkstationCloseDisabled, TheWindowSystemCloseIsRefusedUntilTheAdministra
     ASSERT_TRUE(WaitUntil([this] { return form_->isVisible(); }));
 
     ModalDriver yes;
-    yes.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Да"))});
+    yes.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("Да"))});
     yes.Run([this] { RequestWindowClose(*form_); });
     EXPECT_TRUE(yes.Done()) << yes.Report().toStdString();
     EXPECT_TRUE(WaitUntil([this] { return !form_->isVisible(); }));
@@ -833,7 +833,7 @@ TEST_F(WorkstationForms, TheReportFormShowsRangesCopiesAndThePreview)
     // A copy: the proposed name is taken with Enter, the message confirmed.
     ModalDriver save;
     save.Expect(QStringLiteral("Сохранить отчёт"), {Key(Qt::Key_Return)});
-    save.Expect(ws::WorkstationTitle, {Press(QStringLiteral("ОК"))});
+    save.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("ОК"))});
     save.Run([&] { Click(*button("SaveReportBtn")); });
     EXPECT_TRUE(save.Done()) << save.Report().toStdString();
     const QStringList copies =
@@ -1057,7 +1057,7 @@ TEST_F(WorkstationForms, TheReportFormsTrendsMarkersColoursAndGroups)
 
     // Its close box asks whether to leave the program; "Нет" keeps it open.
     ModalDriver closing;
-    closing.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+    closing.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("Нет"))});
     closing.Run([&reports] { RequestWindowClose(reports); });
     EXPECT_TRUE(closing.Done()) << closing.Report().toStdString();
     EXPECT_TRUE(reports.isVisible());
@@ -1128,7 +1128,7 @@ TEST_F(ObjectMapButtons, TheReportsButtonOpensTheReportFormThatClosesEachWay)
         {"its object map button after a refused close",
          [this] {
              ModalDriver driver;
-             driver.Expect(ws::WorkstationTitle, {Press(QStringLiteral("Нет"))});
+             driver.Expect(ws::kWorkstationTitle, {Press(QStringLiteral("Нет"))});
              driver.Run([this] { RequestWindowClose(Reports()); });
              EXPECT_TRUE(driver.Done()) << driver.Report().toStdString();
              EXPECT_TRUE(Reports().isVisible());

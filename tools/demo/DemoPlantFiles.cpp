@@ -259,8 +259,8 @@ void WriteZukMap(const QString& path)
 
 void WriteColorLegend(const QString& folder)
 {
-    const QString def = folder + u'/' + ws::ColorLegendDefFileName;
-    const QString dat = folder + u'/' + ws::ColorLegendFileName;
+    const QString def = folder + u'/' + ws::kColorLegendDefFileName;
+    const QString dat = folder + u'/' + ws::kColorLegendFileName;
     WriteBytes(def, ws::EncodeColorLegend(ws::InstallationColorLegend()));
     QFile::remove(dat);
     // The legend in use: the workstation's default legend (the installation colours on

@@ -10,12 +10,12 @@ namespace ws {
 double AnalogValueOrNone(scada::TDataBus& bus, int index)
 {
     if (index < 0 || index >= bus.GetAnalogInpsCount())
-        return NoValue;
+        return kNoValue;
     scada::TAnalogParameter* input = bus.GetAnalogInput(index);
     if (!input)
-        return NoValue;
+        return kNoValue;
     const double value = input->GetValue();
-    return input->OutOfRange ? NoValue : value;
+    return input->OutOfRange ? kNoValue : value;
 }
 
 int MaxLevelCountInBuild(int build, const std::function<void(const ObjectVisitor&)>& forEachObject)

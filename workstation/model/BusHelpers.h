@@ -9,7 +9,7 @@ class TDataBus;
 
 namespace ws {
 
-constexpr double NoValue = -128.0;
+constexpr double kNoValue = -128.0;
 
 // The input's value; -128 when the index is outside the bus's inputs or the input is out
 // of range.

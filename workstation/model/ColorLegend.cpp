@@ -16,7 +16,7 @@ TColorLegend ColorLegend;
 
 namespace {
 
-constexpr int BandSize = 8;
+constexpr int kBandSize = 8;
 
 // Reads the bytes of a legend file over `legend`: a shorter file replaces only the
 // bytes present, a longer one its first 128 bytes. False when the file does not exist or
@@ -28,7 +28,7 @@ bool ReadLegendBytes(const QString& path, TColorLegend& legend)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(ColorLegendSize);
+    const QByteArray bytes = file.read(kColorLegendSize);
     if (file.error() != QFileDevice::NoError)
         return false;
     QByteArray image = EncodeColorLegend(legend);
@@ -54,35 +54,35 @@ bool WriteLegendFile(const QString& path, const TColorLegend& legend)
 
 QByteArray EncodeColorLegend(const TColorLegend& legend)
 {
-    QByteArray bytes(ColorLegendSize, '\0');
+    QByteArray bytes(kColorLegendSize, '\0');
     auto* out = reinterpret_cast<uchar*>(bytes.data());
-    for (int i = 0; i < ColorBandCount; ++i) {
+    for (int i = 0; i < kColorBandCount; ++i) {
         const TColorBand& band = legend.Bands[i];
-        qToLittleEndian<int16_t>(band.Lower, out + i * BandSize);
-        qToLittleEndian<int16_t>(band.Upper, out + i * BandSize + 2);
-        qToLittleEndian<uint32_t>(band.Color, out + i * BandSize + 4);
+        qToLittleEndian<int16_t>(band.Lower, out + i * kBandSize);
+        qToLittleEndian<int16_t>(band.Upper, out + i * kBandSize + 2);
+        qToLittleEndian<uint32_t>(band.Color, out + i * kBandSize + 4);
     }
     return bytes;
 }
 
 std::optional<TColorLegend> DecodeColorLegend(const QByteArray& bytes)
 {
-    if (bytes.size() != ColorLegendSize)
+    if (bytes.size() != kColorLegendSize)
         return std::nullopt;
     const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
     TColorLegend legend;
-    for (int i = 0; i < ColorBandCount; ++i) {
+    for (int i = 0; i < kColorBandCount; ++i) {
         TColorBand& band = legend.Bands[i];
-        band.Lower = qFromLittleEndian<int16_t>(in + i * BandSize);
-        band.Upper = qFromLittleEndian<int16_t>(in + i * BandSize + 2);
-        band.Color = qFromLittleEndian<uint32_t>(in + i * BandSize + 4);
+        band.Lower = qFromLittleEndian<int16_t>(in + i * kBandSize);
+        band.Upper = qFromLittleEndian<int16_t>(in + i * kBandSize + 2);
+        band.Color = qFromLittleEndian<uint32_t>(in + i * kBandSize + 4);
     }
     return legend;
 }
 
 bool IsPlausibleColorLegend(const TColorLegend& legend)
 {
-    for (int i = 0; i < ColorBandCount; ++i) {
+    for (int i = 0; i < kColorBandCount; ++i) {
         const TColorBand& band = legend.Bands[i];
         if (band.Color > 0xFFFFFF)
             return false;
@@ -99,22 +99,22 @@ void SetDefaultLegendBounds(TColorLegend& legend)
 {
     legend.Bands[0].Lower = -10;
     legend.Bands[0].Upper = -5;
-    for (int i = 1; i < ColorBandCount; ++i) {
+    for (int i = 1; i < kColorBandCount; ++i) {
         legend.Bands[i].Lower = int16_t(5 * i - 10);
         legend.Bands[i].Upper = int16_t(5 * i - 5);
     }
-    legend.Bands[ColorBandCount - 1].Upper = 80;
+    legend.Bands[kColorBandCount - 1].Upper = 80;
 }
 
 TColorLegend InstallationColorLegend()
 {
     // Cold to hot: blue, cyan, green, yellow, orange, red, dark red (0x00BBGGRR).
-    static constexpr std::array<uint32_t, ColorBandCount> colors = {
+    static constexpr std::array<uint32_t, kColorBandCount> colors = {
         0x800000, 0xC00000, 0xFF0000, 0xFF8000, 0xFFC000, 0xFFFF00, 0x80FF00, 0x00FF00,
         0x00FF80, 0x00FFC0, 0x00FFFF, 0x00C0FF, 0x0080FF, 0x0040FF, 0x0000FF, 0x0000A0};
     TColorLegend legend;
     SetDefaultLegendBounds(legend);
-    for (int i = 0; i < ColorBandCount; ++i)
+    for (int i = 0; i < kColorBandCount; ++i)
         legend.Bands[i].Color = colors[i];
     return legend;
 }
@@ -122,7 +122,7 @@ TColorLegend InstallationColorLegend()
 bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& defPath)
 {
     if (ReadLegendBytes(path, legend)) {
-        legend.Bands[0].Lower = LegendBottomLower;
+        legend.Bands[0].Lower = kLegendBottomLower;
         return true;
     }
     // The default legend: the installation colours (or the colours in memory when the
@@ -137,7 +137,7 @@ bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& d
     TColorLegend installed = legend;
     if (QFileInfo(defPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath() &&
         ReadLegendBytes(defPath, installed)) {
-        for (int i = 0; i < ColorBandCount; ++i)
+        for (int i = 0; i < kColorBandCount; ++i)
             legend.Bands[i].Color = installed.Bands[i].Color;
     }
     SetDefaultLegendBounds(legend);
@@ -148,7 +148,7 @@ bool LoadColorLegend(TColorLegend& legend, const QString& path, const QString& d
 
 bool LoadColorLegend(const QString& path)
 {
-    const QString defPath = QFileInfo(path).absoluteDir().filePath(ColorLegendDefFileName);
+    const QString defPath = QFileInfo(path).absoluteDir().filePath(kColorLegendDefFileName);
     return LoadColorLegend(ColorLegend, path, defPath);
 }
 
@@ -164,13 +164,13 @@ bool SaveColorLegend(const QString& path)
 
 uint32_t TemperatureColor(const TColorLegend& legend, double t)
 {
-    if (std::isnan(t) || utils::RoundToInt(t) == int(NoDataTemperature))
-        return NoDataColor;
+    if (std::isnan(t) || utils::RoundToInt(t) == int(kNoDataTemperature))
+        return kNoDataColor;
     for (const TColorBand& band : legend.Bands) {
         if (band.Upper > t)
             return band.Color;
     }
-    return legend.Bands[ColorBandCount - 1].Color;
+    return legend.Bands[kColorBandCount - 1].Color;
 }
 
 uint32_t TemperatureColor(double t)
@@ -185,7 +185,7 @@ QString ColorBandText(const TColorBand& band)
 
 int ApplyLegendBoundary(TColorLegend& legend, int i, double v)
 {
-    if (i < 1 || i >= ColorBandCount)
+    if (i < 1 || i >= kColorBandCount)
         return 0;
     TColorBand& below = legend.Bands[i - 1];
     TColorBand& above = legend.Bands[i];

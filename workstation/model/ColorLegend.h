@@ -23,18 +23,18 @@ struct TColorBand
     bool operator==(const TColorBand&) const = default;
 };
 
-constexpr int ColorBandCount = 16;
-constexpr int ColorLegendSize = 128;       // bytes in the files
-constexpr uint32_t NoDataColor = 0xC0C0C1; // a light grey one unit off clSilver
-constexpr double NoDataTemperature = -128.0;
-constexpr int16_t LegendBottomLower = -30; // band 0's lower bound after every load
+constexpr int kColorBandCount = 16;
+constexpr int kColorLegendSize = 128;       // bytes in the files
+constexpr uint32_t kNoDataColor = 0xC0C0C1; // a light grey one unit off clSilver
+constexpr double kNoDataTemperature = -128.0;
+constexpr int16_t kLegendBottomLower = -30; // band 0's lower bound after every load
 
-inline const QString ColorLegendFileName = QStringLiteral("ColorLegend.dat");
-inline const QString ColorLegendDefFileName = QStringLiteral("ColorLegend.def");
+inline const QString kColorLegendFileName = QStringLiteral("ColorLegend.dat");
+inline const QString kColorLegendDefFileName = QStringLiteral("ColorLegend.def");
 
 struct TColorLegend
 {
-    std::array<TColorBand, ColorBandCount> Bands{};
+    std::array<TColorBand, kColorBandCount> Bands{};
     bool operator==(const TColorLegend&) const = default;
 };
 

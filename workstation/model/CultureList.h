@@ -9,7 +9,7 @@
 
 namespace ws {
 
-inline const QString CulturesFileName = QStringLiteral("Cultures.dat");
+inline const QString kCulturesFileName = QStringLiteral("Cultures.dat");
 
 class CultureList
 {

@@ -11,12 +11,12 @@ namespace ws {
 
 namespace {
 
-constexpr int SlotCount = 1024;
+constexpr int kSlotCount = 1024;
 
 int SlotAt(const char* record, int offset)
 {
     const qint32 slot = qFromLittleEndian<qint32>(record + offset);
-    return slot >= 0 && slot < SlotCount ? int(slot) : -1;
+    return slot >= 0 && slot < kSlotCount ? int(slot) : -1;
 }
 
 } // namespace
@@ -24,17 +24,17 @@ int SlotAt(const char* record, int offset)
 std::vector<TSilageGroup> ParseFriends(const QByteArray& bytes)
 {
     std::vector<TSilageGroup> groups;
-    const qsizetype count = bytes.size() / FriendsRecordSize;
+    const qsizetype count = bytes.size() / kFriendsRecordSize;
     for (qsizetype r = 0; r < count; ++r) {
-        const char* record = bytes.constData() + r * FriendsRecordSize;
+        const char* record = bytes.constData() + r * kFriendsRecordSize;
         // The description stops at its zero or at the end of its 84 bytes.
         int length = 0;
-        while (length < FriendsDescriptionSize && record[length] != '\0')
+        while (length < kFriendsDescriptionSize && record[length] != '\0')
             ++length;
         TSilageGroup group;
         group.Description = platform::FromCp1251(record, length);
-        for (int t = 0; t < GroupTrendCount; ++t)
-            group.Slots[t] = SlotAt(record, FriendsDescriptionSize + 4 * t);
+        for (int t = 0; t < kGroupTrendCount; ++t)
+            group.Slots[t] = SlotAt(record, kFriendsDescriptionSize + 4 * t);
         groups.push_back(group);
     }
     return groups;

@@ -9,14 +9,14 @@
 
 namespace ws {
 
-constexpr int FriendsRecordSize = 100;
-constexpr int FriendsDescriptionSize = 84;
-constexpr int GroupTrendCount = 3;
+constexpr int kFriendsRecordSize = 100;
+constexpr int kFriendsDescriptionSize = 84;
+constexpr int kGroupTrendCount = 3;
 
 struct TSilageGroup
 {
     QString Description;
-    std::array<int, GroupTrendCount> Slots{-1, -1, -1}; // -1: no object for that trend
+    std::array<int, kGroupTrendCount> Slots{-1, -1, -1}; // -1: no object for that trend
     bool operator==(const TSilageGroup&) const = default;
 };
 

@@ -9,12 +9,12 @@ namespace ws {
 void SetHelpContext(QObject* object, int context)
 {
     if (object)
-        object->setProperty(HelpContextProperty, context);
+        object->setProperty(kHelpContextProperty, context);
 }
 
 int OwnHelpContext(const QObject* object)
 {
-    return object ? object->property(HelpContextProperty).toInt() : 0;
+    return object ? object->property(kHelpContextProperty).toInt() : 0;
 }
 
 int FindHelpContext(const QObject* start)

@@ -10,27 +10,27 @@ class QObject;
 
 namespace ws {
 
-inline const char* const HelpContextProperty = "HelpContext";
+inline const char* const kHelpContextProperty = "HelpContext";
 
 // The help context numbers of the main form.
 namespace HelpContext {
-constexpr int Form = 100;
-constexpr int Map = 110;
-constexpr int Legend = 120;
-constexpr int LEDStrip = 130;
-constexpr int LEDScroll = 140;
-constexpr int ObjectMenu = 160;
-constexpr int PropertiesPanel = 162;
-constexpr int SetpointsPanel = 165;
-constexpr int Trend = 170;
-constexpr int TrendClose = 179;
-constexpr int NewRelief = 180;
-constexpr int SettingsPanel = 190;
-constexpr int OtherForms = 195;
-constexpr int TemperatureLog = 490;
-constexpr int WarningPanel = 520;
-constexpr int EventsLog = 540;
-constexpr int IdentifyPanel = 50;
+constexpr int kForm = 100;
+constexpr int kMap = 110;
+constexpr int kLegend = 120;
+constexpr int kLEDStrip = 130;
+constexpr int kLEDScroll = 140;
+constexpr int kObjectMenu = 160;
+constexpr int kPropertiesPanel = 162;
+constexpr int kSetpointsPanel = 165;
+constexpr int kTrend = 170;
+constexpr int kTrendClose = 179;
+constexpr int kNewRelief = 180;
+constexpr int kSettingsPanel = 190;
+constexpr int kOtherForms = 195;
+constexpr int kTemperatureLog = 490;
+constexpr int kWarningPanel = 520;
+constexpr int kEventsLog = 540;
+constexpr int kIdentifyPanel = 50;
 } // namespace HelpContext
 
 void SetHelpContext(QObject* object, int context);

@@ -9,11 +9,11 @@ namespace ws {
 uint32_t LEDDisplayColor(const PlantObject& o)
 {
     if (o.MaxTemp > o.TMAX)
-        return LEDAboveTMAXColor;
-    const bool hasData = utils::RoundToInt(o.MaxTemp) != int(NoTemperature);
+        return kLEDAboveTMAXColor;
+    const bool hasData = utils::RoundToInt(o.MaxTemp) != int(kNoTemperature);
     if (hasData && o.MaxTemp < o.TMIN)
-        return LEDBelowTMINColor;
-    return LEDNormalColor;
+        return kLEDBelowTMINColor;
+    return kLEDNormalColor;
 }
 
 int LEDScrollUpStart(int firstSlot)
@@ -23,7 +23,7 @@ int LEDScrollUpStart(int firstSlot)
 
 int LEDScrollDownStart(int lastSlot)
 {
-    return lastSlot >= SilageSlotCount - 1 ? 0 : lastSlot + 1;
+    return lastSlot >= kSilageSlotCount - 1 ? 0 : lastSlot + 1;
 }
 
 } // namespace ws

@@ -8,9 +8,9 @@ namespace ws {
 
 class PlantObject;
 
-constexpr uint32_t LEDAboveTMAXColor = 0x0000FF; // red
-constexpr uint32_t LEDBelowTMINColor = 0xFF4000; // blue
-constexpr uint32_t LEDNormalColor = 0x00FF00;    // lime
+constexpr uint32_t kLEDAboveTMAXColor = 0x0000FF; // red
+constexpr uint32_t kLEDBelowTMINColor = 0xFF4000; // blue
+constexpr uint32_t kLEDNormalColor = 0x00FF00;    // lime
 
 // Red above TMAX; blue when there is a reading below TMIN; else lime (no data too).
 uint32_t LEDDisplayColor(const PlantObject& object);

@@ -12,7 +12,7 @@ namespace ws {
 
 namespace {
 
-constexpr int SignatureSize = 3;
+constexpr int kSignatureSize = 3;
 
 // The text of a fixed field, up to its first zero byte or the field's end.
 QString FieldText(const char* field, int size)
@@ -33,10 +33,10 @@ MapLabelFileData ParseMapLabelFile(const QByteArray& bytes)
     MapLabelFileData data;
     int offset = 0;
     if (bytes.startsWith("MLD")) {
-        data.RecordSize = MapLabelRecordSize;
-        offset = SignatureSize;
+        data.RecordSize = kMapLabelRecordSize;
+        offset = kSignatureSize;
     } else {
-        data.RecordSize = MapLabelOldRecordSize;
+        data.RecordSize = kMapLabelOldRecordSize;
     }
     const int textSize = data.RecordSize - 44;
     for (; offset + data.RecordSize <= bytes.size(); offset += data.RecordSize) {
@@ -44,17 +44,17 @@ MapLabelFileData ParseMapLabelFile(const QByteArray& bytes)
         const uint8_t kind = uint8_t(r[29]);
         if (kind == 1) {
             const int index = Get<int32_t>(r + 32);
-            if (index < 0 || index >= MaxFrameTabs)
+            if (index < 0 || index >= kMaxFrameTabs)
                 continue;
             data.Captions.push_back({index, FieldText(r + 44, textSize)});
         } else if (kind == 0) {
-            if (int(data.Labels.size()) >= MaxMapLabels)
+            if (int(data.Labels.size()) >= kMaxMapLabels)
                 continue;
             MapLabelRecord label;
             label.FontColor = Get<uint32_t>(r + 0);
             label.FontName = FieldText(r + 4, 16);
             label.LabelColor = Get<uint32_t>(r + 20);
-            label.FontSize = std::clamp(Get<int32_t>(r + 24), MinLabelFontSize, MaxLabelFontSize);
+            label.FontSize = std::clamp(Get<int32_t>(r + 24), kMinLabelFontSize, kMaxLabelFontSize);
             label.Style = uint8_t(r[28]) & 0x0F;
             label.Frame = Get<int16_t>(r + 32);
             label.Left = Get<int16_t>(r + 36);
@@ -80,7 +80,7 @@ std::optional<MapLabelFileData> ReadMapLabelFile(const QString& path)
 QStringList ApplyFrameCaptions(QStringList tabs, const std::vector<FrameCaptionRecord>& captions)
 {
     for (const FrameCaptionRecord& caption : captions) {
-        if (caption.TabIndex < 0 || caption.TabIndex >= MaxFrameTabs)
+        if (caption.TabIndex < 0 || caption.TabIndex >= kMaxFrameTabs)
             continue;
         while (tabs.size() <= caption.TabIndex)
             tabs.append(QStringLiteral("Экран %1").arg(tabs.size() + 1));

@@ -17,12 +17,12 @@
 
 namespace ws {
 
-constexpr int MapLabelOldRecordSize = 64;
-constexpr int MapLabelRecordSize = 84;
-constexpr int MaxMapLabels = 32;
-constexpr int MaxFrameTabs = 16; // the frames the settings know (MapScale1..16)
-constexpr int MinLabelFontSize = 6;
-constexpr int MaxLabelFontSize = 72;
+constexpr int kMapLabelOldRecordSize = 64;
+constexpr int kMapLabelRecordSize = 84;
+constexpr int kMaxMapLabels = 32;
+constexpr int kMaxFrameTabs = 16; // the frames the settings know (MapScale1..16)
+constexpr int kMinLabelFontSize = 6;
+constexpr int kMaxLabelFontSize = 72;
 
 enum MapLabelStyle : uint8_t
 {
@@ -37,7 +37,7 @@ struct MapLabelRecord
     uint32_t FontColor = 0;
     QString FontName;
     uint32_t LabelColor = 0;
-    int FontSize = 8; // points, within MinLabelFontSize..MaxLabelFontSize
+    int FontSize = 8; // points, within kMinLabelFontSize..kMaxLabelFontSize
     uint8_t Style = 0;
     int Frame = -1; // -1: every frame
     int Left = 0;
@@ -55,8 +55,8 @@ struct FrameCaptionRecord
 
 struct MapLabelFileData
 {
-    int RecordSize = MapLabelRecordSize;
-    std::vector<MapLabelRecord> Labels;       // at most MaxMapLabels, in file order
+    int RecordSize = kMapLabelRecordSize;
+    std::vector<MapLabelRecord> Labels;       // at most kMaxMapLabels, in file order
     std::vector<FrameCaptionRecord> Captions; // in file order
 };
 

@@ -110,7 +110,7 @@ CopiedSettings CopySilageSettings(const PlantObject& o)
 
 bool StillInModel(const PlantModel& model, const PlantObject* object)
 {
-    return object && object->Slot >= 0 && object->Slot < SilageSlotCount &&
+    return object && object->Slot >= 0 && object->Slot < kSilageSlotCount &&
            model.SilageSlots[object->Slot] == object;
 }
 

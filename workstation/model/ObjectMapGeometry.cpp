@@ -10,8 +10,8 @@ namespace ws {
 
 namespace {
 
-constexpr double TSBCircleUnits = 3.2; // map units
-constexpr double RingShare = 0.6;      // of the outline's smaller half size
+constexpr double kTSBCircleUnits = 3.2; // map units
+constexpr double kRingShare = 0.6;      // of the outline's smaller half size
 
 } // namespace
 
@@ -30,7 +30,7 @@ MapPicture MapPictureOf(QSize map)
 std::vector<MapRect> LevelRects(int levelCount, const MapPicture& picture, int imageHeight)
 {
     std::vector<MapRect> rects;
-    const int n = std::min(levelCount, MaxMapLevels);
+    const int n = std::min(levelCount, kMaxMapLevels);
     if (n <= 0)
         return rects;
     const int h = picture.PictureHeight / n;
@@ -87,7 +87,7 @@ std::vector<QPoint> TSBPoints(int count, const MapPicture& picture,
     }
     const int half = scale ? std::min(scale->HalfWidth, scale->HalfHeight)
                            : std::min(picture.PictureWidth, picture.PictureHeight) / 2;
-    const double r = std::max(0, half) * RingShare;
+    const double r = std::max(0, half) * kRingShare;
     for (int i = 0; i < count; ++i) {
         const double a = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / count;
         points.emplace_back(c.x() + utils::RoundToInt(r * std::cos(a)),
@@ -99,7 +99,7 @@ std::vector<QPoint> TSBPoints(int count, const MapPicture& picture,
 double TSBCircleRadius(const std::vector<QPoint>& points, const MapPicture& picture,
                        const PlanScale& scale)
 {
-    double radius = TSBCircleUnits * scale.K;
+    double radius = kTSBCircleUnits * scale.K;
     const int half = std::min(scale.HalfWidth, scale.HalfHeight);
     for (size_t i = 0; i < points.size(); ++i) {
         const QPoint c = points[i] - picture.PlanCenter;
@@ -117,7 +117,7 @@ int TSBAt(const std::vector<QPoint>& points, QPoint p)
     int found = -1;
     for (int i = 0; i < int(points.size()); ++i) {
         const QPoint d = p - points[size_t(i)];
-        if (std::abs(d.x()) <= TSBHitReach && std::abs(d.y()) <= TSBHitReach)
+        if (std::abs(d.x()) <= kTSBHitReach && std::abs(d.y()) <= kTSBHitReach)
             found = i;
     }
     return found;
@@ -162,8 +162,8 @@ QPoint TSBPanelPos(QPoint point, QSize panel)
 
 int NextStripFirstLevel(int firstLevel, int sensorCount)
 {
-    int first = firstLevel + StripRowCount;
-    if (first >= MaxMapLevels || first >= sensorCount)
+    int first = firstLevel + kStripRowCount;
+    if (first >= kMaxMapLevels || first >= sensorCount)
         first = 0;
     return std::max(0, first);
 }
@@ -171,8 +171,8 @@ int NextStripFirstLevel(int firstLevel, int sensorCount)
 std::vector<StripRow> StripRows(int sensorCount, int firstLevel, int stripTop, int rowHeight)
 {
     std::vector<StripRow> rows;
-    const int count = std::min(sensorCount, MaxMapLevels);
-    const int k = std::min(count - firstLevel, StripRowCount);
+    const int count = std::min(sensorCount, kMaxMapLevels);
+    const int k = std::min(count - firstLevel, kStripRowCount);
     if (firstLevel < 0 || k <= 0)
         return rows;
     const int bottomTop = (k - 1) * rowHeight + stripTop;

@@ -40,7 +40,7 @@ struct MapPicture
 };
 MapPicture MapPictureOf(QSize map);
 
-constexpr int MaxMapLevels = 20;
+constexpr int kMaxMapLevels = 20;
 
 // The section's level rectangles, level 0 lowest: each PictureHeight / n high, as wide
 // as the picture about the section centre, level 0 ending 10 pixels above the bottom of
@@ -75,15 +75,15 @@ double TSBCircleRadius(const std::vector<QPoint>& points, const MapPicture& pict
                        const PlanScale& scale);
 
 // Half the side of the square about a suspension point that the mouse hits.
-constexpr int TSBHitReach = 16;
-// The last suspension whose point lies within TSBHitReach in x and y; -1 for none.
+constexpr int kTSBHitReach = 16;
+// The last suspension whose point lies within kTSBHitReach in x and y; -1 for none.
 int TSBAt(const std::vector<QPoint>& points, QPoint p);
 
 // A leader line from the left edge at height fromY: `reach` pixels right, then up or
 // down to end.y, then across to end.x.
 std::vector<QPoint> LeaderLine(int fromY, int reach, QPoint end);
-constexpr int MaxLeaderReach = 25; // the hottest place, red
-constexpr int MinLeaderReach = 15; // the coldest place, blue
+constexpr int kMaxLeaderReach = 25; // the hottest place, red
+constexpr int kMinLeaderReach = 15; // the coldest place, blue
 // End of a section leader on a level: its left edge, 2 pixels above (hottest) or below
 // (coldest) the middle.
 QPoint SectionLeaderEnd(const MapRect& level, bool hottest);
@@ -102,7 +102,7 @@ QPoint TSBArrowPos(QPoint point, QSize arrow);
 QPoint TSBPanelPos(QPoint point, QSize panel);
 
 // The strip of level read-outs: 11 rows, the lowest level at the bottom.
-constexpr int StripRowCount = 11;
+constexpr int kStripRowCount = 11;
 // The next page's first level: +11, back to 0 at 20 or more, and back to 0 when the
 // suspension has no sensor on that page (a page is never shown empty).
 int NextStripFirstLevel(int firstLevel, int sensorCount);
@@ -114,7 +114,7 @@ struct StripRow
 // The rows shown for `sensorCount` sensors from `firstLevel` on: at most 11, the first
 // (lowest level) at stripTop + (k - 1) rowHeight, each further row rowHeight higher.
 std::vector<StripRow> StripRows(int sensorCount, int firstLevel, int stripTop, int rowHeight);
-constexpr int StripNumberOffset = 7;
+constexpr int kStripNumberOffset = 7;
 
 // Tops of the object's read-outs by how many are shown (the maximum always): three
 // 62, 175, 288; two 98 and 236; one 155. Their captions stand 36 pixels higher.
@@ -125,7 +125,7 @@ struct MeterTops
     int Tmin = 0;
 };
 MeterTops ArrangeMeterTops(bool tminShown, bool taveShown);
-constexpr int MeterCaptionRise = 36;
+constexpr int kMeterCaptionRise = 36;
 
 // The level Up or Down selects from `level`: one higher while below the top level, one
 // lower while above level 0; the same level when there is nowhere to go.

@@ -5,7 +5,7 @@
 namespace ws {
 
 PlantModel::PlantModel(const WorkstationSettings& settings)
-    : Settings(settings), SensorRaw(SensorRawWords, SensorNoData)
+    : Settings(settings), SensorRaw(kSensorRawWords, kSensorNoData)
 {}
 
 PlantModel::~PlantModel()
@@ -18,12 +18,12 @@ PlantModel::~PlantModel()
 
 PlantObject* PlantModel::ObjectAt(int slot) const
 {
-    return slot >= 0 && slot < SilageSlotCount ? SilageSlots[slot] : nullptr;
+    return slot >= 0 && slot < kSilageSlotCount ? SilageSlots[slot] : nullptr;
 }
 
 bool PlantModel::HoldsRecord(const TTSBRecord* record) const
 {
-    return record && record->Number >= 0 && record->Number < TSBSlotCount &&
+    return record && record->Number >= 0 && record->Number < kTSBSlotCount &&
            TSBSlots[record->Number] == record;
 }
 

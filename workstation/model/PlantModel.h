@@ -15,14 +15,14 @@ namespace ws {
 
 class PlantObject;
 
-constexpr int SilageSlotCount = 1024;
-constexpr int TSBSlotCount = 1024;
-constexpr int SensorRawWords = 10000;
-constexpr int MaxSensorInput = SensorRawWords - 1; // input 0 is a placeholder
-constexpr int MaxSensorsPerTSB = 20;
-constexpr int MaxTSBsPerObject = 100; // LAVALIER.DBF ID = slot * 100 + index
-constexpr int16_t SensorNoData = int16_t(0x8000);
-constexpr double NoTemperature = -128.0;
+constexpr int kSilageSlotCount = 1024;
+constexpr int kTSBSlotCount = 1024;
+constexpr int kSensorRawWords = 10000;
+constexpr int kMaxSensorInput = kSensorRawWords - 1; // input 0 is a placeholder
+constexpr int kMaxSensorsPerTSB = 20;
+constexpr int kMaxTSBsPerObject = 100; // LAVALIER.DBF ID = slot * 100 + index
+constexpr int16_t kSensorNoData = int16_t(0x8000);
+constexpr double kNoTemperature = -128.0;
 
 // One suspension cable with its sensors; owned by its object.
 struct TTSBRecord
@@ -41,11 +41,11 @@ struct TTSBRecord
     uint16_t LevelOffset = 0;
     uint16_t State = 0;
     uint16_t UnackedState = 0;
-    std::array<int16_t, MaxSensorsPerTSB> Input{}; // sensor bus input; -1 none
-    std::array<uint8_t, MaxSensorsPerTSB> Enabled{};
-    std::array<double, MaxSensorsPerTSB> MT{}; // correction added to the reading
-    std::array<uint8_t, MaxSensorsPerTSB> Status{};
-    std::array<uint8_t, MaxSensorsPerTSB> UnackedStatus{};
+    std::array<int16_t, kMaxSensorsPerTSB> Input{}; // sensor bus input; -1 none
+    std::array<uint8_t, kMaxSensorsPerTSB> Enabled{};
+    std::array<double, kMaxSensorsPerTSB> MT{}; // correction added to the reading
+    std::array<uint8_t, kMaxSensorsPerTSB> Status{};
+    std::array<uint8_t, kMaxSensorsPerTSB> UnackedStatus{};
 };
 
 class PlantModel
@@ -58,9 +58,9 @@ public:
 
     WorkstationSettings Settings;
 
-    std::array<PlantObject*, SilageSlotCount> SilageSlots{}; // nullptr: empty slot
-    std::array<TTSBRecord*, TSBSlotCount> TSBSlots{};        // nullptr: no such suspension
-    std::vector<int16_t> SensorRaw;                          // SensorRawWords, SensorNoData
+    std::array<PlantObject*, kSilageSlotCount> SilageSlots{}; // nullptr: empty slot
+    std::array<TTSBRecord*, kTSBSlotCount> TSBSlots{};        // nullptr: no such suspension
+    std::vector<int16_t> SensorRaw;                           // kSensorRawWords, kSensorNoData
     int SensorInputCount = 0;
     int MaxTSBNo = 0;    // highest suspension number seen
     int TSBRowCount = 0; // rows of LAVALIER.DBF, plus default suspensions made since

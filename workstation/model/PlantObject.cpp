@@ -35,7 +35,7 @@ PlantObject::PlantObject(PlantModel& model) : model_(model)
 
 PlantObject::PlantObject(PlantModel& model, const TSilageDeclare& d) : model_(model)
 {
-    if (d.ID < 0 || d.ID >= SilageSlotCount)
+    if (d.ID < 0 || d.ID >= kSilageSlotCount)
         throw std::out_of_range("object slot outside 0..1023");
     if (model_.SilageSlots[d.ID])
         throw std::out_of_range("object slot already taken");
@@ -70,7 +70,7 @@ PlantObject::PlantObject(PlantModel& model, const TSilageDeclare& d) : model_(mo
 
 PlantObject::~PlantObject()
 {
-    if (Slot >= 0 && Slot < SilageSlotCount && model_.SilageSlots[Slot] == this)
+    if (Slot >= 0 && Slot < kSilageSlotCount && model_.SilageSlots[Slot] == this)
         model_.SilageSlots[Slot] = nullptr;
     SetTSBCount(0);
     if (Container)
@@ -107,7 +107,7 @@ TTSBRecord* PlantObject::GetTSB(int i) const
 
 void PlantObject::SetTSBCount(int n)
 {
-    n = std::clamp(n, 0, MaxTSBsPerObject);
+    n = std::clamp(n, 0, kMaxTSBsPerObject);
     if (n == TSBCount())
         return;
     while (TSBCount() < n) {
@@ -133,7 +133,7 @@ void PlantObject::SetTSBCount(int n)
 int PlantObject::GetSensorInput(int i, int j) const
 {
     const TTSBRecord* record = GetTSB(i);
-    return record && j >= 0 && j < MaxSensorsPerTSB ? record->Input[j] : -1;
+    return record && j >= 0 && j < kMaxSensorsPerTSB ? record->Input[j] : -1;
 }
 
 int PlantObject::GetLevelCount() const
@@ -146,12 +146,12 @@ int PlantObject::GetLevelCount() const
 
 double PlantObject::SensorValue(int i, int j) const
 {
-    return DataBus ? AnalogValueOrNone(*DataBus, GetSensorInput(i, j)) : NoTemperature;
+    return DataBus ? AnalogValueOrNone(*DataBus, GetSensorInput(i, j)) : kNoTemperature;
 }
 
 double PlantObject::GetLevelMax(int level) const
 {
-    double result = NoTemperature;
+    double result = kNoTemperature;
     if (!DataBus || level < 0 || level >= GetLevelCount())
         return result;
     for (int i = 0; i < TSBCount(); ++i) {
@@ -163,7 +163,7 @@ double PlantObject::GetLevelMax(int level) const
 
 double PlantObject::GetTSBMax(int i) const
 {
-    double result = NoTemperature;
+    double result = kNoTemperature;
     const TTSBRecord* record = GetTSB(i);
     if (!DataBus || !record)
         return result;
@@ -430,7 +430,7 @@ std::optional<TSensorPlace> PlantObject::LeaderMinPlace() const
 
 void PlantObject::UpdateReadings()
 {
-    MaxTemp = MinTemp = AveTemp = NoTemperature;
+    MaxTemp = MinTemp = AveTemp = kNoTemperature;
     if (!DataBus)
         return;
     double sum = 0.0;
@@ -506,7 +506,7 @@ void PlantObject::UpdateGroupExtremes()
 {
     if (children_.empty())
         return;
-    MaxTemp = MinTemp = NoTemperature;
+    MaxTemp = MinTemp = kNoTemperature;
     for (int i = 0; i < GetChildCount(); ++i) {
         const PlantObject* child = children_[i];
         if (!IsNoReading(child->MaxTemp) && (child->MaxTemp > MaxTemp || IsNoReading(MaxTemp))) {
@@ -529,9 +529,9 @@ std::optional<uint32_t> PlantObject::StateCircleColor() const
         return std::nullopt;
     for (int i = 0; i < TSBCount(); ++i) {
         if (GetTSBMax(i) > TMAX)
-            return StateAlarmColor;
+            return kStateAlarmColor;
     }
-    return StateNormalColor;
+    return kStateNormalColor;
 }
 
 std::optional<QPoint> PlantObject::NumberTagOrigin(QSize text) const

@@ -62,14 +62,14 @@ public:
     TSilageAlarms AlarmState;
     TSilageAlarms RaisedAlarms;
     TSilageAlarms ReleasedAlarms;
-    double MaxTemp = NoTemperature;
-    double MinTemp = NoTemperature;
-    double AveTemp = NoTemperature;
+    double MaxTemp = kNoTemperature;
+    double MinTemp = kNoTemperature;
+    double AveTemp = kNoTemperature;
     TSensorPlace MaxPlace;
     TSensorPlace MinPlace;
     double Rate = 0.0; // degrees per hour
     QPointer<scada::TDataBus> DataBus;
-    std::array<int, MaxSensorsPerTSB> LevelInputs{};
+    std::array<int, kMaxSensorsPerTSB> LevelInputs{};
     int ReportRow = -1;
     QString Hint;
     QRect Bounds{0, 0, 65, 65}; // in the map box's client coordinates
@@ -155,8 +155,8 @@ public:
     std::optional<TSensorPlace> LeaderMinPlace() const;
 
     // Colour numbers of the look.
-    static constexpr uint32_t StateAlarmColor = 0x0000C0;  // dark red
-    static constexpr uint32_t StateNormalColor = 0x008000; // green
+    static constexpr uint32_t kStateAlarmColor = 0x0000C0;  // dark red
+    static constexpr uint32_t kStateNormalColor = 0x008000; // green
     // The state circle: none without suspensions; dark red when any suspension's
     // maximum is above TMAX, else green.
     std::optional<uint32_t> StateCircleColor() const;

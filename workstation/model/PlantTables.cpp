@@ -49,7 +49,7 @@ void RequireFields(const platform::DbfTable& table, const QStringList& names)
 QStringList TSBFieldNames()
 {
     QStringList names{QStringLiteral("ID"), QStringLiteral("NO"), QStringLiteral("LEVELCOUNT")};
-    for (int j = 0; j < MaxSensorsPerTSB; ++j)
+    for (int j = 0; j < kMaxSensorsPerTSB; ++j)
         names << SensorField(j) << CorrectionField(j);
     return names;
 }
@@ -170,7 +170,7 @@ QList<PlantObject*> LoadSilages(PlantModel& model, const QString& silagesPath, Q
     for (int row : utils::IndexOrder(table, indexes)) {
         TSilageDeclare d = DeclareOfRow(table, row, model.Settings);
         // Slots outside the table and a slot taken by an earlier row are not ours to fill.
-        if (d.ID < 0 || d.ID >= SilageSlotCount || model.SilageSlots[d.ID])
+        if (d.ID < 0 || d.ID >= kSilageSlotCount || model.SilageSlots[d.ID])
             continue;
         if (d.NO == kAmbientNumber || d.GROUP == kAmbientGroup)
             model.AmbientSlot = d.ID;
@@ -195,7 +195,7 @@ void LoadTSBs(PlantModel& model, const QString& lavalierPath)
     for (int row = 0; row < table.rowCount(); ++row) {
         const int id = table.intValue(row, QStringLiteral("ID"), -1);
         const int number = table.intValue(row, QStringLiteral("NO"), -1);
-        if (id < 0 || number < 0 || number >= TSBSlotCount)
+        if (id < 0 || number < 0 || number >= kTSBSlotCount)
             continue;
         PlantObject* object = model.ObjectAt(id / 100);
         TTSBRecord* record = object ? object->GetTSB(id % 100) : nullptr;
@@ -209,15 +209,15 @@ void LoadTSBs(PlantModel& model, const QString& lavalierPath)
         record->Index = uint32_t(id % 100);
         record->Number = number;
         record->Count = uint16_t(
-            std::clamp(table.intValue(row, QStringLiteral("LEVELCOUNT")), 0, MaxSensorsPerTSB));
+            std::clamp(table.intValue(row, QStringLiteral("LEVELCOUNT")), 0, kMaxSensorsPerTSB));
         record->LevelOffset =
             levelOffsetField < 0
                 ? 0
                 : uint16_t(std::clamp(table.intValue(row, levelOffsetField), 0, 0xFFFF));
-        for (int j = 0; j < MaxSensorsPerTSB; ++j) {
+        for (int j = 0; j < kMaxSensorsPerTSB; ++j) {
             if (j < record->Count) {
                 // The raw buffer has a word for inputs up to 9 999 only.
-                if (model.SensorInputCount < MaxSensorInput)
+                if (model.SensorInputCount < kMaxSensorInput)
                     record->Input[j] = int16_t(++model.SensorInputCount);
                 else
                     record->Input[j] = -1;
@@ -293,7 +293,7 @@ bool SaveTSB(const TTSBRecord& r, const QString& lavalierPath)
     const bool written =
         EditRowSafely(lavalierPath, QStringLiteral("ID"), id, [&r](platform::DbfTable& t, int row) {
             t.setValue(row, QStringLiteral("NO"), r.Number);
-            for (int j = 0; j < MaxSensorsPerTSB; ++j) {
+            for (int j = 0; j < kMaxSensorsPerTSB; ++j) {
                 t.setValue(row, SensorField(j), r.Enabled[j] != 0);
                 if (r.Enabled[j])
                     t.setValue(row, CorrectionField(j), r.MT[j]);
@@ -340,9 +340,9 @@ utils::DbfFieldList LavalierTableFields(bool withLevelOffset)
     utils::AddDBFField(f, "LEVELCOUNT", 'N', 3, 0);
     if (withLevelOffset)
         utils::AddDBFField(f, "LEVEL_OFFS", 'N', 5, 0);
-    for (int j = 1; j <= MaxSensorsPerTSB; ++j)
+    for (int j = 1; j <= kMaxSensorsPerTSB; ++j)
         utils::AddDBFField(f, QStringLiteral("SENSOR%1").arg(j), 'L', 1, 0);
-    for (int j = 1; j <= MaxSensorsPerTSB; ++j)
+    for (int j = 1; j <= kMaxSensorsPerTSB; ++j)
         utils::AddDBFField(f, QStringLiteral("MT%1").arg(j), 'N', 6, 2);
     return f;
 }

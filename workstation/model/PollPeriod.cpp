@@ -6,7 +6,7 @@ namespace ws {
 
 int EffectiveRequPeriod(int requPeriod)
 {
-    return requPeriod > 0 ? requPeriod : DefaultRequPeriod;
+    return requPeriod > 0 ? requPeriod : kDefaultRequPeriod;
 }
 
 int HistoryDepth(int requPeriod)
@@ -21,13 +21,13 @@ int RateHistoryThreshold(int requPeriod)
 
 int BoundedReportInterval(int minutes)
 {
-    return minutes > 0 && minutes <= MaxReportIntervalMinutes ? minutes
-                                                              : DefaultReportIntervalMinutes;
+    return minutes > 0 && minutes <= kMaxReportIntervalMinutes ? minutes
+                                                               : kDefaultReportIntervalMinutes;
 }
 
 int ReportCapacityLimit(int minutes)
 {
-    return MaxReportIntervalMinutes / BoundedReportInterval(minutes);
+    return kMaxReportIntervalMinutes / BoundedReportInterval(minutes);
 }
 
 int BoundedReportCapacity(int capacity, int minutes, int def)

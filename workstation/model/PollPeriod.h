@@ -7,9 +7,9 @@
 
 namespace ws {
 
-constexpr int DefaultRequPeriod = 15000;
-constexpr int DefaultReportIntervalMinutes = 60;
-constexpr int MaxReportIntervalMinutes = 366 * 24 * 60; // a year, leap or not
+constexpr int kDefaultRequPeriod = 15000;
+constexpr int kDefaultReportIntervalMinutes = 60;
+constexpr int kMaxReportIntervalMinutes = 366 * 24 * 60; // a year, leap or not
 
 // The period itself, or the default when it is 0 or less.
 int EffectiveRequPeriod(int requPeriod);

@@ -8,8 +8,8 @@ namespace ws {
 
 namespace {
 
-constexpr int SlotCount = 1024;
-constexpr int CultureLength = 15;
+constexpr int kSlotCount = 1024;
+constexpr int kCultureLength = 15;
 
 // The report row of a field's slot, -1 when the field is not of that kind or the slot
 // has no row.
@@ -17,14 +17,14 @@ int RowOfField(const scada::TField& field, QChar kind, bool withLevel, const Rep
                int& level)
 {
     const std::optional<ParamNameParts> parts = ParseParamName(field.FieldName());
-    if (!parts || parts->kind != kind || parts->slot >= SlotCount ||
+    if (!parts || parts->kind != kind || parts->slot >= kSlotCount ||
         (parts->level >= 0) != withLevel)
         return -1;
-    if (withLevel && parts->level >= ReportLevelCount)
+    if (withLevel && parts->level >= kReportLevelCount)
         return -1;
     level = parts->level;
     const int row = rowOf ? rowOf(parts->slot) : -1;
-    return row >= 0 && row < SilageReportCount ? row : -1;
+    return row >= 0 && row < kSilageReportCount ? row : -1;
 }
 
 QString TrimmedRight(const QString& text)
@@ -66,15 +66,15 @@ void LoadReportCultures(scada::TDataSet& objectTable, SilageReports& rows,
         if (row < 0)
             continue;
         const QString text = field->AsString();
-        rows[row].culture = TrimmedRight(text.left(CultureLength));
-        const QString grade = text.mid(CultureLength, 1);
+        rows[row].culture = TrimmedRight(text.left(kCultureLength));
+        const QString grade = text.mid(kCultureLength, 1);
         rows[row].grade = grade == QLatin1String(" ") ? QString() : grade;
     }
 }
 
 QString ReportCellText(const TSilageReport& row, int level)
 {
-    if (level < 0 || level >= ReportLevelCount)
+    if (level < 0 || level >= kReportLevelCount)
         return QStringLiteral("   ");
     const double t = row.levelTemperatures[level];
     const uint8_t s = row.levelStatus[level];
@@ -86,19 +86,19 @@ QString ReportCellText(const TSilageReport& row, int level)
             return QStringLiteral("!%1").arg(rounded, 2);
         return QStringLiteral("!**");
     }
-    if (row.status == ReportNoSuspension && level == 0)
+    if (row.status == kReportNoSuspension && level == 0)
         return QStringLiteral("ОП ");
-    if (s == LevelNoSensor)
+    if (s == kLevelNoSensor)
         return QStringLiteral(" - ");
-    if (s == LevelSensorOff)
+    if (s == kLevelSensorOff)
         return QStringLiteral(" X ");
-    if (row.status == ReportNoConnection)
+    if (row.status == kReportNoConnection)
         return QStringLiteral("НС ");
-    if (row.status == ReportShortCircuit)
+    if (row.status == kReportShortCircuit)
         return QStringLiteral("КЗ ");
-    if (s == LevelFaulty || s == LevelOpenCircuit)
+    if (s == kLevelFaulty || s == kLevelOpenCircuit)
         return QStringLiteral("НД ");
-    if (s == LevelShorted)
+    if (s == kLevelShorted)
         return QStringLiteral("КЗ ");
     return QStringLiteral("ДН ");
 }

@@ -12,32 +12,32 @@ class TDataSet;
 
 namespace ws {
 
-constexpr int ReportLevelCount = 20;
-constexpr int SilageReportCount = 512;
+constexpr int kReportLevelCount = 20;
+constexpr int kSilageReportCount = 512;
 
 // Status words and bytes the cells spell out.
-constexpr int ReportNoSuspension = 255; // row status: the object has no suspension
-constexpr int ReportNoConnection = 512; // row status: no contact with the suspension
-constexpr int ReportShortCircuit = 256; // row status: suspension short circuit
-constexpr uint8_t LevelNoSensor = 254;
-constexpr uint8_t LevelSensorOff = 255;
-constexpr uint8_t LevelFaulty = 64;
-constexpr uint8_t LevelOpenCircuit = 8;
-constexpr uint8_t LevelShorted = 4;
+constexpr int kReportNoSuspension = 255; // row status: the object has no suspension
+constexpr int kReportNoConnection = 512; // row status: no contact with the suspension
+constexpr int kReportShortCircuit = 256; // row status: suspension short circuit
+constexpr uint8_t kLevelNoSensor = 254;
+constexpr uint8_t kLevelSensorOff = 255;
+constexpr uint8_t kLevelFaulty = 64;
+constexpr uint8_t kLevelOpenCircuit = 8;
+constexpr uint8_t kLevelShorted = 4;
 
 struct TSilageReport
 {
     int32_t slot = -1; // -1: entry not in use
     int32_t status = 0;
-    std::array<uint8_t, ReportLevelCount> levelStatus{}; // 254 beyond the sensors, 255 off
+    std::array<uint8_t, kReportLevelCount> levelStatus{}; // 254 beyond the sensors, 255 off
     double TMAX = 0;
     double TMIN = 0;
-    std::array<double, ReportLevelCount> levelTemperatures{};
+    std::array<double, kReportLevelCount> levelTemperatures{};
     QString culture; // at most 15 characters
     QString grade;   // the class: at most 1 character
 };
 
-using SilageReports = std::array<TSilageReport, SilageReportCount>;
+using SilageReports = std::array<TSilageReport, kSilageReportCount>;
 
 // The report row of an object slot, -1 when the slot has no object or the object no row.
 using ReportRowOfSlot = std::function<int(int slot)>;

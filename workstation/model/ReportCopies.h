@@ -8,7 +8,7 @@
 
 namespace ws {
 
-inline const QString ReportsFolderName = QStringLiteral("Reports");
+inline const QString kReportsFolderName = QStringLiteral("Reports");
 
 struct ReportCopyPair
 {

@@ -11,8 +11,8 @@ namespace ws {
 
 namespace {
 
-const QString SilageGroup = QStringLiteral("Силос");
-const QString ClassMark = QStringLiteral(" кл.");
+const QString kSilageGroup = QStringLiteral("Силос");
+const QString kClassMark = QStringLiteral(" кл.");
 
 void AddLevelFields(utils::DbfFieldList& fields, int count, const QString& side)
 {
@@ -38,7 +38,7 @@ QString QRBuildFileName(int build)
 
 bool IsTwoColumnLayout(int levelCount)
 {
-    return levelCount <= TwoColumnLevels;
+    return levelCount <= kTwoColumnLevels;
 }
 
 utils::DbfFieldList QRBuildFields(int levelCount)
@@ -48,9 +48,9 @@ utils::DbfFieldList QRBuildFields(int levelCount)
     const QStringList sides = two ? QStringList{QStringLiteral("_L"), QStringLiteral("_R")}
                                   : QStringList{QStringLiteral("_L")};
     for (const QString& side : sides) {
-        utils::AddDBFField(fields, QStringLiteral("NO") + side, 'C', NumberCellWidth, 0);
-        utils::AddDBFField(fields, QStringLiteral("CULTURE") + side, 'C', CultureCellWidth, 0);
-        AddLevelFields(fields, two ? TwoColumnLevels : ReportLevelCount, side);
+        utils::AddDBFField(fields, QStringLiteral("NO") + side, 'C', kNumberCellWidth, 0);
+        utils::AddDBFField(fields, QStringLiteral("CULTURE") + side, 'C', kCultureCellWidth, 0);
+        AddLevelFields(fields, two ? kTwoColumnLevels : kReportLevelCount, side);
     }
     return fields;
 }
@@ -58,9 +58,9 @@ utils::DbfFieldList QRBuildFields(int levelCount)
 QString CultureCellText(const QString& culture, const QString& grade)
 {
     if (grade.isEmpty())
-        return culture.left(CultureCellWidth);
-    const QString tail = ClassMark + grade;
-    return culture.left(qMax(0, CultureCellWidth - int(tail.size()))) + tail;
+        return culture.left(kCultureCellWidth);
+    const QString tail = kClassMark + grade;
+    return culture.left(qMax(0, kCultureCellWidth - int(tail.size()))) + tail;
 }
 
 BuildReport FillSilageReports(PlantModel& model, int build, SilageReports& rows)
@@ -78,9 +78,9 @@ BuildReport FillSilageReports(PlantModel& model, int build, SilageReports& rows)
         if (!object)
             continue;
         object->ReportRow = -1;
-        if (object->Build != build || (object->TSBCount() == 0 && object->Group != SilageGroup))
+        if (object->Build != build || (object->TSBCount() == 0 && object->Group != kSilageGroup))
             continue;
-        if (report.Count >= SilageReportCount) {
+        if (report.Count >= kSilageReportCount) {
             ++report.LeftOut;
             continue;
         }
@@ -88,14 +88,14 @@ BuildReport FillSilageReports(PlantModel& model, int build, SilageReports& rows)
         row.slot = object->Slot;
         row.TMAX = object->TMAX;
         row.TMIN = object->TMIN;
-        row.levelStatus.fill(LevelNoSensor);
-        row.levelTemperatures.fill(NoValue);
+        row.levelStatus.fill(kLevelNoSensor);
+        row.levelTemperatures.fill(kNoValue);
         if (const TTSBRecord* tsb = object->TSBCount() > 0 ? object->GetTSB(0) : nullptr) {
             row.status = tsb->State;
-            for (int j = 0; j < tsb->Count && j < ReportLevelCount; ++j)
-                row.levelStatus[j] = tsb->Enabled[j] ? tsb->Status[j] : LevelSensorOff;
+            for (int j = 0; j < tsb->Count && j < kReportLevelCount; ++j)
+                row.levelStatus[j] = tsb->Enabled[j] ? tsb->Status[j] : kLevelSensorOff;
         } else {
-            row.status = ReportNoSuspension;
+            row.status = kReportNoSuspension;
         }
         object->ReportRow = report.Count;
         report.Numbers << object->Number;
@@ -112,9 +112,9 @@ std::vector<QVariantList> QRBuildRows(const BuildReport& report, const SilageRep
     const int h = two ? (c + 1) / 2 : c;
     for (int i = 0; i < h; ++i) {
         QVariantList values;
-        AppendHalf(values, report, rows, i, two ? TwoColumnLevels : ReportLevelCount);
+        AppendHalf(values, report, rows, i, two ? kTwoColumnLevels : kReportLevelCount);
         if (two && h + i < c)
-            AppendHalf(values, report, rows, h + i, TwoColumnLevels);
+            AppendHalf(values, report, rows, h + i, kTwoColumnLevels);
         table.push_back(values);
     }
     return table;

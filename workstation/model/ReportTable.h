@@ -14,9 +14,9 @@ namespace ws {
 
 class PlantModel;
 
-constexpr int TwoColumnLevels = 8;   // the two-column layout holds up to 8 levels
-constexpr int CultureCellWidth = 15; // CULTURE_L / CULTURE_R
-constexpr int NumberCellWidth = 6;   // NO_L / NO_R
+constexpr int kTwoColumnLevels = 8;   // the two-column layout holds up to 8 levels
+constexpr int kCultureCellWidth = 15; // CULTURE_L / CULTURE_R
+constexpr int kNumberCellWidth = 6;   // NO_L / NO_R
 
 QString QRBuildFileName(int build); // "QRBuild<b>.dbf"
 bool IsTwoColumnLayout(int levelCount);

@@ -25,7 +25,7 @@ ReportTrendItems MakeReportTrendItems(const PlantModel& model, const PlantObject
         items[0] = ItemOf(object);
         return items;
     }
-    for (int t = 0; t < GroupTrendCount; ++t)
+    for (int t = 0; t < kGroupTrendCount; ++t)
         items[t] = ItemOf(model.ObjectAt(group->Slots[t]));
     return items;
 }

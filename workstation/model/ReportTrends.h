@@ -22,7 +22,7 @@ struct ReportTrendItem
     bool Selectable = false;
     bool operator==(const ReportTrendItem&) const = default;
 };
-using ReportTrendItems = std::array<ReportTrendItem, GroupTrendCount>;
+using ReportTrendItems = std::array<ReportTrendItem, kGroupTrendCount>;
 
 // One object: its own trend first, the others empty. A group: one trend per slot of
 // the group; a slot without an object in the plant is no trend.

@@ -33,7 +33,7 @@ bool IsValidDateTime(double value)
 
 QByteArray EncodeSessionRecord(const TSessionRecord& record)
 {
-    QByteArray bytes(SessionRecordSize, '\0');
+    QByteArray bytes(kSessionRecordSize, '\0');
     char* p = bytes.data();
     platform::WriteLE<int32_t>(p + 0, record.Shift);
     platform::WriteLE<int32_t>(p + 4, record.Crew);
@@ -46,7 +46,7 @@ QByteArray EncodeSessionRecord(const TSessionRecord& record)
 
 std::optional<TSessionRecord> DecodeSessionRecord(const QByteArray& bytes)
 {
-    if (bytes.size() != SessionRecordSize)
+    if (bytes.size() != kSessionRecordSize)
         return std::nullopt;
     const char* p = bytes.constData();
     TSessionRecord record;
@@ -70,7 +70,7 @@ std::optional<TSessionRecord> ReadSessionFile(const QString& path, bool* damaged
     std::optional<TSessionRecord> record;
     // One byte more than a record, so that a longer file is seen as not a record.
     if (platform::OpenRegularFile(file, QIODevice::ReadOnly))
-        record = DecodeSessionRecord(file.read(SessionRecordSize + 1));
+        record = DecodeSessionRecord(file.read(kSessionRecordSize + 1));
     if (damaged)
         *damaged = !record && file.exists();
     return record;
@@ -89,7 +89,7 @@ bool WriteSessionFile(const QString& path, const TSessionRecord& record)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(EncodeSessionRecord(record)) != SessionRecordSize) {
+    if (file.write(EncodeSessionRecord(record)) != kSessionRecordSize) {
         file.cancelWriting();
         return false;
     }

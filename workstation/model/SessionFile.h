@@ -11,8 +11,8 @@
 
 namespace ws {
 
-inline const QString SessionFileName = QStringLiteral("Session.dat");
-constexpr int SessionRecordSize = 20;
+inline const QString kSessionFileName = QStringLiteral("Session.dat");
+constexpr int kSessionRecordSize = 20;
 
 struct TSessionRecord
 {

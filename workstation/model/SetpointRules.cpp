@@ -10,7 +10,7 @@ namespace {
 
 QString RateProblem(double rate, const QString& name)
 {
-    if (!std::isfinite(rate) || rate < 0.0 || rate > MaxRate)
+    if (!std::isfinite(rate) || rate < 0.0 || rate > kMaxRate)
         return QStringLiteral("Допустимая скорость ") + name +
                QStringLiteral(" должна лежать в пределах от 0 до 100 °C/час.");
     return {};
@@ -29,10 +29,10 @@ QString Cp1251Problem(const QString& text)
 
 QString CheckSetpoints(const Setpoints& s)
 {
-    if (s.TMIN < LowestSetpoint || s.TMAX > HighestSetpoint)
+    if (s.TMIN < kLowestSetpoint || s.TMAX > kHighestSetpoint)
         return QStringLiteral("Температурные уставки должны лежать в пределах от %1 до %2 °C.")
-            .arg(LowestSetpoint)
-            .arg(HighestSetpoint);
+            .arg(kLowestSetpoint)
+            .arg(kHighestSetpoint);
     if (s.TMIN >= s.TMAX)
         return QStringLiteral("Нижняя уставка температуры должна быть меньше верхней.");
     if (QString problem = RateProblem(s.TINC, QStringLiteral("роста")); !problem.isEmpty())
@@ -42,17 +42,17 @@ QString CheckSetpoints(const Setpoints& s)
 
 QString CheckCultureName(const QString& culture)
 {
-    if (culture.trimmed().size() > CultureNameLength)
+    if (culture.trimmed().size() > kCultureNameLength)
         return QStringLiteral("Название культуры не может быть длиннее %1 символов.")
-            .arg(CultureNameLength);
+            .arg(kCultureNameLength);
     return Cp1251Problem(culture);
 }
 
 QString CheckGrainClass(const QString& grainClass)
 {
-    if (grainClass.trimmed().size() > GrainClassLength)
+    if (grainClass.trimmed().size() > kGrainClassLength)
         return QStringLiteral("Класс культуры не может быть длиннее %1 символов.")
-            .arg(GrainClassLength);
+            .arg(kGrainClassLength);
     return Cp1251Problem(grainClass);
 }
 

@@ -7,13 +7,13 @@
 
 namespace ws {
 
-constexpr double MaxRate = 100.0; // degrees per hour, the rate edits' range
+constexpr double kMaxRate = 100.0; // degrees per hour, the rate edits' range
 // The temperature limits are whole degrees in four-character columns of SILAGES.DBF
 // (and 16-bit numbers in memory): every value a column can hold is a valid limit.
-constexpr int LowestSetpoint = -999;
-constexpr int HighestSetpoint = 9999;
-constexpr int CultureNameLength = 13; // characters of one culture list entry
-constexpr int GrainClassLength = 2;   // characters of a culture's class
+constexpr int kLowestSetpoint = -999;
+constexpr int kHighestSetpoint = 9999;
+constexpr int kCultureNameLength = 13; // characters of one culture list entry
+constexpr int kGrainClassLength = 2;   // characters of a culture's class
 
 struct Setpoints
 {
@@ -24,7 +24,7 @@ struct Setpoints
     bool operator==(const Setpoints&) const = default;
 };
 
-// TMIN < TMAX, both within LowestSetpoint..HighestSetpoint; TINC and TDEC finite and
+// TMIN < TMAX, both within kLowestSetpoint..kHighestSetpoint; TINC and TDEC finite and
 // within 0..100 (0: that rate is not checked).
 QString CheckSetpoints(const Setpoints& s);
 QString CheckCultureName(const QString& culture);

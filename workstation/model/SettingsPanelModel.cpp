@@ -143,7 +143,7 @@ SettingsValues SettingsValuesOf(const WorkstationSettings& s)
 
 int KeepMarginSum(int changed, int other)
 {
-    return changed + other > MarginSumLimit ? std::max(0, MarginSumLimit - changed) : other;
+    return changed + other > kMarginSumLimit ? std::max(0, kMarginSumLimit - changed) : other;
 }
 
 QString InterfaceAlarmEventText(const QString& surname, bool alarmsOn)

@@ -11,10 +11,10 @@ namespace ws {
 
 struct WorkstationSettings;
 
-constexpr int MarginSumLimit = 27; // mm: left + right margins of the printed report
-constexpr int MaxSideMargin = 27;
-constexpr int MinTopMargin = 5;
-constexpr int MaxTopMargin = 80;
+constexpr int kMarginSumLimit = 27; // mm: left + right margins of the printed report
+constexpr int kMaxSideMargin = 27;
+constexpr int kMinTopMargin = 5;
+constexpr int kMaxTopMargin = 80;
 
 // What the panel shows. The two blocking boxes show the negation of their alarm
 // switches ("Отсутствие и ошибки интерфейса с ЗУК" checked = link alarms off).

@@ -13,7 +13,7 @@ int LoginTimeoutMs()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("ZUK_LOGIN_TIMEOUT_MS", &ok);
-    return ok && ms > 0 ? ms : DefaultLoginTimeoutMs;
+    return ok && ms > 0 ? ms : kDefaultLoginTimeoutMs;
 }
 
 double LoginEventValue(int shift, int crew)
@@ -28,7 +28,7 @@ QString LoginEventComment(int shift, int crew)
 
 QString DamagedSessionFileMessage()
 {
-    return QStringLiteral("Файл \"") + SessionFileName +
+    return QStringLiteral("Файл \"") + kSessionFileName +
            QStringLiteral("\" повреждён и будет записан заново");
 }
 
@@ -124,7 +124,7 @@ void WorkSession::IdentifyTimerTimer()
     const int shift = record_.Shift;
     const int crew = record_.Crew;
     Q_EMIT AutoLogInStarting(shift, crew);
-    LogIn(AutoLoginSurname, shift, crew);
+    LogIn(kAutoLoginSurname, shift, crew);
 }
 
 } // namespace ws

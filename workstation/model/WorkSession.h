@@ -25,11 +25,11 @@ struct TWorkSession
 };
 
 // The surname the automatic log-in writes.
-inline const QString AutoLoginSurname = QStringLiteral("<...>");
+inline const QString kAutoLoginSurname = QStringLiteral("<...>");
 
 // The identification timeout in ms: 60 000, or the positive whole number of the
 // environment variable ZUK_LOGIN_TIMEOUT_MS (set only by tests and test runs).
-constexpr int DefaultLoginTimeoutMs = 60000;
+constexpr int kDefaultLoginTimeoutMs = 60000;
 int LoginTimeoutMs();
 
 // The 'O' event's value and comment: shift 2, crew 15 give 2.15 and "Смена 2;  Бригада 15".
@@ -50,7 +50,7 @@ public:
         DateSetBack // the system date lies before the last work: the program must stop
     };
 
-    explicit WorkSession(const QString& sessionPath = SessionFileName, QObject* parent = nullptr);
+    explicit WorkSession(const QString& sessionPath = kSessionFileName, QObject* parent = nullptr);
 
     const TWorkSession& Current() const { return session_; }
     // The record as last read, with the last update's values (zero at start).

@@ -14,40 +14,40 @@ namespace ws {
 
 struct WorkstationSettings
 {
-    static constexpr double DefaultMapScale = 18.0;
-    static constexpr int DefaultSilagesForm = 1;
-    static constexpr int DefaultTagLayout = 0;
+    static constexpr double kDefaultMapScale = 18.0;
+    static constexpr int kDefaultSilagesForm = 1;
+    static constexpr int kDefaultTagLayout = 0;
     static constexpr int FrameCount = 16;
     static constexpr int BuildCount = 32;
-    static constexpr int DefaultEventsCapacity = 500;
+    static constexpr int kDefaultEventsCapacity = 500;
     // A year of one event a minute (about 100 MB of log): more is cut to this.
-    static constexpr int MaxEventsCapacity = MaxReportIntervalMinutes;
-    static constexpr int DefaultReportIntervalMinutes = ws::DefaultReportIntervalMinutes;
-    static constexpr int DefaultReportCapacity = 8784;
-    static constexpr int TrendCount = 3;
+    static constexpr int kMaxEventsCapacity = kMaxReportIntervalMinutes;
+    static constexpr int kDefaultReportIntervalMinutes = ws::kDefaultReportIntervalMinutes;
+    static constexpr int kDefaultReportCapacity = 8784;
+    static constexpr int kTrendCount = 3;
 
     // [General]
-    bool Speaker_HA = true;                 // sound for equipment alarms
-    bool Speaker_TA = true;                 // sound for temperature alarms
-    int RequPeriod = ws::DefaultRequPeriod; // poll period, ms (always > 0 once read)
-    bool DetalReport = false;               // keep TDetal.rbf
+    bool Speaker_HA = true;                  // sound for equipment alarms
+    bool Speaker_TA = true;                  // sound for temperature alarms
+    int RequPeriod = ws::kDefaultRequPeriod; // poll period, ms (always > 0 once read)
+    bool DetalReport = false;                // keep TDetal.rbf
     // [Alarms]
     bool InterfaceAlarm = true; // alarms for loss of link with a controller
     bool DeviceAlarm = true;    // alarms for controller faults
     // [FactoryMap]
     bool OverPaint = false;
     std::array<double, FrameCount> MapScale = FilledScales(); // MapScale1..16: frame 0..15
-    std::array<int, BuildCount> SilagesForm = Filled(DefaultSilagesForm); // building 1..32
-    std::array<int, BuildCount> TagLayout = Filled(DefaultTagLayout);     // building 1..32
+    std::array<int, BuildCount> SilagesForm = Filled(kDefaultSilagesForm); // building 1..32
+    std::array<int, BuildCount> TagLayout = Filled(kDefaultTagLayout);     // building 1..32
     // [EventsLog]
-    int EventsCapacity = DefaultEventsCapacity; // Capacity: rows of a new EventLog.rbf (capped)
+    int EventsCapacity = kDefaultEventsCapacity; // Capacity: rows of a new EventLog.rbf (capped)
     // [Reports]
-    int TmaxInterval = DefaultReportIntervalMinutes;  // minutes, DataBus2
-    int TmaxCapacity = DefaultReportCapacity;         // rows of a new Tmax.rbf (a year at most)
-    int TlmaxInterval = DefaultReportIntervalMinutes; // minutes, DataBus3
-    int TlmaxCapacity = DefaultReportCapacity;        // rows of a new TLmax.rbf (a year at most)
+    int TmaxInterval = kDefaultReportIntervalMinutes;  // minutes, DataBus2
+    int TmaxCapacity = kDefaultReportCapacity;         // rows of a new Tmax.rbf (a year at most)
+    int TlmaxInterval = kDefaultReportIntervalMinutes; // minutes, DataBus3
+    int TlmaxCapacity = kDefaultReportCapacity;        // rows of a new TLmax.rbf (a year at most)
     // Trend1Color..Trend3Color, 0x00BBGGRR: lime, blue, fuchsia.
-    std::array<uint32_t, TrendCount> TrendColor{0x00FF00, 0xFF0000, 0xFF00FF};
+    std::array<uint32_t, kTrendCount> TrendColor{0x00FF00, 0xFF0000, 0xFF00FF};
     // [ReportForm]
     QString FactoryTitle;
     bool ColoredPrint = false;
@@ -87,24 +87,24 @@ struct WorkstationSettings
     // Pixels per map unit of a map frame; the default for a frame without a setting.
     double MapScaleOfFrame(int frame) const
     {
-        return frame >= 0 && frame < FrameCount ? MapScale[frame] : DefaultMapScale;
+        return frame >= 0 && frame < FrameCount ? MapScale[frame] : kDefaultMapScale;
     }
     // The default outline form of a building's objects; 1 outside buildings 1..32.
     int SilagesFormOfBuild(int build) const
     {
-        return build >= 1 && build <= BuildCount ? SilagesForm[build - 1] : DefaultSilagesForm;
+        return build >= 1 && build <= BuildCount ? SilagesForm[build - 1] : kDefaultSilagesForm;
     }
     // Where a building's objects write their number; 0 outside buildings 1..32.
     int TagLayoutOfBuild(int build) const
     {
-        return build >= 1 && build <= BuildCount ? TagLayout[build - 1] : DefaultTagLayout;
+        return build >= 1 && build <= BuildCount ? TagLayout[build - 1] : kDefaultTagLayout;
     }
 
 private:
     static constexpr std::array<double, FrameCount> FilledScales()
     {
         std::array<double, FrameCount> a{};
-        a.fill(DefaultMapScale);
+        a.fill(kDefaultMapScale);
         return a;
     }
     static constexpr std::array<int, BuildCount> Filled(int v)

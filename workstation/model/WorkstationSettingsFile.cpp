@@ -48,7 +48,7 @@ WorkstationSettings ReadWorkstationSettings(const platform::IniFile& ini)
 
     s.EventsCapacity = std::min(ReadPositive(ini, QStringLiteral("EventsLog"),
                                              QStringLiteral("Capacity"), s.EventsCapacity),
-                                WorkstationSettings::MaxEventsCapacity);
+                                WorkstationSettings::kMaxEventsCapacity);
 
     const QString reports = QStringLiteral("Reports");
     // 0 or less, or beyond a year, would write a row on every tick: the default instead.
@@ -64,7 +64,7 @@ WorkstationSettings ReadWorkstationSettings(const platform::IniFile& ini)
     s.TlmaxCapacity = BoundedReportCapacity(
         ini.ReadInteger(reports, QStringLiteral("TlmaxCapacity"), s.TlmaxCapacity), s.TlmaxInterval,
         s.TlmaxCapacity);
-    for (int n = 1; n <= WorkstationSettings::TrendCount; ++n) {
+    for (int n = 1; n <= WorkstationSettings::kTrendCount; ++n) {
         const int colour = ini.ReadInteger(reports, Numbered("Trend", n) + QStringLiteral("Color"),
                                            int(s.TrendColor[n - 1]));
         s.TrendColor[n - 1] = uint32_t(colour);

@@ -72,7 +72,7 @@ void AlarmIndicator::AcknowledgeAlarms(const QString& dispatcherSurname)
     if (ClearEquipmentMarks)
         ClearEquipmentMarks();
     if (Log)
-        Log->WriteEvent(EventTag::Operator,
+        Log->WriteEvent(EventTag::kOperator,
                         QStringLiteral("Диспетчер ") + dispatcherSurname +
                             QStringLiteral(" подтвердил принятие аварийного сигнала."));
     unacked_ = {};

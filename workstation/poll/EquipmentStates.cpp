@@ -42,9 +42,9 @@ struct SensorCondition
 
 // In the order they are checked.
 const SensorCondition kSensorConditions[] = {
-    {SensorOpenBit, SensorStatusOpen, "Обрыв", "Устранён обрыв"},
-    {SensorFaultyBit, SensorStatusFaulty, "Неисправность", "Устранена неисправность"},
-    {SensorShortBit, SensorStatusShort, "Короткое замыкание", "Устранёно короткое замыкание"},
+    {kSensorOpenBit, kSensorStatusOpen, "Обрыв", "Устранён обрыв"},
+    {kSensorFaultyBit, kSensorStatusFaulty, "Неисправность", "Устранена неисправность"},
+    {kSensorShortBit, kSensorStatusShort, "Короткое замыкание", "Устранёно короткое замыкание"},
 };
 
 const SensorCondition* ConditionOfStatus(uint8_t status)
@@ -63,15 +63,15 @@ QString Text(const char* utf8)
 // Sensor j's status from the data file; a sensor the file does not give is no sensor.
 uint8_t StatusOf(const uint8_t* statuses, int statusCount, int j)
 {
-    return statuses && j < statusCount ? statuses[j] : SensorStatusNone;
+    return statuses && j < statusCount ? statuses[j] : kSensorStatusNone;
 }
 
 // The event text of a suspension condition's start (appeared) or end.
 QString SuspensionText(uint16_t bit, bool appeared, const ObjectPlace& place)
 {
-    if (bit == TSBContactBit)
+    if (bit == kTSBContactBit)
         return TSBContactText(appeared, place);
-    if (bit == TSBShortBit)
+    if (bit == kTSBShortBit)
         return TSBEventText(appeared ? QStringLiteral("Короткое замыкание")
                                      : QStringLiteral("Устранено короткое замыкание"),
                             place);
@@ -89,21 +89,21 @@ EquipmentStates::EquipmentStates(PlantModel& model, AlarmIndicator& alarms)
 void EquipmentStates::Event(char tag, const QString& message, const QString& comment)
 {
     if (Log)
-        Log->WriteEvent(tag, message, NoEventValue, comment);
+        Log->WriteEvent(tag, message, kNoEventValue, comment);
 }
 
 // ---- Controllers ---------------------------------------------------------------------
 
-void EquipmentStates::CheckDeviceStates(const std::array<int16_t, DeviceAddressCount>& words)
+void EquipmentStates::CheckDeviceStates(const std::array<int16_t, kDeviceAddressCount>& words)
 {
-    for (int d = 0; d < DeviceAddressCount; ++d) {
+    for (int d = 0; d < kDeviceAddressCount; ++d) {
         const int16_t w = words[size_t(d)];
         if (w < 0) {
-            if (DeviceLatched[size_t(d)] != DeviceLinkLost) {
+            if (DeviceLatched[size_t(d)] != kDeviceLinkLost) {
                 LoseLink(d, w);
             } else if (Settings.InterfaceAlarm && !LinkAlarmRaised[size_t(d)]) {
                 alarms_.RaiseAlarm(EquipmentAlarm, true,
-                                   DeviceUnacked[size_t(d)] == DeviceLinkLost);
+                                   DeviceUnacked[size_t(d)] == kDeviceLinkLost);
                 LinkAlarmRaised[size_t(d)] = 1;
             } else if (!Settings.InterfaceAlarm && LinkAlarmRaised[size_t(d)]) {
                 alarms_.ReleaseAlarm();
@@ -111,7 +111,7 @@ void EquipmentStates::CheckDeviceStates(const std::array<int16_t, DeviceAddressC
             }
             continue;
         }
-        if (DeviceLatched[size_t(d)] == DeviceLinkLost) {
+        if (DeviceLatched[size_t(d)] == kDeviceLinkLost) {
             DeviceLatched[size_t(d)] = 0;
             Event('I', QStringLiteral("Восстановлена связь с устройством №") + QString::number(d),
                   QString());
@@ -133,8 +133,8 @@ void EquipmentStates::LoseLink(int d, int16_t w)
         alarms_.ReleaseAlarm();
         DeviceAlarmRaised[size_t(d)] = 0;
     }
-    DeviceLatched[size_t(d)] = DeviceLinkLost;
-    DeviceUnacked[size_t(d)] = DeviceLinkLost;
+    DeviceLatched[size_t(d)] = kDeviceLinkLost;
+    DeviceUnacked[size_t(d)] = kDeviceLinkLost;
     if (Settings.InterfaceAlarm) {
         alarms_.RaiseAlarm(EquipmentAlarm, !LinkAlarmRaised[size_t(d)], true);
         LinkAlarmRaised[size_t(d)] = 1;
@@ -174,7 +174,7 @@ void EquipmentStates::CheckFaults(int d, uint16_t w)
         }
     }
     // The condition ends with the controller's last fault (or when its alarms are off).
-    if (raised && (!(latched & DeviceFaultMask) || !Settings.DeviceAlarm)) {
+    if (raised && (!(latched & kDeviceFaultMask) || !Settings.DeviceAlarm)) {
         alarms_.ReleaseAlarm();
         raised = 0;
     }
@@ -182,23 +182,23 @@ void EquipmentStates::CheckFaults(int d, uint16_t w)
 
 void EquipmentStates::RestoreDeviceAlarms()
 {
-    for (size_t d = 0; d < size_t(DeviceAddressCount); ++d) {
+    for (size_t d = 0; d < size_t(kDeviceAddressCount); ++d) {
         const uint16_t latched = DeviceLatched[d];
         const uint16_t unacked = DeviceUnacked[d];
-        if (latched == DeviceLinkLost) {
+        if (latched == kDeviceLinkLost) {
             if (Settings.InterfaceAlarm && !LinkAlarmRaised[d]) {
                 alarms_.RaiseAlarm(EquipmentAlarm, true, false);
                 LinkAlarmRaised[d] = 1;
             }
-        } else if (Settings.DeviceAlarm && (latched & DeviceFaultMask) && !DeviceAlarmRaised[d]) {
+        } else if (Settings.DeviceAlarm && (latched & kDeviceFaultMask) && !DeviceAlarmRaised[d]) {
             alarms_.RaiseAlarm(EquipmentAlarm, true, false);
             DeviceAlarmRaised[d] = 1;
         }
-        if (unacked == DeviceLinkLost) {
+        if (unacked == kDeviceLinkLost) {
             if (Settings.InterfaceAlarm)
                 alarms_.RaiseAlarm(EquipmentAlarm, false, true);
         } else if (Settings.DeviceAlarm) {
-            for (uint16_t bit : DeviceFaultBits)
+            for (uint16_t bit : kDeviceFaultBits)
                 if (unacked & bit)
                     alarms_.RaiseAlarm(EquipmentAlarm, false, true);
         }
@@ -233,23 +233,23 @@ QString SensorComment(const ObjectPlace& place, int number)
 bool EquipmentStates::CheckTSBStates(int number, int16_t state, const uint8_t* statuses,
                                      int statusCount)
 {
-    if (number < 0 || number >= TSBSlotCount)
+    if (number < 0 || number >= kTSBSlotCount)
         return false;
     TTSBRecord* record = model_.TSBSlots[size_t(number)];
     if (!record || !model_.HoldsRecord(record))
         return false;
     TTSBRecord& r = *record;
-    if (state < 0 || DeviceLatched[r.Address] == DeviceLinkLost)
+    if (state < 0 || DeviceLatched[r.Address] == kDeviceLinkLost)
         return false;
     const uint16_t st = uint16_t(state);
     // The texts are built only for a condition that changes: most polls change none.
-    for (uint16_t bit : {TSBContactBit, TSBShortBit, TSBChainBit}) {
+    for (uint16_t bit : {kTSBContactBit, kTSBShortBit, kTSBChainBit}) {
         const bool appeared = (st & bit) && !(r.State & bit);
         if (!appeared && !((r.State & bit) && !(st & bit)))
             continue;
         const ObjectPlace place = PlaceOf(model_, r);
         const QString comment =
-            bit == TSBChainBit ? SuspensionComment(number) : SensorComment(place, number);
+            bit == kTSBChainBit ? SuspensionComment(number) : SensorComment(place, number);
         if (appeared) {
             r.State |= bit;
             r.UnackedState |= bit;
@@ -269,18 +269,18 @@ bool EquipmentStates::CheckTSBStates(int number, int16_t state, const uint8_t* s
 void EquipmentStates::CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t status,
                                            uint16_t state, const uint8_t* statuses, int statusCount)
 {
-    const int count = std::min<int>(r.Count, MaxSensorsPerTSB);
+    const int count = std::min<int>(r.Count, kMaxSensorsPerTSB);
     if (state & bit) {
         r.State |= bit;
         r.UnackedState |= bit;
         for (int j = 0; j < count; ++j) {
             const uint8_t now = StatusOf(statuses, statusCount, j);
             uint8_t& latched = r.Status[size_t(j)];
-            if (now == SensorStatusNone)
+            if (now == kSensorStatusNone)
                 continue; // no such sensor now: its latched condition stays as it is
             if (now == status && latched != status) {
                 // A sensor holds one condition at a time: the one it leaves ends first.
-                if (latched != SensorStatusOk)
+                if (latched != kSensorStatusOk)
                     EndSensorCondition(r, j);
                 latched = status;
                 r.UnackedStatus[size_t(j)] = status;
@@ -297,7 +297,7 @@ void EquipmentStates::CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t 
         for (int j = 0; j < count; ++j) {
             if (r.Status[size_t(j)] != status)
                 continue;
-            if (StatusOf(statuses, statusCount, j) == SensorStatusNone)
+            if (StatusOf(statuses, statusCount, j) == kSensorStatusNone)
                 kept = true; // no such sensor now: the condition neither ends nor changes
             else
                 EndSensorCondition(r, j);
@@ -311,7 +311,7 @@ void EquipmentStates::CheckSensorCondition(TTSBRecord& r, uint16_t bit, uint8_t 
 void EquipmentStates::EndSensorCondition(TTSBRecord& r, int j)
 {
     const SensorCondition* c = ConditionOfStatus(r.Status[size_t(j)]);
-    r.Status[size_t(j)] = SensorStatusOk;
+    r.Status[size_t(j)] = kSensorStatusOk;
     if (!c)
         return; // nothing was raised for an unknown status
     const ObjectPlace place = PlaceOf(model_, r);
@@ -325,13 +325,13 @@ void EquipmentStates::RestoreTSBAlarms()
         if (!record || !model_.HoldsRecord(record))
             continue;
         const TTSBRecord& r = *record;
-        for (uint16_t bit : {TSBContactBit, TSBShortBit, TSBChainBit}) {
+        for (uint16_t bit : {kTSBContactBit, kTSBShortBit, kTSBChainBit}) {
             const bool raise = r.State & bit;
             const bool signal = r.UnackedState & bit;
             if (raise || signal)
                 alarms_.RaiseAlarm(EquipmentAlarm, raise, signal);
         }
-        const int count = std::min<int>(r.Count, MaxSensorsPerTSB);
+        const int count = std::min<int>(r.Count, kMaxSensorsPerTSB);
         for (const SensorCondition& c : kSensorConditions) {
             if (!((r.State | r.UnackedState) & c.bit))
                 continue;
@@ -352,7 +352,7 @@ void EquipmentStates::ClearUnackedMarks()
         if (!record || !model_.HoldsRecord(record))
             continue;
         record->UnackedState = 0;
-        const int count = std::min<int>(record->Count, MaxSensorsPerTSB);
+        const int count = std::min<int>(record->Count, kMaxSensorsPerTSB);
         std::fill_n(record->UnackedStatus.begin(), count, uint8_t(0));
     }
 }

@@ -20,31 +20,31 @@ class EventLog;
 
 class AlarmIndicator;
 
-constexpr int DeviceAddressCount = 256;
-constexpr uint16_t DeviceLinkLost = 0xFFFF;
+constexpr int kDeviceAddressCount = 256;
+constexpr uint16_t kDeviceLinkLost = 0xFFFF;
 // The controller fault bits that are latched, in the order they are checked.
-constexpr std::array<uint16_t, 5> DeviceFaultBits{0x0001, 0x0002, 0x0010, 0x0020, 0x0800};
-constexpr uint16_t DeviceFaultMask = 0x0833;
+constexpr std::array<uint16_t, 5> kDeviceFaultBits{0x0001, 0x0002, 0x0010, 0x0020, 0x0800};
+constexpr uint16_t kDeviceFaultMask = 0x0833;
 // Suspension state bits that are latched.
-constexpr uint16_t TSBContactBit = 0x0200;
-constexpr uint16_t TSBShortBit = 0x0100;
-constexpr uint16_t TSBChainBit = 0x0400;
-constexpr uint16_t SensorOpenBit = 0x0008;
-constexpr uint16_t SensorFaultyBit = 0x0040;
-constexpr uint16_t SensorShortBit = 0x0004;
-constexpr uint16_t TSBStateMask = 0x074C;
+constexpr uint16_t kTSBContactBit = 0x0200;
+constexpr uint16_t kTSBShortBit = 0x0100;
+constexpr uint16_t kTSBChainBit = 0x0400;
+constexpr uint16_t kSensorOpenBit = 0x0008;
+constexpr uint16_t kSensorFaultyBit = 0x0040;
+constexpr uint16_t kSensorShortBit = 0x0004;
+constexpr uint16_t kTSBStateMask = 0x074C;
 // Sensor statuses, compared by exact value.
-constexpr uint8_t SensorStatusOk = 0;
-constexpr uint8_t SensorStatusShort = 4;
-constexpr uint8_t SensorStatusOpen = 8;
-constexpr uint8_t SensorStatusFaulty = 64;
-constexpr uint8_t SensorStatusUnchanged = 0xFD;
-constexpr uint8_t SensorStatusNone = 0xFE;
+constexpr uint8_t kSensorStatusOk = 0;
+constexpr uint8_t kSensorStatusShort = 4;
+constexpr uint8_t kSensorStatusOpen = 8;
+constexpr uint8_t kSensorStatusFaulty = 64;
+constexpr uint8_t kSensorStatusUnchanged = 0xFD;
+constexpr uint8_t kSensorStatusNone = 0xFE;
 
-constexpr int DeviceStatesFileSize = 1536;
-constexpr int TSBStatesRecordSize = 46;
-inline const QString DeviceStatesFileName = QStringLiteral("DeviceStates.dat");
-inline const QString TSBStatesFileName = QStringLiteral("TSBStates.dat");
+constexpr int kDeviceStatesFileSize = 1536;
+constexpr int kTSBStatesRecordSize = 46;
+inline const QString kDeviceStatesFileName = QStringLiteral("DeviceStates.dat");
+inline const QString kTSBStatesFileName = QStringLiteral("TSBStates.dat");
 
 struct EquipmentAlarmSettings
 {
@@ -61,14 +61,14 @@ public:
     // Where the equipment events go (not owned; nullptr writes none).
     EventLog* Log = nullptr;
 
-    std::array<uint16_t, DeviceAddressCount> DeviceLatched{};
-    std::array<uint16_t, DeviceAddressCount> DeviceUnacked{};
-    std::array<uint8_t, DeviceAddressCount> LinkAlarmRaised{};
-    std::array<uint8_t, DeviceAddressCount> DeviceAlarmRaised{};
+    std::array<uint16_t, kDeviceAddressCount> DeviceLatched{};
+    std::array<uint16_t, kDeviceAddressCount> DeviceUnacked{};
+    std::array<uint8_t, kDeviceAddressCount> LinkAlarmRaised{};
+    std::array<uint8_t, kDeviceAddressCount> DeviceAlarmRaised{};
 
     // The 256 controller state words of the data file's header, "unchanged" already
     // replaced by the latched word.
-    void CheckDeviceStates(const std::array<int16_t, DeviceAddressCount>& words);
+    void CheckDeviceStates(const std::array<int16_t, kDeviceAddressCount>& words);
     // The suspension with this number (its record exists) with its state word and the
     // statuses of its sensors from the data file ("unchanged" already replaced). True when
     // the record's readings may be used.

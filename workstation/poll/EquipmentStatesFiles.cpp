@@ -24,15 +24,15 @@ namespace {
 // A controller word as the checks latch it: a link loss, or fault bits only.
 uint16_t BoundedDeviceWord(uint16_t w)
 {
-    return w == DeviceLinkLost ? w : uint16_t(w & DeviceFaultMask);
+    return w == kDeviceLinkLost ? w : uint16_t(w & kDeviceFaultMask);
 }
 
 // A sensor status as the checks latch it; anything else is no condition.
 uint8_t BoundedStatus(uint8_t s)
 {
-    return s == SensorStatusShort || s == SensorStatusOpen || s == SensorStatusFaulty
+    return s == kSensorStatusShort || s == kSensorStatusOpen || s == kSensorStatusFaulty
                ? s
-               : SensorStatusOk;
+               : kSensorStatusOk;
 }
 
 bool WriteWhole(const QString& path, const QByteArray& data)
@@ -92,12 +92,12 @@ std::optional<QByteArray> EquipmentStates::ReadStatesFile(const QString& path, q
 void EquipmentStates::ReadDeviceStates(const QString& dir)
 {
     const std::optional<QByteArray> data =
-        ReadStatesFile(QDir(dir).filePath(DeviceStatesFileName), DeviceStatesFileSize);
+        ReadStatesFile(QDir(dir).filePath(kDeviceStatesFileName), kDeviceStatesFileSize);
     if (!data)
         return;
     // The words present; a shorter file leaves the rest zero.
     const qsizetype size = data->size();
-    for (qsizetype d = 0; d < DeviceAddressCount; ++d) {
+    for (qsizetype d = 0; d < kDeviceAddressCount; ++d) {
         if (2 * d + 2 <= size)
             DeviceLatched[size_t(d)] =
                 BoundedDeviceWord(platform::ReadLE<uint16_t>(data->constData() + 2 * d));
@@ -113,10 +113,10 @@ void EquipmentStates::ReadDeviceStates(const QString& dir)
 
 bool EquipmentStates::WriteDeviceStates(const QString& dir) const
 {
-    if (keep_.contains(DeviceStatesFileName))
+    if (keep_.contains(kDeviceStatesFileName))
         return false;
     QByteArray data;
-    data.reserve(DeviceStatesFileSize);
+    data.reserve(kDeviceStatesFileSize);
     for (uint16_t w : DeviceLatched)
         platform::AppendLE<uint16_t>(data, w);
     for (uint16_t w : DeviceUnacked)
@@ -125,30 +125,30 @@ bool EquipmentStates::WriteDeviceStates(const QString& dir) const
         data.append(char(f));
     for (uint8_t f : DeviceAlarmRaised)
         data.append(char(f));
-    return WriteWhole(QDir(dir).filePath(DeviceStatesFileName), data);
+    return WriteWhole(QDir(dir).filePath(kDeviceStatesFileName), data);
 }
 
 void EquipmentStates::ReadTSBStates(const QString& dir)
 {
-    const QString path = QDir(dir).filePath(TSBStatesFileName);
+    const QString path = QDir(dir).filePath(kTSBStatesFileName);
     const std::optional<QByteArray> data =
-        ReadStatesFile(path, qint64(TSBSlotCount) * TSBStatesRecordSize * 4);
+        ReadStatesFile(path, qint64(kTSBSlotCount) * kTSBStatesRecordSize * 4);
     if (!data)
         return;
     // The whole records; a partial last one is dropped.
-    const qsizetype records = data->size() / TSBStatesRecordSize;
+    const qsizetype records = data->size() / kTSBStatesRecordSize;
     for (qsizetype i = 0; i < records; ++i) {
-        const qsizetype at = i * TSBStatesRecordSize;
+        const qsizetype at = i * kTSBStatesRecordSize;
         const int number = int16_t(platform::ReadLE<uint16_t>(data->constData() + at));
-        if (number < 0 || number >= TSBSlotCount)
+        if (number < 0 || number >= kTSBSlotCount)
             continue;
         TTSBRecord* r = model_.TSBSlots[size_t(number)];
         if (!r || !model_.HoldsRecord(r))
             continue; // a suspension the plant no longer has
-        r->State = platform::ReadLE<uint16_t>(data->constData() + at + 2) & TSBStateMask;
-        r->UnackedState = platform::ReadLE<uint16_t>(data->constData() + at + 4) & TSBStateMask;
-        const int count = std::min<int>(r->Count, MaxSensorsPerTSB);
-        for (int j = 0; j < MaxSensorsPerTSB; ++j) {
+        r->State = platform::ReadLE<uint16_t>(data->constData() + at + 2) & kTSBStateMask;
+        r->UnackedState = platform::ReadLE<uint16_t>(data->constData() + at + 4) & kTSBStateMask;
+        const int count = std::min<int>(r->Count, kMaxSensorsPerTSB);
+        for (int j = 0; j < kMaxSensorsPerTSB; ++j) {
             // Sensors beyond the present count are never checked: nothing stays latched.
             const bool present = j < count;
             r->Status[size_t(j)] = present ? BoundedStatus(uint8_t((*data)[at + 6 + j])) : 0;
@@ -157,9 +157,9 @@ void EquipmentStates::ReadTSBStates(const QString& dir)
         }
         // A sensor's latched status is released through its suspension's state bit, so
         // the bit must be set wherever a sensor holds the status.
-        const std::pair<uint16_t, uint8_t> conditions[] = {{SensorOpenBit, SensorStatusOpen},
-                                                           {SensorFaultyBit, SensorStatusFaulty},
-                                                           {SensorShortBit, SensorStatusShort}};
+        const std::pair<uint16_t, uint8_t> conditions[] = {{kSensorOpenBit, kSensorStatusOpen},
+                                                           {kSensorFaultyBit, kSensorStatusFaulty},
+                                                           {kSensorShortBit, kSensorStatusShort}};
         for (const auto& [bit, status] : conditions)
             for (int j = 0; j < count; ++j)
                 if (r->Status[size_t(j)] == status)
@@ -169,10 +169,10 @@ void EquipmentStates::ReadTSBStates(const QString& dir)
 
 bool EquipmentStates::WriteTSBStates(const QString& dir) const
 {
-    if (keep_.contains(TSBStatesFileName))
+    if (keep_.contains(kTSBStatesFileName))
         return false;
     QByteArray data;
-    for (int n = 0; n < TSBSlotCount; ++n) {
+    for (int n = 0; n < kTSBSlotCount; ++n) {
         const TTSBRecord* r = model_.TSBSlots[size_t(n)];
         if (!r || !model_.HoldsRecord(r))
             continue;
@@ -184,7 +184,7 @@ bool EquipmentStates::WriteTSBStates(const QString& dir) const
         for (uint8_t s : r->UnackedStatus)
             data.append(char(s));
     }
-    return WriteWhole(QDir(dir).filePath(TSBStatesFileName), data);
+    return WriteWhole(QDir(dir).filePath(kTSBStatesFileName), data);
 }
 
 } // namespace ws

@@ -22,7 +22,7 @@
 namespace ws {
 namespace {
 
-constexpr int DateTextLength = 8;
+constexpr int kDateTextLength = 8;
 
 // What a file found under the log's name is.
 enum class FileKind
@@ -74,19 +74,19 @@ FileKind ExamineFile(const QString& fileName)
 int ReadEventLogCapacity(const platform::IniFile& ini)
 {
     const int capacity = ini.ReadInteger(QStringLiteral("EventsLog"), QStringLiteral("Capacity"),
-                                         DefaultEventLogCapacity);
+                                         kDefaultEventLogCapacity);
     // A ring without slots could not hold a single event.
-    return capacity > 0 ? std::min(capacity, MaxEventLogCapacity) : DefaultEventLogCapacity;
+    return capacity > 0 ? std::min(capacity, kMaxEventLogCapacity) : kDefaultEventLogCapacity;
 }
 
 void AddEventLogFields(scada::TRBFieldDefs& defs)
 {
-    defs.AddField(EventField::Date, scada::rfString, DateTextLength);
-    defs.AddField(EventField::Time, scada::rfString, DateTextLength);
-    defs.AddField(EventField::Tag, scada::rfString, 1);
-    defs.AddField(EventField::Message, scada::rfString, EventTextLength);
-    defs.AddField(EventField::Value, scada::rfDouble);
-    defs.AddField(EventField::Comment, scada::rfString, EventTextLength);
+    defs.AddField(EventField::kDate, scada::rfString, kDateTextLength);
+    defs.AddField(EventField::kTime, scada::rfString, kDateTextLength);
+    defs.AddField(EventField::kTag, scada::rfString, 1);
+    defs.AddField(EventField::kMessage, scada::rfString, kEventTextLength);
+    defs.AddField(EventField::kValue, scada::rfDouble);
+    defs.AddField(EventField::kComment, scada::rfString, kEventTextLength);
 }
 
 void CreateEventsLog(const QString& fileName, int capacity)
@@ -97,7 +97,7 @@ void CreateEventsLog(const QString& fileName, int capacity)
     if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
         throw scada::EDatabaseError(QStringLiteral("Ошибка удаления файла \"") + fileName +
                                     QStringLiteral("\""));
-    scada::CreateRBFile(fileName, defs, capacity > 0 ? capacity : DefaultEventLogCapacity, 0);
+    scada::CreateRBFile(fileName, defs, capacity > 0 ? capacity : kDefaultEventLogCapacity, 0);
 }
 
 bool IsEventLogFile(const QString& fileName)
@@ -110,7 +110,7 @@ bool IsEventLogFile(const QString& fileName)
 }
 
 EventLog::EventLog(int capacity)
-    : capacity_(capacity > 0 ? std::min(capacity, MaxEventLogCapacity) : DefaultEventLogCapacity),
+    : capacity_(capacity > 0 ? std::min(capacity, kMaxEventLogCapacity) : kDefaultEventLogCapacity),
       table_(std::make_unique<scada::TRBTable>())
 {
     table_->setObjectName(QStringLiteral("EventsLogTable"));
@@ -121,7 +121,7 @@ EventLog::~EventLog() = default;
 EventLogOpening EventLog::Open(const QString& dataFolder)
 {
     Close();
-    const QString fileName = QDir(dataFolder).filePath(EventLogFileName);
+    const QString fileName = QDir(dataFolder).filePath(kEventLogFileName);
     table_->SetFileName(fileName);
 
     EventLogOpening how = EventLogOpening::Opened;
@@ -184,11 +184,11 @@ void EventLog::WriteEvent(char tag, const QString& message, double value, const 
         t.SetStringValue(0, utils::FormatDateTime(QStringLiteral("dd.mm.yy"), now));
         t.SetStringValue(1, utils::FormatTimeText(QStringLiteral("hh:nn:ss"), now));
         t.SetStringValue(2, QString(QLatin1Char(tag)));
-        t.SetStringValue(3, message.left(EventTextLength));
+        t.SetStringValue(3, message.left(kEventTextLength));
         // A value that is not assigned reads back as null.
-        if (std::trunc(value) != NoEventValue)
+        if (std::trunc(value) != kNoEventValue)
             t.SetFloatValue(4, value);
-        t.SetStringValue(5, comment.left(EventTextLength));
+        t.SetStringValue(5, comment.left(kEventTextLength));
         t.Post();
     }
     t.Last();

@@ -22,34 +22,34 @@ namespace ws {
 
 // Event classes, the one-letter TAG of a row.
 namespace EventTag {
-constexpr char System = 'S';           // program start and end, start of a shift
-constexpr char Info = 'I';             // a fault or alarm has ended, link restored
-constexpr char EquipmentAlarm = 'A';   // link loss, controller, suspension or sensor fault
-constexpr char TemperatureAlarm = 'T'; // temperature alarm
-constexpr char Operator = 'O';         // log-in, acknowledgement, settings changes
+constexpr char kSystem = 'S';           // program start and end, start of a shift
+constexpr char kInfo = 'I';             // a fault or alarm has ended, link restored
+constexpr char kEquipmentAlarm = 'A';   // link loss, controller, suspension or sensor fault
+constexpr char kTemperatureAlarm = 'T'; // temperature alarm
+constexpr char kOperator = 'O';         // log-in, acknowledgement, settings changes
 } // namespace EventTag
 
 // The value of an event that has none: any value that truncates to -128 is stored null.
-constexpr double NoEventValue = -128.0;
+constexpr double kNoEventValue = -128.0;
 
-inline const QString EventLogFileName = QStringLiteral("EventLog.rbf");
-constexpr int DefaultEventLogCapacity = 500;
+inline const QString kEventLogFileName = QStringLiteral("EventLog.rbf");
+constexpr int kDefaultEventLogCapacity = 500;
 // A larger capacity is cut to this, as each slot is written when the log is made.
-constexpr int MaxEventLogCapacity = WorkstationSettings::MaxEventsCapacity;
-constexpr int EventTextLength = 80; // MESSAGE and COMMENT
+constexpr int kMaxEventLogCapacity = WorkstationSettings::kMaxEventsCapacity;
+constexpr int kEventTextLength = 80; // MESSAGE and COMMENT
 
 // Field names, in file order.
 namespace EventField {
-inline const QString Date = QStringLiteral("DATE");
-inline const QString Time = QStringLiteral("TIME");
-inline const QString Tag = QStringLiteral("TAG");
-inline const QString Message = QStringLiteral("MESSAGE");
-inline const QString Value = QStringLiteral("VALUE");
-inline const QString Comment = QStringLiteral("COMMENT");
+inline const QString kDate = QStringLiteral("DATE");
+inline const QString kTime = QStringLiteral("TIME");
+inline const QString kTag = QStringLiteral("TAG");
+inline const QString kMessage = QStringLiteral("MESSAGE");
+inline const QString kValue = QStringLiteral("VALUE");
+inline const QString kComment = QStringLiteral("COMMENT");
 } // namespace EventField
 
 // [EventsLog] Capacity of the settings file; the default for a missing or non-positive value,
-// MaxEventLogCapacity for a larger one.
+// kMaxEventLogCapacity for a larger one.
 int ReadEventLogCapacity(const platform::IniFile& ini);
 
 // The six fields of the log: DATE, TIME (rfString 8), TAG (rfString 1), MESSAGE
@@ -73,8 +73,8 @@ enum class EventLogOpening
 class EventLog
 {
 public:
-    // A capacity of 0 or less gives the default, one above MaxEventLogCapacity that cap.
-    explicit EventLog(int capacity = DefaultEventLogCapacity);
+    // A capacity of 0 or less gives the default, one above kMaxEventLogCapacity that cap.
+    explicit EventLog(int capacity = kDefaultEventLogCapacity);
     ~EventLog();
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
@@ -90,10 +90,10 @@ public:
     int Capacity() const { return capacity_; }
 
     // Appends one row stamped with the default clock's present moment: DATE "dd.mm.yy",
-    // TIME "hh:nn:ss", the tag, the message, the value (null for NoEventValue) and the
+    // TIME "hh:nn:ss", the tag, the message, the value (null for kNoEventValue) and the
     // comment; texts are cut to 80 characters. The table is left on its newest row.
     // The log must be open; file errors surface as scada::EDatabaseError.
-    void WriteEvent(char tag, const QString& message, double value = NoEventValue,
+    void WriteEvent(char tag, const QString& message, double value = kNoEventValue,
                     const QString& comment = QString());
 
     // The writer's table (never filtered); viewers open a table of their own.

@@ -7,7 +7,7 @@
 
 namespace ws {
 
-inline const QString LinkProgramTitle = QStringLiteral("Интерфейс с ЗУК");
+inline const QString kLinkProgramTitle = QStringLiteral("Интерфейс с ЗУК");
 
 // The link program's executable: "ZUKDemo" in the folder of the running executable.
 QString LinkProgramPath();

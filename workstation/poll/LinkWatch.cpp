@@ -9,7 +9,7 @@ namespace ws {
 
 qint64 LinkWatch::SilenceLimitMs(int requPeriod)
 {
-    return SilentPeriods * std::max<qint64>(requPeriod, LinkPollFloorMs);
+    return kSilentPeriods * std::max<qint64>(requPeriod, kLinkPollFloorMs);
 }
 
 qint64 LinkWatch::now() const
@@ -39,7 +39,7 @@ bool LinkWatch::silent(qint64 at) const
     const qint64 still = at - *lastChange_;
     // The settings file is read only once the shortest possible limit has passed.
     return still > SilenceLimitMs(0) &&
-           still > SilenceLimitMs(RequPeriod ? RequPeriod() : DefaultRequPeriod);
+           still > SilenceLimitMs(RequPeriod ? RequPeriod() : kDefaultRequPeriod);
 }
 
 LinkWatch::Status LinkWatch::Check(bool dataChanged)
@@ -54,7 +54,7 @@ LinkWatch::Status LinkWatch::Check(bool dataChanged)
         lost_ = silent(at);
         return lost_ ? Status::Silent : Status::Running;
     }
-    const bool startedRecently = lastStart_ && at - *lastStart_ < RestartIntervalMs;
+    const bool startedRecently = lastStart_ && at - *lastStart_ < kRestartIntervalMs;
     // Still starting up: the first start has not shown its window yet.
     if (!seen_ && !lost_ && startedRecently)
         return Status::Starting;

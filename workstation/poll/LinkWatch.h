@@ -20,13 +20,13 @@ namespace ws {
 class LinkWatch
 {
 public:
-    static constexpr qint64 RestartIntervalMs = 60000;
+    static constexpr qint64 kRestartIntervalMs = 60000;
     // The link program's poll period is its RequPeriod, but at its start never less than
     // this; the workstation cannot tell a period shortened later from its menu, so it
     // counts with the longer one.
-    static constexpr qint64 LinkPollFloorMs = 90000;
+    static constexpr qint64 kLinkPollFloorMs = 90000;
     // Poll periods without a change of the data file after which its readings are stale.
-    static constexpr int SilentPeriods = 3;
+    static constexpr int kSilentPeriods = 3;
 
     enum class Status
     {

@@ -14,8 +14,8 @@ namespace ws {
 
 namespace {
 
-constexpr double RawScale = 1.0 / 256.0;
-constexpr double NoDataReading = -32768.0 * RawScale; // the word 0x8000
+constexpr double kRawScale = 1.0 / 256.0;
+constexpr double kNoDataReading = -32768.0 * kRawScale; // the word 0x8000
 
 std::unique_ptr<scada::TAnalogParameter> MakeInput(void* buffer, qsizetype size, int offset,
                                                    qint8 dataType, double scale)
@@ -26,8 +26,8 @@ std::unique_ptr<scada::TAnalogParameter> MakeInput(void* buffer, qsizetype size,
     p->DataType = dataType;
     p->Scale = scale;
     p->Shift = 0.0;
-    p->LowLimit = SensorLowLimit;
-    p->HighLimit = SensorHighLimit;
+    p->LowLimit = kSensorLowLimit;
+    p->HighLimit = kSensorHighLimit;
     p->UseLimits = true;
     return p;
 }
@@ -43,14 +43,14 @@ void SetHistoryDepth(scada::TDataBus& bus, int input, int depth)
 SensorLimits SensorInputLimits(double correction)
 {
     // Half a raw step above the no-data reading: the next raw word (0x8001) stays valid.
-    const double aboveNoData = NoDataReading + correction + RawScale / 2;
-    if (std::isnan(aboveNoData) || aboveNoData <= SensorLowLimit)
-        return {SensorLowLimit, SensorHighLimit};
-    if (aboveNoData < SensorHighLimit)
-        return {aboveNoData, SensorHighLimit};
+    const double aboveNoData = kNoDataReading + correction + kRawScale / 2;
+    if (std::isnan(aboveNoData) || aboveNoData <= kSensorLowLimit)
+        return {kSensorLowLimit, kSensorHighLimit};
+    if (aboveNoData < kSensorHighLimit)
+        return {aboveNoData, kSensorHighLimit};
     // Every reading of such a sensor lies above the range: none is valid. (Equal limits
     // would switch the check off, so the empty range is put beyond any reading.)
-    return {2 * SensorHighLimit + correction, 3 * SensorHighLimit + correction};
+    return {2 * kSensorHighLimit + correction, 3 * kSensorHighLimit + correction};
 }
 
 QString SilageInputName(int slot)
@@ -64,19 +64,20 @@ QString LevelInputName(int slot, int level)
 }
 
 PlantBuses::PlantBuses(PlantModel& model)
-    : SilageMaxima(SilageSlotCount, NoTemperature), SilageMinima(SilageSlotCount, NoTemperature),
-      LevelMaxima(size_t(SilageSlotCount) * LevelsPerObject, NoTemperature),
-      TSBMaxima(TSBSlotCount + 1, NoTemperature), model_(model)
+    : SilageMaxima(kSilageSlotCount, kNoTemperature),
+      SilageMinima(kSilageSlotCount, kNoTemperature),
+      LevelMaxima(size_t(kSilageSlotCount) * kLevelsPerObject, kNoTemperature),
+      TSBMaxima(kTSBSlotCount + 1, kNoTemperature), model_(model)
 {
     DataBus1.SetMakeHistorys(false);
 }
 
 void PlantBuses::ClearBuffers()
 {
-    std::fill(SilageMaxima.begin(), SilageMaxima.end(), NoTemperature);
-    std::fill(SilageMinima.begin(), SilageMinima.end(), NoTemperature);
-    std::fill(LevelMaxima.begin(), LevelMaxima.end(), NoTemperature);
-    std::fill(TSBMaxima.begin(), TSBMaxima.end(), NoTemperature);
+    std::fill(SilageMaxima.begin(), SilageMaxima.end(), kNoTemperature);
+    std::fill(SilageMinima.begin(), SilageMinima.end(), kNoTemperature);
+    std::fill(LevelMaxima.begin(), LevelMaxima.end(), kNoTemperature);
+    std::fill(TSBMaxima.begin(), TSBMaxima.end(), kNoTemperature);
 }
 
 void PlantBuses::FollowTSBNumber(const TTSBRecord& record)
@@ -87,7 +88,7 @@ void PlantBuses::FollowTSBNumber(const TTSBRecord& record)
         return;
     const int cell = object->TSBMaximaCell(int(record.Index));
     if (scada::TAnalogParameter* input = DataBus3.GetAnalogInput(object->TSBInputs[record.Index]))
-        input->Offset = 8 * (cell >= 0 ? cell : NoValueCell);
+        input->Offset = 8 * (cell >= 0 ? cell : kNoValueCell);
 }
 
 void PlantBuses::SetSensorCorrection(int input, double correction)
@@ -127,16 +128,16 @@ void PlantBuses::buildSensorInputs()
 {
     auto* raw = model_.SensorRaw.data();
     const qsizetype size = qsizetype(model_.SensorRaw.size() * sizeof(int16_t));
-    const int inputs = std::clamp(model_.SensorInputCount, 0, MaxSensorInput);
+    const int inputs = std::clamp(model_.SensorInputCount, 0, kMaxSensorInput);
     while (DataBus1.GetAnalogInpsCount() <= inputs) {
         const int i = DataBus1.GetAnalogInpsCount();
         DataBus1.AddAnalogParameter(
-            MakeInput(raw, size, 2 * i, scada::dtInt16, RawScale).release());
+            MakeInput(raw, size, 2 * i, scada::dtInt16, kRawScale).release());
     }
     for (const TTSBRecord* record : model_.TSBSlots) {
         if (!record)
             continue;
-        for (int j = 0; j < std::min<int>(record->Count, MaxSensorsPerTSB); ++j) {
+        for (int j = 0; j < std::min<int>(record->Count, kMaxSensorsPerTSB); ++j) {
             if (!record->Enabled[j])
                 continue;
             if (scada::TAnalogParameter* input = DataBus1.GetAnalogInput(record->Input[j]))
@@ -157,7 +158,7 @@ void PlantBuses::buildObjectInputs(int depth)
     const qsizetype maximaSize = qsizetype(SilageMaxima.size() * sizeof(double));
     const qsizetype levelSize = qsizetype(LevelMaxima.size() * sizeof(double));
     const qsizetype tsbSize = qsizetype(TSBMaxima.size() * sizeof(double));
-    for (int k = 0; k < SilageSlotCount; ++k) {
+    for (int k = 0; k < kSilageSlotCount; ++k) {
         PlantObject* object = model_.SilageSlots[k];
         if (!object)
             continue;
@@ -176,11 +177,11 @@ void PlantBuses::buildObjectInputs(int depth)
         }
         object->SetMaxHistory(DataBus2.GetAnalogHistory(k));
 
-        const int levels = std::min(object->GetLevelCount(), LevelsPerObject);
-        std::array<int, MaxSensorsPerTSB> levelInputs;
+        const int levels = std::min(object->GetLevelCount(), kLevelsPerObject);
+        std::array<int, kMaxSensorsPerTSB> levelInputs;
         levelInputs.fill(-1);
         for (int j = 0; j < levels; ++j) {
-            auto input = MakeInput(LevelMaxima.data(), levelSize, 8 * (LevelsPerObject * k + j),
+            auto input = MakeInput(LevelMaxima.data(), levelSize, 8 * (kLevelsPerObject * k + j),
                                    scada::dtDouble, 1.0);
             input->Name = LevelInputName(k, j);
             DataBus3.AddAnalogParameter(input.release());
@@ -192,9 +193,9 @@ void PlantBuses::buildObjectInputs(int depth)
         std::vector<int> tsbInputs(size_t(object->TSBCount()), -1);
         for (int i = 0; i < object->TSBCount(); ++i) {
             const int cell = object->TSBMaximaCell(i);
-            auto input = MakeInput(TSBMaxima.data(), tsbSize, 8 * (cell >= 0 ? cell : NoValueCell),
+            auto input = MakeInput(TSBMaxima.data(), tsbSize, 8 * (cell >= 0 ? cell : kNoValueCell),
                                    scada::dtDouble, 1.0);
-            input->Name = TSBInputName;
+            input->Name = kTSBInputName;
             DataBus3.AddAnalogParameter(input.release());
             tsbInputs[size_t(i)] = DataBus3.GetAnalogInpsCount() - 1;
             SetHistoryDepth(DataBus3, tsbInputs[size_t(i)], depth);

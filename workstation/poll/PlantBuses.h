@@ -17,9 +17,9 @@
 
 namespace ws {
 
-constexpr int LevelsPerObject = 20;
-constexpr double SensorLowLimit = -55.0;
-constexpr double SensorHighLimit = 125.0;
+constexpr int kLevelsPerObject = 20;
+constexpr double kSensorLowLimit = -55.0;
+constexpr double kSensorHighLimit = 125.0;
 
 // The bus settings from the settings file (section General and Reports).
 struct BusSettings
@@ -46,7 +46,7 @@ SensorLimits SensorInputLimits(double correction);
 QString SilageInputName(int slot);
 QString LevelInputName(int slot, int level);
 // The name of DataBus3's suspension inputs: ten blanks (no report field).
-inline const QString TSBInputName = QString(10, QLatin1Char(' '));
+inline const QString kTSBInputName = QString(10, QLatin1Char(' '));
 
 class PlantBuses
 {
@@ -67,7 +67,7 @@ public:
     // By suspension number; one more cell at the end stays -128 for ever: a suspension
     // whose number the model does not hold views it.
     std::vector<double> TSBMaxima;
-    static constexpr int NoValueCell = TSBSlotCount;
+    static constexpr int kNoValueCell = kTSBSlotCount;
 
     // Makes the parameters of the three buses for the plant, binds every object to them
     // (DataBus, MaxHistory, LevelInputs, TSBInputs) and applies the intervals and

@@ -166,7 +166,7 @@ void PollCore::tick()
         return; // the date was set back: no report row of this poll
     tmaxElapsed_ += interval;
     tlmaxElapsed_ += interval;
-    detalElapsed_ = std::min(detalElapsed_, DetalPeriod) + interval;
+    detalElapsed_ = std::min(detalElapsed_, kDetalPeriod) + interval;
 
     if (tmaxElapsed_ >= tmaxInterval_) {
         Buses.DataBus2.Refresh(true);
@@ -176,7 +176,7 @@ void PollCore::tick()
     }
 
     const bool levelDue = tlmaxElapsed_ >= tlmaxInterval_;
-    const bool detalDue = settings_.DetalReport && detalElapsed_ >= DetalPeriod;
+    const bool detalDue = settings_.DetalReport && detalElapsed_ >= kDetalPeriod;
     if (!levelDue && !detalDue) {
         Buses.DataBus3.Refresh(false);
         return;
@@ -197,16 +197,16 @@ void PollCore::tick()
 
 void PollCore::readDataFile()
 {
-    std::fill(model_.SensorRaw.begin(), model_.SensorRaw.end(), SensorNoData);
+    std::fill(model_.SensorRaw.begin(), model_.SensorRaw.end(), kSensorNoData);
     const bool read = reader_.Read(DataFileName);
     const LinkWatch::Status link = Link.Check(read && reader_.Changed());
     const bool linkGone = link == LinkWatch::Status::Gone || link == LinkWatch::Status::Silent;
     // Words the file does not hold keep the previous poll's values.
     for (int d = 0; d < reader_.HeaderWordCount(); ++d) {
         const int16_t w = reader_.HeaderWord(d);
-        if (w != StateUnchanged)
+        if (w != kStateUnchanged)
             knownControllers_.set(size_t(d));
-        header_[size_t(d)] = w == StateUnchanged ? int16_t(Equipment.DeviceLatched[size_t(d)]) : w;
+        header_[size_t(d)] = w == kStateUnchanged ? int16_t(Equipment.DeviceLatched[size_t(d)]) : w;
     }
     if (linkGone) {
         // Nobody polls the controllers (the link program is gone, or its file has been
@@ -214,7 +214,7 @@ void PollCore::readDataFile()
         // latched state, has lost its link; the file's readings are stale.
         for (size_t d = 0; d < header_.size(); ++d) {
             if (knownControllers_.test(d) || Equipment.DeviceLatched[d] != 0)
-                header_[d] = StateNoAnswer;
+                header_[d] = kStateNoAnswer;
         }
     }
     Equipment.CheckDeviceStates(header_);
@@ -227,7 +227,7 @@ void PollCore::readDataFile()
 void PollCore::applyRecord(const TTSBDataRecord& d)
 {
     const int n = d.Number;
-    if (n < 0 || n >= TSBSlotCount)
+    if (n < 0 || n >= kTSBSlotCount)
         return;
     TTSBRecord* r = model_.TSBSlots[size_t(n)];
     if (!r || !model_.HoldsRecord(r) || r->Number != n)
@@ -236,18 +236,18 @@ void PollCore::applyRecord(const TTSBDataRecord& d)
     r->Address = d.Address;
     r->Model = d.Model;
     r->Channel = d.Channel;
-    const int16_t state = d.State == StateUnchanged ? int16_t(r->State) : d.State;
-    const int count = std::min<int>(r->Count, DataRecordSensors);
-    std::array<uint8_t, DataRecordSensors> status{};
+    const int16_t state = d.State == kStateUnchanged ? int16_t(r->State) : d.State;
+    const int count = std::min<int>(r->Count, kDataRecordSensors);
+    std::array<uint8_t, kDataRecordSensors> status{};
     for (int j = 0; j < count; ++j)
         status[size_t(j)] =
-            d.Status[size_t(j)] == StatusUnchanged ? r->Status[size_t(j)] : d.Status[size_t(j)];
+            d.Status[size_t(j)] == kStatusUnchanged ? r->Status[size_t(j)] : d.Status[size_t(j)];
     if (!Equipment.CheckTSBStates(n, state, status.data(), count))
         return;
     const int lastInput = int(model_.SensorRaw.size()) - 1;
     for (int j = 0; j < count; ++j) {
         const int input = r->Input[size_t(j)];
-        if (!r->Enabled[size_t(j)] || status[size_t(j)] != StatusGood || input < 1 ||
+        if (!r->Enabled[size_t(j)] || status[size_t(j)] != kStatusGood || input < 1 ||
             input > lastInput)
             continue;
         model_.SensorRaw[size_t(input)] = SensorWord(d.Whole[size_t(j)], d.Fraction[size_t(j)]);
@@ -258,7 +258,7 @@ void PollCore::applyRecord(const TTSBDataRecord& d)
 
 void PollCore::evaluateObjects()
 {
-    for (int k = 0; k < SilageSlotCount; ++k) {
+    for (int k = 0; k < kSilageSlotCount; ++k) {
         if (PlantObject* o = model_.SilageSlots[size_t(k)])
             evaluate(*o);
     }
@@ -266,7 +266,7 @@ void PollCore::evaluateObjects()
         halted_ = true; // the date was set back: the program stops
         return;
     }
-    if (dataBus1Updates_ < MaxDataBus1Updates)
+    if (dataBus1Updates_ < kMaxDataBus1Updates)
         ++dataBus1Updates_;
 }
 
@@ -275,7 +275,7 @@ void PollCore::evaluate(PlantObject& o)
     const size_t k = size_t(o.Slot);
     if (o.TSBCount() == 0) {
         if (o.GetChildCount() == 0) {
-            Buses.SilageMinima[k] = Buses.SilageMaxima[k] = NoTemperature;
+            Buses.SilageMinima[k] = Buses.SilageMaxima[k] = kNoTemperature;
         } else {
             o.UpdateGroupExtremes();
             Buses.SilageMinima[k] = o.MinTemp;
@@ -286,9 +286,9 @@ void PollCore::evaluate(PlantObject& o)
     o.UpdateReadings();
     Buses.SilageMinima[k] = o.MinTemp;
     Buses.SilageMaxima[k] = o.MaxTemp;
-    const int levels = std::min(o.GetLevelCount(), LevelsPerObject);
+    const int levels = std::min(o.GetLevelCount(), kLevelsPerObject);
     for (int j = 0; j < levels; ++j)
-        Buses.LevelMaxima[LevelsPerObject * k + size_t(j)] = o.GetLevelMax(j);
+        Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = o.GetLevelMax(j);
     for (int i = 0; i < o.TSBCount(); ++i) {
         const int cell = o.TSBMaximaCell(i);
         if (cell >= 0)
@@ -336,7 +336,7 @@ void PollCore::beforePost(scada::TDataSet* dataSet)
         table->SetIntegerValue(crew, session.Crew);
     if (table != &Reports.ReportTable1)
         return;
-    for (int k = 0; k < SilageSlotCount; ++k) {
+    for (int k = 0; k < kSilageSlotCount; ++k) {
         const PlantObject* o = model_.SilageSlots[size_t(k)];
         const int field = o ? defs.GetFieldNo(CultureFieldName(k)) : -1;
         if (field < 0)

@@ -32,8 +32,8 @@ class EventLog;
 class PlantModel;
 class PlantObject;
 
-constexpr int DetalPeriod = 90000; // ms between detail rows
-constexpr uint32_t MaxDataBus1Updates = 0xFFFFFFFE;
+constexpr int kDetalPeriod = 90000; // ms between detail rows
+constexpr uint32_t kMaxDataBus1Updates = 0xFFFFFFFE;
 
 // The shift and crew written into every report row.
 struct WorkSessionInfo
@@ -131,7 +131,7 @@ private:
     int64_t tlmaxElapsed_ = 0;
     int64_t tmaxInterval_ = 0;  // ms between object rows
     int64_t tlmaxInterval_ = 0; // ms between level rows
-    int detalElapsed_ = DetalPeriod;
+    int detalElapsed_ = kDetalPeriod;
     uint32_t dataBus1Updates_ = 0;
     bool tmaxRowPending_ = false;
     bool tlmaxRowPending_ = false;
@@ -140,7 +140,7 @@ private:
     bool inPoll_ = false;
     bool halted_ = false;
     // Bus addresses the link program has published a state for.
-    std::bitset<DeviceAddressCount> knownControllers_;
+    std::bitset<kDeviceAddressCount> knownControllers_;
     int deferredTicks_ = 0;
     bool deferredMessage_ = false;
 };

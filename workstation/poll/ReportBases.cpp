@@ -39,9 +39,9 @@ void DefineReportFields(scada::TRBTable& table, scada::TDataBus& bus, const Plan
     }
     if (!model)
         return;
-    for (int k = 0; k < SilageSlotCount; ++k) {
+    for (int k = 0; k < kSilageSlotCount; ++k) {
         if (model->SilageSlots[k])
-            defs.AddField(CultureFieldName(k), scada::rfString, CultureFieldLength);
+            defs.AddField(CultureFieldName(k), scada::rfString, kCultureFieldLength);
     }
 }
 
@@ -123,23 +123,23 @@ void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int c
 void ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings)
 {
     const QDir dir(dataFolder);
-    ReportTable1.SetFileName(dir.filePath(TmaxFileName));
-    ReportTable2.SetFileName(dir.filePath(TLmaxFileName));
-    DetalReportTable.SetFileName(dir.filePath(TDetalFileName));
+    ReportTable1.SetFileName(dir.filePath(kTmaxFileName));
+    ReportTable2.SetFileName(dir.filePath(kTLmaxFileName));
+    DetalReportTable.SetFileName(dir.filePath(kTDetalFileName));
 
     // Never more than a year of rows, whoever filled the settings.
     prepareOne(ReportTable1, buses.DataBus2,
                BoundedReportCapacity(settings.TmaxCapacity, settings.TmaxInterval,
-                                     WorkstationSettings::DefaultReportCapacity),
+                                     WorkstationSettings::kDefaultReportCapacity),
                &buses.Model(), QStringLiteral("Создаётся файл базы отчёта по объектам"),
                QStringLiteral("Проверка файла базы отчёта по объектам"));
     prepareOne(ReportTable2, buses.DataBus3,
                BoundedReportCapacity(settings.TlmaxCapacity, settings.TlmaxInterval,
-                                     WorkstationSettings::DefaultReportCapacity),
+                                     WorkstationSettings::kDefaultReportCapacity),
                nullptr, QStringLiteral("Создаётся файл базы отчёта по уровням"),
                QStringLiteral("Проверка файла базы отчёта по уровням"));
     if (settings.DetalReport)
-        prepareOne(DetalReportTable, buses.DataBus3, DetalCapacity, nullptr,
+        prepareOne(DetalReportTable, buses.DataBus3, kDetalCapacity, nullptr,
                    QStringLiteral("Создаётся файл базы отчёта по уровням (детальный)"),
                    QStringLiteral("Проверка файла базы отчёта по уровням (детального)"));
 

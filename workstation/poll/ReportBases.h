@@ -19,11 +19,11 @@ class PlantModel;
 class PlantBuses;
 struct BusSettings;
 
-inline const QString TmaxFileName = QStringLiteral("Tmax.rbf");
-inline const QString TLmaxFileName = QStringLiteral("TLmax.rbf");
-inline const QString TDetalFileName = QStringLiteral("TDetal.rbf");
-constexpr int DetalCapacity = 29760; // 31 days of one row per 90 s
-constexpr int CultureFieldLength = 17;
+inline const QString kTmaxFileName = QStringLiteral("Tmax.rbf");
+inline const QString kTLmaxFileName = QStringLiteral("TLmax.rbf");
+inline const QString kTDetalFileName = QStringLiteral("TDetal.rbf");
+constexpr int kDetalCapacity = 29760; // 31 days of one row per 90 s
+constexpr int kCultureFieldLength = 17;
 
 // "C007": culture and class of the object in slot 7 (object-maxima base only).
 QString CultureFieldName(int slot);

@@ -59,7 +59,7 @@ ReportMoment ReportTableBuilder::Build(double dateTime, const std::vector<int>& 
     BuildingScope scope(reportBuilding_, view_);
     OpenAt(levelTable_, dateTime);
     if (levelTable_.IsEmpty())
-        throw EReportError(EmptyReportBaseText);
+        throw EReportError(kEmptyReportBaseText);
     OpenAt(objectTable_, dateTime);
 
     ReportMoment moment;

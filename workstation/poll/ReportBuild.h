@@ -46,7 +46,7 @@ struct ReportMoment
     std::vector<BuildReport> Builds; // the buildings built, in order
 };
 
-inline const QString EmptyReportBaseText =
+inline const QString kEmptyReportBaseText =
     QStringLiteral("В базе отчётов нет ни одной записи: печатать нечего.");
 
 // "+12°C", "0°C", "-5°C"; empty without a value.

@@ -42,7 +42,7 @@ TTSBDataRecord TTSBDataRecord::FromBytes(const uint8_t* p)
     r.Time = doubleAt(p + 6);
     r.Count = p[14];
     r.State = int16At(p + 15);
-    for (int j = 0; j < DataRecordSensors; ++j) {
+    for (int j = 0; j < kDataRecordSensors; ++j) {
         r.Status[j] = p[17 + j];
         r.Whole[j] = int8_t(p[37 + j]);
         r.Fraction[j] = p[57 + j];
@@ -50,7 +50,7 @@ TTSBDataRecord TTSBDataRecord::FromBytes(const uint8_t* p)
     return r;
 }
 
-SharedDataFileReader::SharedDataFileReader() : bytes_(DataFileSize), previous_(DataFileSize) {}
+SharedDataFileReader::SharedDataFileReader() : bytes_(kDataFileSize), previous_(kDataFileSize) {}
 
 bool SharedDataFileReader::Read(const QString& path)
 {
@@ -64,17 +64,18 @@ bool SharedDataFileReader::Read(const QString& path)
     // Anything past the layout's size is not ours to read; a short read is as far as
     // the file reaches now (the writer may be recreating it).
     qint64 got = 0;
-    while (got < DataFileSize) {
+    while (got < kDataFileSize) {
         const qint64 n =
-            file.read(reinterpret_cast<char*>(bytes_.data()) + got, DataFileSize - got);
+            file.read(reinterpret_cast<char*>(bytes_.data()) + got, kDataFileSize - got);
         if (n <= 0)
             break;
         got += n;
     }
     changed_ = got != size_ || std::memcmp(bytes_.data(), previous_.data(), size_t(got)) != 0;
     size_ = got;
-    headerWords_ = int(std::min<qint64>(got, DataFileHeaderSize) / 2);
-    recordCount_ = got > DataFileHeaderSize ? int((got - DataFileHeaderSize) / DataRecordSize) : 0;
+    headerWords_ = int(std::min<qint64>(got, kDataFileHeaderSize) / 2);
+    recordCount_ =
+        got > kDataFileHeaderSize ? int((got - kDataFileHeaderSize) / kDataRecordSize) : 0;
     return true;
 }
 
@@ -85,7 +86,7 @@ int16_t SharedDataFileReader::HeaderWord(int address) const
 
 TTSBDataRecord SharedDataFileReader::Record(int i) const
 {
-    return TTSBDataRecord::FromBytes(bytes_.data() + DataFileHeaderSize + DataRecordSize * i);
+    return TTSBDataRecord::FromBytes(bytes_.data() + kDataFileHeaderSize + kDataRecordSize * i);
 }
 
 } // namespace ws

@@ -15,27 +15,27 @@
 
 namespace ws {
 
-constexpr int DataFileHeaderWords = 256;
-constexpr int DataFileHeaderSize = 2 * DataFileHeaderWords;
-constexpr int DataRecordSize = 77;
-constexpr int DataFileSlots = 1024;
-constexpr int DataFileSize = DataFileHeaderSize + DataRecordSize * DataFileSlots; // 79 360
-constexpr int DataRecordSensors = 20;
+constexpr int kDataFileHeaderWords = 256;
+constexpr int kDataFileHeaderSize = 2 * kDataFileHeaderWords;
+constexpr int kDataRecordSize = 77;
+constexpr int kDataFileSlots = 1024;
+constexpr int kDataFileSize = kDataFileHeaderSize + kDataRecordSize * kDataFileSlots; // 79 360
+constexpr int kDataRecordSensors = 20;
 inline const QString DataFileName = QStringLiteral("zuk_data.dat");
 
 // State word values (TZUKStateWord) the reader acts on.
-constexpr int16_t StateNoAnswer = -1;
-constexpr int16_t StateExchangeError = -2;
-constexpr int16_t StateUnchanged = -3; // not polled: keep the last known state
+constexpr int16_t kStateNoAnswer = -1;
+constexpr int16_t kStateExchangeError = -2;
+constexpr int16_t kStateUnchanged = -3; // not polled: keep the last known state
 // Sensor status values (TSensorStatus).
-constexpr uint8_t StatusGood = 0;
-constexpr uint8_t StatusShort = 4;
-constexpr uint8_t StatusOpen = 8;
-constexpr uint8_t StatusFaulty = 64;
-constexpr uint8_t StatusUnchanged = 0xFD; // no data yet: keep the last status
-constexpr uint8_t StatusAbsent = 0xFE;    // no such sensor
+constexpr uint8_t kStatusGood = 0;
+constexpr uint8_t kStatusShort = 4;
+constexpr uint8_t kStatusOpen = 8;
+constexpr uint8_t kStatusFaulty = 64;
+constexpr uint8_t kStatusUnchanged = 0xFD; // no data yet: keep the last status
+constexpr uint8_t kStatusAbsent = 0xFE;    // no such sensor
 
-using DataFileHeader = std::array<int16_t, DataFileHeaderWords>;
+using DataFileHeader = std::array<int16_t, kDataFileHeaderWords>;
 
 // A sensor's raw word in 1/256 degree from its whole degrees and fraction. Only the
 // reading that would equal the no-data word 0x8000 (-128 and fraction 0) is stored 1/256
@@ -52,12 +52,12 @@ struct TTSBDataRecord
     int16_t Number = -1;
     double Time = 0.0;
     uint8_t Count = 0;
-    int16_t State = StateUnchanged;
-    std::array<uint8_t, DataRecordSensors> Status{};
-    std::array<int8_t, DataRecordSensors> Whole{};
-    std::array<uint8_t, DataRecordSensors> Fraction{};
+    int16_t State = kStateUnchanged;
+    std::array<uint8_t, kDataRecordSensors> Status{};
+    std::array<int8_t, kDataRecordSensors> Whole{};
+    std::array<uint8_t, kDataRecordSensors> Fraction{};
 
-    // Field by field from DataRecordSize bytes.
+    // Field by field from kDataRecordSize bytes.
     static TTSBDataRecord FromBytes(const uint8_t* bytes);
 };
 

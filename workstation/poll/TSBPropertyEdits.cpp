@@ -94,13 +94,13 @@ QString NumberRangeText()
 {
     return QStringLiteral("Номер подвески должен быть от 0 до %1.\n"
                           "Свойства подвески изменены не будут.")
-        .arg(MaxTSBNumber);
+        .arg(kMaxTSBNumber);
 }
 
 QString CorrectionRangeText()
 {
     return QStringLiteral("Смещение температуры должно быть числом от -%1 до %1 °С.")
-        .arg(MaxSensorCorrection);
+        .arg(kMaxSensorCorrection);
 }
 
 EditOutcome ApplyTSBProperties(PlantModel& model, PlantBuses* buses, TSBRef ref, int number,
@@ -116,7 +116,7 @@ EditOutcome ApplyTSBProperties(PlantModel& model, PlantBuses* buses, TSBRef ref,
     TTSBRecord updated = *record;
     TTSBRecord* other = nullptr;
     if (number != old) {
-        if (number < 0 || number > MaxTSBNumber) {
+        if (number < 0 || number > kMaxTSBNumber) {
             dialogs.Error(NumberRangeText());
             return EditOutcome::Refused;
         }
@@ -134,7 +134,7 @@ EditOutcome ApplyTSBProperties(PlantModel& model, PlantBuses* buses, TSBRef ref,
         }
     }
     if (onlineChanged) {
-        for (int j = 0; j < std::min<int>(updated.Count, MaxSensorsPerTSB); ++j)
+        for (int j = 0; j < std::min<int>(updated.Count, kMaxSensorsPerTSB); ++j)
             updated.Enabled[size_t(j)] = online ? 1 : 0;
     }
 
@@ -166,7 +166,7 @@ EditOutcome ApplyTSBProperties(PlantModel& model, PlantBuses* buses, TSBRef ref,
         if (other)
             buses->FollowTSBNumber(*other);
         if (onlineChanged && online) {
-            for (int j = 0; j < std::min<int>(record->Count, MaxSensorsPerTSB); ++j)
+            for (int j = 0; j < std::min<int>(record->Count, kMaxSensorsPerTSB); ++j)
                 buses->SetSensorCorrection(record->Input[size_t(j)], record->MT[size_t(j)]);
         }
     }
@@ -180,11 +180,11 @@ EditOutcome ApplySensorProperties(PlantModel& model, PlantBuses* buses, TSBRef r
                                   TSBEditDialogs& dialogs)
 {
     TTSBRecord* record = FindTSB(model, ref);
-    if (!record || sensor < 0 || sensor >= std::min<int>(record->Count, MaxSensorsPerTSB)) {
+    if (!record || sensor < 0 || sensor >= std::min<int>(record->Count, kMaxSensorsPerTSB)) {
         dialogs.Error(TSBGoneText());
         return EditOutcome::Failed;
     }
-    if (!std::isfinite(correction) || std::abs(correction) > MaxSensorCorrection) {
+    if (!std::isfinite(correction) || std::abs(correction) > kMaxSensorCorrection) {
         dialogs.Error(CorrectionRangeText());
         return EditOutcome::Refused;
     }

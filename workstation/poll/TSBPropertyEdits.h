@@ -39,8 +39,8 @@ TSBRef RefOf(const TTSBRecord& record);
 // The suspension a reference names; nullptr when it no longer exists.
 TTSBRecord* FindTSB(const PlantModel& model, TSBRef ref);
 
-constexpr int MaxTSBNumber = TSBSlotCount - 1;
-constexpr double MaxSensorCorrection = 50.0; // degrees either way
+constexpr int kMaxTSBNumber = kTSBSlotCount - 1;
+constexpr double kMaxSensorCorrection = 50.0; // degrees either way
 
 enum class EditOutcome
 {

@@ -88,12 +88,12 @@ std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
 
 bool TemperatureAlarms::Counted(int slot) const
 {
-    return slot >= 0 && slot < SilageSlotCount && counted_[size_t(slot)];
+    return slot >= 0 && slot < kSilageSlotCount && counted_[size_t(slot)];
 }
 
 void TemperatureAlarms::Report(PlantObject& o)
 {
-    if (!o.HasReading() || o.Slot < 0 || o.Slot >= SilageSlotCount)
+    if (!o.HasReading() || o.Slot < 0 || o.Slot >= kSilageSlotCount)
         return;
     bool& counted = counted_[size_t(o.Slot)];
     const bool inForce = !o.AlarmState.Empty();

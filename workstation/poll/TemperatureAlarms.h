@@ -50,7 +50,7 @@ public:
 private:
     AlarmIndicator& alarms_;
     EventLog* log_;
-    std::array<bool, SilageSlotCount> counted_{};
+    std::array<bool, kSilageSlotCount> counted_{};
 };
 
 } // namespace ws

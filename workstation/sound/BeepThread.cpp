@@ -25,8 +25,8 @@ void TBeepThread::Resume()
 void TBeepThread::Execute()
 {
     while (!Terminated()) {
-        utils::SpeakerTone(HighToneHz, ToneMs);
-        utils::SpeakerTone(LowToneHz, ToneMs);
+        utils::SpeakerTone(kHighToneHz, kToneMs);
+        utils::SpeakerTone(kLowToneHz, kToneMs);
     }
 }
 

@@ -20,9 +20,9 @@ public:
     void Terminate() { stop_.store(true); }
     bool Terminated() const { return stop_.load(); }
 
-    static constexpr int HighToneHz = 900;
-    static constexpr int LowToneHz = 700;
-    static constexpr int ToneMs = 200;
+    static constexpr int kHighToneHz = 900;
+    static constexpr int kLowToneHz = 700;
+    static constexpr int kToneMs = 200;
 
 protected:
     void run() override { Execute(); }

@@ -19,6 +19,6 @@ QString NotAdminText(const QString& unchanged);
 
 // True when the typed password is the administrator's; else the refusal has been shown.
 bool AskAdminPassword(const QString& caption, const QString& prompt, const QString& unchanged,
-                      const QString& iniPath = SettingsFileName);
+                      const QString& iniPath = kSettingsFileName);
 
 } // namespace ws

@@ -20,7 +20,7 @@ TColorLegendForm* ColorLegendForm = nullptr;
 namespace {
 
 constexpr int HelpContext = 120;
-const char* const BandProperty = "band";
+const char* const kBandProperty = "band";
 
 } // namespace
 
@@ -43,7 +43,7 @@ TColorLegendForm::TColorLegendForm(TColorLegend& legend, QString datPath, QStrin
 }
 
 TColorLegendForm::TColorLegendForm(QWidget* parent)
-    : TColorLegendForm(ColorLegend, ColorLegendFileName, ColorLegendDefFileName, parent)
+    : TColorLegendForm(ColorLegend, kColorLegendFileName, kColorLegendDefFileName, parent)
 {}
 
 void TColorLegendForm::BuildControls()
@@ -52,14 +52,14 @@ void TColorLegendForm::BuildControls()
     grid->setVerticalSpacing(0);
     // Band 15 at the top, band 0 at the bottom; each boundary edit sits between its
     // two swatches, with the unit beside it.
-    for (int band = ColorBandCount - 1; band >= 0; --band) {
-        const int row = 2 * (ColorBandCount - 1 - band);
+    for (int band = kColorBandCount - 1; band >= 0; --band) {
+        const int row = 2 * (kColorBandCount - 1 - band);
         auto* shape = new QFrame(this);
         shape->setObjectName(QStringLiteral("Shape%1").arg(band + 1));
         shape->setFrameShape(QFrame::Box);
         shape->setFixedSize(40, 20);
         shape->setAutoFillBackground(true);
-        shape->setProperty(BandProperty, band);
+        shape->setProperty(kBandProperty, band);
         shape->installEventFilter(this);
         shapes_[band] = shape;
         grid->addWidget(shape, row, 0, 2, 1);
@@ -98,9 +98,9 @@ void TColorLegendForm::BuildControls()
 void TColorLegendForm::FormCreate()
 {
     filling_ = true;
-    for (int boundary = 1; boundary < ColorBandCount; ++boundary)
+    for (int boundary = 1; boundary < kColorBandCount; ++boundary)
         spinEdits_[boundary - 1]->SetValue(legend_.Bands[boundary - 1].Upper);
-    for (int band = 0; band < ColorBandCount; ++band) {
+    for (int band = 0; band < kColorBandCount; ++band) {
         QPalette palette = shapes_[band]->palette();
         palette.setColor(QPalette::Window, utils::ColorFromNumber(legend_.Bands[band].Color));
         shapes_[band]->setPalette(palette);
@@ -115,7 +115,7 @@ void TColorLegendForm::FormCreate()
 
 void TColorLegendForm::ShapeMouseDown(int band)
 {
-    if (band < 0 || band >= ColorBandCount || !chooseColor_)
+    if (band < 0 || band >= kColorBandCount || !chooseColor_)
         return;
     const std::optional<uint32_t> color = chooseColor_(legend_.Bands[band].Color);
     if (color) {
@@ -129,7 +129,7 @@ void TColorLegendForm::ShapeMouseDown(int band)
 
 void TColorLegendForm::SpinEditChange(int boundary)
 {
-    if (filling_ || boundary < 1 || boundary >= ColorBandCount)
+    if (filling_ || boundary < 1 || boundary >= kColorBandCount)
         return;
     display::TSpinEdit* edit = spinEdits_[boundary - 1];
     const double before = legend_.Bands[boundary].Lower;
@@ -173,7 +173,7 @@ void TColorLegendForm::closeEvent(QCloseEvent* event)
 bool TColorLegendForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        const QVariant band = watched->property(BandProperty);
+        const QVariant band = watched->property(kBandProperty);
         if (band.isValid()) {
             ShapeMouseDown(band.toInt());
             return true;

@@ -63,8 +63,8 @@ private:
     TColorLegend saved_; // as the file holds it (opened, or "Отменить"): closing saves changes
     QString datPath_;
     QString defPath_;
-    std::array<QFrame*, ColorBandCount> shapes_{};
-    std::array<display::TSpinEdit*, ColorBandCount - 1> spinEdits_{};
+    std::array<QFrame*, kColorBandCount> shapes_{};
+    std::array<display::TSpinEdit*, kColorBandCount - 1> spinEdits_{};
     QPushButton* restoreBtn_ = nullptr;
     QPushButton* defaultBtn_ = nullptr;
     QPushButton* formCloseBtn_ = nullptr;

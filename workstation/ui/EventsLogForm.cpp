@@ -32,14 +32,14 @@
 namespace ws {
 namespace {
 
-constexpr uint32_t GridColor = 13693168;
-constexpr int ButtonImageSize = 19;
+constexpr uint32_t kGridColor = 13693168;
+constexpr int kButtonImageSize = 19;
 // More new records than this at once (the viewer was hidden through an alarm storm) are
 // taken by a whole read in the background instead.
-constexpr int64_t MaxRecordsAtOnce = 2000;
+constexpr int64_t kMaxRecordsAtOnce = 2000;
 // The message column never gets narrower than this, whatever the window's width.
-constexpr int MinMessageWidth = 120;
-constexpr int IndicatorWidth = 11;
+constexpr int kMinMessageWidth = 120;
+constexpr int kIndicatorWidth = 11;
 
 struct FilterButtonInfo
 {
@@ -50,7 +50,7 @@ struct FilterButtonInfo
     uint32_t color;
 };
 
-const FilterButtonInfo FilterButtons[] = {
+const FilterButtonInfo kFilterButtons[] = {
     {EventFilter::AllAlarms, "tbOnlyAlarm", "Все аварии", QLatin1Char('!'), 0x0000FF},
     {EventFilter::TemperatureAlarms, "tbOnlyTAlarm", "Температурные аварии", QLatin1Char('T'),
      0x0000FF},
@@ -63,13 +63,13 @@ const FilterButtonInfo FilterButtons[] = {
 // A small picture for a filter button: the class letter on a disc of the class colour.
 QIcon FilterIcon(QChar letter, uint32_t color)
 {
-    QPixmap pixmap(ButtonImageSize, ButtonImageSize);
+    QPixmap pixmap(kButtonImageSize, kButtonImageSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(utils::ColorFromNumber(color));
-    p.drawEllipse(1, 1, ButtonImageSize - 2, ButtonImageSize - 2);
+    p.drawEllipse(1, 1, kButtonImageSize - 2, kButtonImageSize - 2);
     QFont font = p.font();
     font.setBold(true);
     font.setPixelSize(12);
@@ -87,7 +87,7 @@ class IndicatorHeader : public QHeaderView
 public:
     explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
 
-    QSize sizeHint() const override { return {IndicatorWidth, defaultSectionSize()}; }
+    QSize sizeHint() const override { return {kIndicatorWidth, defaultSectionSize()}; }
 };
 
 // The grid, telling when it has laid out its headers, scroll bars and viewport anew.
@@ -178,12 +178,12 @@ void TEventsLogForm::buildToolBar()
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
     toolBar_->setFixedHeight(25);
-    toolBar_->setIconSize(QSize(ButtonImageSize, ButtonImageSize));
+    toolBar_->setIconSize(QSize(kButtonImageSize, kButtonImageSize));
     toolBar_->addSeparator()->setObjectName(QStringLiteral("tbSep1"));
     filterGroup_ = new QActionGroup(this);
     // One group in which every button may be up.
     filterGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const FilterButtonInfo& b : FilterButtons) {
+    for (const FilterButtonInfo& b : kFilterButtons) {
         QAction* action = toolBar_->addAction(FilterIcon(b.letter, b.color), QString());
         action->setObjectName(QString::fromLatin1(b.name));
         action->setToolTip(QString::fromUtf8(b.hint));
@@ -204,7 +204,7 @@ void TEventsLogForm::buildGrid()
     grid_->setModel(model_);
     grid_->setItemDelegate(new MessageTipDelegate(*this));
     QPalette palette = grid_->palette();
-    palette.setColor(QPalette::Base, utils::ColorFromNumber(GridColor));
+    palette.setColor(QPalette::Base, utils::ColorFromNumber(kGridColor));
     grid_->setPalette(palette);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -216,7 +216,7 @@ void TEventsLogForm::buildGrid()
     grid_->horizontalHeader()->setStretchLastSection(false);
     // The row indicator column.
     grid_->setVerticalHeader(new IndicatorHeader(grid_));
-    grid_->verticalHeader()->setFixedWidth(IndicatorWidth);
+    grid_->verticalHeader()->setFixedWidth(kIndicatorWidth);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Rows as high as a line of text needs, as a data grid's are.
     grid_->verticalHeader()->setMinimumSectionSize(1);
@@ -263,7 +263,7 @@ void TEventsLogForm::fitMessageColumn()
             if (column != EventsLogModel::MessageColumn)
                 others += grid_->columnWidth(column);
         grid_->setColumnWidth(EventsLogModel::MessageColumn,
-                              std::max(MinMessageWidth, grid_->viewport()->width() - others));
+                              std::max(kMinMessageWidth, grid_->viewport()->width() - others));
         if (!refit_)
             break;
     }
@@ -416,7 +416,7 @@ void TEventsLogForm::catchUp(bool allowWhole)
     }
     EventRowsUpdate update;
     try {
-        update = ReadNewEvents(*table_, *mark_, filter_, MaxRecordsAtOnce);
+        update = ReadNewEvents(*table_, *mark_, filter_, kMaxRecordsAtOnce);
     } catch (const scada::EDatabaseError&) {
         // The file changed under the table (made anew or replaced): open it afresh.
         table_->Close();
@@ -472,7 +472,7 @@ void TEventsLogForm::switchFilterOffWhenEmpty()
     filter_ = EventFilter::None;
     mark_.reset();
     startWholeRead();
-    utils::MsgDlgOwned(this, EmptyFilterText, utils::mtCustom, utils::mbOK);
+    utils::MsgDlgOwned(this, kEmptyFilterText, utils::mtCustom, utils::mbOK);
 }
 
 void TEventsLogForm::writerPosted()

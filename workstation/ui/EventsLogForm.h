@@ -61,7 +61,7 @@ public:
     // Whether the message column cuts the message of a row (its tip then shows it whole).
     bool MessageCut(int row) const;
 
-    static inline const QString EmptyFilterText =
+    static inline const QString kEmptyFilterText =
         QStringLiteral("Фильтр отключен, так как в журнале\nне найдено ни одной интересующей "
                        "записи.");
 

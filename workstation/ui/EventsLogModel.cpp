@@ -17,15 +17,15 @@ namespace ws {
 std::optional<uint32_t> EventMessageColor(QChar tag)
 {
     switch (tag.unicode()) {
-    case EventTag::TemperatureAlarm:
+    case EventTag::kTemperatureAlarm:
         return 0x0000FF; // red
-    case EventTag::EquipmentAlarm:
+    case EventTag::kEquipmentAlarm:
         return 0x000080; // maroon
-    case EventTag::System:
+    case EventTag::kSystem:
         return 0x808000; // teal
-    case EventTag::Info:
+    case EventTag::kInfo:
         return 0x800000; // navy
-    case EventTag::Operator:
+    case EventTag::kOperator:
         return 0xFF0000; // blue
     default:
         return std::nullopt;
@@ -104,7 +104,7 @@ QVariant EventsLogModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
     const EventRow& r = rows_[size_t(index.row())];
-    if (role == TagRole)
+    if (role == kTagRole)
         return QString(r.tag);
     if (role == Qt::DisplayRole) {
         switch (index.column()) {

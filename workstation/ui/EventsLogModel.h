@@ -39,7 +39,7 @@ public:
         ColumnCount
     };
     // The class letter of a row, for any column.
-    static constexpr int TagRole = Qt::UserRole + 1;
+    static constexpr int kTagRole = Qt::UserRole + 1;
 
     explicit EventsLogModel(QObject* parent = nullptr);
 

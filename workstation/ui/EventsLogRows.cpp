@@ -14,12 +14,12 @@ struct EventFields
     explicit EventFields(const scada::TRBTable& table)
     {
         const scada::TRBFieldDefs& defs = table.RBFieldDefs();
-        date = defs.GetFieldNo(EventField::Date);
-        time = defs.GetFieldNo(EventField::Time);
-        tag = defs.GetFieldNo(EventField::Tag);
-        message = defs.GetFieldNo(EventField::Message);
-        value = defs.GetFieldNo(EventField::Value);
-        comment = defs.GetFieldNo(EventField::Comment);
+        date = defs.GetFieldNo(EventField::kDate);
+        time = defs.GetFieldNo(EventField::kTime);
+        tag = defs.GetFieldNo(EventField::kTag);
+        message = defs.GetFieldNo(EventField::kMessage);
+        value = defs.GetFieldNo(EventField::kValue);
+        comment = defs.GetFieldNo(EventField::kComment);
     }
 
     int date, time, tag, message, value, comment;
@@ -111,14 +111,14 @@ bool EventFilterAccepts(EventFilter filter, QChar tag)
     case EventFilter::None:
         return true;
     case EventFilter::AllAlarms:
-        return tag == QLatin1Char(EventTag::TemperatureAlarm) ||
-               tag == QLatin1Char(EventTag::EquipmentAlarm);
+        return tag == QLatin1Char(EventTag::kTemperatureAlarm) ||
+               tag == QLatin1Char(EventTag::kEquipmentAlarm);
     case EventFilter::TemperatureAlarms:
-        return tag == QLatin1Char(EventTag::TemperatureAlarm);
+        return tag == QLatin1Char(EventTag::kTemperatureAlarm);
     case EventFilter::EquipmentAlarms:
-        return tag == QLatin1Char(EventTag::EquipmentAlarm);
+        return tag == QLatin1Char(EventTag::kEquipmentAlarm);
     case EventFilter::OperatorActions:
-        return tag == QLatin1Char(EventTag::Operator);
+        return tag == QLatin1Char(EventTag::kOperator);
     }
     return false;
 }

@@ -43,8 +43,8 @@ namespace ws {
 
 namespace {
 
-constexpr int TrendShowMs = 30 * 60 * 1000; // a shown trend hides itself after 30 minutes
-constexpr int TrendWidth = 898;
+constexpr int kTrendShowMs = 30 * 60 * 1000; // a shown trend hides itself after 30 minutes
+constexpr int kTrendWidth = 898;
 constexpr Qt::CursorShape kHandPoint = Qt::PointingHandCursor; // the map can be dragged
 constexpr Qt::CursorShape kMoveHand = Qt::ClosedHandCursor;    // it is being dragged
 
@@ -92,17 +92,17 @@ TFactoryMapControls::TFactoryMapControls(TFactoryMapForm& form) : QObject(&form)
     OpenHelpPage = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
-    if (QString error; !cultures_.Load(CulturesFileName, &error) && !error.isEmpty()) {
+    if (QString error; !cultures_.Load(kCulturesFileName, &error) && !error.isEmpty()) {
         culturesRefused_ = true;
         // Shown once the program runs, over the started form.
         QTimer::singleShot(0, this, [this, error] { reportError(error); });
     }
-    SetHelpContext(&form_, HelpContext::Form);
-    SetHelpContext(form_.map_, HelpContext::Map);
-    SetHelpContext(form_.warningPanel_, HelpContext::WarningPanel);
-    SetHelpContext(form_.identifyPanel_, HelpContext::IdentifyPanel);
-    SetHelpContext(form_.newReliefBtn_, HelpContext::NewRelief);
-    SetHelpContext(form_.silageMenu_, HelpContext::ObjectMenu);
+    SetHelpContext(&form_, HelpContext::kForm);
+    SetHelpContext(form_.map_, HelpContext::kMap);
+    SetHelpContext(form_.warningPanel_, HelpContext::kWarningPanel);
+    SetHelpContext(form_.identifyPanel_, HelpContext::kIdentifyPanel);
+    SetHelpContext(form_.newReliefBtn_, HelpContext::kNewRelief);
+    SetHelpContext(form_.silageMenu_, HelpContext::kObjectMenu);
     buildButtons();
     buildMenu();
     buildPanels();
@@ -139,19 +139,19 @@ void TFactoryMapControls::buildButtons()
             row->addWidget(button);
         return button;
     };
-    SetHelpContext(form_.objectMapBtn_, HelpContext::OtherForms);
-    SetHelpContext(form_.reportsBtn_, HelpContext::OtherForms);
-    SetHelpContext(form_.printReportBtn_, HelpContext::TemperatureLog);
+    SetHelpContext(form_.objectMapBtn_, HelpContext::kOtherForms);
+    SetHelpContext(form_.reportsBtn_, HelpContext::kOtherForms);
+    SetHelpContext(form_.printReportBtn_, HelpContext::kTemperatureLog);
     viewEventsLogBtn_ = add(MakeButton(bar, QStringLiteral("ViewEventsLogBtn"),
-                                       QStringLiteral("Журнал событий"), HelpContext::EventsLog));
+                                       QStringLiteral("Журнал событий"), HelpContext::kEventsLog));
     viewEventsLogBtn_->setEnabled(false);
     connect(viewEventsLogBtn_, &QPushButton::clicked, this,
             &TFactoryMapControls::WarningImageClick);
     auto* showTrend = add(MakeButton(bar, QStringLiteral("ShowTrendBtn"), QStringLiteral("График"),
-                                     HelpContext::Trend));
+                                     HelpContext::kTrend));
     connect(showTrend, &QPushButton::clicked, this, &TFactoryMapControls::ShowTrendBtnClick);
     settingsBtn_ = add(MakeButton(bar, QStringLiteral("SettingsBtn"),
-                                  QStringLiteral("Панель установок"), HelpContext::SettingsPanel));
+                                  QStringLiteral("Панель установок"), HelpContext::kSettingsPanel));
     settingsBtn_->setEnabled(false);
     connect(settingsBtn_, &QPushButton::clicked, this, &TFactoryMapControls::SettingsBtnClick);
 
@@ -260,7 +260,7 @@ void TFactoryMapControls::buildLegend()
     QWidget* parent = strip ? strip->parentWidget() : &form_;
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("LegendPanel"));
-    SetHelpContext(panel, HelpContext::Legend);
+    SetHelpContext(panel, HelpContext::kLegend);
     auto* layout = new QVBoxLayout(panel);
     // Tight, so that the strip and the legend fit the smallest window (1024 x 740).
     layout->setContentsMargins(2, 0, 2, 0);
@@ -271,7 +271,7 @@ void TFactoryMapControls::buildLegend()
     layout->addWidget(title);
     auto* box = new LegendPaintBox(panel, [this] { ActivateLegendForm(); });
     // Each band holds a line of its text.
-    box->setMinimumHeight(ColorBandCount * (box->fontMetrics().height() + 1) + 3);
+    box->setMinimumHeight(kColorBandCount * (box->fontMetrics().height() + 1) + 3);
     layout->addWidget(box, 1);
     if (strip) {
         // Under the read-out strip, in the same column.
@@ -289,7 +289,7 @@ void TFactoryMapControls::ActivateLegendForm()
         if (box)
             box->update();
     });
-    SetHelpContext(editor, HelpContext::Legend);
+    SetHelpContext(editor, HelpContext::kLegend);
 }
 
 void TFactoryMapControls::buildStripControls()
@@ -297,13 +297,13 @@ void TFactoryMapControls::buildStripControls()
     QWidget* strip = form_.findChild<QWidget*>(QStringLiteral("LEDStrip"));
     if (!strip)
         return;
-    SetHelpContext(strip, HelpContext::LEDStrip);
+    SetHelpContext(strip, HelpContext::kLEDStrip);
     const int top = 2 + int(form_.ledPanels_.size()) * 34;
     auto* up = MakeButton(strip, QStringLiteral("LEDScrollUp"), QStringLiteral("▲"),
-                          HelpContext::LEDScroll);
+                          HelpContext::kLEDScroll);
     up->setGeometry(2, top, 57, 26);
     auto* down = MakeButton(strip, QStringLiteral("LEDScrollDown"), QStringLiteral("▼"),
-                            HelpContext::LEDScroll);
+                            HelpContext::kLEDScroll);
     down->setGeometry(61, top, 57, 26);
     connect(up, &QPushButton::clicked, this, &TFactoryMapControls::LEDScrollUpClick);
     connect(down, &QPushButton::clicked, this, &TFactoryMapControls::LEDScrollDownClick);
@@ -343,7 +343,7 @@ void TFactoryMapControls::LEDScrollUpClick()
 void TFactoryMapControls::LEDScrollDownClick()
 {
     form_.selection_->FillLEDStrip(
-        LEDScrollDownStart(form_.selection_->StripSlot(LEDStripLength - 1)));
+        LEDScrollDownStart(form_.selection_->StripSlot(kLEDStripLength - 1)));
 }
 
 void TFactoryMapControls::WarningImageClick()
@@ -372,8 +372,8 @@ void TFactoryMapControls::buildTrendControls()
     QLabel* title = form_.trendTitle_;
     if (!trend || !title)
         return;
-    SetHelpContext(trend, HelpContext::Trend);
-    SetHelpContext(title, HelpContext::Trend);
+    SetHelpContext(trend, HelpContext::kTrend);
+    SetHelpContext(title, HelpContext::kTrend);
     // The trend floats over the map: it is dragged by its title.
     if (QLayout* layout = form_.layout()) {
         layout->removeWidget(trend);
@@ -382,13 +382,13 @@ void TFactoryMapControls::buildTrendControls()
     title->setAutoFillBackground(true);
     title->setCursor(Qt::SizeAllCursor);
     hideTrendBtn_ = MakeButton(&form_, QStringLiteral("HideTrendBtn"), QStringLiteral("X"),
-                               HelpContext::TrendClose);
+                               HelpContext::kTrendClose);
     hideTrendBtn_->setFixedSize(20, 18);
     hideTrendBtn_->hide();
     connect(hideTrendBtn_, &QPushButton::clicked, this, &TFactoryMapControls::HideTrendBtnClick);
     trendTimer_.setObjectName(QStringLiteral("TrendTimer"));
     trendTimer_.setSingleShot(true);
-    trendTimer_.setInterval(TrendShowMs);
+    trendTimer_.setInterval(kTrendShowMs);
     connect(&trendTimer_, &QTimer::timeout, this, &TFactoryMapControls::HideTrendBtnClick);
     // The menu item shows and hides it the same way as the button.
     disconnect(form_.showTrendItem_, &QAction::triggered, &form_, nullptr);
@@ -412,7 +412,7 @@ void TFactoryMapControls::buildTrendControls()
     trend->OnLocation = [this, trend](display::TCustomGraph*, double arg, double func, int& x,
                                       int& y) {
         // TrendLocation: the value under the locator and its time beside it.
-        const bool noValue = func <= display::GraphNoValue / 2 || func >= 1e300;
+        const bool noValue = func <= display::kGraphNoValue / 2 || func >= 1e300;
         locator_->setText(noValue ? QStringLiteral(" --- ")
                                   : QStringLiteral(" %1 °C ").arg(func, 0, 'f', 1));
         locator_->adjustSize();
@@ -449,7 +449,7 @@ void TFactoryMapControls::ShowTrendBtnClick()
     form_.selection_->BindTrend(form_.selection_->SelectedSilage());
     // Under the map's top edge, as wide as the form allows.
     const QRect area = form_.mapScroll_->geometry();
-    const int width = std::min(TrendWidth, std::max(200, area.width() - 4));
+    const int width = std::min(kTrendWidth, std::max(200, area.width() - 4));
     const int height = std::max(160, trend->minimumHeight());
     const int left = area.left() + (area.width() - width) / 2;
     const int top = std::max(area.top(), area.bottom() - height - 24);

@@ -61,7 +61,7 @@ namespace ws {
 
 namespace {
 
-constexpr int LEDCount = 10;
+constexpr int kLEDCount = 10;
 constexpr int kRowSpacing = 6; // between the buttons, and between the strip and the map
 
 // A button of the top row: closed until the first log-in opens it.
@@ -76,7 +76,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
 QString AppTitle()
 {
     const QString title = utils::ApplicationTitle();
-    return title.isEmpty() ? WorkstationTitle : title;
+    return title.isEmpty() ? kWorkstationTitle : title;
 }
 
 } // namespace
@@ -108,7 +108,7 @@ QString NoSettingsFileText()
 TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("FactoryMapForm"));
-    setWindowTitle(FactoryMapCaption);
+    setWindowTitle(kFactoryMapCaption);
     setMinimumSize(1024, 740);
     LinkProgram = LinkProgramPath();
 
@@ -122,7 +122,7 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     buildSilageMenu();
 
     dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
-    dataBusTimer_.setInterval(DefaultRequPeriod);
+    dataBusTimer_.setInterval(kDefaultRequPeriod);
 }
 
 void TFactoryMapForm::buildButtonRow(QVBoxLayout& outer)
@@ -140,7 +140,7 @@ void TFactoryMapForm::buildButtonRow(QVBoxLayout& outer)
         MakeButton(this, QStringLiteral("ObjectMapBtn"), QStringLiteral("Карта объекта"));
     top->addWidget(objectMapBtn_);
     // The ways to the reports open with the first log-in, as the polls that fill them.
-    reportsBtn_ = MakeButton(this, QStringLiteral("ReportsBtn"), ReportFormCaption);
+    reportsBtn_ = MakeButton(this, QStringLiteral("ReportsBtn"), kReportFormCaption);
     top->addWidget(reportsBtn_);
     printReportBtn_ =
         MakeButton(this, QStringLiteral("PrintReportBtn"), QStringLiteral("Журнал температур"));
@@ -163,7 +163,7 @@ void TFactoryMapForm::buildMapHeader(QVBoxLayout& outer)
     // the picture's right edge; both are placed by the frames' rules, not by the layout.
     mapTitleBevel_ = new QWidget(this);
     mapTitleBevel_->setObjectName(QStringLiteral("MapTitleBevel"));
-    mapTitleBevel_->setFixedHeight(MapTitleBandHeight);
+    mapTitleBevel_->setFixedHeight(kMapTitleBandHeight);
     outer.addWidget(mapTitleBevel_);
     // Wherever the layout puts the band (a lent clock gone from the button row or back),
     // the tabs and the title follow it.
@@ -184,9 +184,9 @@ void TFactoryMapForm::buildMapArea(QVBoxLayout& outer)
     outer.addLayout(layout, 1);
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("LEDStrip"));
-    strip->setFixedWidth(LEDStripWidth);
+    strip->setFixedWidth(kLEDStripWidth);
     // The read-out strip with its scroll buttons, the colour legend under it.
-    strip->setFixedHeight(LEDCount * LEDStripPanelStep + 34);
+    strip->setFixedHeight(kLEDCount * kLEDStripPanelStep + 34);
     auto* stripColumn = new QVBoxLayout;
     stripColumn->setSpacing(0); // the strip ends in a margin under its scroll buttons
     stripColumn->addWidget(strip);
@@ -256,7 +256,7 @@ TFactoryMapForm::~TFactoryMapForm()
 
 void TFactoryMapForm::buildLEDStrip(QWidget* parent)
 {
-    for (int i = 0; i < LEDCount; ++i) {
+    for (int i = 0; i < kLEDCount; ++i) {
         const LEDStripPanel panel = MakeLEDStripPanel(parent, i);
         ledPanels_.push_back(panel.Panel);
         leds_.push_back(panel.Display);
@@ -274,7 +274,7 @@ bool TFactoryMapForm::FormCreate()
     makePollCore();
     loadMap();
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
-    LoadColorLegend(ColorLegendFileName);
+    LoadColorLegend(kColorLegendFileName);
     startPollCore();
     attachObjectMap();
     attachReportForm();
@@ -299,11 +299,11 @@ bool TFactoryMapForm::FormCreate()
 bool TFactoryMapForm::readSettings()
 {
     CopyIniFromWindowsDir();
-    if (!QFile::exists(SettingsFileName)) {
+    if (!QFile::exists(kSettingsFileName)) {
         utils::MsgDlgCaption(AppTitle(), NoSettingsFileText(), utils::mtError, utils::mbOK);
         return false;
     }
-    const platform::IniFile ini(SettingsFileName);
+    const platform::IniFile ini(kSettingsFileName);
     if (const QString oversize = ini.OversizeText(); !oversize.isEmpty()) {
         // Not a settings file at all: starting on defaults would hide that.
         utils::MsgDlgCaption(AppTitle(), oversize, utils::mtError, utils::mbOK);
@@ -320,7 +320,7 @@ void TFactoryMapForm::openEventsLog()
 {
     eventsLog_ = std::make_unique<EventLog>(settings_.EventsCapacity);
     eventsLog_->Open(dataDir_);
-    writeEvent(EventTag::System, StartEventText(AppTitle()));
+    writeEvent(EventTag::kSystem, StartEventText(AppTitle()));
 }
 
 void TFactoryMapForm::makePollCore()
@@ -334,11 +334,11 @@ void TFactoryMapForm::makePollCore()
             &TFactoryMapForm::AcknowledgeAlarms);
     if (LinkProgram.isEmpty())
         return;
-    core_->Link.Running = [] { return platform::WindowExists(LinkProgramTitle); };
+    core_->Link.Running = [] { return platform::WindowExists(kLinkProgramTitle); };
     // The link program's menu may have changed its period since our start: the settings
     // file tells the one it polls with now.
     core_->Link.RequPeriod = [this] {
-        return platform::IniFile(SettingsFileName)
+        return platform::IniFile(kSettingsFileName)
             .ReadInteger(QStringLiteral("General"), QStringLiteral("RequPeriod"),
                          settings_.RequPeriod);
     };
@@ -382,7 +382,7 @@ void TFactoryMapForm::startPollCore()
 
 void TFactoryMapForm::attachSession()
 {
-    session_ = std::make_unique<WorkSession>(SessionFileName);
+    session_ = std::make_unique<WorkSession>(kSessionFileName);
     session_->WriteEvent = [this](QChar tag, const QString& message, const QString& comment,
                                   double value) {
         if (eventsLog_ && eventsLog_->IsOpen())
@@ -547,7 +547,7 @@ void TFactoryMapForm::PlaceMapTitle()
         return;
     const int top =
         mapTitleBevel_->y() + (mapTitleBevel_->height() - mapTitle_->sizeHint().height()) / 2;
-    mapTitle_->move(MapTitleLeft, mapTitle_->y());
+    mapTitle_->move(kMapTitleLeft, mapTitle_->y());
     frames_->PlaceMapTitle(*mapTitle_, warningPanel_, *this, top);
 }
 
@@ -665,7 +665,7 @@ void TFactoryMapForm::attachReportForm()
     context.ReportBuilding = &core_->ReportBuilding;
     context.DataDirectory = dataDir_;
     context.FriendsFileName = friendsFileName_;
-    context.SettingsPath = SettingsFileName;
+    context.SettingsPath = kSettingsFileName;
     context.WriteReportRows = [this] {
         core_->Buses.DataBus2.Refresh(true);
         core_->Buses.DataBus3.Refresh(true);
@@ -761,7 +761,7 @@ void TFactoryMapForm::loadPictograms()
 
 void TFactoryMapForm::startLinkProgram()
 {
-    if (LinkProgram.isEmpty() || stopped_ || platform::WindowExists(LinkProgramTitle))
+    if (LinkProgram.isEmpty() || stopped_ || platform::WindowExists(kLinkProgramTitle))
         return;
     // Asked for by a poll: the start with its wait comes after that poll, never inside it
     // (the poll's alarm lets queued work run).
@@ -812,7 +812,7 @@ bool TFactoryMapForm::FormClose()
         return true;
     // Enter alone never ends the program: the question opens on "Нет".
     if (dataBusTimer_.isActive() &&
-        utils::ShowMsgDlgFormDefault(AppTitle(), CloseQuestion, utils::mtConfirmation,
+        utils::ShowMsgDlgFormDefault(AppTitle(), kCloseQuestion, utils::mtConfirmation,
                                      utils::mbYes | utils::mbNo, utils::mbNo) != utils::mrYes)
         return false;
     stop();
@@ -831,8 +831,8 @@ void TFactoryMapForm::stop()
     if (core_)
         core_->Stop(QDir::currentPath());
     if (eventsLog_ && eventsLog_->IsOpen())
-        writeEvent(EventTag::System, EndEventText(AppTitle()));
-    const QString closingTitle = AppTitle() + ClosingTitleSuffix;
+        writeEvent(EventTag::kSystem, EndEventText(AppTitle()));
+    const QString closingTitle = AppTitle() + kClosingTitleSuffix;
     utils::SetApplicationTitle(closingTitle);
     if (presence_)
         presence_->setTitle(closingTitle);
@@ -858,7 +858,7 @@ void TFactoryMapForm::FormDestroy()
     // The session ended normally.
     if (session_)
         session_->UpdateSession(0);
-    utils::CloseRunningInstance(LinkProgramTitle);
+    utils::CloseRunningInstance(kLinkProgramTitle);
     if (sound_) {
         sound_->StopBeeper();
         sound_->StopWave();

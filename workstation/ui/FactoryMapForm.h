@@ -47,10 +47,12 @@ class TTSBMapForm;
 class TWarningPanel;
 class WorkSession;
 
-inline const QString WorkstationTitle = QStringLiteral("Зерноскоп");
-inline const QString ClosingTitleSuffix = QStringLiteral(" - завершение");
-inline const QString FactoryMapCaption = QStringLiteral("Общая план-схема - Предприятие: Элеватор");
-inline const QString CloseQuestion = QStringLiteral("Вы действительно хотите выйти из программы ?");
+inline const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
+inline const QString kClosingTitleSuffix = QStringLiteral(" - завершение");
+inline const QString kFactoryMapCaption =
+    QStringLiteral("Общая план-схема - Предприятие: Элеватор");
+inline const QString kCloseQuestion =
+    QStringLiteral("Вы действительно хотите выйти из программы ?");
 
 // "Запуск программы "Зерноскоп"." and "Завершение программы "Зерноскоп".".
 QString StartEventText(const QString& title);
@@ -60,8 +62,8 @@ QString EndEventText(const QString& title);
 QString FrameCaption(const QString& factoryTitle, const QString& tabCaption);
 // The map title's left edge on the form and the height of the band it shares with the
 // frame tabs over the map.
-constexpr int MapTitleLeft = 8;
-constexpr int MapTitleBandHeight = 28;
+constexpr int kMapTitleLeft = 8;
+constexpr int kMapTitleBandHeight = 28;
 // The message for a missing settings file.
 QString NoSettingsFileText();
 

@@ -64,7 +64,7 @@ void TFactoryMapControls::buildPanels()
 {
     propertysPanel_ = new TSilagePropertysPanel(&form_);
     propertysPanel_->SetCultures(cultures_.Items());
-    SetHelpContext(propertysPanel_, HelpContext::PropertiesPanel);
+    SetHelpContext(propertysPanel_, HelpContext::kPropertiesPanel);
     connect(propertysPanel_, &TMapPanel::Accepted, this,
             &TFactoryMapControls::SilagePropertysOKClick);
     connect(propertysPanel_, &TMapPanel::Cancelled, propertysPanel_, &QWidget::hide);
@@ -72,18 +72,18 @@ void TFactoryMapControls::buildPanels()
             &TFactoryMapControls::CultureBoxChange);
 
     settingsPanel_ = new TSilageSettingsPanel(&form_);
-    SetHelpContext(settingsPanel_, HelpContext::SetpointsPanel);
+    SetHelpContext(settingsPanel_, HelpContext::kSetpointsPanel);
     connect(settingsPanel_, &TMapPanel::Accepted, this,
             &TFactoryMapControls::SilageSettingsOKClick);
     connect(settingsPanel_, &TMapPanel::Cancelled, settingsPanel_, &QWidget::hide);
 
     sensorPanel_ = new TSensorPropertysPanel(&form_);
-    SetHelpContext(sensorPanel_, HelpContext::ObjectMenu);
+    SetHelpContext(sensorPanel_, HelpContext::kObjectMenu);
     connect(sensorPanel_, &TMapPanel::Accepted, this, &TFactoryMapControls::SensorPropertysOKClick);
     connect(sensorPanel_, &TMapPanel::Cancelled, sensorPanel_, &QWidget::hide);
 
     adminPanel_ = new TSettingsPanel(&form_);
-    SetHelpContext(adminPanel_, HelpContext::SettingsPanel);
+    SetHelpContext(adminPanel_, HelpContext::kSettingsPanel);
     adminPanel_->Fill(SettingsValuesOf(form_.settings_));
     connect(adminPanel_, &TSettingsPanel::Accepted, this, &TFactoryMapControls::SettingsOKClick);
     connect(adminPanel_, &TSettingsPanel::Cancelled, this,
@@ -151,11 +151,11 @@ void TFactoryMapControls::SilagePropertysOKClick()
 void TFactoryMapControls::saveCultures()
 {
     if (culturesRefused_)
-        reportError(QStringLiteral("Список культур не записан: файл ") + CulturesFileName +
+        reportError(QStringLiteral("Список культур не записан: файл ") + kCulturesFileName +
                     QStringLiteral(" не был прочитан при запуске программы."));
-    else if (!cultures_.Save(CulturesFileName))
+    else if (!cultures_.Save(kCulturesFileName))
         reportError(QStringLiteral("Не удалось записать список культур в файл ") +
-                    CulturesFileName + QStringLiteral("."));
+                    kCulturesFileName + QStringLiteral("."));
     propertysPanel_->SetCultures(cultures_.Items());
 }
 
@@ -339,11 +339,11 @@ void TFactoryMapControls::applySwitches()
 void TFactoryMapControls::SettingsOKClick()
 {
     SettingsTargets targets;
-    targets.IniPath = SettingsFileName;
+    targets.IniPath = kSettingsFileName;
     targets.Surname = form_.session_ ? form_.session_->Current().Dispatcher : QString();
     targets.WriteOperatorEvent = [this](const QString& text) {
         if (form_.eventsLog_ && form_.eventsLog_->IsOpen())
-            form_.eventsLog_->WriteEvent(EventTag::Operator, text);
+            form_.eventsLog_->WriteEvent(EventTag::kOperator, text);
     };
     targets.WriteCloseDisabled = [](bool closeDisabled) {
         platform::Registry registry;

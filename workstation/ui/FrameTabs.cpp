@@ -7,7 +7,7 @@
 
 namespace ws {
 
-TFrameTabs::TFrameTabs(QWidget* parent) : QTabBar(parent), tabWidth_(DesignedFrameTabWidth)
+TFrameTabs::TFrameTabs(QWidget* parent) : QTabBar(parent), tabWidth_(kDesignedFrameTabWidth)
 {
     setObjectName(QStringLiteral("FrameTabs"));
     setExpanding(false);

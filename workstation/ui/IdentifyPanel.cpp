@@ -45,7 +45,7 @@ TIdentifyPanel::TIdentifyPanel(WorkSession& session, QWidget* parent)
     setAutoFillBackground(true);
 
     title_ = new QLabel(QStringLiteral("   Пожалуйста, введите фамилию, смену, № бригады"), this);
-    pollingNote_ = new QLabel(PollingNoteText, this);
+    pollingNote_ = new QLabel(kPollingNoteText, this);
     pollingNote_->setObjectName(QStringLiteral("PollingNote"));
     nameInput_ = new QLineEdit(this);
     nameInput_->setObjectName(QStringLiteral("NameInput"));
@@ -107,7 +107,7 @@ void TIdentifyPanel::ShowAutoLogIn(int shift, int crew)
 {
     zminaInput_->SetValue(shift);
     brigadaInput_->SetValue(crew);
-    nameInput_->setText(AutoLoginSurname);
+    nameInput_->setText(kAutoLoginSurname);
 }
 
 void TIdentifyPanel::AfterLogIn()

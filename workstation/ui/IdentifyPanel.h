@@ -23,7 +23,7 @@ namespace ws {
 class WorkSession;
 
 // The panel's line until the first log-in: the plant map stays grey until then.
-inline const QString PollingNoteText =
+inline const QString kPollingNoteText =
     QStringLiteral("Опрос датчиков начнётся после входа в смену.");
 
 class TIdentifyPanel : public QFrame

@@ -10,8 +10,8 @@ display::TLEDTimeDisplay* MakeLEDClock(QWidget* parent)
     clock->setObjectName(QStringLiteral("LEDTimeDisplay"));
     clock->SetDigitHeight(18);
     clock->SetDigitWidth(10);
-    clock->SetLEDContrast(SmallReadoutLEDContrast);
-    clock->setFixedSize(LEDClockWidth, LEDClockHeight);
+    clock->SetLEDContrast(kSmallReadoutLEDContrast);
+    clock->setFixedSize(kLEDClockWidth, kLEDClockHeight);
     clock->SetShowCurrentTime(true);
     clock->OnTimerTick();
     return clock;

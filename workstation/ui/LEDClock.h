@@ -6,12 +6,12 @@
 
 namespace ws {
 
-inline constexpr int LEDClockWidth = 96;
-inline constexpr int LEDClockHeight = 26;
+inline constexpr int kLEDClockWidth = 96;
+inline constexpr int kLEDClockHeight = 26;
 // The small read-outs of the forms (the clock, the strip, the markers' read-outs) draw
 // their unlit segments at a tenth of the lit colour: at their size a brighter shade
 // makes every digit read as an 8.
-inline constexpr qint16 SmallReadoutLEDContrast = 9;
+inline constexpr qint16 kSmallReadoutLEDContrast = 9;
 
 display::TLEDTimeDisplay* MakeLEDClock(QWidget* parent);
 

@@ -7,7 +7,7 @@ namespace ws {
 
 namespace {
 
-constexpr int kPanelWidth = LEDStripWidth - 4;
+constexpr int kPanelWidth = kLEDStripWidth - 4;
 constexpr int kPanelHeight = 32;
 constexpr int kCaptionWidth = 40; // "Д-ОС", "1024"
 constexpr int kUnitWidth = 18;
@@ -22,7 +22,7 @@ LEDStripPanel MakeLEDStripPanel(QWidget* parent, int index)
     const QString number = QString::number(index + 1);
     p.Panel = new QLabel(parent);
     p.Panel->setObjectName(QStringLiteral("Panel") + number);
-    p.Panel->setGeometry(2, 2 + index * LEDStripPanelStep, kPanelWidth, kPanelHeight);
+    p.Panel->setGeometry(2, 2 + index * kLEDStripPanelStep, kPanelWidth, kPanelHeight);
     p.Panel->setFrameShape(QFrame::Panel);
     p.Panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The number's text stays left of the read-out.
@@ -36,7 +36,7 @@ LEDStripPanel MakeLEDStripPanel(QWidget* parent, int index)
     p.Display->SetDigitHeight(20);
     p.Display->SetDigitWidth(13);
     p.Display->SetDigitLineWidth(2);
-    p.Display->SetLEDContrast(SmallReadoutLEDContrast);
+    p.Display->SetLEDContrast(kSmallReadoutLEDContrast);
     p.Display->SetLeftMargin(2);
     p.Display->SetRightMargin(2);
     p.Display->setGeometry(kDisplayLeft, 1, kDisplayWidth, kPanelHeight - 2);

@@ -9,8 +9,8 @@ namespace ws {
 
 class TThermoLEDDisplay;
 
-constexpr int LEDStripWidth = 152;    // the strip's panels and margins
-constexpr int LEDStripPanelStep = 34; // pixels from one panel's top to the next
+constexpr int kLEDStripWidth = 152;    // the strip's panels and margins
+constexpr int kLEDStripPanelStep = 34; // pixels from one panel's top to the next
 
 struct LEDStripPanel
 {

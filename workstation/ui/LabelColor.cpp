@@ -7,11 +7,11 @@ namespace ws {
 LabelColorChoice ResolveLabelColor(uint32_t value)
 {
     LabelColorChoice choice;
-    if (value == LabelTransparent)
+    if (value == kLabelTransparent)
         choice.transparent = true;
-    else if (value == 0 || value == LabelParentColor)
+    else if (value == 0 || value == kLabelParentColor)
         choice.parentColor = true;
-    else if (value == LabelBlack)
+    else if (value == kLabelBlack)
         choice.color = 0;
     else
         choice.color = value;

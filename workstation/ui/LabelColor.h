@@ -7,9 +7,9 @@
 
 namespace ws {
 
-constexpr uint32_t LabelTransparent = 0x1FFFFFFF;
-constexpr uint32_t LabelParentColor = 0x20000000;
-constexpr uint32_t LabelBlack = 0x21000000;
+constexpr uint32_t kLabelTransparent = 0x1FFFFFFF;
+constexpr uint32_t kLabelParentColor = 0x20000000;
+constexpr uint32_t kLabelBlack = 0x21000000;
 
 struct LabelColorChoice
 {

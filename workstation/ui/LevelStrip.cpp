@@ -42,7 +42,7 @@ TLevelStrip::TLevelStrip(QWidget* parent) : QFrame(parent)
     scrollBtn_->installEventFilter(this);
     scrollBtn_->hide();
 
-    for (int r = 0; r < StripRowCount; ++r) {
+    for (int r = 0; r < kStripRowCount; ++r) {
         Row& row = rows_[size_t(r)];
         row.Marker = new TShape(this);
         row.Marker->setObjectName(QStringLiteral("Level%1").arg(r + 1));
@@ -65,7 +65,7 @@ TLevelStrip::TLevelStrip(QWidget* parent) : QFrame(parent)
         row.Display->SetTopMargin(2);
         row.Display->SetParameterIndex(-1);
         row.Display->SetLegendShape(row.Marker);
-        row.Display->setGeometry(kDisplayLeft, 0, 80, RowHeight);
+        row.Display->setGeometry(kDisplayLeft, 0, 80, kRowHeight);
         row.Display->installEventFilter(this);
         row.Marker->hide();
         row.Number->hide();
@@ -114,7 +114,7 @@ void TLevelStrip::ShowRows(const std::vector<StripRow>& rows, const std::vector<
         Row& row = rows_[i];
         const int top = rows[i].Top;
         row.Marker->move(kMarkerLeft, top);
-        row.Number->move(kNumberLeft, top + StripNumberOffset);
+        row.Number->move(kNumberLeft, top + kStripNumberOffset);
         row.Display->move(kDisplayLeft, top);
         row.Number->setText(QString::number(rows[i].Level + 1));
         row.Level = rows[i].Level;

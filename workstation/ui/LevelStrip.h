@@ -47,8 +47,8 @@ public:
         QPointer<TThermoLEDDisplay> Display;
         int Level = -1; // the "Tag": the level shown, -1 none
     };
-    const std::array<Row, StripRowCount>& Rows() const { return rows_; }
-    static constexpr int RowHeight = 32;
+    const std::array<Row, kStripRowCount>& Rows() const { return rows_; }
+    static constexpr int kRowHeight = 32;
 
 Q_SIGNALS:
     void ScrollClicked();
@@ -61,7 +61,7 @@ protected:
 private:
     QLabel* title_;
     display::TShape3D* scrollBtn_;
-    std::array<Row, StripRowCount> rows_;
+    std::array<Row, kStripRowCount> rows_;
 };
 
 } // namespace ws

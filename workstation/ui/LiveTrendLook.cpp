@@ -14,18 +14,18 @@ void ApplyLiveTrendLook(scada::TAnalogTrend& trend, double sampleStep)
     trend.SetArgScroll(false);
     trend.SetAutoScrollMargin(10);
     // Time: clock labels every half hour (the argument is in seconds).
-    SetTrendTimeAxis(trend, display::efTime, MainTrendTimeStep);
+    SetTrendTimeAxis(trend, display::efTime, kMainTrendTimeStep);
 
     // A window as wide as the plot, half a minute per pixel.
     trend.SetStep(sampleStep);
-    trend.SetCalibrX(MainTrendSecondsPerPixel);
+    trend.SetCalibrX(kMainTrendSecondsPerPixel);
     const display::GraphRect plot = trend.DrawingRect();
-    trend.SetTimeRange(std::max(1, plot.Right - plot.Left) * MainTrendSecondsPerPixel);
+    trend.SetTimeRange(std::max(1, plot.Right - plot.Left) * kMainTrendSecondsPerPixel);
 }
 
 void ApplyMainTrendLook(scada::TAnalogTrend& trend)
 {
-    ApplyLiveTrendLook(trend, MainTrendSampleStep);
+    ApplyLiveTrendLook(trend, kMainTrendSampleStep);
     AddTrendUnit(trend, QStringLiteral("°C"));
 }
 

@@ -11,10 +11,10 @@ class TAnalogTrend;
 
 namespace ws {
 
-constexpr double MainTrendSecondsPerPixel = 30; // 900 pixels: seven and a half hours
-constexpr double MainTrendTimeStep = 1800;      // a time mark every half hour
-constexpr double MainTrendSampleStep = 15;      // a point every 15 seconds
-constexpr double ObjectTrendSampleStep = 30;    // the object map: a point every 30 seconds
+constexpr double kMainTrendSecondsPerPixel = 30; // 900 pixels: seven and a half hours
+constexpr double kMainTrendTimeStep = 1800;      // a time mark every half hour
+constexpr double kMainTrendSampleStep = 15;      // a point every 15 seconds
+constexpr double kObjectTrendSampleStep = 30;    // the object map: a point every 30 seconds
 
 // The live look with a point every `sampleStep` seconds; the unit is left to the caller.
 void ApplyLiveTrendLook(scada::TAnalogTrend& trend, double sampleStep);

@@ -17,7 +17,7 @@ namespace ws {
 class PlantModel;
 class TMapLabel;
 
-constexpr int DesignedFrameTabWidth = 106;
+constexpr int kDesignedFrameTabWidth = 106;
 
 // Whether something of frame `frame` shows on frame `current` (-1 shows everywhere).
 inline bool ShowsOnFrame(int frame, int current)
@@ -97,7 +97,7 @@ public:
     // frame without one.
     void ShowFrame();
     // FrameCount from the tabs; the tabs' width, place and visibility.
-    void LayoutFrameTabs(QTabBar& frameTabs, int tabWidth = DesignedFrameTabWidth);
+    void LayoutFrameTabs(QTabBar& frameTabs, int tabWidth = kDesignedFrameTabWidth);
     // Moves the title onto the form (at `formTop`) or into the map box by
     // MapTitlePlacement; the title is sized to its text.
     void PlaceMapTitle(QWidget& mapTitle, const QWidget* warningPanel, QWidget& form,

@@ -166,13 +166,13 @@ TSilagePropertysPanel::TSilagePropertysPanel(QWidget* parent)
     cultureBox_->setObjectName(QStringLiteral("CultureBox"));
     cultureBox_->setEditable(true);
     cultureBox_->setInsertPolicy(QComboBox::NoInsert);
-    cultureBox_->lineEdit()->setMaxLength(CultureNameLength + 1); // room for the "-" of a delete
+    cultureBox_->lineEdit()->setMaxLength(kCultureNameLength + 1); // room for the "-" of a delete
     classBox_ = new QComboBox(this);
     classBox_->setObjectName(QStringLiteral("CultureClassBox"));
     classBox_->setEditable(true);
     classBox_->setInsertPolicy(QComboBox::NoInsert);
     classBox_->addItems(CultureList::GrainClasses());
-    classBox_->lineEdit()->setMaxLength(GrainClassLength);
+    classBox_->lineEdit()->setMaxLength(kGrainClassLength);
     label_ = new QLineEdit(this);
     label_->setObjectName(QStringLiteral("SilageLabel"));
     form_ = new QComboBox(this);
@@ -220,7 +220,7 @@ void TSilagePropertysPanel::Fill(const ObjectProperties& p, const QString& group
         const QSignalBlocker block(cultureBox_);
         // A stored culture is shown whole even when the list lacks it or it is longer
         // than a list entry, so that saving the other properties keeps it.
-        cultureBox_->lineEdit()->setMaxLength(std::max<int>(CultureNameLength, p.Culture.size()) +
+        cultureBox_->lineEdit()->setMaxLength(std::max<int>(kCultureNameLength, p.Culture.size()) +
                                               1);
         cultureBox_->setCurrentIndex(cultureBox_->findText(p.Culture, Qt::MatchExactly));
         if (cultureBox_->currentIndex() < 0)
@@ -247,10 +247,10 @@ std::optional<ObjectProperties> TSilagePropertysPanel::Values() const
 TSilageSettingsPanel::TSilageSettingsPanel(QWidget* parent)
     : TMapPanel(QStringLiteral("SilageSettings"), QStringLiteral("  Температурные уставки"), parent)
 {
-    tmax_ = NumberEdit(this, QStringLiteral("Tmax"), LowestSetpoint, HighestSetpoint, 1);
-    tmin_ = NumberEdit(this, QStringLiteral("Tmin"), LowestSetpoint, HighestSetpoint, 1);
-    tinc_ = NumberEdit(this, QStringLiteral("Tinc"), 0.0, MaxRate, 0.05);
-    tdec_ = NumberEdit(this, QStringLiteral("Tdec"), 0.0, MaxRate, 0.05);
+    tmax_ = NumberEdit(this, QStringLiteral("Tmax"), kLowestSetpoint, kHighestSetpoint, 1);
+    tmin_ = NumberEdit(this, QStringLiteral("Tmin"), kLowestSetpoint, kHighestSetpoint, 1);
+    tinc_ = NumberEdit(this, QStringLiteral("Tinc"), 0.0, kMaxRate, 0.05);
+    tdec_ = NumberEdit(this, QStringLiteral("Tdec"), 0.0, kMaxRate, 0.05);
     Fields()->addRow(QStringLiteral("Максимальная температура, °C:"), tmax_);
     Fields()->addRow(QStringLiteral("Минимальная температура, °C:"), tmin_);
     Fields()->addRow(QStringLiteral("Допустимый рост, °C/час:"), tinc_);
@@ -287,7 +287,7 @@ TSensorPropertysPanel::TSensorPropertysPanel(QWidget* parent)
     deviceNo_->setObjectName(QStringLiteral("DeviceNo"));
     online_ = new QCheckBox(QStringLiteral("Датчик включен"), this);
     online_->setObjectName(QStringLiteral("SensorOnline"));
-    mt_ = NumberEdit(this, QStringLiteral("MT"), -MaxSensorCorrection, MaxSensorCorrection, 0.1);
+    mt_ = NumberEdit(this, QStringLiteral("MT"), -kMaxSensorCorrection, kMaxSensorCorrection, 0.1);
     // The offset is kept to one decimal: a step shows what will be stored.
     const auto roundStep = [this] {
         mt_->SetValue(double(utils::RoundToDigits(1, mt_->AcceptedValue())));

@@ -18,20 +18,20 @@ namespace ws {
 
 namespace {
 
-const char* const TagProperty = "Tag";
+const char* const kTagProperty = "Tag";
 
 } // namespace
 
-std::array<int, LEDStripLength> LEDStripSlots(const PlantModel& model, int firstSlot)
+std::array<int, kLEDStripLength> LEDStripSlots(const PlantModel& model, int firstSlot)
 {
-    std::array<int, LEDStripLength> slots;
+    std::array<int, kLEDStripLength> slots;
     slots.fill(-1);
     int s = std::max(0, firstSlot);
-    for (int p = 0; p < LEDStripLength; ++p) {
-        while (s < SilageSlotCount &&
+    for (int p = 0; p < kLEDStripLength; ++p) {
+        while (s < kSilageSlotCount &&
                !(model.SilageSlots[s] && model.SilageSlots[s]->TSBCount() > 0))
             ++s;
-        if (s >= SilageSlotCount)
+        if (s >= kSilageSlotCount)
             break;
         slots[p] = s++;
     }
@@ -41,7 +41,7 @@ std::array<int, LEDStripLength> LEDStripSlots(const PlantModel& model, int first
 FrameStripStart FrameStripSlot(const PlantModel& model, int frame)
 {
     FrameStripStart start;
-    for (int s = 0; s < SilageSlotCount; ++s) {
+    for (int s = 0; s < kSilageSlotCount; ++s) {
         const PlantObject* object = model.SilageSlots[s];
         if (!object || object->Frame != frame)
             continue;
@@ -76,13 +76,13 @@ MapSelection::MapSelection(PlantModel& model) : model_(model)
 
 int MapSelection::StripSlot(int position) const
 {
-    return position >= 0 && position < LEDStripLength ? stripSlots_[position] : -1;
+    return position >= 0 && position < kLEDStripLength ? stripSlots_[position] : -1;
 }
 
 void MapSelection::FillLEDStrip(int firstSlot)
 {
     stripSlots_ = LEDStripSlots(model_, firstSlot);
-    for (int p = 0; p < int(Strip.size()) && p < LEDStripLength; ++p) {
+    for (int p = 0; p < int(Strip.size()) && p < kLEDStripLength; ++p) {
         const int s = stripSlots_[p];
         const PlantObject* object = s >= 0 ? model_.SilageSlots[s] : nullptr;
         const QString caption = object ? object->Number : QString();
@@ -90,13 +90,13 @@ void MapSelection::FillLEDStrip(int firstSlot)
         if (QLabel* panel = Strip[p].Panel) {
             panel->setText(caption);
             panel->setToolTip(hint);
-            panel->setProperty(TagProperty, s);
+            panel->setProperty(kTagProperty, s);
         }
         if (TThermoLEDDisplay* display = Strip[p].Display) {
             // The object's input of the object-maxima bus is its slot.
             display->SetParameterIndex(s);
             display->setToolTip(hint);
-            display->setProperty(TagProperty, s);
+            display->setProperty(kTagProperty, s);
         }
     }
 }

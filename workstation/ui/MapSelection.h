@@ -24,11 +24,11 @@ namespace ws {
 class PlantModel;
 class PlantObject;
 
-constexpr int LEDStripLength = 10;
+constexpr int kLEDStripLength = 10;
 
 // The slots the strip shows from `firstSlot` on: the next objects with at least one
 // suspension, -1 for the positions left over.
-std::array<int, LEDStripLength> LEDStripSlots(const PlantModel& model, int firstSlot);
+std::array<int, kLEDStripLength> LEDStripSlots(const PlantModel& model, int firstSlot);
 
 // Where the strip starts when a screen is shown: the slot of the first object of that
 // screen (its Frame equal to it) that has suspensions; when none of its objects has any,
@@ -94,7 +94,7 @@ public:
 private:
     PlantModel& model_;
     PlantObject* selected_ = nullptr;
-    std::array<int, LEDStripLength> stripSlots_;
+    std::array<int, kLEDStripLength> stripSlots_;
 };
 
 } // namespace ws

@@ -14,11 +14,11 @@ namespace ws {
 
 namespace {
 
-constexpr uint32_t RingSelectedColor = 0x00FF00;      // lime
-constexpr uint32_t RingSelectedAlarmColor = 0x4040FF; // light red
-constexpr uint32_t RingColor = 0x008000;              // green
-constexpr uint32_t RingAlarmColor = 0x0000C0;         // dark red
-constexpr int RingRadius = 20;
+constexpr uint32_t kRingSelectedColor = 0x00FF00;      // lime
+constexpr uint32_t kRingSelectedAlarmColor = 0x4040FF; // light red
+constexpr uint32_t kRingColor = 0x008000;              // green
+constexpr uint32_t kRingAlarmColor = 0x0000C0;         // dark red
+constexpr int kRingRadius = 20;
 
 QColor C(uint32_t number)
 {
@@ -81,8 +81,8 @@ QString Title(const PlantObject& o, int i)
 uint32_t TSBRingColor(bool selected, bool aboveTMAX)
 {
     if (selected)
-        return aboveTMAX ? RingSelectedAlarmColor : RingSelectedColor;
-    return aboveTMAX ? RingAlarmColor : RingColor;
+        return aboveTMAX ? kRingSelectedAlarmColor : kRingSelectedColor;
+    return aboveTMAX ? kRingAlarmColor : kRingColor;
 }
 
 void PaintObjectMap(QPainter& painter, const ObjectMapScene& scene)
@@ -114,12 +114,12 @@ void PaintSection(QPainter& painter, const ObjectMapScene& scene)
     // Leaders only to a place read in the last update.
     const auto maxPlace = o.LeaderMaxPlace();
     if (maxPlace && maxPlace->Sensor >= 0 && maxPlace->Sensor < int(scene.Levels.size()))
-        DrawLeader(painter, MaxLeaderColor, scene.TmaxY, MaxLeaderReach,
+        DrawLeader(painter, kMaxLeaderColor, scene.TmaxY, kMaxLeaderReach,
                    SectionLeaderEnd(scene.Levels[size_t(maxPlace->Sensor)], true));
     const auto minPlace = o.LeaderMinPlace();
     if (scene.TminY && minPlace && minPlace->Sensor >= 0 &&
         minPlace->Sensor < int(scene.Levels.size()))
-        DrawLeader(painter, MinLeaderColor, *scene.TminY, MinLeaderReach,
+        DrawLeader(painter, kMinLeaderColor, *scene.TminY, kMinLeaderReach,
                    SectionLeaderEnd(scene.Levels[size_t(minPlace->Sensor)], false));
     painter.setPen(Qt::black);
 }
@@ -151,7 +151,7 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
             painter.setPen(
                 QPen(C(TSBRingColor(i == scene.SelectedTSB, o.GetTSBMax(i) > o.TMAX)), 3));
             painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(p, RingRadius, RingRadius);
+            painter.drawEllipse(p, kRingRadius, kRingRadius);
         }
         if (scene.Scale) {
             painter.setPen(QPen(Qt::black, 1));
@@ -162,7 +162,7 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
         const bool alarm = o.AlarmState.Contains(saAboveTMAX);
         painter.setPen(QPen(C(TSBRingColor(scene.SelectedTSB == 0, alarm)), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(scene.Points[0], RingRadius, RingRadius);
+        painter.drawEllipse(scene.Points[0], kRingRadius, kRingRadius);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(Qt::black);
@@ -177,11 +177,11 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
     if (n > 1) {
         const auto maxPlace = o.LeaderMaxPlace();
         if (maxPlace && maxPlace->TSB >= 0 && maxPlace->TSB < n)
-            DrawLeader(painter, MaxLeaderColor, scene.TmaxY, MaxLeaderReach,
+            DrawLeader(painter, kMaxLeaderColor, scene.TmaxY, kMaxLeaderReach,
                        PlanLeaderEnd(scene.Points[size_t(maxPlace->TSB)], true));
         const auto minPlace = o.LeaderMinPlace();
         if (scene.TminY && minPlace && minPlace->TSB >= 0 && minPlace->TSB < n)
-            DrawLeader(painter, MinLeaderColor, *scene.TminY, MinLeaderReach,
+            DrawLeader(painter, kMinLeaderColor, *scene.TminY, kMinLeaderReach,
                        PlanLeaderEnd(scene.Points[size_t(minPlace->TSB)], false));
     }
     painter.setPen(Qt::black);

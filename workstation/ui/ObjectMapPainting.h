@@ -33,8 +33,8 @@ void PaintSection(QPainter& painter, const ObjectMapScene& scene);
 void PaintPlan(QPainter& painter, const ObjectMapScene& scene);
 
 // Colour numbers of the picture.
-constexpr uint32_t MaxLeaderColor = 0x0000FF; // red
-constexpr uint32_t MinLeaderColor = 0xFF0000; // blue
+constexpr uint32_t kMaxLeaderColor = 0x0000FF; // red
+constexpr uint32_t kMinLeaderColor = 0xFF0000; // blue
 
 // The ring about a suspension point: the selected one lime, the others green; both turn
 // to their alarm colour when the suspension's maximum is above TMAX.

@@ -53,7 +53,7 @@ void TObjectMapView::paintEvent(QPaintEvent*)
         PaintObjectMap(painter, Scene());
     if (arrow_) {
         // A filled arrow head with a short shaft, pointing at the selection.
-        const QRect box(*arrow_, ArrowSize);
+        const QRect box(*arrow_, kArrowSize);
         const int cy = box.center().y();
         QPolygon head;
         if (arrowPointsLeft_)

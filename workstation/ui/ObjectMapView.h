@@ -29,7 +29,7 @@ public:
 
     // The pointer ("HandArrow"): its top-left corner, pointing left at a level or right
     // at a suspension; none hides it.
-    static constexpr QSize ArrowSize{24, 24};
+    static constexpr QSize kArrowSize{24, 24};
     void SetArrow(std::optional<QPoint> topLeft, bool pointsLeft);
     std::optional<QPoint> Arrow() const { return arrow_; }
 

@@ -33,7 +33,7 @@ TReportForm::TReportForm(const ReportFormContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context)
 {
     setObjectName(QStringLiteral("ReportForm"));
-    setWindowTitle(ReportFormCaption);
+    setWindowTitle(kReportFormCaption);
     setMinimumSize(1024, 740);
     resize(1024, 740);
     shownObjects_ = context_.ObjectTable;
@@ -199,7 +199,7 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
     // suspensions has none).
     const int first = FirstSelectableItem(items_);
     reportSilage_ = first >= 0 ? context_.Model->ObjectAt(items_[first].Slot) : nullptr;
-    for (int t = 0; t < display::TReportMultiGraph::TrendCount; ++t)
+    for (int t = 0; t < display::TReportMultiGraph::kTrendCount; ++t)
         Trend1()->SetValueField(t, QString());
     TrendColorsPanel()->SetCaptions(items_);
     SelectTrendPanel()->SetItems(items_);
@@ -222,7 +222,7 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
             title += QStringLiteral(": максимальная температура");
         Title1()->setText(title);
     }
-    for (int t = 0; t < GroupTrendCount; ++t)
+    for (int t = 0; t < kGroupTrendCount; ++t)
         if (items_[t].Slot >= 0)
             Trend1()->SetValueField(t, SilageParamName(items_[t].Slot));
     followTrend(first);
@@ -231,7 +231,7 @@ void TReportForm::SetReportObject(PlantObject* object, const TSilageGroup* group
 
 void TReportForm::SelectTrendBtnsClick(int index)
 {
-    if (index < 0 || index >= GroupTrendCount || !items_[index].Selectable || !context_.Model)
+    if (index < 0 || index >= kGroupTrendCount || !items_[index].Selectable || !context_.Model)
         return;
     SelectTrendPanel()->Select(index);
     reportSilage_ = context_.Model->ObjectAt(items_[index].Slot);
@@ -257,7 +257,7 @@ void TReportForm::updateObjectMapBtn()
 
 void TReportForm::TrendColorClick(int trend)
 {
-    if (trend < 0 || trend >= GroupTrendCount)
+    if (trend < 0 || trend >= kGroupTrendCount)
         return;
     const std::optional<uint32_t> color = utils::ChooseColorNumber(
         this, TrendColor(trend), QStringLiteral("Цвет тренда %1").arg(trend + 1));
@@ -267,7 +267,7 @@ void TReportForm::TrendColorClick(int trend)
 
 void TReportForm::SetTrendColor(int trend, uint32_t color)
 {
-    if (trend < 0 || trend >= GroupTrendCount)
+    if (trend < 0 || trend >= kGroupTrendCount)
         return;
     trends_->SetColor(trend, color);
     if (!context_.SettingsPath.isEmpty() && !WriteTrendColor(context_.SettingsPath, trend, color))

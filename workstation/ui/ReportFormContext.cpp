@@ -9,7 +9,7 @@ namespace ws {
 void ReportFormMessage(const QString& text, int kind)
 {
     const QString title = utils::ApplicationTitle();
-    utils::MsgDlgCaption(title.isEmpty() ? WorkstationTitle : title, text, kind, utils::mbOK);
+    utils::MsgDlgCaption(title.isEmpty() ? kWorkstationTitle : title, text, kind, utils::mbOK);
 }
 
 } // namespace ws

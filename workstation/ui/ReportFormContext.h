@@ -14,8 +14,8 @@ namespace ws {
 class PlantModel;
 struct WorkstationSettings;
 
-inline const QString ReportFormCaption = QStringLiteral("Работа с отчётами");
-inline const QString PrintFailureText = QStringLiteral("Недостаточно места для временного файла");
+inline const QString kReportFormCaption = QStringLiteral("Работа с отчётами");
+inline const QString kPrintFailureText = QStringLiteral("Недостаточно места для временного файла");
 
 struct ReportFormContext
 {

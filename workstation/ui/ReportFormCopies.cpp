@@ -18,7 +18,7 @@ namespace ws {
 
 namespace {
 
-const QString ReportFileFilter = QStringLiteral("Файлы отчётов (*.rbf)");
+const QString kReportFileFilter = QStringLiteral("Файлы отчётов (*.rbf)");
 
 QString RbfBaseName(const QString& path)
 {
@@ -40,10 +40,10 @@ std::optional<QString> ChosenFile(QFileDialog& dialog)
 void TReportForm::SaveReportBtnClick()
 {
     const double t = platform::Now();
-    const QString folder = QDir(context_.DataDirectory).filePath(ReportsFolderName);
+    const QString folder = QDir(context_.DataDirectory).filePath(kReportsFolderName);
     QDir().mkpath(folder);
     const ReportCopyPair proposed = MakeReportCopyNames(folder, t);
-    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт"), folder, ReportFileFilter);
+    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт"), folder, kReportFileFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(QFileInfo(proposed.TmaxPath()).fileName());
@@ -74,8 +74,8 @@ bool TReportForm::SaveReportCopy(const QString& folder, double dateTime)
 
 void TReportForm::OpenReportBtnClick()
 {
-    const QString folder = QDir(context_.DataDirectory).filePath(ReportsFolderName);
-    QFileDialog dialog(this, QStringLiteral("Открыть копию"), folder, ReportFileFilter);
+    const QString folder = QDir(context_.DataDirectory).filePath(kReportsFolderName);
+    QFileDialog dialog(this, QStringLiteral("Открыть копию"), folder, kReportFileFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (const std::optional<QString> file = ChosenFile(dialog))
@@ -107,7 +107,7 @@ bool TReportForm::OpenReportCopy(const QString& path)
     setTables(&copyTable1_, &copyTable2_);
     saveBtn_->setEnabled(false);
     actualBtn_->setEnabled(true);
-    setWindowTitle(ReportFormCaption + QStringLiteral(" (копия отчёта от ") + pair->TimeText() +
+    setWindowTitle(kReportFormCaption + QStringLiteral(" (копия отчёта от ") + pair->TimeText() +
                    QStringLiteral(")"));
     RefreshSilageTrend();
     RefreshLevelTrend();
@@ -116,7 +116,7 @@ bool TReportForm::OpenReportCopy(const QString& path)
 
 void TReportForm::ActualReportBtnClick()
 {
-    setWindowTitle(ReportFormCaption + QStringLiteral(" (текущий отчёт)"));
+    setWindowTitle(kReportFormCaption + QStringLiteral(" (текущий отчёт)"));
     setTables(context_.ObjectTable, context_.LevelTable);
     copyTable1_.Close();
     copyTable2_.Close();

@@ -104,7 +104,7 @@ void TReportObjectLists::ShowGroups()
         const TSilageGroup& group = groupRows_[r];
         groups_->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
         groups_->setItem(r, 1, new QTableWidgetItem(group.Description));
-        for (int t = 0; t < GroupTrendCount; ++t) {
+        for (int t = 0; t < kGroupTrendCount; ++t) {
             const PlantObject* object = model_ ? model_->ObjectAt(group.Slots[t]) : nullptr;
             groups_->setItem(r, 2 + t, new QTableWidgetItem(object ? object->Number : QString()));
         }

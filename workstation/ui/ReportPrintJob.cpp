@@ -29,7 +29,7 @@ const WorkstationSettings& SettingsOf(const ReportFormContext& context)
 
 QString FailureText(const std::exception& e)
 {
-    return PrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what());
+    return kPrintFailureText + QStringLiteral("\n") + QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -92,7 +92,7 @@ std::vector<BuildingReport> TReportPrintJob::reports() const
             ReportFormMessage(
                 QStringLiteral("В строении %1 больше %2 объектов: %3 из них не вошли в отчёт.")
                     .arg(report.Build)
-                    .arg(SilageReportCount)
+                    .arg(kSilageReportCount)
                     .arg(report.LeftOut),
                 utils::mtWarning);
         reports.push_back({QDir(folder_).filePath(QRBuildFileName(report.Build)), report.LevelCount,

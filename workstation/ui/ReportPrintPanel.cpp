@@ -19,7 +19,7 @@ namespace ws {
 
 namespace {
 
-const QString AllBuildings = QStringLiteral("ВО ВСЕХ");
+const QString kAllBuildings = QStringLiteral("ВО ВСЕХ");
 
 } // namespace
 
@@ -91,7 +91,7 @@ void TReportPrintPanel::buildButtons(QVBoxLayout& grid)
 
 void TReportPrintPanel::fillBuildings(PlantModel* model, const WorkstationSettings* settings)
 {
-    buildBox_->addItem(AllBuildings, 0);
+    buildBox_->addItem(kAllBuildings, 0);
     if (!model || !settings)
         return;
     for (int b = 1; b <= WorkstationSettings::BuildCount; ++b) {

@@ -136,10 +136,10 @@ void TReportTrendPair::buildUpper(QWidget& top)
     auto* band = new QHBoxLayout;
     clockSlot_ = new QWidget(&top);
     clockSlot_->setObjectName(QStringLiteral("ClockPlace"));
-    clockSlot_->setFixedSize(LEDClockWidth, LEDClockHeight);
+    clockSlot_->setFixedSize(kLEDClockWidth, kLEDClockHeight);
     warningSlot_ = new QWidget(&top);
     warningSlot_->setObjectName(QStringLiteral("WarningPlace"));
-    warningSlot_->setFixedSize(0, LEDClockHeight);
+    warningSlot_->setFixedSize(0, kLEDClockHeight);
     title1_ = MakeTitleLabel(top, QStringLiteral("TrendTitle1"));
     band->addWidget(clockSlot_, 0, Qt::AlignBottom);
     band->addWidget(title1_, 1);
@@ -163,10 +163,10 @@ void TReportTrendPair::buildLower(QWidget& bottom)
 
 void TReportTrendPair::buildPanels(const WorkstationSettings& settings)
 {
-    static_assert(WorkstationSettings::TrendCount == GroupTrendCount);
+    static_assert(WorkstationSettings::kTrendCount == kGroupTrendCount);
     colorsPanel_ = new TTrendColorsPanel(upper_);
     selectPanel_ = new TSelectTrendPanel(lower_);
-    for (int i = 0; i < GroupTrendCount; ++i) {
+    for (int i = 0; i < kGroupTrendCount; ++i) {
         colors_[i] = settings.TrendColor[i];
         upper_->SetTrendColor(i, int(colors_[i]));
         colorsPanel_->SetColor(i, colors_[i]);

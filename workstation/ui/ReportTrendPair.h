@@ -91,7 +91,7 @@ private:
 
     scada::TDataSetGraphSource source1_;
     scada::TDataSetGraphSource source2_;
-    std::array<uint32_t, GroupTrendCount> colors_{};
+    std::array<uint32_t, kGroupTrendCount> colors_{};
     bool detail_ = false;
     bool scrolling_ = false; // one trend is following the other's scroll
     bool groupShown_ = false;

@@ -87,7 +87,7 @@ TTrendColorsPanel::TTrendColorsPanel(QWidget* parent)
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(6, 4, 6, 6);
     rows->addLayout(TitleRow(this, QStringLiteral("Цвет трендов"), closeBtn_));
-    for (int t = 0; t < GroupTrendCount; ++t) {
+    for (int t = 0; t < kGroupTrendCount; ++t) {
         auto* label = new TClickLabel(DefaultCaption(t), this);
         label->setObjectName(QStringLiteral("Trend%1ColorPanel").arg(t + 1));
         label->setProperty("Tag", t);
@@ -109,13 +109,13 @@ TTrendColorsPanel::TTrendColorsPanel(QWidget* parent)
 
 void TTrendColorsPanel::SetCaptions(const ReportTrendItems& items)
 {
-    for (int t = 0; t < GroupTrendCount; ++t)
+    for (int t = 0; t < kGroupTrendCount; ++t)
         labels_[t]->setText(items[t].Caption);
 }
 
 void TTrendColorsPanel::SetColor(int trend, uint32_t color)
 {
-    if (trend < 0 || trend >= GroupTrendCount)
+    if (trend < 0 || trend >= kGroupTrendCount)
         return;
     const QColor background = utils::ColorFromNumber(color);
     QPalette palette = labels_[trend]->palette();
@@ -138,7 +138,7 @@ TSelectTrendPanel::TSelectTrendPanel(QWidget* parent)
     auto* box = new QGroupBox(QStringLiteral(" Выбрать тренд "), this);
     box->setObjectName(QStringLiteral("SelectTrendBtns"));
     auto* items = new QVBoxLayout(box);
-    for (int t = 0; t < GroupTrendCount; ++t) {
+    for (int t = 0; t < kGroupTrendCount; ++t) {
         auto* button = new QRadioButton(DefaultCaption(t), box);
         button->setMinimumWidth(220);
         group_->addButton(button, t);
@@ -155,7 +155,7 @@ TSelectTrendPanel::TSelectTrendPanel(QWidget* parent)
 
 void TSelectTrendPanel::SetItems(const ReportTrendItems& items)
 {
-    for (int t = 0; t < GroupTrendCount; ++t) {
+    for (int t = 0; t < kGroupTrendCount; ++t) {
         buttons_[t]->setText(items[t].Caption);
         buttons_[t]->setEnabled(items[t].Selectable);
         slots_[t] = items[t].Slot;
@@ -164,7 +164,7 @@ void TSelectTrendPanel::SetItems(const ReportTrendItems& items)
 
 int TSelectTrendPanel::SlotOf(int index) const
 {
-    return index >= 0 && index < GroupTrendCount ? slots_[index] : -1;
+    return index >= 0 && index < kGroupTrendCount ? slots_[index] : -1;
 }
 
 int TSelectTrendPanel::Selected() const
@@ -174,7 +174,7 @@ int TSelectTrendPanel::Selected() const
 
 void TSelectTrendPanel::Select(int index)
 {
-    if (index >= 0 && index < GroupTrendCount) {
+    if (index >= 0 && index < kGroupTrendCount) {
         buttons_[index]->setChecked(true);
         return;
     }

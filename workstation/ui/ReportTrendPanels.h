@@ -59,7 +59,7 @@ public:
     std::function<void(int trend)> OnLabelClick;
 
 private:
-    std::array<TClickLabel*, GroupTrendCount> labels_{};
+    std::array<TClickLabel*, kGroupTrendCount> labels_{};
     QPushButton* closeBtn_;
 };
 
@@ -83,8 +83,8 @@ public:
 
 private:
     QButtonGroup* group_;
-    std::array<QRadioButton*, GroupTrendCount> buttons_{};
-    std::array<int, GroupTrendCount> slots_{-1, -1, -1};
+    std::array<QRadioButton*, kGroupTrendCount> buttons_{};
+    std::array<int, kGroupTrendCount> slots_{-1, -1, -1};
     QPushButton* closeBtn_;
 };
 

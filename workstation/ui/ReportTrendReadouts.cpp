@@ -11,7 +11,7 @@ namespace ws {
 MarkerReadout ReadoutOf(double arg, double func, display::TTimeUnit unit)
 {
     MarkerReadout readout;
-    readout.HasValue = func > display::GraphNoValue / 2;
+    readout.HasValue = func > display::kGraphNoValue / 2;
     readout.Value = readout.HasValue ? func : 0.0;
     readout.DateTime = arg / display::TimeUnitScale(unit);
     return readout;

@@ -42,8 +42,8 @@ TSensorPropertyDialog::TSensorPropertyDialog(QWidget* parent) : QDialog(parent)
     mt_->SetIncrement(0.1);
     // The workstation writes decimals with a comma, as the dispatcher types them.
     mt_->SetDecimalSeparator(QLatin1Char(','));
-    mt_->SetMinValue(-MaxSensorCorrection);
-    mt_->SetMaxValue(MaxSensorCorrection);
+    mt_->SetMinValue(-kMaxSensorCorrection);
+    mt_->SetMaxValue(kMaxSensorCorrection);
     mtRow->addWidget(mt_);
     outer->addLayout(mtRow);
 
@@ -82,7 +82,7 @@ void TSensorPropertyDialog::MTChange()
 std::optional<double> TSensorPropertyDialog::TypedCorrection() const
 {
     const std::optional<double> v = mt_->TypedValue();
-    if (!v || std::abs(*v) > MaxSensorCorrection)
+    if (!v || std::abs(*v) > kMaxSensorCorrection)
         return std::nullopt;
     return double(utils::RoundToDigits(1, *v));
 }

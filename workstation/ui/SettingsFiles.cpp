@@ -17,13 +17,13 @@ QString SystemFolder()
 
 bool CopyIniFromWindowsDir(const QString& systemDir, const QString& localDir)
 {
-    const QString localPath = QDir(localDir).filePath(SettingsFileName);
+    const QString localPath = QDir(localDir).filePath(kSettingsFileName);
     const auto localExists = [&] {
-        return !platform::FindFileCaseInsensitive(localDir, SettingsFileName).isEmpty();
+        return !platform::FindFileCaseInsensitive(localDir, kSettingsFileName).isEmpty();
     };
     if (systemDir.isEmpty())
         return localExists();
-    const QString systemPath = platform::FindFileCaseInsensitive(systemDir, SettingsFileName);
+    const QString systemPath = platform::FindFileCaseInsensitive(systemDir, kSettingsFileName);
     if (systemPath.isEmpty())
         return localExists();
     // The same folder twice would delete the only copy.

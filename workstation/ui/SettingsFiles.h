@@ -9,7 +9,7 @@ class QWidget;
 
 namespace ws {
 
-inline const QString SettingsFileName = QStringLiteral("Norvell.ini");
+inline const QString kSettingsFileName = QStringLiteral("Norvell.ini");
 
 // The folder an older installation kept its settings file in: the environment variable
 // ZUK_SYSTEM_DIR, "" (none) when it is not set.
@@ -23,14 +23,14 @@ bool CopyIniFromWindowsDir(const QString& systemDir = SystemFolder(),
                            const QString& localDir = QStringLiteral("."));
 
 bool WriteIniInteger(const QString& section, const QString& key, int value,
-                     const QString& iniPath = SettingsFileName);
+                     const QString& iniPath = kSettingsFileName);
 bool WriteIniBool(const QString& section, const QString& key, bool value,
-                  const QString& iniPath = SettingsFileName);
+                  const QString& iniPath = kSettingsFileName);
 
 // The form's bounds from the section named after its objectName, each key with the
 // given default.
 void LoadFormPosition(QWidget& form, int left, int top, int width, int height,
-                      const QString& iniPath = SettingsFileName);
-bool SaveFormPosition(const QWidget& form, const QString& iniPath = SettingsFileName);
+                      const QString& iniPath = kSettingsFileName);
+bool SaveFormPosition(const QWidget& form, const QString& iniPath = kSettingsFileName);
 
 } // namespace ws

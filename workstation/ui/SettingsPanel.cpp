@@ -87,10 +87,10 @@ void TSettingsPanel::buildPrintingGroup(QVBoxLayout& outer)
 {
     QVBoxLayout* printing = group(outer, QStringLiteral("Печать отчётов:"));
     auto* margins = new QGridLayout;
-    left_ = marginBox(QStringLiteral("PageLeftMargin"), 0, MaxSideMargin);
-    right_ = marginBox(QStringLiteral("PageRightMargin"), 0, MaxSideMargin);
-    top_ = marginBox(QStringLiteral("PageTopMargin"), MinTopMargin, MaxTopMargin);
-    bottom_ = marginBox(QStringLiteral("PageBottomMargin"), MinTopMargin, MaxTopMargin);
+    left_ = marginBox(QStringLiteral("PageLeftMargin"), 0, kMaxSideMargin);
+    right_ = marginBox(QStringLiteral("PageRightMargin"), 0, kMaxSideMargin);
+    top_ = marginBox(QStringLiteral("PageTopMargin"), kMinTopMargin, kMaxTopMargin);
+    bottom_ = marginBox(QStringLiteral("PageBottomMargin"), kMinTopMargin, kMaxTopMargin);
     margins->addWidget(new QLabel(QStringLiteral("Поле слева:"), this), 0, 0);
     margins->addWidget(left_, 0, 1);
     margins->addWidget(new QLabel(QStringLiteral("Поле справа:"), this), 0, 2);

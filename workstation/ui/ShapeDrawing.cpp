@@ -26,11 +26,11 @@ void DrawRectangle(QPainter& painter, int x1, int y1, int x2, int y2)
     painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
-constexpr double Tolerance = 1e-9;
+constexpr double kTolerance = 1e-9;
 
 bool Within(double v, int a, int b)
 {
-    return v >= std::min(a, b) - Tolerance && v <= std::max(a, b) + Tolerance;
+    return v >= std::min(a, b) - kTolerance && v <= std::max(a, b) + kTolerance;
 }
 
 // y of the non-vertical line through a and b at x.
@@ -144,7 +144,7 @@ bool SegmentIntersection(QPoint& out, QPoint a, QPoint b, QPoint c, QPoint d)
     } else {
         const double m1 = double(d.y() - c.y()) / double(d.x() - c.x());
         const double m2 = double(b.y() - a.y()) / double(b.x() - a.x());
-        if (std::abs(m1 - m2) < Tolerance)
+        if (std::abs(m1 - m2) < kTolerance)
             return false;
         const double b1 = d.y() - d.x() * m1;
         const double b2 = b.y() - b.x() * m2;

@@ -16,7 +16,7 @@ int LogoDurationMs()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("ZUK_LOGO_MS", &ok);
-    return ok && ms >= 0 ? ms : DefaultLogoMs;
+    return ok && ms >= 0 ? ms : kDefaultLogoMs;
 }
 
 QString FindPictureFile(const QString& folder, const QStringList& subFolders, const QString& name)

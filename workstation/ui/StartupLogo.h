@@ -12,7 +12,7 @@ class QWidget;
 
 namespace ws {
 
-constexpr int DefaultLogoMs = 3000;
+constexpr int kDefaultLogoMs = 3000;
 
 // How long the logo stands before the forms are made: 3 000 ms, or the non-negative
 // whole number of the environment variable ZUK_LOGO_MS (tests set 0).

@@ -37,7 +37,7 @@ namespace ws {
 
 namespace {
 
-const QString SectionComponents = QStringLiteral("Components");
+const QString kSectionComponents = QStringLiteral("Components");
 constexpr int kLocalAbove = 0x0000FF; // red
 constexpr int kLocalBelow = 0xFF4000; // blue
 constexpr int kLocalNormal = 0x00FF00;
@@ -294,7 +294,7 @@ void TTSBMapForm::buildTrend()
     trend_ = new scada::TAnalogTrend(this);
     trend_->setObjectName(QStringLiteral("Trend"));
     // The unit stands in the title, above the temperature labels.
-    ApplyLiveTrendLook(*trend_, ObjectTrendSampleStep);
+    ApplyLiveTrendLook(*trend_, kObjectTrendSampleStep);
     trend_->SetBaseValue(-10);
     trend_->SetShowLimitLines(true);
     trend_->SetAutoScroll(true);
@@ -314,11 +314,11 @@ void TTSBMapForm::SetPlant(PlantModel* model, PlantBuses* buses, const QString& 
 
 void TTSBMapForm::FormCreate()
 {
-    const platform::IniFile ini(SettingsFileName);
+    const platform::IniFile ini(kSettingsFileName);
     // Both read-outs start shown; a false key hides them and is written back.
-    if (!ini.ReadBool(SectionComponents, QStringLiteral("TminDisplay"), false))
+    if (!ini.ReadBool(kSectionComponents, QStringLiteral("TminDisplay"), false))
         PopupMenu1ItemClick(n1_);
-    if (!ini.ReadBool(SectionComponents, QStringLiteral("TaveDisplay"), false))
+    if (!ini.ReadBool(kSectionComponents, QStringLiteral("TaveDisplay"), false))
         PopupMenu1ItemClick(n2_);
     LoadFormPosition(*this, 0, 0, 1024, 740);
     map_->SetBackground(ObjectMapPicture(QDir::currentPath()));
@@ -517,7 +517,7 @@ void TTSBMapForm::SetSilage(PlantObject* object)
     if (silage_) {
         mapTitle_->setText(silage_->Hint);
         thermometer_->SetZones(silage_->TMIN, silage_->TMAX);
-        strip_->SetScrollVisible(silage_->GetLevelCount() > StripRowCount);
+        strip_->SetScrollVisible(silage_->GetLevelCount() > kStripRowCount);
     } else {
         mapTitle_->setText(QStringLiteral("Объект не выбран"));
         thermometer_->SetZones(-15, 35);
@@ -549,12 +549,12 @@ void TTSBMapForm::SelectLevel(int level)
     if (silage_ && level >= 0 && level < int(levelRects_.size())) {
         const MapRect& r = levelRects_[size_t(level)];
         const MapRect& r0 = levelRects_[0];
-        map_->SetArrow(LevelArrowPos(r0, r, TObjectMapView::ArrowSize), true);
+        map_->SetArrow(LevelArrowPos(r0, r, TObjectMapView::kArrowSize), true);
         const bool several = silage_->GetKind() == 3;
         meterPanel2Caption_->setText(several ? QStringLiteral("Tmax на уровне")
                                              : QStringLiteral("T на уровне"));
         meterPanel2_->move(
-            LevelPanelPos(r0, r, TObjectMapView::ArrowSize, meterPanel2_->size(), 0));
+            LevelPanelPos(r0, r, TObjectMapView::kArrowSize, meterPanel2_->size(), 0));
         meterPanel2_->show();
         localTag_ = 1;
         UpdateLocalLED();
@@ -573,7 +573,7 @@ void TTSBMapForm::SelectLevel(int level)
         trend_->SetParameterIndex(-1);
         trend_->SetActive(false);
     }
-    firstLevel_ = -StripRowCount;
+    firstLevel_ = -kStripRowCount;
     ScrollLED();
     RedrawMap();
 }
@@ -590,7 +590,7 @@ void TTSBMapForm::SelectTSB(int index)
     selTSB_ = index;
     const QPoint p = tsbPoints_[size_t(index)];
     map_->SetArrow(silage_->TSBCount() > 1
-                       ? std::optional<QPoint>(TSBArrowPos(p, TObjectMapView::ArrowSize))
+                       ? std::optional<QPoint>(TSBArrowPos(p, TObjectMapView::kArrowSize))
                        : std::nullopt,
                    false);
     meterPanel2Caption_->setText(QStringLiteral("Tmax по подвеске"));
@@ -603,7 +603,7 @@ void TTSBMapForm::SelectTSB(int index)
     SetTrendParameter(size_t(index) < silage_->TSBInputs.size() ? silage_->TSBInputs[size_t(index)]
                                                                 : -1);
     strip_->SetTitle(QStringLiteral("Температуры на уровнях ТП №") + tsbTitle(index));
-    firstLevel_ = -StripRowCount;
+    firstLevel_ = -kStripRowCount;
     ScrollLED();
     RedrawMap();
 }
@@ -616,7 +616,7 @@ void TTSBMapForm::ScrollLED()
         return;
     firstLevel_ = NextStripFirstLevel(firstLevel_, record->Count);
     const std::vector<StripRow> rows =
-        StripRows(record->Count, firstLevel_, strip_->StripTop(), TLevelStrip::RowHeight);
+        StripRows(record->Count, firstLevel_, strip_->StripTop(), TLevelStrip::kRowHeight);
     std::vector<int> inputs;
     for (const StripRow& row : rows)
         inputs.push_back(silage_->GetSensorInput(selTSB_, row.Level));
@@ -625,16 +625,16 @@ void TTSBMapForm::ScrollLED()
 
 void TTSBMapForm::UpdateSilageLEDs()
 {
-    tmin_->SetValue(silage_ ? silage_->MinTemp : NoTemperature);
-    tmax_->SetValue(silage_ ? silage_->MaxTemp : NoTemperature);
-    tave_->SetValue(silage_ ? silage_->AveTemp : NoTemperature);
+    tmin_->SetValue(silage_ ? silage_->MinTemp : kNoTemperature);
+    tmax_->SetValue(silage_ ? silage_->MaxTemp : kNoTemperature);
+    tave_->SetValue(silage_ ? silage_->AveTemp : kNoTemperature);
     UpdateLocalLED();
 }
 
 void TTSBMapForm::UpdateLocalLED()
 {
     if (!silage_) {
-        localLED_->SetValue(NoTemperature);
+        localLED_->SetValue(kNoTemperature);
         localLED_->SetActive(false);
         return;
     }
@@ -643,7 +643,7 @@ void TTSBMapForm::UpdateLocalLED()
     else if (localTag_ == 2)
         localLED_->SetValue(silage_->GetTSBMax(selTSB_));
     const double v = localLED_->Value();
-    if (utils::RoundToInt(v) == int(NoTemperature)) {
+    if (utils::RoundToInt(v) == int(kNoTemperature)) {
         localLED_->SetActive(false);
     } else {
         localLED_->SetActive(true);
@@ -660,9 +660,9 @@ void TTSBMapForm::ArrangeMeterPanel()
     tmax_->move(kMeterLeft, tops.Tmax);
     tave_->move(kMeterLeft, tops.Tave);
     tmin_->move(kMeterLeft, tops.Tmin);
-    tmaxText_->move(kMeterLeft, tops.Tmax - MeterCaptionRise);
-    taveText_->move(kMeterLeft, tops.Tave - MeterCaptionRise);
-    tminText_->move(kMeterLeft, tops.Tmin - MeterCaptionRise);
+    tmaxText_->move(kMeterLeft, tops.Tmax - kMeterCaptionRise);
+    taveText_->move(kMeterLeft, tops.Tave - kMeterCaptionRise);
+    tminText_->move(kMeterLeft, tops.Tmin - kMeterCaptionRise);
 }
 
 void TTSBMapForm::PopupMenu1ItemClick(QAction* item)
@@ -672,11 +672,11 @@ void TTSBMapForm::PopupMenu1ItemClick(QAction* item)
     if (item == n1_) {
         tmin_->setVisible(shown);
         tminText_->setVisible(shown);
-        WriteIniBool(SectionComponents, QStringLiteral("TminDisplay"), shown);
+        WriteIniBool(kSectionComponents, QStringLiteral("TminDisplay"), shown);
     } else if (item == n2_) {
         tave_->setVisible(shown);
         taveText_->setVisible(shown);
-        WriteIniBool(SectionComponents, QStringLiteral("TaveDisplay"), shown);
+        WriteIniBool(kSectionComponents, QStringLiteral("TaveDisplay"), shown);
     }
     ArrangeMeterPanel();
     RedrawMap();
@@ -848,7 +848,7 @@ void TTSBMapForm::TSBPropsCloseClick(int modalResult)
     MessageDialogs dialogs;
     if (modalResult == utils::mrOk && model_) {
         const std::optional<int> number = tsbPanel_->TypedNumber();
-        if (!number || *number < 0 || *number > MaxTSBNumber) {
+        if (!number || *number < 0 || *number > kMaxTSBNumber) {
             // The panel stays open for a number it can take.
             dialogs.Error(NumberRangeText());
             tsbPanel_->TSB_No()->setFocus();
@@ -874,7 +874,7 @@ void TTSBMapForm::TSBPropsCloseClick(int modalResult)
 void TTSBMapForm::OpenSensorPanel(int level, QWidget* display)
 {
     const TTSBRecord* record = silage_ ? silage_->GetTSB(selTSB_) : nullptr;
-    if (!record || !model_ || level < 0 || level >= std::min<int>(record->Count, MaxSensorsPerTSB))
+    if (!record || !model_ || level < 0 || level >= std::min<int>(record->Count, kMaxSensorsPerTSB))
         return;
     const TSBRef ref = RefOf(*record);
     const int input = record->Input[size_t(level)];

@@ -181,7 +181,7 @@ private:
     int selLevel_ = -1;
     int selTSB_ = -1;
     int localTag_ = 0;
-    int firstLevel_ = -StripRowCount;
+    int firstLevel_ = -kStripRowCount;
     MapPicture picture_;
     std::vector<MapRect> levelRects_;
     std::vector<QPoint> tsbPoints_;

@@ -133,7 +133,7 @@ void TTSBPropertyPanel::Fill(const TTSBRecord& record)
     canalNo_->setText(QString::number(record.Channel));
     levelCount_->SetValue(record.Count);
     onlineShown_ = false;
-    for (int j = 0; j < std::min<int>(record.Count, MaxSensorsPerTSB); ++j)
+    for (int j = 0; j < std::min<int>(record.Count, kMaxSensorsPerTSB); ++j)
         onlineShown_ = onlineShown_ || record.Enabled[size_t(j)] != 0;
     online_->setChecked(onlineShown_);
 }

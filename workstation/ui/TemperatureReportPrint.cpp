@@ -134,7 +134,7 @@ private:
     double paintTitle()
     {
         setFont(14, true);
-        text(mm(0, 0, widthMm_, 8), ReportTitleText + QLatin1Char(' ') + titles_.BuildTitle,
+        text(mm(0, 0, widthMm_, 8), kReportTitleText + QLatin1Char(' ') + titles_.BuildTitle,
              Qt::AlignHCenter | Qt::AlignVCenter);
         setFont(10, true);
         text(mm(0, 8, widthMm_, 6), titles_.DeptTitle, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -283,7 +283,7 @@ void PaintTemperatureReports(QPrinter& printer, const std::vector<BuildingReport
         if (i > 0)
             printer.newPage();
         ReportPainter(printer, painter, reports[i].Titles,
-                      qBound(1, reports[i].LevelCount, ReportLevelCount), colored)
+                      qBound(1, reports[i].LevelCount, kReportLevelCount), colored)
             .Paint(tables[i]);
     }
     painter.end();

@@ -28,7 +28,7 @@ struct PrintedReportTitles
     QString Ambient; // "+12°C" or empty
 };
 
-inline const QString ReportTitleText = QStringLiteral("КАРТА ТЕМПЕРАТУРНОГО РЕЖИМА");
+inline const QString kReportTitleText = QStringLiteral("КАРТА ТЕМПЕРАТУРНОГО РЕЖИМА");
 // The legend under the table, one line each.
 QStringList ReportLegendLines();
 // The first column's header by the building's FirstColHeader setting.

@@ -34,7 +34,7 @@ TThermoLEDDisplay::TThermoLEDDisplay(QWidget* parent)
 
 bool TThermoLEDDisplay::IsNoData(double value)
 {
-    return utils::RoundToInt(value) == int(NoDataTemperature);
+    return utils::RoundToInt(value) == int(kNoDataTemperature);
 }
 
 void TThermoLEDDisplay::SetTemperatureColorFunc(TTemperatureColorFunc func)
@@ -50,7 +50,7 @@ void TThermoLEDDisplay::SetParameterIndex(int index)
     // Bound, the inherited setter shows InputValue, which is -128 for a negative index.
     scada::TAnalogLEDDisplay::SetParameterIndex(index);
     if (!DataBus())
-        SetValue(NoDataTemperature);
+        SetValue(kNoDataTemperature);
     // The state depends on the index too: a new input that happens to hold the value
     // already shown fires no Change, yet may turn no data into data or back.
     if (Value() == before)
@@ -73,7 +73,7 @@ void TThermoLEDDisplay::ShowDataState()
     if (ParameterIndex() < 0 || IsNoData(Value())) {
         SetActive(false);
         if (legendShape_)
-            legendShape_->SetBrushColor(NoDataColor);
+            legendShape_->SetBrushColor(kNoDataColor);
         return;
     }
     if (!Active()) {

@@ -33,9 +33,9 @@ TThermometer::TThermometer(QWidget* parent) : QWidget(parent)
     scale_->setObjectName(QStringLiteral("ThermometerScale"));
     scale_->SetScalePosition(display::spVertLeft);
     scale_->setGeometry(0, kScaleTop, 46, 346);
-    scale_->SetScaleBounds(0, 2, 44, 3 * (ScaleMax - ScaleMin));
-    scale_->SetMinValue(ScaleMin);
-    scale_->SetMaxValue(ScaleMax);
+    scale_->SetScaleBounds(0, 2, 44, 3 * (kScaleMax - kScaleMin));
+    scale_->SetMinValue(kScaleMin);
+    scale_->SetMaxValue(kScaleMax);
     scale_->SetShortCutValue(1);
     scale_->SetLongCutValue(5);
     scale_->SetMarkCutValue(10);
@@ -49,15 +49,15 @@ TThermometer::TThermometer(QWidget* parent) : QWidget(parent)
     meter_->setObjectName(QStringLiteral("ThermoLEDMeter"));
     meter_->setGeometry(kMeterLeft, kMeterTop, 12, 334);
     meter_->SetDirection(display::mdUp);
-    meter_->SetMin(MeterMin);
-    meter_->SetMax(MeterMax);
-    meter_->SetNumDigits(MeterMax - MeterMin);
+    meter_->SetMin(kMeterMin);
+    meter_->SetMax(kMeterMax);
+    meter_->SetNumDigits(kMeterMax - kMeterMin);
     meter_->SetColorLED1(kBlue);
     meter_->SetColorLED2(kLime);
     meter_->SetColorLED3(kRed);
     SetZones(-15, 35);
-    meter_->SetPosition(MeterMin);
-    scale_->SetValue(MeterMin);
+    meter_->SetPosition(kMeterMin);
+    scale_->SetValue(kMeterMin);
 }
 
 void TThermometer::SetZones(int startColor2, int startColor3)

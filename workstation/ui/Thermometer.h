@@ -31,10 +31,10 @@ public:
     display::TLEDMeter* Meter() const { return meter_; }
     display::TRectScaleMeter* Scale() const { return scale_; }
 
-    static constexpr int MeterMin = -20;
-    static constexpr int MeterMax = 90;
-    static constexpr int ScaleMin = -22;
-    static constexpr int ScaleMax = 92;
+    static constexpr int kMeterMin = -20;
+    static constexpr int kMeterMax = 90;
+    static constexpr int kScaleMin = -22;
+    static constexpr int kScaleMax = 92;
 
 private:
     QLabel* label_;

@@ -39,7 +39,7 @@ void SetupLocatorReadout(display::TLEDDisplay& display, const QString& name, QRe
     display.setObjectName(name);
     display.SetDigitHeight(bounds.height() - 6);
     display.SetDigitWidth(10);
-    display.SetLEDContrast(SmallReadoutLEDContrast);
+    display.SetLEDContrast(kSmallReadoutLEDContrast);
     display.SetLeadingZeros(false);
     display.setGeometry(bounds);
 }
@@ -94,7 +94,7 @@ void TTrendLocatorPanels::TrendMouseDown(Qt::MouseButton button)
 
 void TTrendLocatorPanels::TrendLocation(double arg, double func, int locatorX, int locatorY)
 {
-    const bool noValue = func <= display::GraphNoValue / 2;
+    const bool noValue = func <= display::kGraphNoValue / 2;
     locator_->SetActive(!noValue);
     if (!noValue)
         locator_->SetValue(func);

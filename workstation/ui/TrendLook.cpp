@@ -61,7 +61,7 @@ private:
         const int height = unit_.sizeHint().height();
         // Under the plot's bottom edge, left of it: below the lowest temperature label,
         // which reaches half a line under the plot, and above a horizontal scroll bar.
-        int bottom = plot.Bottom + TrendTimeBand;
+        int bottom = plot.Bottom + kTrendTimeBand;
         if (const QScrollBar* bar = graph_.HorzScrollBar(); bar && !bar->isHidden())
             bottom = std::min(bottom, bar->y());
         unit_.setGeometry(margin, bottom - height, plot.Left - margin, height);
@@ -88,12 +88,12 @@ void SetUpAxis(display::TAxis& axis, double step)
 void ApplyTrendLook(display::TCustomGraph& graph)
 {
     graph.SetFuncScroll(false);
-    graph.SetBackColor(TrendPlotColor);
-    graph.SetDrawColor(TrendCurveColor);
-    graph.SetDrawWarnColor(TrendBelowTminColor);
-    graph.SetDrawAlarmColor(TrendAboveTmaxColor);
+    graph.SetBackColor(kTrendPlotColor);
+    graph.SetDrawColor(kTrendCurveColor);
+    graph.SetDrawWarnColor(kTrendBelowTminColor);
+    graph.SetDrawAlarmColor(kTrendAboveTmaxColor);
     graph.SetDrawWidth(display::dwBold);
-    graph.SetMarkerColor(TrendMarkerColor); // the locator's line must show on the dark plot
+    graph.SetMarkerColor(kTrendMarkerColor); // the locator's line must show on the dark plot
     graph.SetApproximate(true);
     // Temperature marks over the whole height, not only around the values drawn.
     graph.SetFuncAxisFull(true);
@@ -101,7 +101,7 @@ void ApplyTrendLook(display::TCustomGraph& graph)
 
     display::TAxis& time = *graph.ArgAxis();
     SetUpAxis(time, time.Step());
-    time.SetScaleBarWidth(TrendTimeBand);
+    time.SetScaleBarWidth(kTrendTimeBand);
     // Temperature: whole degrees, at most three characters ("-30", "125").
     display::TAxis& temperature = *graph.FuncAxis();
     temperature.FontScale()->SetFloatFormat(display::efFixed);

@@ -18,12 +18,12 @@ class TCustomGraph;
 
 namespace ws {
 
-constexpr int TrendPlotColor = 0x000000;
-constexpr int TrendCurveColor = 0x00FF00;     // lime
-constexpr int TrendBelowTminColor = 0xFF8000; // light blue: the TMIN line and values under it
-constexpr int TrendAboveTmaxColor = 0x0000FF; // red: the TMAX line and values over it
-constexpr int TrendMarkerColor = 0xFFFFFF;    // white: the locator's line
-constexpr int TrendTimeBand = 24;             // the time labels, with room for the unit
+constexpr int kTrendPlotColor = 0x000000;
+constexpr int kTrendCurveColor = 0x00FF00;     // lime
+constexpr int kTrendBelowTminColor = 0xFF8000; // light blue: the TMIN line and values under it
+constexpr int kTrendAboveTmaxColor = 0x0000FF; // red: the TMAX line and values over it
+constexpr int kTrendMarkerColor = 0xFFFFFF;    // white: the locator's line
+constexpr int kTrendTimeBand = 24;             // the time labels, with room for the unit
 
 // Plot and curve colours, both axes shown and labelled, no vertical scroll bar. The time axis still
 // needs its labels and step (SetTrendTimeAxis).

@@ -48,8 +48,8 @@ TWarningPanel::TWarningPanel(QWidget* parent)
     image_->setObjectName(QStringLiteral("WarningImage"));
     image_->SetPicture(WarningSign());
     image_->SetBounds(kMargin, kMargin, kImageSize, kImageSize);
-    image_->SetPeriod(BlinkPeriod);
-    image_->SetPulseRelation(BlinkPulseRelation);
+    image_->SetPeriod(kBlinkPeriod);
+    image_->SetPulseRelation(kBlinkPulseRelation);
     image_->installEventFilter(this);
     image_->hide();
     hide();

@@ -30,9 +30,9 @@ public:
     bool ImageLit() const;
 
     // The image's blink: Speed 60 blinks a minute (Period 1.0 s), lit for 1 / 2.0 of it.
-    static constexpr double BlinkPeriod = 1.0;
-    static constexpr double BlinkPulseRelation = 2.0;
-    static constexpr int BlinkIntervalMs = 500; // how long it stays lit, and dark
+    static constexpr double kBlinkPeriod = 1.0;
+    static constexpr double kBlinkPulseRelation = 2.0;
+    static constexpr int kBlinkIntervalMs = 500; // how long it stays lit, and dark
 
 Q_SIGNALS:
     void AcknowledgeRequested();

@@ -21,30 +21,30 @@ namespace {
 
 void RefusalMessage(const QString& text)
 {
-    utils::MsgDlgCaption(WorkstationTitle, text, utils::mtCustom, utils::mbOK);
+    utils::MsgDlgCaption(kWorkstationTitle, text, utils::mtCustom, utils::mbOK);
 }
 
 int Run(QApplication& app)
 {
-    if (platform::WindowExists(WorkstationTitle)) {
+    if (platform::WindowExists(kWorkstationTitle)) {
         RefusalMessage(AlreadyRunningText());
-        return ExitRefused;
+        return kExitRefused;
     }
-    if (platform::WindowExists(EditorTitle)) {
+    if (platform::WindowExists(kEditorTitle)) {
         RefusalMessage(EditorRunningText());
-        return ExitRefused;
+        return kExitRefused;
     }
     // Findable at once, so that a second start is refused even during the logo; another
     // start may have taken the title since the test above.
-    platform::WindowPresence presence(WorkstationTitle);
+    platform::WindowPresence presence(kWorkstationTitle);
     if (!presence.isListening()) {
         RefusalMessage(AlreadyRunningText());
-        return ExitRefused;
+        return kExitRefused;
     }
 
     PollTrace trace(presence); // before the form hears the messages
 
-    utils::SetApplicationTitle(WorkstationTitle);
+    utils::SetApplicationTitle(kWorkstationTitle);
     utils::UseProgramLocale();
     // The program ends when the main form has closed, not with its last window.
     app.setQuitOnLastWindowClosed(false);
@@ -63,7 +63,7 @@ int Run(QApplication& app)
     if (logo.Show(LogoFile(QDir::currentPath())))
         WaitWithEvents(LogoDurationMs());
     if (!form.FormCreate())
-        return ExitNoSettings;
+        return kExitNoSettings;
     form.show();
     const int code = app.exec();
     form.FormDestroy();

@@ -9,10 +9,10 @@ class QApplication;
 
 namespace ws {
 
-inline const QString EditorTitle = QStringLiteral("Зерноскоп-Редактор");
+inline const QString kEditorTitle = QStringLiteral("Зерноскоп-Редактор");
 
-constexpr int ExitRefused = -1;   // another workstation or the plant editor runs
-constexpr int ExitNoSettings = 1; // no settings file; also a date set back at log-in
+constexpr int kExitRefused = -1;   // another workstation or the plant editor runs
+constexpr int kExitNoSettings = 1; // no settings file; also a date set back at log-in
 
 // "АРМ "Зерноскоп" уже запущен !" and the refusal while the plant editor runs.
 QString AlreadyRunningText();

@@ -9,7 +9,7 @@ namespace display {
 
 bool IsGraphValue(double f)
 {
-    return f > GraphNoValue && f < GraphMaxValue;
+    return f > kGraphNoValue && f < kGraphMaxValue;
 }
 
 double ArgViewRange(const GraphView& view)

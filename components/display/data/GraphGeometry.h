@@ -16,15 +16,15 @@ namespace display {
 
 // A value that is never drawn ("not computed"): the largest double. GraphNoValue (the
 // most negative double) marks a gap.
-constexpr double GraphMaxValue = std::numeric_limits<double>::max();
+constexpr double kGraphMaxValue = std::numeric_limits<double>::max();
 // The pixel row given for a value that is not drawn.
-constexpr int GraphNoPixel = std::numeric_limits<int>::max();
+constexpr int kGraphNoPixel = std::numeric_limits<int>::max();
 // At most this many graphs lie over one graph.
-constexpr int MaxChildGraphs = 16;
+constexpr int kMaxChildGraphs = 16;
 // No loop over arguments or marks runs more often than this, whatever the step.
-constexpr int MaxGraphSteps = 1000000;
+constexpr int kMaxGraphSteps = 1000000;
 // The thickness of a shown scroll bar.
-constexpr int GraphScrollBarThick = 16;
+constexpr int kGraphScrollBarThick = 16;
 
 // Whether a function value is one that is drawn (neither "no value" nor the largest
 // double, nor NaN).
@@ -122,9 +122,9 @@ GraphSegment ClipSegmentAtBottom(QPoint prev, QPoint next, int bottom);
 // as first + k x step. An unusable step (0 or less, NaN) or range gives no values; at most
 // maxCount values.
 std::vector<double> SteppedValues(double first, double last, double step,
-                                  int maxCount = MaxGraphSteps);
+                                  int maxCount = kMaxGraphSteps);
 // How many values SteppedValues would give.
-int SteppedCount(double first, double last, double step, int maxCount = MaxGraphSteps);
+int SteppedCount(double first, double last, double step, int maxCount = kMaxGraphSteps);
 
 // The marker column snapped to the nearest data points p1 (left) and p2 (right) by the
 // locator anchor: a positive anchor snaps to a point within that many pixels (left point

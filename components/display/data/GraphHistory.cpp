@@ -21,13 +21,13 @@ TGraphHistoryListener::~TGraphHistoryListener()
 
 TGraphHistory::TGraphHistory() : times_(std::make_shared<THistoryTimes>())
 {
-    times_->EnsureCapacity(DefaultDepth);
+    times_->EnsureCapacity(kDefaultDepth);
 }
 
 TGraphHistory::TGraphHistory(std::shared_ptr<THistoryTimes> sharedTimes)
     : times_(std::move(sharedTimes)), sharedTimes_(true)
 {
-    times_->EnsureCapacity(DefaultDepth);
+    times_->EnsureCapacity(kDefaultDepth);
 }
 
 TGraphHistory::~TGraphHistory()
@@ -69,7 +69,7 @@ void TGraphHistory::AddValue(double func)
         // The points stay on consecutive moments of the column.
         const uint64_t missed = std::min<uint64_t>(now - newest_ - 1, uint64_t(MaxDepth()));
         for (uint64_t k = 0; k < missed; ++k)
-            values_.Push(GraphNoValue);
+            values_.Push(kGraphNoValue);
     }
     values_.Push(func);
     newest_ = now;
@@ -89,7 +89,7 @@ void TGraphHistory::ownTimes()
 TFuncPoint TGraphHistory::GetFuncPoint(int index) const
 {
     if (index < 0 || index >= Count())
-        return TFuncPoint{0.0, GraphNoValue};
+        return TFuncPoint{0.0, kGraphNoValue};
     return TFuncPoint{argAt(index), values_.At(index)};
 }
 
@@ -109,7 +109,7 @@ void TGraphHistory::Clear()
 
 void TGraphHistory::SurrPoints(double arg, TFuncPoint* before, TFuncPoint* after) const
 {
-    const TFuncPoint none{GraphNoValue, GraphNoValue};
+    const TFuncPoint none{kGraphNoValue, kGraphNoValue};
     TFuncPoint b = none;
     TFuncPoint a = none;
     const int count = Count();

@@ -52,7 +52,7 @@ private:
 class TGraphHistory
 {
 public:
-    static constexpr int DefaultDepth = 60;
+    static constexpr int kDefaultDepth = 60;
 
     // A history with arguments of its own.
     TGraphHistory();
@@ -71,7 +71,7 @@ public:
     void Add(double arg, double func);
     void Add(TFuncPoint point);
     // Adds func at the newest moment of the shared time column, which the owner of the
-    // column has just appended. Moments the history missed are gaps (GraphNoValue); a
+    // column has just appended. Moments the history missed are gaps (kGraphNoValue); a
     // second value at the same moment replaces the first.
     void AddValue(double func);
 
@@ -85,11 +85,11 @@ public:
     // Fetches what the next AddValue reads ahead of it (see THistoryValues::PrefetchPush).
     void PrefetchAdd() const { values_.PrefetchPush(); }
 
-    // The point at index (0 = the oldest); any other index gives {0, GraphNoValue}.
+    // The point at index (0 = the oldest); any other index gives {0, kGraphNoValue}.
     TFuncPoint GetFuncPoint(int index) const;
 
     // The weighted mean of the changes between neighbouring points that both hold a value
-    // (not GraphNoValue): the k-th such change, counted from the oldest, weighs k, so the
+    // (not kGraphNoValue): the k-th such change, counted from the oldest, weighs k, so the
     // newest weighs most; 0 without such a change. Kept up to date as points come.
     double WeightedStepMean() const { return values_.WeightedStepMean(); }
     // True while the values are held in compact form (every value a whole 1/256).
@@ -111,7 +111,7 @@ public:
 
     // The points around arg: before is the last point with a smaller argument, after the
     // first point whose argument is not smaller; on an exact match both are that point.
-    // A side without such a point gets {GraphNoValue, GraphNoValue}. Null pointers are
+    // A side without such a point gets {kGraphNoValue, kGraphNoValue}. Null pointers are
     // skipped.
     void SurrPoints(double arg, TFuncPoint* before, TFuncPoint* after) const;
 
@@ -130,7 +130,7 @@ private:
     std::shared_ptr<THistoryTimes> times_;
     bool sharedTimes_ = false;
     uint64_t newest_ = 0; // serial number of the newest point's moment in times_
-    THistoryValues values_{DefaultDepth};
+    THistoryValues values_{kDefaultDepth};
     std::vector<TGraphHistoryListener*> listeners_;
 };
 

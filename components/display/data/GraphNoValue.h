@@ -5,6 +5,6 @@
 namespace display {
 
 // Marks a gap in a graph series: the most negative finite double.
-constexpr double GraphNoValue = -std::numeric_limits<double>::max();
+constexpr double kGraphNoValue = -std::numeric_limits<double>::max();
 
 } // namespace display

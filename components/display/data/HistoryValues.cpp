@@ -76,7 +76,7 @@ void THistoryValues::detach() const
 
 bool THistoryValues::Encode(double value, int16_t& code)
 {
-    if (value == GraphNoValue) {
+    if (value == kGraphNoValue) {
         code = kNoValueCode;
         return true;
     }
@@ -86,7 +86,7 @@ bool THistoryValues::Encode(double value, int16_t& code)
 bool THistoryValues::encode(double value, int16_t& code, uint8_t& offset)
 {
     offset = 0;
-    if (value == GraphNoValue) {
+    if (value == kGraphNoValue) {
         code = kNoValueCode;
         return true;
     }
@@ -138,7 +138,7 @@ bool THistoryValues::hasReadings() const
 
 double THistoryValues::Decode(int16_t code)
 {
-    return code == kNoValueCode ? GraphNoValue : code / kCodesPerUnit;
+    return code == kNoValueCode ? kGraphNoValue : code / kCodesPerUnit;
 }
 
 void THistoryValues::Push(double value)
@@ -257,7 +257,7 @@ double THistoryValues::stepMeanOverValues() const
     double weights = 0.0;
     for (int k = 1; k < count_; ++k) {
         const double f = At(k);
-        if (f != GraphNoValue && prev != GraphNoValue) {
+        if (f != kGraphNoValue && prev != kGraphNoValue) {
             sum += (f - prev) * weight;
             weights += weight;
             weight += 1.0;

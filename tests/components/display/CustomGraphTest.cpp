@@ -90,7 +90,7 @@ TEST(CustomGraphTest, LimitLinesAndValueColours)
 TEST(CustomGraphTest, GapBreaksTheLineAndTheNextPointStandsAlone)
 {
     TCustomGraph g;
-    PlainGraph(g, [](double a, double* f) { *f = (a >= 100 && a <= 104) ? GraphNoValue : 40; });
+    PlainGraph(g, [](double a, double* f) { *f = (a >= 100 && a <= 104) ? kGraphNoValue : 40; });
     g.Paint();
     const int y = g.FuncToY(40);
     EXPECT_EQ(Pixel(g, 99, y), Color(kRed));
@@ -150,11 +150,11 @@ TEST(CustomGraphTest, SeventeenthChildIsRefusedBeforeLeavingItsGroup)
 {
     TCustomGraph top;
     std::vector<std::unique_ptr<TCustomGraph>> children;
-    for (int i = 0; i < MaxChildGraphs; ++i) {
+    for (int i = 0; i < kMaxChildGraphs; ++i) {
         children.push_back(std::make_unique<TCustomGraph>());
         children.back()->SetParentGraph(&top);
     }
-    ASSERT_EQ(top.ChildCount(), MaxChildGraphs);
+    ASSERT_EQ(top.ChildCount(), kMaxChildGraphs);
 
     TCustomGraph other;
     TCustomGraph grouped;
@@ -167,7 +167,7 @@ TEST(CustomGraphTest, SeventeenthChildIsRefusedBeforeLeavingItsGroup)
     lone.SetParentGraph(&top);
     EXPECT_EQ(lone.ParentGraph(), &lone);
     EXPECT_FALSE(lone.GraphBitmap().isNull());
-    EXPECT_EQ(top.ChildCount(), MaxChildGraphs);
+    EXPECT_EQ(top.ChildCount(), kMaxChildGraphs);
 }
 
 TEST(CustomGraphTest, NoGraphKeepsAPointerToAGraphThatIsGone)

@@ -51,8 +51,8 @@ std::vector<ImageCurve> DenseCurves()
     curves[3].color = 0x804020;
     // A gap, and a point standing alone after it.
     for (int i = 700; i < 760; ++i)
-        curves[3].values[i] = GraphNoValue;
-    curves[3].values[762] = GraphNoValue;
+        curves[3].values[i] = kGraphNoValue;
+    curves[3].values[762] = kGraphNoValue;
     return curves;
 }
 
@@ -108,7 +108,7 @@ protected:
             const std::vector<double>* values = shown ? &curves[c].values : nullptr;
             graphs[c]->SetFuncDefiner([values](double arg, double* f) {
                 const int i = static_cast<int>(arg);
-                *f = values && i >= 0 && i < kImagePoints ? (*values)[i] : GraphNoValue;
+                *f = values && i >= 0 && i < kImagePoints ? (*values)[i] : kGraphNoValue;
             });
         }
     }
@@ -126,7 +126,7 @@ protected:
         const double shown = (rect.Right - rect.Left) * GetParam().calibrX;
         for (int i = 0; i < kImagePoints && i <= shown; ++i) {
             const double f = curve.values[i];
-            if (f == GraphNoValue) {
+            if (f == kGraphNoValue) {
                 previous = false;
                 continue;
             }

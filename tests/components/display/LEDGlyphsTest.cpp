@@ -47,8 +47,8 @@ TEST(LEDGlyphs, SegmentsOfSomeGlyphs)
         {4, {false, true, true, true, false, true, false}},
         {6, {true, true, false, true, true, true, true}},
         {9, {true, true, true, true, false, true, true}},
-        {GlyphMinus, {false, false, false, true, false, false, false}},
-        {GlyphBlank, {}},
+        {kGlyphMinus, {false, false, false, true, false, false, false}},
+        {kGlyphBlank, {}},
         {12, {}}, // out of range: nothing lit, no read past the table
         {-1, {}},
     };
@@ -60,9 +60,9 @@ TEST(LEDGlyphs, CellCharactersMapToGlyphs)
 {
     EXPECT_EQ(GlyphOfChar(QLatin1Char('0')), 0);
     EXPECT_EQ(GlyphOfChar(QLatin1Char('9')), 9);
-    EXPECT_EQ(GlyphOfChar(QLatin1Char('-')), GlyphMinus);
-    EXPECT_EQ(GlyphOfChar(QLatin1Char(' ')), GlyphBlank);
-    EXPECT_EQ(GlyphOfChar(QLatin1Char('E')), GlyphBlank);
+    EXPECT_EQ(GlyphOfChar(QLatin1Char('-')), kGlyphMinus);
+    EXPECT_EQ(GlyphOfChar(QLatin1Char(' ')), kGlyphBlank);
+    EXPECT_EQ(GlyphOfChar(QLatin1Char('E')), kGlyphBlank);
 }
 
 TEST(LEDGlyphs, BeveledOutlinesMeetAtTheCellCorners)
@@ -82,7 +82,7 @@ TEST(LEDGlyphs, BeveledOutlinesMeetAtTheCellCorners)
 TEST(LEDGlyphs, EverySegmentCentreShowsItsColourInBothStyles)
 {
     for (TSegmentStyle style : {ssBeveled, ssRectangular}) {
-        for (int g = 0; g < GlyphCount; ++g) {
+        for (int g = 0; g < kGlyphCount; ++g) {
             const QImage image = RenderGlyph(W, H, L, style, kBack, ColorsOf(g));
             ASSERT_EQ(image.size(), QSize(W, H));
             const SegmentFlags lit = GlyphSegments(g);

@@ -84,7 +84,7 @@ TEST(ReadReportData, EqualTimesGetIncreasingArgumentsWithoutWarning)
     const double t = Seconds(10, 0, 0);
     EXPECT_DOUBLE_EQ(data.Args[0], t);
     for (int i = 1; i < 4; ++i)
-        EXPECT_NEAR(data.Args[i], t + i * ReportEqualTimeShift, 1e-6) << i;
+        EXPECT_NEAR(data.Args[i], t + i * kReportEqualTimeShift, 1e-6) << i;
     EXPECT_DOUBLE_EQ(data.Args[4], Seconds(10, 0, 1));
     EXPECT_TRUE(data.Ascending);
     // The range follows the times as read.
@@ -101,7 +101,7 @@ TEST(ReadReportData, MultiTrendRangeFollowsTheMovedArgument)
     request.RangeFollowsStoredArg = true;
     std::vector<Notice> notices;
     const TReportData data = Read(source, request, notices);
-    EXPECT_NEAR(data.MaxArg, Seconds(10, 0, 0) + ReportEqualTimeShift, 1e-6);
+    EXPECT_NEAR(data.MaxArg, Seconds(10, 0, 0) + kReportEqualTimeShift, 1e-6);
 }
 
 TEST(ReadReportData, OneWarningPerRecordGoingBackNamingBothRecords)
@@ -151,12 +151,12 @@ TEST(ReadReportData, EmptyValuesAreGapsAndAnAllEmptyRangeIsZero)
     std::vector<Notice> notices;
     const TReportData data = Read(source, request, notices);
     ASSERT_EQ(data.Series.size(), 3u);
-    EXPECT_EQ(data.Series[0].Values, (std::vector<double>{GraphNoValue, GraphNoValue}));
+    EXPECT_EQ(data.Series[0].Values, (std::vector<double>{kGraphNoValue, kGraphNoValue}));
     EXPECT_DOUBLE_EQ(data.Series[0].MinValue, 0);
     EXPECT_DOUBLE_EQ(data.Series[0].MaxValue, 0);
     EXPECT_FALSE(data.Series[1].Used);
     EXPECT_TRUE(data.Series[1].Values.empty());
-    EXPECT_EQ(data.Series[2].Values, (std::vector<double>{GraphNoValue, GraphNoValue}));
+    EXPECT_EQ(data.Series[2].Values, (std::vector<double>{kGraphNoValue, kGraphNoValue}));
 }
 
 TEST(ReadReportData, UnknownClassPutsEveryRecordAtZero)
@@ -170,30 +170,30 @@ TEST(ReadReportData, UnknownClassPutsEveryRecordAtZero)
     const TReportData data = Read(source, request, notices);
     EXPECT_TRUE(notices.empty());
     EXPECT_DOUBLE_EQ(data.Args[0], 0);
-    EXPECT_NEAR(data.Args[1], ReportEqualTimeShift, 1e-12);
+    EXPECT_NEAR(data.Args[1], kReportEqualTimeShift, 1e-12);
 }
 
 TEST(ReportValueAt, RecordsVisibleWithinOnePixelAndJoinedWhenApproximating)
 {
     const std::vector<double> args{10, 20, 30, 40};
-    const std::vector<double> values{1, 2, GraphNoValue, 4};
+    const std::vector<double> values{1, 2, kGraphNoValue, 4};
     struct Case
     {
         double a;
         bool approximate;
         double value;
     } cases[] = {
-        {9.5, false, 1},  {9, false, GraphNoValue},  {10, false, 1},
-        {10.5, false, 1}, {11, false, GraphNoValue}, {15, true, 1.5},
-        {19.5, false, 2}, {25, true, GraphNoValue}, // toward an empty record
-        {40, false, 4},   {40.9, false, 4},          {41, false, GraphNoValue},
+        {9.5, false, 1},  {9, false, kGraphNoValue},  {10, false, 1},
+        {10.5, false, 1}, {11, false, kGraphNoValue}, {15, true, 1.5},
+        {19.5, false, 2}, {25, true, kGraphNoValue}, // toward an empty record
+        {40, false, 4},   {40.9, false, 4},           {41, false, kGraphNoValue},
     };
     for (const Case& c : cases)
         for (bool ascending : {true, false})
             EXPECT_DOUBLE_EQ(ReportValueAt(args, values, c.a, 1.0, c.approximate, ascending),
                              c.value)
                 << c.a << (c.approximate ? " approx" : "") << (ascending ? " bisect" : "");
-    EXPECT_DOUBLE_EQ(ReportValueAt({}, {}, 1, 1, true, true), GraphNoValue);
+    EXPECT_DOUBLE_EQ(ReportValueAt({}, {}, 1, 1, true, true), kGraphNoValue);
 }
 
 TEST(ReportPairIndex, NeighboursAroundAnArgument)

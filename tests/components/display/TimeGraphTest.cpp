@@ -144,7 +144,7 @@ TEST_F(TimeGraphTest, ArgumentSettingsLockedWhileSamplingAndBadOnesRefused)
 
     // A window far wider than any history: the depth is capped.
     graph.SetTimeRange(1e12);
-    EXPECT_EQ(graph.History()->MaxDepth(), MaxTimeGraphDepth);
+    EXPECT_EQ(graph.History()->MaxDepth(), kMaxTimeGraphDepth);
     graph.SetStep(1e-6);
     EXPECT_EQ(graph.Timer()->interval(), 1);
 }
@@ -157,13 +157,13 @@ TEST_F(TimeGraphTest, MissingValueIsAGapAndKeepsTheRange)
     graph.Start();
     next = 8;
     Tick(graph);
-    next = GraphNoValue;
+    next = kGraphNoValue;
     Tick(graph);
     next = 6;
     Tick(graph);
     EXPECT_DOUBLE_EQ(graph.GetMinFunc(), 5);
     EXPECT_DOUBLE_EQ(graph.GetMaxFunc(), 8);
-    EXPECT_DOUBLE_EQ(graph.GetFunctionValue(1.5), GraphNoValue);
+    EXPECT_DOUBLE_EQ(graph.GetFunctionValue(1.5), kGraphNoValue);
     EXPECT_DOUBLE_EQ(graph.GetFunctionValue(0.5), 6.5);
 }
 
@@ -326,7 +326,7 @@ TEST_F(TimeGraphTest, HistoryGraphForgetsAHistoryThatGoesAway)
     EXPECT_EQ(graph.ExternalHistory(), nullptr);
     double f = 0;
     graph.GetExtHistValue(0, &f);
-    EXPECT_EQ(f, GraphMaxValue);
+    EXPECT_EQ(f, kGraphMaxValue);
 }
 
 TEST(StaticFuncGraph, RangeOfAPositiveFunctionIncludesZero)

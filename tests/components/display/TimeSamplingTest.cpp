@@ -20,7 +20,7 @@ protected:
 TEST_F(SampleClockTest, ArgumentFollowsElapsedTimeAcrossWallClockChanges)
 {
     TSampleClock c;
-    c.StartArg = clock.now() * SecondsPerDay;
+    c.StartArg = clock.now() * kSecondsPerDay;
     const double start = c.StartArg;
     c.Mark();
 
@@ -67,8 +67,8 @@ TEST(HistoryDepthFor, WindowSamplesWithinBounds)
         {60, 0, 1},
         {60, -1, 1},
         {-5, 1, 1},
-        {1e12, 1, MaxTimeGraphDepth},
-        {1, 1e-300, MaxTimeGraphDepth},
+        {1e12, 1, kMaxTimeGraphDepth},
+        {1, 1e-300, kMaxTimeGraphDepth},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HistoryDepthFor(c.range, c.step), c.depth) << c.range << " / " << c.step;
@@ -87,7 +87,7 @@ TEST(ArgumentCount, InclusiveAndCapped)
         {5, 4, 1, 0},
         {0, 10, 0, 0},
         {0, 10, -1, 0},
-        {0, 1e9, 1e-6, MaxGraphLoopPoints},
+        {0, 1e9, 1e-6, kMaxGraphLoopPoints},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ArgumentCount(c.first, c.last, c.step), c.count)
@@ -118,7 +118,7 @@ TEST(SampledValueAt, InterpolatesAndKeepsGaps)
     TGraphHistory h;
     h.Add(0, 10);
     h.Add(2, 20);
-    h.Add(4, GraphNoValue);
+    h.Add(4, kGraphNoValue);
     h.Add(6, 40);
     struct Case
     {
@@ -127,15 +127,15 @@ TEST(SampledValueAt, InterpolatesAndKeepsGaps)
         {0, 10},
         {1, 15},
         {2, 20},
-        {3, GraphNoValue},
-        {5, GraphNoValue},
+        {3, kGraphNoValue},
+        {5, kGraphNoValue},
         {6, 40},
-        {-1, GraphNoValue},
-        {7, GraphNoValue}, // outside the window
+        {-1, kGraphNoValue},
+        {7, kGraphNoValue}, // outside the window
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(SampledValueAt(h, c.a, 0, 7), c.value) << c.a;
-    EXPECT_DOUBLE_EQ(SampledValueAt(TGraphHistory(), 1, 0, 7), GraphNoValue);
+    EXPECT_DOUBLE_EQ(SampledValueAt(TGraphHistory(), 1, 0, 7), kGraphNoValue);
 }
 
 TEST(ExternalHistoryValueAt, InterpolatesBetweenBusPointsAndHoldsTheNewest)
@@ -143,26 +143,26 @@ TEST(ExternalHistoryValueAt, InterpolatesBetweenBusPointsAndHoldsTheNewest)
     TGraphHistory h;
     h.Add(100, 3);
     h.Add(115, 6);
-    h.Add(130, GraphNoValue);
+    h.Add(130, kGraphNoValue);
     h.Add(145, 9);
     struct Case
     {
         double a, value;
     } cases[] = {
-        {99, GraphNoValue},
+        {99, kGraphNoValue},
         {100, 3},
         {105, 4},
         {110, 5},
         {115, 6},
         {120, 6}, // toward a gap: the last value holds until the gap point
-        {130, GraphNoValue},
-        {140, GraphNoValue},
+        {130, kGraphNoValue},
+        {140, kGraphNoValue},
         {145, 9},
         {1000, 9},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ExternalHistoryValueAt(h, c.a), c.value) << c.a;
-    EXPECT_DOUBLE_EQ(ExternalHistoryValueAt(TGraphHistory(), 5), GraphNoValue);
+    EXPECT_DOUBLE_EQ(ExternalHistoryValueAt(TGraphHistory(), 5), kGraphNoValue);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-using display::GraphNoValue;
+using display::kGraphNoValue;
 using display::TGraphHistory;
 using namespace scada;
 
@@ -201,7 +201,7 @@ TEST_F(DataBusFixture, OutOfRangeInputEntersItsHistoryAsAGap)
     addSensor(0);
     words[0] = qint16(0x8000);
     bus.Refresh(false);
-    EXPECT_EQ(bus.GetAnalogHistory(0)->GetFuncPoint(0).Func, GraphNoValue);
+    EXPECT_EQ(bus.GetAnalogHistory(0)->GetFuncPoint(0).Func, kGraphNoValue);
 
     bus.HistoryAuthentic = false;
     bus.Refresh(false);
@@ -213,7 +213,7 @@ TEST_F(DataBusFixture, OutOfRangeInputEntersItsHistoryAsAGap)
     words[0] = qint16(0x8000);
     bus.HistoryAuthentic = true;
     bus.Refresh(false);
-    EXPECT_EQ(bus.GetAnalogHistory(0)->GetFuncPoint(3).Func, GraphNoValue);
+    EXPECT_EQ(bus.GetAnalogHistory(0)->GetFuncPoint(3).Func, kGraphNoValue);
 }
 
 TEST_F(DataBusFixture, HistoriesStayBoundedAndDropTheOldest)

@@ -163,7 +163,7 @@ TEST_F(ReportGraphTest, PointsAreDrawnOnlyNearTheirRecords)
     }
     double f = 0;
     graph.ApproximaFunc(minutes(2, 30), &f);
-    EXPECT_EQ(f, GraphNoValue);
+    EXPECT_EQ(f, kGraphNoValue);
     graph.SetApproximate(true);
     graph.ApproximaFunc(minutes(2, 30), &f);
     EXPECT_NEAR(f, 15, 1e-6);
@@ -244,7 +244,7 @@ TEST_F(ReportGraphTest, RefreshReadsTheRowsOfAnotherWriter)
     graph.SetValueField(0, QStringLiteral("Value"));
     graph.SetValueField(1, QStringLiteral("Count"));
     graph.SetActive(true);
-    EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, GraphNoValue, 7}));
+    EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, kGraphNoValue, 7}));
     EXPECT_EQ(graph.RecordValues(1), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(table.GetIntegerValue(1), 1);
 
@@ -258,7 +258,7 @@ TEST_F(ReportGraphTest, RefreshReadsTheRowsOfAnotherWriter)
     writer.SetStringValue(2, QString());
     writer.Post();
     graph.Refresh();
-    EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, GraphNoValue, 7, 9}));
+    EXPECT_EQ(graph.RecordValues(0), (std::vector<double>{5, kGraphNoValue, 7, 9}));
     EXPECT_NEAR(graph.RecordArgs().back(), minutes(3, 0), 1e-6);
     EXPECT_TRUE(dialogs.messages.empty());
 }

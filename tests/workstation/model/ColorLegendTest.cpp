@@ -19,7 +19,7 @@ TColorLegend NumberedLegend()
 {
     TColorLegend legend;
     SetDefaultLegendBounds(legend);
-    for (int i = 0; i < ColorBandCount; ++i)
+    for (int i = 0; i < kColorBandCount; ++i)
         legend.Bands[i].Color = 0x100u + uint32_t(i);
     return legend;
 }
@@ -45,17 +45,17 @@ TEST(ColorLegendLookup, BandEdgesAndNoData)
         double t;
         uint32_t color;
     } cases[] = {
-        {-128.0, NoDataColor}, {-127.6, NoDataColor},
-        {-128.4, NoDataColor}, {-127.4, 0x100},
-        {-40.0, 0x100},        {-5.01, 0x100},
-        {-5.0, 0x101},         {4.9, 0x102},
-        {5.0, 0x103},          {64.99, 0x10E},
-        {65.0, 0x10F},         {80.0, 0x10F},
-        {120.0, 0x10F},        {std::nan(""), NoDataColor},
+        {-128.0, kNoDataColor}, {-127.6, kNoDataColor},
+        {-128.4, kNoDataColor}, {-127.4, 0x100},
+        {-40.0, 0x100},         {-5.01, 0x100},
+        {-5.0, 0x101},          {4.9, 0x102},
+        {5.0, 0x103},           {64.99, 0x10E},
+        {65.0, 0x10F},          {80.0, 0x10F},
+        {120.0, 0x10F},         {std::nan(""), kNoDataColor},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TemperatureColor(legend, c.t), c.color) << "t = " << c.t;
-    EXPECT_EQ(NoDataColor, 0xC0C0C1u);
+    EXPECT_EQ(kNoDataColor, 0xC0C0C1u);
 }
 
 TEST(ColorLegendLookup, GlobalLegendIsUsed)

@@ -188,7 +188,7 @@ TEST_F(DemoPlantTest, WorkstationPlacesEveryObjectAndSuspension)
     ws::LoadTSBs(model, Path(QStringLiteral("CommonDB/LAVALIER.DBF")));
     EXPECT_GE(objects.size(), 30);
     int placed = 0;
-    for (int n = 0; n < ws::TSBSlotCount; ++n)
+    for (int n = 0; n < ws::kTSBSlotCount; ++n)
         placed += model.TSBSlots[n] != nullptr;
     EXPECT_EQ(placed, 48);
     EXPECT_GE(model.AmbientSlot, 0);

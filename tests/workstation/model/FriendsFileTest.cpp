@@ -12,12 +12,12 @@ namespace {
 
 QByteArray Record(const QByteArray& description, int a, int b, int c)
 {
-    QByteArray record(FriendsRecordSize, '\0');
-    record.replace(0, qMin<qsizetype>(description.size(), FriendsDescriptionSize),
-                   description.left(FriendsDescriptionSize));
+    QByteArray record(kFriendsRecordSize, '\0');
+    record.replace(0, qMin<qsizetype>(description.size(), kFriendsDescriptionSize),
+                   description.left(kFriendsDescriptionSize));
     const int slots[] = {a, b, c};
     for (int t = 0; t < 3; ++t)
-        qToLittleEndian<qint32>(slots[t], record.data() + FriendsDescriptionSize + 4 * t);
+        qToLittleEndian<qint32>(slots[t], record.data() + kFriendsDescriptionSize + 4 * t);
     return record;
 }
 

@@ -61,7 +61,7 @@ TEST(SetpointRulesTest, GoodValuesAndTextsPass)
     // Limits outside the colour legend's range are limits all the same.
     EXPECT_TRUE(CheckSetpoints({-40, 35, 0.25, 0.0}).isEmpty());
     EXPECT_TRUE(CheckSetpoints({-20, 95, 0.25, 0.0}).isEmpty());
-    EXPECT_TRUE(CheckSetpoints({LowestSetpoint, HighestSetpoint, 0.25, 0.0}).isEmpty());
+    EXPECT_TRUE(CheckSetpoints({kLowestSetpoint, kHighestSetpoint, 0.25, 0.0}).isEmpty());
     EXPECT_TRUE(CheckCultureName(QStringLiteral("Подсолнечник1")).isEmpty()); // 13
     EXPECT_TRUE(CheckGrainClass(QStringLiteral("Б2")).isEmpty());
 }
@@ -269,7 +269,7 @@ TEST_F(ObjectEditsTest, PropertiesGoToTheGroupAndTheObject)
 TEST(CultureListTest, RoundTripInCodePage1251)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(CulturesFileName);
+    const QString path = dir.filePath(kCulturesFileName);
     CultureList list;
     EXPECT_EQ(list.Items(), CultureList::DefaultCultures());
     EXPECT_TRUE(list.Add(QStringLiteral("  Ёжевика  ")));
@@ -297,7 +297,7 @@ TEST(CultureListTest, RoundTripInCodePage1251)
 TEST(CultureListTest, RepeatedNamesAreReadOnce)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(CulturesFileName);
+    const QString path = dir.filePath(kCulturesFileName);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xd0\xee\xe6\xfc\r\n\xd1\xee\xff\r\n\r\n\xd0\xee\xe6\xfc\r\n"); // Рожь Соя Рожь
@@ -312,7 +312,7 @@ TEST(CultureListTest, AFileBeyondTheBoundIsRefusedWithAMessage)
     // Many thousands of lines: no culture list is that long. The list stays the default
     // one and the reason is given.
     QTemporaryDir dir;
-    const QString path = dir.filePath(CulturesFileName);
+    const QString path = dir.filePath(kCulturesFileName);
     QByteArray bytes;
     for (int i = 0; bytes.size() <= CultureList::kMaxFileSize; ++i)
         bytes += "C" + QByteArray::number(i) + "\r\n";
@@ -338,7 +338,7 @@ TEST(CultureListTest, AFileBeyondTheBoundIsRefusedWithAMessage)
 TEST(CultureListTest, APipeInTheListsPlaceIsRefusedAsUnreadable)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(CulturesFileName);
+    const QString path = dir.filePath(kCulturesFileName);
     ASSERT_TRUE(testsupport::MakeNamedPipe(path));
     CultureList list;
     QString error;

@@ -141,7 +141,7 @@ TEST(ObjectMapGeometry, LeaderLines)
     EXPECT_EQ(SectionLeaderEnd(level, false), QPoint(40, 338));
     EXPECT_EQ(PlanLeaderEnd(QPoint(626, 181), true), QPoint(626, 179));
     EXPECT_EQ(PlanLeaderEnd(QPoint(626, 181), false), QPoint(626, 183));
-    EXPECT_EQ(LeaderLine(87, MaxLeaderReach, QPoint(40, 334)),
+    EXPECT_EQ(LeaderLine(87, kMaxLeaderReach, QPoint(40, 334)),
               (std::vector<QPoint>{{0, 87}, {25, 87}, {25, 334}, {40, 334}}));
 }
 
@@ -168,7 +168,7 @@ TEST(ObjectMapGeometry, StripPages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sensors);
-        int first = -StripRowCount;
+        int first = -kStripRowCount;
         for (int expected : c.firstLevels) {
             first = NextStripFirstLevel(first, c.sensors);
             EXPECT_EQ(first, expected);

@@ -10,7 +10,7 @@ using namespace ws;
 
 namespace {
 
-constexpr double None = NoTemperature;
+constexpr double None = kNoTemperature;
 
 // An object with suspensions of the given sensor counts, its sensors on inputs 1, 2, ...
 // of a sensor bus over the model's raw buffer (1/256 degree, valid -55..125).
@@ -59,7 +59,7 @@ public:
     // Sets sensor values (None: no data) in input order.
     void Read(std::vector<double> values)
     {
-        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), kSensorNoData);
         for (size_t k = 0; k < values.size(); ++k) {
             if (values[k] != None)
                 model.SensorRaw[k + 1] = int16_t(std::lround(values[k] * 256));
@@ -154,7 +154,7 @@ TEST(PlantObjectTest, KindByItsSuspensions)
 
 TEST(PlantObjectTest, RateFromTheHistory)
 {
-    constexpr double N = display::GraphNoValue;
+    constexpr double N = display::kGraphNoValue;
     struct Case
     {
         const char* what;
@@ -323,11 +323,11 @@ TEST(PlantObjectTest, StateCircleIsDarkRedWhenAnySuspensionIsAboveTMAX)
         std::optional<uint32_t> color;
     };
     const Case cases[] = {
-        {{2, 2}, {35, 20, 10, 11}, PlantObject::StateAlarmColor}, // only the first is hot
-        {{2, 2}, {10, 11, 20, 35}, PlantObject::StateAlarmColor},
-        {{2, 2}, {10, 11, 20, 30}, PlantObject::StateNormalColor},
-        {{1}, {31}, PlantObject::StateAlarmColor},
-        {{1}, {29}, PlantObject::StateNormalColor},
+        {{2, 2}, {35, 20, 10, 11}, PlantObject::kStateAlarmColor}, // only the first is hot
+        {{2, 2}, {10, 11, 20, 35}, PlantObject::kStateAlarmColor},
+        {{2, 2}, {10, 11, 20, 30}, PlantObject::kStateNormalColor},
+        {{1}, {31}, PlantObject::kStateAlarmColor},
+        {{1}, {29}, PlantObject::kStateNormalColor},
         {{}, {}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -498,7 +498,7 @@ TEST(PlantObjectTest, RateOverAWrappingBusHistoryIsTheWalkOverItsPoints)
         double prev = history.GetFuncPoint(0).Func, weight = 1, sum = 0, weights = 0;
         for (int k = 1; k < history.Count(); ++k) {
             const double f = history.GetFuncPoint(k).Func;
-            if (f != display::GraphNoValue && prev != display::GraphNoValue) {
+            if (f != display::kGraphNoValue && prev != display::kGraphNoValue) {
                 sum += (f - prev) * weight;
                 weights += weight;
                 weight += 1;

@@ -168,7 +168,7 @@ TEST(PlantTablesTest, SensorInputsStopAtTheRawBuffersEnd)
     LoadSilages(model, WriteSilages(dir.path(), objects));
     LoadTSBs(model, WriteLavalier(dir.path(), suspensions));
     // 500 suspensions of 20 sensors: 10 000 sensors, 9 999 inputs.
-    EXPECT_EQ(model.SensorInputCount, MaxSensorInput);
+    EXPECT_EQ(model.SensorInputCount, kMaxSensorInput);
     const TTSBRecord* last = model.TSBSlots[499];
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Input[18], 9999);

@@ -24,7 +24,7 @@ TEST(CultureCellText, FitsFifteenCharacters)
         const QString text =
             CultureCellText(QString::fromUtf8(c.culture), QString::fromUtf8(c.grade));
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.culture;
-        EXPECT_LE(text.size(), CultureCellWidth);
+        EXPECT_LE(text.size(), kCultureCellWidth);
     }
 }
 

@@ -23,8 +23,8 @@ TEST(LEDStripRulesTest, ColourFollowsTheLimits)
     {
         double max;
         uint32_t colour;
-    } cases[] = {{36.0, LEDAboveTMAXColor},  {35.0, LEDNormalColor},   {20.0, LEDNormalColor},
-                 {-16.0, LEDBelowTMINColor}, {-128.0, LEDNormalColor}, {-127.6, LEDNormalColor}};
+    } cases[] = {{36.0, kLEDAboveTMAXColor},  {35.0, kLEDNormalColor},   {20.0, kLEDNormalColor},
+                 {-16.0, kLEDBelowTMINColor}, {-128.0, kLEDNormalColor}, {-127.6, kLEDNormalColor}};
     for (const auto& c : cases) {
         o.MaxTemp = c.max;
         EXPECT_EQ(LEDDisplayColor(o), c.colour) << c.max;
@@ -47,9 +47,9 @@ TEST(HelpContextsTest, TheNearestContextUpThroughTheParents)
     QObject panel(&form);
     QObject edit(&panel);
     EXPECT_EQ(FindHelpContext(&edit), 0);
-    SetHelpContext(&form, HelpContext::Form);
-    EXPECT_EQ(FindHelpContext(&edit), HelpContext::Form);
-    SetHelpContext(&panel, HelpContext::SetpointsPanel);
+    SetHelpContext(&form, HelpContext::kForm);
+    EXPECT_EQ(FindHelpContext(&edit), HelpContext::kForm);
+    SetHelpContext(&panel, HelpContext::kSetpointsPanel);
     EXPECT_EQ(FindHelpContext(&edit), 165);
     EXPECT_EQ(FindHelpContext(nullptr), 0);
     EXPECT_TRUE(HelpTopicPath("/x/help", 165).endsWith("help/165.html"));

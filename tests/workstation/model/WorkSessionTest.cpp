@@ -41,18 +41,18 @@ TEST(SessionFile, WritesTheTwentyByteLittleEndianRecord)
 TEST(SessionFile, RoundTripsThroughTheFile)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(SessionFileName);
+    const QString path = dir.filePath(kSessionFileName);
     const TSessionRecord records[] = {
         {0, 0, 0.0, 0}, {1, 1, Day + 0.25, 1}, {4, 99, Day + 0.999, 0}, {2, 15, 2.0, 1}};
     for (const TSessionRecord& r : records) {
         ASSERT_TRUE(WriteSessionFile(path, r));
-        EXPECT_EQ(QFileInfo(path).size(), SessionRecordSize);
+        EXPECT_EQ(QFileInfo(path).size(), kSessionRecordSize);
         const auto back = ReadSessionFile(path);
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, r);
     }
     // Replaced through a temporary file: nothing but the record is left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{SessionFileName});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{kSessionFileName});
 }
 
 TEST(SessionFile, ShortLongOrGarbledFilesCountAsNone)
@@ -83,7 +83,7 @@ TEST(SessionFile, ShortLongOrGarbledFilesCountAsNone)
         {"date beyond 9999", EncodeSessionRecord({2, 15, 1e9, 1})},
     };
     QTemporaryDir dir;
-    const QString path = dir.filePath(SessionFileName);
+    const QString path = dir.filePath(kSessionFileName);
     for (const Case& c : cases) {
         EXPECT_FALSE(DecodeSessionRecord(c.bytes).has_value()) << c.what;
         testsupport::WriteFileBytes(path, c.bytes);
@@ -133,7 +133,7 @@ struct Event
 class WorkSessionTest : public testing::Test
 {
 protected:
-    WorkSessionTest() : clock(Day + 10.0 / 24), session(dir.filePath(SessionFileName))
+    WorkSessionTest() : clock(Day + 10.0 / 24), session(dir.filePath(kSessionFileName))
     {
         platform::SetDefaultClock(&clock);
         utils::SetMessageDialogMode(utils::MessageDialogMode::NonInteractive);
@@ -153,7 +153,7 @@ protected:
         utils::SetMessageDialogMode(utils::MessageDialogMode::Automatic);
     }
 
-    QString path() const { return dir.filePath(SessionFileName); }
+    QString path() const { return dir.filePath(kSessionFileName); }
     void store(const TSessionRecord& r) { ASSERT_TRUE(WriteSessionFile(path(), r)); }
 
     QTemporaryDir dir;
@@ -239,7 +239,7 @@ TEST_F(WorkSessionTest, DateCheckComparesWholeDaysOnly)
     };
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
-        const QString file = caseDir.filePath(SessionFileName);
+        const QString file = caseDir.filePath(kSessionFileName);
         const TSessionRecord stored{2, 15, c.stored, 0};
         ASSERT_TRUE(WriteSessionFile(file, stored));
         clock.set(c.now);
@@ -279,7 +279,7 @@ TEST_F(WorkSessionTest, ThePollsRewriteTheFileOnlyWhenItsContentChanges)
     };
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
-        const QString file = caseDir.filePath(SessionFileName);
+        const QString file = caseDir.filePath(kSessionFileName);
         ASSERT_TRUE(WriteSessionFile(file, c.stored));
         WorkSession s(file);
         if (c.logIn)
@@ -335,7 +335,7 @@ TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
     };
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
-        const QString file = caseDir.filePath(SessionFileName);
+        const QString file = caseDir.filePath(kSessionFileName);
         if (!c.file.isEmpty())
             testsupport::WriteFileBytes(file, c.file);
         WorkSession s(file);
@@ -348,7 +348,7 @@ TEST_F(WorkSessionTest, AutomaticLogInTakesTheStoredShiftAndCrew)
         EXPECT_FALSE(s.IdentifyTimerActive()) << c.what;
         EXPECT_TRUE(s.IsPollingStarted()) << c.what;
         // A garbled file is reported before the log-in's two events.
-        const bool garbled = c.file.size() > 0 && c.file.size() != SessionRecordSize;
+        const bool garbled = c.file.size() > 0 && c.file.size() != kSessionRecordSize;
         ASSERT_EQ(got.size(), garbled ? 3u : 2u) << c.what;
         if (garbled) {
             EXPECT_EQ(got[0].message, DamagedSessionFileMessage());
@@ -373,7 +373,7 @@ TEST_F(WorkSessionTest, PollingStartsByItselfAfterTheShortenedTimeout)
     s.StartIdentifyTimer();
     loop.exec();
     EXPECT_TRUE(s.IsPollingStarted());
-    EXPECT_EQ(s.Current().Dispatcher, AutoLoginSurname);
+    EXPECT_EQ(s.Current().Dispatcher, kAutoLoginSurname);
     EXPECT_EQ(s.Current().Shift, 3);
     EXPECT_EQ(s.Current().Crew, 4);
 }

@@ -46,7 +46,7 @@ struct Workstation
     }
     void Words(std::initializer_list<std::pair<int, int16_t>> changed)
     {
-        std::array<int16_t, DeviceAddressCount> words{};
+        std::array<int16_t, kDeviceAddressCount> words{};
         for (const auto& [address, word] : changed)
             words[size_t(address)] = word;
         states.CheckDeviceStates(words);
@@ -94,14 +94,14 @@ TEST_F(EquipmentStatesFilesTest, LatchedStatesSurviveARestart)
         ASSERT_TRUE(first.states.WriteDeviceStates(dir.path()));
         ASSERT_TRUE(first.states.WriteTSBStates(dir.path()));
     }
-    EXPECT_EQ(QFileInfo(dir.filePath(DeviceStatesFileName)).size(), DeviceStatesFileSize);
-    EXPECT_EQ(QFileInfo(dir.filePath(TSBStatesFileName)).size(), TSBStatesRecordSize);
+    EXPECT_EQ(QFileInfo(dir.filePath(kDeviceStatesFileName)).size(), kDeviceStatesFileSize);
+    EXPECT_EQ(QFileInfo(dir.filePath(kTSBStatesFileName)).size(), kTSBStatesRecordSize);
 
     Workstation second(dir.path());
     second.states.ReadDeviceStates(dir.path());
     second.states.ReadTSBStates(dir.path());
-    EXPECT_EQ(second.states.DeviceLatched[5], DeviceLinkLost);
-    EXPECT_EQ(second.states.DeviceUnacked[5], DeviceLinkLost);
+    EXPECT_EQ(second.states.DeviceLatched[5], kDeviceLinkLost);
+    EXPECT_EQ(second.states.DeviceUnacked[5], kDeviceLinkLost);
     EXPECT_EQ(second.states.DeviceLatched[7], 0x0010);
     EXPECT_EQ(second.states.DeviceUnacked[7], 0);
     EXPECT_EQ(second.Record().State, 0x0204);
@@ -148,13 +148,13 @@ TEST_F(EquipmentStatesFilesTest, RecordsOfSuspensionsNoLongerThereAreSkipped)
     // Suspension 12 and 40 in the file; the plant has only 12.
     QByteArray data;
     for (int number : {12, 40}) {
-        QByteArray record(TSBStatesRecordSize, '\0');
+        QByteArray record(kTSBStatesRecordSize, '\0');
         record[0] = char(number);
         record[2] = 0x08; // sensor open
         record[6 + 1] = 8;
         data += record;
     }
-    WriteFile(TSBStatesFileName, data);
+    WriteFile(kTSBStatesFileName, data);
     Workstation run(dir.path());
     run.states.ReadTSBStates(dir.path());
     EXPECT_EQ(run.Record().State, 0x0008);
@@ -166,13 +166,13 @@ TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded
 {
     // Controller 5's link lost (latched and unacknowledged), controller 6 with a supply
     // fault; suspension 12 with sensor 2 open.
-    QByteArray device(DeviceStatesFileSize, '\0');
+    QByteArray device(kDeviceStatesFileSize, '\0');
     for (int at : {10, 512 + 10}) {
         device[at] = char(0xFF);
         device[at + 1] = char(0xFF);
     }
     device[12] = 0x10;
-    QByteArray tsb(TSBStatesRecordSize, '\0');
+    QByteArray tsb(kTSBStatesRecordSize, '\0');
     tsb[0] = 12;
     tsb[2] = 0x08;
     tsb[6 + 1] = 8;
@@ -207,7 +207,7 @@ TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         for (const auto& [name, data] :
-             {std::pair{DeviceStatesFileName, c.device}, std::pair{TSBStatesFileName, c.tsb}}) {
+             {std::pair{kDeviceStatesFileName, c.device}, std::pair{kTSBStatesFileName, c.tsb}}) {
             QFile f(QDir(folder.path()).filePath(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(data);
@@ -234,7 +234,7 @@ TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded
 TEST_F(EquipmentStatesFilesTest, AnUnreadableFileIsSetAsideAndNeverOverwritten)
 {
     // A folder where a file should be: it cannot be read at all.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(DeviceStatesFileName));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(kDeviceStatesFileName));
     ASSERT_TRUE(QDir(dir.path()).mkpath("TSBStates.dat/inside"));
     WriteFile("TSBStates.~dat", "an older one set aside");
     Workstation run(dir.path());
@@ -253,25 +253,25 @@ TEST_F(EquipmentStatesFilesTest, AnUnreadableFileIsSetAsideAndNeverOverwritten)
     run.Words({{5, -1}});
     ASSERT_TRUE(run.states.WriteDeviceStates(dir.path()));
     ASSERT_TRUE(run.states.WriteTSBStates(dir.path()));
-    EXPECT_EQ(QFileInfo(dir.filePath(DeviceStatesFileName)).size(), DeviceStatesFileSize);
+    EXPECT_EQ(QFileInfo(dir.filePath(kDeviceStatesFileName)).size(), kDeviceStatesFileSize);
 }
 
 TEST_F(EquipmentStatesFilesTest, WritingReplacesTheFileWhole)
 {
-    WriteFile(DeviceStatesFileName, QByteArray(4000, 'x'));
-    WriteFile(TSBStatesFileName, QByteArray(4600, 'x'));
+    WriteFile(kDeviceStatesFileName, QByteArray(4000, 'x'));
+    WriteFile(kTSBStatesFileName, QByteArray(4600, 'x'));
     Workstation run(dir.path());
     run.Words({{9, -2}});
     ASSERT_TRUE(run.states.WriteDeviceStates(dir.path()));
     ASSERT_TRUE(run.states.WriteTSBStates(dir.path()));
-    QFile device(dir.filePath(DeviceStatesFileName));
+    QFile device(dir.filePath(kDeviceStatesFileName));
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     const QByteArray bytes = device.readAll();
-    ASSERT_EQ(bytes.size(), DeviceStatesFileSize);
+    ASSERT_EQ(bytes.size(), kDeviceStatesFileSize);
     EXPECT_EQ(uint8_t(bytes[18]), 0xFF);
     EXPECT_EQ(uint8_t(bytes[512 + 19]), 0xFF);
     EXPECT_EQ(uint8_t(bytes[1024 + 9]), 1);
-    EXPECT_EQ(QFileInfo(dir.filePath(TSBStatesFileName)).size(), TSBStatesRecordSize);
+    EXPECT_EQ(QFileInfo(dir.filePath(kTSBStatesFileName)).size(), kTSBStatesRecordSize);
     // No temporary file is left beside them.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // with EventLog.rbf
 

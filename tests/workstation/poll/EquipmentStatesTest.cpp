@@ -62,13 +62,13 @@ public:
 
     void Controller(int16_t word, int address = kController)
     {
-        std::array<int16_t, DeviceAddressCount> words{};
+        std::array<int16_t, kDeviceAddressCount> words{};
         words[size_t(address)] = word;
         states.CheckDeviceStates(words);
     }
     void Words(std::initializer_list<std::pair<int, int16_t>> changed)
     {
-        std::array<int16_t, DeviceAddressCount> words{};
+        std::array<int16_t, kDeviceAddressCount> words{};
         for (const auto& [address, word] : changed)
             words[size_t(address)] = word;
         states.CheckDeviceStates(words);

@@ -56,7 +56,7 @@ TEST_F(EventLogTest, RowsAreWrittenExactlyAsGiven)
         QString time;
     };
     const std::vector<Case> cases = {
-        {'S', "Запуск программы \"Зерноскоп\".", ws::NoEventValue, "", std::nullopt, "09:05:03"},
+        {'S', "Запуск программы \"Зерноскоп\".", ws::kNoEventValue, "", std::nullopt, "09:05:03"},
         {'A', "Потеря связи с ЗУК №3", -128.99, "Термоподвеска вн.№ 12", std::nullopt, "09:05:04"},
         {'T', "Превышение Tmax в силосе №7", 31.25, "Термоподвеска вн.№ 4", 31.25, "09:05:05"},
         {'I', "Связь восстановлена", -127.5, "", -127.5, "09:05:06"},
@@ -100,7 +100,7 @@ TEST_F(EventLogTest, LongTextsAreCutToEightyCharacters)
     ws::EventLog log;
     log.Open(dir.path());
     const QString longText = QString(100, QChar(u'Ж'));
-    log.WriteEvent('O', longText, ws::NoEventValue, longText);
+    log.WriteEvent('O', longText, ws::kNoEventValue, longText);
     const std::vector<Row> rows = ReadDatedEventRows(LogPath());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].message, QString(80, QChar(u'Ж')));
@@ -222,7 +222,7 @@ TEST_F(EventLogTest, LogWithAnotherFieldListIsRebuiltKeepingItsRows)
     ws::EventLog log;
     EXPECT_EQ(log.Open(dir.path()), ws::EventLogOpening::Rebuilt);
     EXPECT_EQ(log.Table().GetMaxRecordCount(), 7);
-    log.WriteEvent('I', "Новое событие", ws::NoEventValue, "Термоподвеска вн.№ 1");
+    log.WriteEvent('I', "Новое событие", ws::kNoEventValue, "Термоподвеска вн.№ 1");
 
     EXPECT_TRUE(ws::IsEventLogFile(LogPath()));
     const std::vector<Row> rows = ReadDatedEventRows(LogPath());

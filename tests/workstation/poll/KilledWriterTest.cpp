@@ -33,7 +33,7 @@ FileNumbers EventsInLog(const QString& folder)
 {
     FileNumbers found;
     scada::TRBTable t;
-    t.SetFileName(QDir(folder).filePath(ws::EventLogFileName));
+    t.SetFileName(QDir(folder).filePath(ws::kEventLogFileName));
     t.Open();
     for (t.First(); !t.Eof(); t.Next()) {
         const int n = wstest::EventNumber(t.GetStringValue(3));
@@ -121,7 +121,7 @@ TEST(KilledWriter, EveryPostedRecordSurvivesKillsAtRandomMoments)
 
         // Nothing was set aside or rebuilt: the workstation finds its log as it was.
         EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.~rb*")}).isEmpty());
-        EXPECT_TRUE(ws::IsEventLogFile(QDir(dir.path()).filePath(ws::EventLogFileName)));
+        EXPECT_TRUE(ws::IsEventLogFile(QDir(dir.path()).filePath(ws::kEventLogFileName)));
         ExpectKept(EventsInLog(dir.path()), events, "events log");
         if (!rows.empty())
             ExpectKept(RowsInReport(dir.path()), rows, "report base");

@@ -152,8 +152,8 @@ TEST_F(LinkKilledMidCycle, TheDataFileHoldsOnlyMeasuredValuesAfterEveryKill)
         // The workstation's reader takes the whole file.
         ws::SharedDataFileReader reader;
         ASSERT_TRUE(reader.Read(DataFile()));
-        EXPECT_EQ(reader.HeaderWordCount(), ws::DataFileHeaderWords);
-        ASSERT_EQ(reader.RecordCount(), ws::DataFileSlots);
+        EXPECT_EQ(reader.HeaderWordCount(), ws::kDataFileHeaderWords);
+        ASSERT_EQ(reader.RecordCount(), ws::kDataFileSlots);
 
         zuk::DataFileImage image;
         ASSERT_TRUE(zuk::ReadDataFile(DataFile(), image));

@@ -79,7 +79,7 @@ TEST(PlantBusesTest, NoDataWordIsNeverAValidTemperature)
         const int input = model->TSBSlots[0]->Input[0];
         scada::TAnalogParameter* p = buses.DataBus1.GetAnalogInput(input);
         ASSERT_DOUBLE_EQ(p->Shift, mt);
-        model->SensorRaw[input] = SensorNoData;
+        model->SensorRaw[input] = kSensorNoData;
         p->GetValue();
         EXPECT_TRUE(p->OutOfRange) << "correction " << mt;
         // The lowest real reading, and any that lands inside -55..125, stay valid.
@@ -120,7 +120,7 @@ TEST(PlantBusesTest, ASuspensionTheModelDoesNotHoldViewsTheNoValueCell)
     buses.BuildParameters({});
     ASSERT_EQ(o->TSBInputs.size(), 2u);
     EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs[0])->Offset, 8 * 4);
-    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs[1])->Offset, 8 * PlantBuses::NoValueCell);
+    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs[1])->Offset, 8 * PlantBuses::kNoValueCell);
 }
 
 TEST(ReportBasesTest, BasesAreCreatedWithTheBusFields)

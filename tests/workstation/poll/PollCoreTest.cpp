@@ -385,7 +385,7 @@ TEST_F(PollCoreTest, RecordsAreBoundedAndMarkersCompleted)
     Tick();
     EXPECT_EQ(uint16_t(scene.Model().SensorRaw[in0]), 0x1400);
     EXPECT_EQ(uint16_t(scene.Model().SensorRaw[r.Input[1]]), 0xFD80);
-    EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], SensorNoData);
+    EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], kSensorNoData);
     EXPECT_EQ(core->Header()[7], int16_t(core->Equipment.DeviceLatched[7]));
     EXPECT_EQ(r.Status[2], 8);
 
@@ -393,7 +393,7 @@ TEST_F(PollCoreTest, RecordsAreBoundedAndMarkersCompleted)
     data.Find(12)->status[2] = 0xFD;
     data.Find(12)->state = -3;
     Tick();
-    EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], SensorNoData) << "still open";
+    EXPECT_EQ(scene.Model().SensorRaw[r.Input[2]], kSensorNoData) << "still open";
 
     // A record whose number lies outside the table, or names no suspension, changes
     // nothing; neither does a truncated file beyond what it holds.
@@ -413,8 +413,8 @@ TEST_F(PollCoreTest, RecordsAreBoundedAndMarkersCompleted)
     }
     clock.advanceMs(15000);
     core->DataBusTimerTimer();
-    EXPECT_EQ(scene.Model().SensorRaw[in0], SensorNoData) << "the missing part is no new data";
-    EXPECT_EQ(scene.Model().SilageSlots[0]->MaxTemp, NoTemperature);
+    EXPECT_EQ(scene.Model().SensorRaw[in0], kSensorNoData) << "the missing part is no new data";
+    EXPECT_EQ(scene.Model().SilageSlots[0]->MaxTemp, kNoTemperature);
     {
         QFile f(scene.DataFilePath());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -527,7 +527,7 @@ TEST_F(PollCoreTest, WithTheLinkProgramGoneEveryControllerLosesItsLink)
                   {date, Time(), "A", "Нет связи с устройством №9", std::nullopt, ""}}));
     EXPECT_EQ(core->Alarms.ConditionCount(), 2);
     EXPECT_EQ(core->Alarms.UnackedAlarms(EquipmentAlarm), 3);
-    EXPECT_EQ(core->Buses.SilageMaxima[0], NoTemperature) << "grey: no reading is taken";
+    EXPECT_EQ(core->Buses.SilageMaxima[0], kNoTemperature) << "grey: no reading is taken";
     EXPECT_EQ(starts, 1) << "started again";
     now = 30000;
     Tick();
@@ -568,6 +568,6 @@ TEST_F(PollCoreTest, AFirstPollWithoutADataFileSeesNoLinkReturn)
     clock.advanceMs(15000);
     core->DataBusTimerTimer();
     EXPECT_TRUE(NewEvents().empty()) << "the link stays lost: nobody saw it return";
-    EXPECT_EQ(core->Equipment.DeviceLatched[5], DeviceLinkLost);
+    EXPECT_EQ(core->Equipment.DeviceLatched[5], kDeviceLinkLost);
     EXPECT_EQ(core->Alarms.ConditionCount(), 1);
 }

@@ -97,9 +97,9 @@ TEST_F(ReadingAtTheLimit, AReadingEqualToTheLimitIsNotAboveIt)
         EXPECT_EQ(uint16_t(scene.Model().SensorRaw[size_t(r.Input[0])]), c.word);
         EXPECT_DOUBLE_EQ(o.MaxTemp, c.degrees);
         EXPECT_EQ(o.AlarmState.Contains(saAboveTMAX), c.above);
-        EXPECT_EQ(LEDDisplayColor(o) == LEDAboveTMAXColor, c.above);
+        EXPECT_EQ(LEDDisplayColor(o) == kLEDAboveTMAXColor, c.above);
         EXPECT_EQ(o.StateCircleColor(),
-                  c.above ? PlantObject::StateAlarmColor : PlantObject::StateNormalColor);
+                  c.above ? PlantObject::kStateAlarmColor : PlantObject::kStateNormalColor);
         const QString title = QStringLiteral("Силос №%1 - ").arg(i + 1);
         int aboveEvents = 0;
         for (const EventRow& e : events)

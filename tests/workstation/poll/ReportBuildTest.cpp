@@ -116,7 +116,7 @@ TEST_F(ReportBuildTest, TwoColumnsOfElevenObjectsWithSixLevels)
     for (int s : slots)
         cultures << CultureFieldName(s);
     Base objects(QDir(scene.Folder()).filePath("Tmax"), cultures, scada::rfString,
-                 CultureFieldLength);
+                 kCultureFieldLength);
     Base levels(QDir(scene.Folder()).filePath("TLmax"), LevelNames(slots, 6), scada::rfDouble, 0);
     objects.Append({{CultureFieldName(0), QStringLiteral("Пшеница продов 3")}});
     levels.Append({{LevelParamName(0, 0), 37.4},
@@ -173,7 +173,7 @@ TEST_F(ReportBuildTest, FourteenLevelsGiveOneColumn)
     PlantScene scene({tall, ObjectSpec(9, {3}, 1)});
     scene.Model().AmbientSlot = 9;
     Base objects(QDir(scene.Folder()).filePath("Tmax"), {CultureFieldName(4)}, scada::rfString,
-                 CultureFieldLength);
+                 kCultureFieldLength);
     Base levels(QDir(scene.Folder()).filePath("TLmax"), LevelNames({4, 9}, 14), scada::rfDouble, 0);
     objects.Append({});
     levels.Append({{LevelParamName(4, 13), 8.0}, {LevelParamName(9, 0), 11.6}});
@@ -196,13 +196,13 @@ TEST_F(ReportBuildTest, AnEmptyLevelBaseBuildsNothingAndClearsTheFlag)
 {
     PlantScene scene({ObjectSpec(0, {6}, 0)});
     Base objects(QDir(scene.Folder()).filePath("Tmax"), {CultureFieldName(0)}, scada::rfString,
-                 CultureFieldLength);
+                 kCultureFieldLength);
     Base levels(QDir(scene.Folder()).filePath("TLmax"), LevelNames({0}, 6), scada::rfDouble, 0);
     try {
         BuildAll(scene, objects, levels);
         FAIL() << "an empty base was printed";
     } catch (const EReportError& e) {
-        EXPECT_EQ(e.Text(), EmptyReportBaseText);
+        EXPECT_EQ(e.Text(), kEmptyReportBaseText);
     }
     EXPECT_FALSE(building);
     EXPECT_EQ(view.hidden, view.shown);
@@ -213,7 +213,7 @@ TEST_F(ReportBuildTest, AFailedWriteClearsTheFlag)
 {
     PlantScene scene({ObjectSpec(0, {6}, 0)});
     Base objects(QDir(scene.Folder()).filePath("Tmax"), {CultureFieldName(0)}, scada::rfString,
-                 CultureFieldLength);
+                 kCultureFieldLength);
     Base levels(QDir(scene.Folder()).filePath("TLmax"), LevelNames({0}, 6), scada::rfDouble, 0);
     levels.Append({{LevelParamName(0, 0), 10.0}});
     ReportTableBuilder builder(scene.Model(), objects.table, levels.table, building, &view);

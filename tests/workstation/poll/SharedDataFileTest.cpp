@@ -49,7 +49,7 @@ TEST(SharedDataFileTest, ReadsWhatTheLinkProgramWrites)
     ASSERT_EQ(reader.RecordCount(), 1024);
     EXPECT_EQ(reader.HeaderWord(7), 0x0010);
     EXPECT_EQ(reader.HeaderWord(200), -1);
-    EXPECT_EQ(reader.HeaderWord(0), StateUnchanged);
+    EXPECT_EQ(reader.HeaderWord(0), kStateUnchanged);
 
     const TTSBDataRecord got = reader.Record(12);
     EXPECT_EQ(got.Number, 12);
@@ -64,13 +64,13 @@ TEST(SharedDataFileTest, ReadsWhatTheLinkProgramWrites)
     EXPECT_EQ(got.Fraction[0], 0);
     EXPECT_EQ(got.Whole[1], -3);
     EXPECT_EQ(got.Fraction[1], 128);
-    EXPECT_EQ(got.Status[2], StatusOpen);
-    EXPECT_EQ(got.Status[4], StatusAbsent);
+    EXPECT_EQ(got.Status[2], kStatusOpen);
+    EXPECT_EQ(got.Status[4], kStatusAbsent);
 
     const TTSBDataRecord never = reader.Record(13);
     EXPECT_EQ(never.Number, -1);
-    EXPECT_EQ(never.State, StateUnchanged);
-    EXPECT_EQ(never.Status[0], StatusUnchanged);
+    EXPECT_EQ(never.State, kStateUnchanged);
+    EXPECT_EQ(never.Status[0], kStatusUnchanged);
     EXPECT_EQ(never.Whole[0], -128);
 }
 

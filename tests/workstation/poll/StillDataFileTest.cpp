@@ -80,10 +80,10 @@ TEST_F(StillDataFile, EveryLinkIsLostBeyondThreeLinkPeriodsAndComesBackWithTheNe
 
     Tick(false);
     EXPECT_EQ(NewEvents(), kLost);
-    EXPECT_EQ(rig.core->Buses.SilageMaxima[0], NoTemperature) << "grey: no reading is taken";
-    EXPECT_EQ(rig.scene.Model().SilageSlots[0]->MaxTemp, NoTemperature);
+    EXPECT_EQ(rig.core->Buses.SilageMaxima[0], kNoTemperature) << "grey: no reading is taken";
+    EXPECT_EQ(rig.scene.Model().SilageSlots[0]->MaxTemp, kNoTemperature);
     EXPECT_EQ(rig.core->Alarms.ConditionCount(), 2);
-    EXPECT_EQ(rig.core->Equipment.DeviceLatched[5], DeviceLinkLost);
+    EXPECT_EQ(rig.core->Equipment.DeviceLatched[5], kDeviceLinkLost);
     for (int tick = 0; tick < 10; ++tick)
         Tick(false);
     EXPECT_TRUE(NewEvents().empty()) << "the loss is written once";

@@ -117,10 +117,10 @@ TEST(WarningPanel, ShowsTheViewAndAsksForAcknowledgement)
     EXPECT_EQ(panel.UAC()->NumDigits(), 3);
 
     const bool litBefore = panel.ImageLit();
-    // Blinking: the image goes dark after about BlinkIntervalMs (waited for generously,
+    // Blinking: the image goes dark after about kBlinkIntervalMs (waited for generously,
     // as a loaded machine delays the image's timer).
     EXPECT_TRUE(testing_support::WaitUntil([&] { return panel.ImageLit() != litBefore; },
-                                           10 * TWarningPanel::BlinkIntervalMs));
+                                           10 * TWarningPanel::kBlinkIntervalMs));
 
     int asked = 0;
     QObject::connect(&panel, &TWarningPanel::AcknowledgeRequested, [&] { ++asked; });

@@ -61,9 +61,9 @@ protected:
 
 TEST_F(LegendEditor, ControlsShowTheLegend)
 {
-    for (int boundary = 1; boundary < ColorBandCount; ++boundary)
+    for (int boundary = 1; boundary < kColorBandCount; ++boundary)
         EXPECT_EQ(form->SpinEdit(boundary)->text().toInt(), legend.Bands[boundary - 1].Upper);
-    for (int band = 0; band < ColorBandCount; ++band)
+    for (int band = 0; band < kColorBandCount; ++band)
         EXPECT_EQ(utils::ColorToNumber(form->Shape(band)->palette().color(QPalette::Window)),
                   legend.Bands[band].Color);
     // Band 15 is stacked above band 0.

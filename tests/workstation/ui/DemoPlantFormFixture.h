@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(make.exitCode(), 0);
         saved_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_));
-        utils::SetApplicationTitle(ws::WorkstationTitle);
+        utils::SetApplicationTitle(ws::kWorkstationTitle);
         utils::SetModalDialogHook([this](QDialog& dialog) { return AnswerDialog(dialog); });
     }
     void TearDown() override

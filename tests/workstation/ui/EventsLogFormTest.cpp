@@ -42,7 +42,7 @@ struct Event
 
 // One row of each class, with values that exercise the blank-value rule.
 const Event Events[] = {
-    {'S', "Запуск программы", ws::NoEventValue},
+    {'S', "Запуск программы", ws::kNoEventValue},
     {'T', "Превышение Tmax", 0.0},
     {'A', "Потеря связи", 3.0},
     {'I', "Связь восстановлена", 0.0},
@@ -87,7 +87,7 @@ protected:
     {
         QString tags;
         for (int r = 0; r < model.rowCount(); ++r)
-            tags += model.index(r, 0).data(EventsLogModel::TagRole).toString();
+            tags += model.index(r, 0).data(EventsLogModel::kTagRole).toString();
         return tags;
     }
     // Waits until the viewer has read what it started to read.
@@ -177,7 +177,7 @@ TEST_F(EventsLogFormTest, WritersTableIsNeverFiltered)
     EXPECT_EQ(writer.BrowseBookmarks().size(), std::size(Events));
     // The writer keeps appending and stays on its newest row; the visible viewer follows
     // with its filter.
-    log.WriteEvent('A', "Неисправность ЗУК", ws::NoEventValue);
+    log.WriteEvent('A', "Неисправность ЗУК", ws::kNoEventValue);
     EXPECT_EQ(writer.FieldByName("MESSAGE")->AsString(), "Неисправность ЗУК");
     EXPECT_EQ(writer.BrowseBookmarks().size(), std::size(Events) + 1);
     EXPECT_EQ(Tags(*form.Model()), "AA");
@@ -356,7 +356,7 @@ TEST(EventsLogViewer, NewEventsAreTakenIncrementallyAndEqualAFreshRead)
         const auto write = [&](int count) {
             for (int i = 0; i < count; ++i, ++written) {
                 log.WriteEvent("STAIO"[written % 5], QStringLiteral("Событие %1").arg(written),
-                               written % 2 ? 20.0 + written / 4.0 : ws::NoEventValue,
+                               written % 2 ? 20.0 + written / 4.0 : ws::kNoEventValue,
                                QStringLiteral("№ %1").arg(written));
                 clock.advanceMs(1000);
             }
@@ -405,8 +405,8 @@ TEST_F(EventsLogFormTest, TheWholeLogIsReadInTheBackgroundAndEventsPostedMeanwhi
     // The read's result comes through the event loop, never within the show.
     EXPECT_TRUE(form.Loading());
     EXPECT_EQ(form.Model()->rowCount(), 0);
-    log.WriteEvent('A', "Потеря связи", ws::NoEventValue);
-    log.WriteEvent('O', "Квитирование", ws::NoEventValue);
+    log.WriteEvent('A', "Потеря связи", ws::kNoEventValue);
+    log.WriteEvent('O', "Квитирование", ws::kNoEventValue);
     Settle(form);
     EXPECT_EQ(Tags(*form.Model()), "STAIOTIAO");
     EXPECT_EQ(Shown(form.Model()->Rows()), FreshRead(log.FileName(), EventFilter::None));

@@ -419,13 +419,14 @@ TEST_F(FactoryMapControlsTest, NewSetpointsRecolourTheStripAtOnce)
     ASSERT_EQ(silo->TMAX, 20);
     for (auto* led : shown) {
         const bool own = led->ParameterIndex() == silo->Slot;
-        EXPECT_EQ(uint32_t(led->ColorLED()) == ws::LEDAboveTMAXColor, own) << led->ParameterIndex();
+        EXPECT_EQ(uint32_t(led->ColorLED()) == ws::kLEDAboveTMAXColor, own)
+            << led->ParameterIndex();
     }
 
     Item("CopySettingsItem")->trigger();
     Item("TotalSettingsItem")->trigger();
     for (auto* led : shown)
-        EXPECT_EQ(uint32_t(led->ColorLED()), ws::LEDAboveTMAXColor) << led->ParameterIndex();
+        EXPECT_EQ(uint32_t(led->ColorLED()), ws::kLEDAboveTMAXColor) << led->ParameterIndex();
 }
 
 TEST_F(FactoryMapControlsTest, CopiedSetpointsGoToTheWholeBuilding)
@@ -695,7 +696,7 @@ TEST_F(FactoryMapControlsTest, TheStripColumnAndTheButtonRowFitTheWindow)
             EXPECT_TRUE(strip->rect().contains(Find<QWidget>(name)->geometry())) << name;
         EXPECT_GE(title->height(), title->heightForWidth(title->width()));
         // Each of the legend's sixteen bands holds a line of text.
-        EXPECT_GE(box->height() / ws::ColorBandCount, box->fontMetrics().height());
+        EXPECT_GE(box->height() / ws::kColorBandCount, box->fontMetrics().height());
 
         QList<QWidget*> row;
         for (const char* name : {"ViewEventsLogBtn", "ShowTrendBtn", "SettingsBtn", "NewReliefBtn",

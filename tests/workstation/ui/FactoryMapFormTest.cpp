@@ -45,7 +45,7 @@ using FactoryMapFormClose = wstest::DemoPlantFormFixture;
 
 TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
 {
-    platform::WindowPresence presence(ws::WorkstationTitle);
+    platform::WindowPresence presence(ws::kWorkstationTitle);
     ws::TFactoryMapForm form;
     form.LinkProgram.clear(); // no link program in this test
     form.SetPresence(&presence);
@@ -59,8 +59,8 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_FALSE(form.FormClose());
     EXPECT_EQ(questions_, 1);
     EXPECT_TRUE(form.DataBusTimer().isActive());
-    EXPECT_EQ(utils::ApplicationTitle(), ws::WorkstationTitle);
-    EXPECT_TRUE(platform::WindowExists(ws::WorkstationTitle));
+    EXPECT_EQ(utils::ApplicationTitle(), ws::kWorkstationTitle);
+    EXPECT_TRUE(platform::WindowExists(ws::kWorkstationTitle));
     EXPECT_TRUE(form.EventsLog()->IsOpen());
 
     answer_ = utils::mrYes;
@@ -68,10 +68,10 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     EXPECT_EQ(questions_, 2);
     EXPECT_FALSE(form.DataBusTimer().isActive());
     EXPECT_FALSE(form.EventsLog()->IsOpen());
-    const QString closing = ws::WorkstationTitle + QStringLiteral(" - завершение");
+    const QString closing = ws::kWorkstationTitle + QStringLiteral(" - завершение");
     EXPECT_EQ(utils::ApplicationTitle(), closing);
     // A new workstation may start beside one that is closing.
-    EXPECT_FALSE(platform::WindowExists(ws::WorkstationTitle));
+    EXPECT_FALSE(platform::WindowExists(ws::kWorkstationTitle));
     EXPECT_TRUE(platform::WindowExists(closing));
 
     const auto rows = wstest::ReadEventRows(QDir(work_).filePath("CommonDB/EventLog.rbf"));
@@ -84,7 +84,7 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
 
 TEST_F(FactoryMapFormClose, ACloseDuringAPollIsDoneWhenThePollHasEnded)
 {
-    platform::WindowPresence presence(ws::WorkstationTitle);
+    platform::WindowPresence presence(ws::kWorkstationTitle);
     ws::TFactoryMapForm form;
     form.LinkProgram.clear();
     form.SetPresence(&presence);
@@ -216,7 +216,7 @@ TEST_F(FactoryMapFormLogIn, TheFirstLogInSelectsTheFirstObjectAndOpensTheWaysToT
         ASSERT_NE(button(name), nullptr) << name;
         EXPECT_FALSE(button(name)->isEnabled()) << name;
     }
-    EXPECT_EQ(form.windowTitle(), ws::FactoryMapCaption);
+    EXPECT_EQ(form.windowTitle(), ws::kFactoryMapCaption);
     EXPECT_EQ(form.Selection()->SelectedSilage(), nullptr);
     ASSERT_NE(panel->PollingNote(), nullptr);
     EXPECT_TRUE(panel->PollingNote()->isVisible());
@@ -230,7 +230,7 @@ TEST_F(FactoryMapFormLogIn, TheFirstLogInSelectsTheFirstObjectAndOpensTheWaysToT
     EXPECT_TRUE(selected->Frame == 0 || selected->Frame == -1);
     EXPECT_EQ(form.windowTitle(),
               ws::FrameCaption(form.Settings().FactoryTitle, form.FrameTabs()->tabText(0)));
-    EXPECT_NE(form.windowTitle(), ws::FactoryMapCaption);
+    EXPECT_NE(form.windowTitle(), ws::kFactoryMapCaption);
     EXPECT_EQ(form.TSBMapForm()->Silage(), selected);
     EXPECT_NE(form.ReportForm()->ReportSilage(), nullptr);
     EXPECT_FALSE(panel->PollingNote()->isVisible());
@@ -267,7 +267,7 @@ TEST_F(FactoryMapFormLogIn, TheTemperatureJournalButtonShowsThePrintSettingsHere
 
 TEST_F(FactoryMapFormClose, TheTrendShowsTheSelectedObjectsMaximum)
 {
-    platform::WindowPresence presence(ws::WorkstationTitle);
+    platform::WindowPresence presence(ws::kWorkstationTitle);
     ws::TFactoryMapForm form;
     form.LinkProgram.clear();
     form.SetPresence(&presence);

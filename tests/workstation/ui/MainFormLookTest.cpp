@@ -25,7 +25,7 @@ namespace {
 TEST(MainFormLook, StripPanelsShowNumberReadoutAndUnitSideBySide)
 {
     QWidget strip;
-    strip.resize(LEDStripWidth, 10 * LEDStripPanelStep + 4);
+    strip.resize(kLEDStripWidth, 10 * kLEDStripPanelStep + 4);
     for (int i = 0; i < 10; ++i) {
         const LEDStripPanel p = MakeLEDStripPanel(&strip, i);
         p.Panel->setText(QStringLiteral("Д-ОС"));

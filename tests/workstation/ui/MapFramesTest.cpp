@@ -27,7 +27,7 @@ TEST(MapFrameRules, FrameTabsWidthPlaceAndVisibility)
         bool visible;
     } cases[] = {{1, 112, 888, false}, {2, 218, 782, true}, {5, 536, 464, true}};
     for (const auto& c : cases) {
-        const FrameTabsPlace p = FrameTabsLayout(c.count, DesignedFrameTabWidth, 1000);
+        const FrameTabsPlace p = FrameTabsLayout(c.count, kDesignedFrameTabWidth, 1000);
         EXPECT_EQ(p.Width, c.width) << c.count;
         EXPECT_EQ(p.Left, c.left) << c.count;
         EXPECT_EQ(p.Visible, c.visible) << c.count;
@@ -80,7 +80,7 @@ protected:
         map.setParent(&form);
         map.setGeometry(0, 60, 1000, 600);
         maxima.fill(-128.0);
-        for (int slot = 0; slot < SilageSlotCount; ++slot) {
+        for (int slot = 0; slot < kSilageSlotCount; ++slot) {
             auto* p = new scada::TAnalogParameter;
             p->SetBuffer(maxima.data(), qsizetype(sizeof(double) * maxima.size()));
             p->Offset = int(sizeof(double)) * slot;
@@ -91,7 +91,7 @@ protected:
         bus.SetMakeHistorys(true);
         frames.SetModel(&model);
 
-        for (int p = 0; p < LEDStripLength; ++p) {
+        for (int p = 0; p < kLEDStripLength; ++p) {
             auto* panel = new QLabel(&form);
             auto* display = new TThermoLEDDisplay(panel);
             display->SetDataBus(&bus);
@@ -141,7 +141,7 @@ protected:
     }
 
     PlantModel model; // outlives the objects on the map
-    std::array<double, SilageSlotCount> maxima{};
+    std::array<double, kSilageSlotCount> maxima{};
     QWidget form;
     QWidget map;
     MapFrames frames;

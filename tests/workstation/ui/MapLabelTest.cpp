@@ -25,7 +25,7 @@ struct Rec
     int16_t left = 10, width = 0, top = 20, height = 0;
     QByteArray fontName = "Arial";
     QByteArray text = "Склад";
-    uint32_t labelColor = LabelTransparent;
+    uint32_t labelColor = kLabelTransparent;
     uint8_t style = 0;
 };
 
@@ -57,7 +57,7 @@ QByteArray SignedFile(const std::vector<Rec>& recs)
 {
     QByteArray b = "MLD";
     for (const Rec& r : recs)
-        b += Record(r, MapLabelRecordSize);
+        b += Record(r, kMapLabelRecordSize);
     return b;
 }
 
@@ -80,7 +80,7 @@ TEST(MapLabelFile, ReadsBothRecordFormsWithTheirTextFields)
     EXPECT_EQ(l.Width, 120);
     EXPECT_EQ(l.Style, mlsBold | mlsUnderline);
 
-    const auto old = ParseMapLabelFile(Record(label, MapLabelOldRecordSize));
+    const auto old = ParseMapLabelFile(Record(label, kMapLabelOldRecordSize));
     ASSERT_EQ(old.Labels.size(), 1u);
     EXPECT_EQ(old.RecordSize, 64);
     EXPECT_EQ(old.Labels[0].Text, "Силкорпус №1 - север"); // the first 20 bytes
@@ -194,7 +194,7 @@ TEST(MapLabelFile, KeepsThirtyTwoLabelsAndIgnoresAPartialRecord)
     caption.frameOrTab = 1;
     caption.text = "Склады";
     recs.push_back(caption); // captions are not counted against the labels
-    QByteArray bytes = SignedFile(recs) + Record(Rec{}, MapLabelRecordSize).left(83);
+    QByteArray bytes = SignedFile(recs) + Record(Rec{}, kMapLabelRecordSize).left(83);
     const auto data = ParseMapLabelFile(bytes);
     ASSERT_EQ(data.Labels.size(), 32u);
     EXPECT_EQ(data.Labels.back().Text, "31");

@@ -93,7 +93,7 @@ protected:
             objects.RBFieldDefs().AddField(SilageParamName(slot), scada::rfDouble, 0);
         for (int slot : {0, 1, 5})
             objects.RBFieldDefs().AddField(CultureFieldName(slot), scada::rfString,
-                                           CultureFieldLength);
+                                           kCultureFieldLength);
         for (int level = 0; level < 14; ++level)
             for (int slot : {0, 1, 5})
                 levels.RBFieldDefs().AddField(LevelParamName(slot, level), scada::rfDouble, 0);
@@ -258,7 +258,7 @@ TEST_F(ReportFormTest, EachRangeDrawsLabelledAxesAndTheNewestRowInPlace)
             const int margin = trend->FrameMargin();
             EXPECT_GT(plot.Left, margin + 10);
             EXPECT_TRUE(testsupport::AreaDrawn(
-                shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
+                shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, kTrendTimeBand - 4),
                 utils::ColorFromNumber(time.ScaleBarColor())));
             EXPECT_TRUE(testsupport::AreaDrawn(
                 shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
@@ -390,7 +390,7 @@ TEST_F(ReportFormTest, ACopyIsSavedOpenedAndLeft)
 {
     AppendHour(20);
     form->ShowReports(scene.Model().ObjectAt(0));
-    const QString folder = QDir(scene.Folder()).filePath(ReportsFolderName);
+    const QString folder = QDir(scene.Folder()).filePath(kReportsFolderName);
     QDir().mkpath(folder);
     ASSERT_TRUE(form->SaveReportCopy(folder, clock.now()));
     const ReportCopyPair pair = MakeReportCopyNames(folder, clock.now());
@@ -500,7 +500,7 @@ TEST_F(ReportFormTest, AnEmptyBasePrintsNothing)
 {
     form->ShowReports(scene.Model().ObjectAt(0));
     EXPECT_EQ(PrintToPdf(1), QString());
-    EXPECT_TRUE(messages.last().contains(EmptyReportBaseText));
+    EXPECT_TRUE(messages.last().contains(kEmptyReportBaseText));
     EXPECT_FALSE(building);
 }
 
@@ -516,7 +516,7 @@ TEST_F(ReportFormTest, APrintFailureKeepsTheFirstLineAndTheCause)
     form->PrintReportBtnClick();
     form->PrintBtnClick(2);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().contains(PrintFailureText)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(kPrintFailureText)) << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("r.pdf"))) << messages.last().toStdString();
     EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath("tmp/QRBuild1.dbf")));
     EXPECT_FALSE(building);
@@ -704,7 +704,7 @@ TEST_F(ReportFormTest, TrendColoursAreChosenAndKept)
 
 TEST(ReportTrendReadout, ValueAndDateTimeOfTheMarker)
 {
-    const double noValue = display::GraphNoValue;
+    const double noValue = display::kGraphNoValue;
     struct Case
     {
         double arg;
@@ -746,7 +746,7 @@ TEST_F(ReportFormTest, TheMarkerAndThePanelsOfTheTrends)
     EXPECT_DOUBLE_EQ(upper.ValueDisplay()->Value(), 23.4);
     EXPECT_DOUBLE_EQ(upper.DateDisplay()->Value(), at);
     EXPECT_DOUBLE_EQ(upper.TimeDisplay()->Value(), at);
-    upper.Location(at * 1440.0, display::GraphNoValue, 100, 50);
+    upper.Location(at * 1440.0, display::kGraphNoValue, 100, 50);
     EXPECT_FALSE(upper.ValueDisplay()->Active());
     EXPECT_DOUBLE_EQ(upper.ValueDisplay()->Value(), 0.0);
 
@@ -846,7 +846,7 @@ TEST_F(ReportFormTest, NewRowsShowWhileTheFormIsOpen)
     form->ReportRowWritten(&objects);
     EXPECT_EQ(form->Trend1()->PointCount(), 6);
 
-    const QString folder = QDir(scene.Folder()).filePath(ReportsFolderName);
+    const QString folder = QDir(scene.Folder()).filePath(kReportsFolderName);
     QDir().mkpath(folder);
     ASSERT_TRUE(form->SaveReportCopy(folder, clock.now()));
     ASSERT_TRUE(form->OpenReportCopy(MakeReportCopyNames(folder, clock.now()).TmaxPath()));

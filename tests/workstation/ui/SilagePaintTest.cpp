@@ -55,7 +55,7 @@ protected:
 
     void Read(std::vector<double> values)
     {
-        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+        std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), kSensorNoData);
         for (size_t k = 0; k < values.size(); ++k)
             model.SensorRaw[k + 1] = int16_t(std::lround(values[k] * 256));
         silo->UpdateReadings();
@@ -93,10 +93,10 @@ TEST_F(PaintedSilo, FilledWithTheLegendColourOfItsMaximum)
 TEST_F(PaintedSilo, NoReadingIsGrey)
 {
     Read({});
-    std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+    std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), kSensorNoData);
     silo->UpdateReadings();
     const QImage image = silo->grab().toImage();
-    EXPECT_EQ(At(image, 10, 60), utils::ColorFromNumber(NoDataColor));
+    EXPECT_EQ(At(image, 10, 60), utils::ColorFromNumber(kNoDataColor));
 }
 
 TEST_F(PaintedSilo, StateCircleShowsAnyHotSuspension)
@@ -135,7 +135,7 @@ TEST_F(PaintedSilo, LedReadsTheMaximumInItsAlarmColour)
     Read({31, 20, 20, 10, 10, 10});
     EXPECT_TRUE(silo->LED()->Active());
     EXPECT_EQ(silo->LED()->ColorLED(), 0x0000FF);
-    std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), SensorNoData);
+    std::fill(model.SensorRaw.begin(), model.SensorRaw.end(), kSensorNoData);
     silo->UpdateReadings();
     EXPECT_FALSE(silo->LED()->Active());
     silo->SetShowLED(false);

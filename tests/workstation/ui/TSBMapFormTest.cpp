@@ -115,7 +115,7 @@ protected:
     {
         const int input = model_.ObjectAt(slot)->GetSensorInput(i, j);
         model_.SensorRaw[size_t(input)] =
-            degrees <= -128 ? SensorNoData : int16_t(std::lround(degrees * 256));
+            degrees <= -128 ? kSensorNoData : int16_t(std::lround(degrees * 256));
     }
     void Evaluate(int slot)
     {
@@ -176,12 +176,12 @@ TEST_F(TSBMapFormTest, LevelIsFilledInItsLegendColour)
     EXPECT_EQ(Pixel(image, probe), int(TemperatureColor(41.0)));
     const MapRect cold = form_->LevelRectsShown()[0];
     EXPECT_EQ(Pixel(image, QPoint((cold.Left + cold.Right) / 2, cold.Top + 2)),
-              int(TemperatureColor(NoTemperature)));
+              int(TemperatureColor(kNoTemperature)));
     // The red leader runs from the maximum's read-out to the hottest level.
     const QPoint end = SectionLeaderEnd(level, true);
     EXPECT_EQ(Pixel(image, end - QPoint(3, 0)), kRed);
     EXPECT_DOUBLE_EQ(form_->TmaxLEDDisplay()->Value(), 41.0);
-    EXPECT_EQ(form_->Thermometer()->Position(), TThermometer::MeterMin) << "level 0 has no data";
+    EXPECT_EQ(form_->Thermometer()->Position(), TThermometer::kMeterMin) << "level 0 has no data";
     form_->SelectLevel(2);
     EXPECT_EQ(form_->Thermometer()->Position(), 41);
     EXPECT_DOUBLE_EQ(form_->LocalLEDDisplay()->Value(), 41.0);
@@ -212,7 +212,7 @@ TEST_F(TSBMapFormTest, HottestLeaderEndsAtItsSuspension)
     Evaluate(0);
     image = Picture();
     EXPECT_NE(Pixel(image, hot - QPoint(2, 0)), kRed);
-    EXPECT_NE(Pixel(image, QPoint(MaxLeaderReach, (hot.y() + 100) / 2)), kRed);
+    EXPECT_NE(Pixel(image, QPoint(kMaxLeaderReach, (hot.y() + 100) / 2)), kRed);
 }
 
 TEST_F(TSBMapFormTest, FifteenLevelsArePagedByTheScrollButton)
@@ -353,7 +353,7 @@ TEST_F(TSBMapFormTest, TrendLocatorShowsTheValueAndTimeBesideIt)
     // No value under the locator near the left edge: the read-out goes dark, the time
     // goes right of it and above.
     const int left = trend->DrawingRect().Left;
-    panels->TrendLocation(13 * 3600, display::GraphNoValue, left + 5, 100);
+    panels->TrendLocation(13 * 3600, display::kGraphNoValue, left + 5, 100);
     EXPECT_FALSE(panels->TrendLocator()->Active());
     EXPECT_EQ(panels->TimePanel()->pos(),
               QPoint(left + 7, 100 - panels->TimePanel()->height() - 5));
@@ -574,7 +574,7 @@ TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
     EXPECT_GT(trend.height() - plot.Bottom, 10);
     EXPECT_GE(plot.Right, trend.width() - 2 * margin - 1);
     EXPECT_TRUE(testsupport::AreaDrawn(
-        shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, TrendTimeBand - 4),
+        shot, QRect(plot.Left, plot.Bottom + 2, plot.Right - plot.Left, kTrendTimeBand - 4),
         utils::ColorFromNumber(time.ScaleBarColor())));
     EXPECT_TRUE(testsupport::AreaDrawn(
         shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),

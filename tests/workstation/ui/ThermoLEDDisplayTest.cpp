@@ -50,7 +50,7 @@ TColorLegend TestLegend()
 {
     TColorLegend legend;
     SetDefaultLegendBounds(legend);
-    for (int i = 0; i < ColorBandCount; ++i)
+    for (int i = 0; i < kColorBandCount; ++i)
         legend.Bands[size_t(i)].Color = 0x100000u * uint32_t(i) + 0x0000F0u - uint32_t(i);
     return legend;
 }
@@ -98,7 +98,7 @@ TEST_F(ThermoLEDDisplayTest, ColoursItsShapeFromTheLegendAtBandEdgesAndGreyWitho
         setDegrees(0, c.degrees);
         bus.Refresh(false);
         const bool noData = c.band < 0;
-        EXPECT_EQ(ShownColor(shape), noData ? NoDataColor : bandColor(c.band)) << c.degrees;
+        EXPECT_EQ(ShownColor(shape), noData ? kNoDataColor : bandColor(c.band)) << c.degrees;
         EXPECT_EQ(display.Active(), !noData) << c.degrees;
         EXPECT_EQ(CountOrangePixels(Render(display)) > 0, noData) << c.degrees;
     }
@@ -120,7 +120,7 @@ TEST_F(ThermoLEDDisplayTest, FollowsASensorInAndOutOfItsRange)
         EXPECT_EQ(display.Value(), s.shown) << s.degrees;
         EXPECT_EQ(display.Active(), s.shown != -128.0) << s.degrees;
         EXPECT_EQ(ShownColor(shape),
-                  s.shown == -128.0 ? NoDataColor : TemperatureColor(legend, s.shown));
+                  s.shown == -128.0 ? kNoDataColor : TemperatureColor(legend, s.shown));
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(ThermoLEDDisplayTest, IndexMinusOneShowsNoDataAndAnInputLightsTheDigitsAg
     display.SetParameterIndex(-1);
     EXPECT_EQ(display.Value(), -128.0);
     EXPECT_FALSE(display.Active());
-    EXPECT_EQ(ShownColor(shape), NoDataColor);
+    EXPECT_EQ(ShownColor(shape), kNoDataColor);
     EXPECT_GT(CountOrangePixels(Render(display)), 0);
     bus.Refresh(false); // an update leaves a read-out without input alone
     EXPECT_EQ(display.Value(), -128.0);

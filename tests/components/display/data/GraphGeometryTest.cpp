@@ -146,7 +146,7 @@ TEST(GraphGeometryTest, SteppedValuesKeepTheLastValueAndRefuseBadSteps)
     EXPECT_EQ(SteppedCount(0, 10, 0), 0);
     EXPECT_EQ(SteppedCount(0, 10, -1), 0);
     EXPECT_EQ(SteppedCount(10, 0, 1), 0);
-    EXPECT_EQ(SteppedCount(0, 1e300, 1e-300), MaxGraphSteps);
+    EXPECT_EQ(SteppedCount(0, 1e300, 1e-300), kMaxGraphSteps);
     EXPECT_EQ(SteppedCount(0, 100, 1, 20), 20);
 }
 

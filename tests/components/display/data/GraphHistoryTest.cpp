@@ -4,7 +4,7 @@
 
 #include <vector>
 
-using display::GraphNoValue;
+using display::kGraphNoValue;
 using display::TFuncPoint;
 using display::TGraphHistory;
 
@@ -69,18 +69,18 @@ TEST(GraphHistory, IndexOutsideThePointsGivesNoValue)
     for (int index : {-1, 3, 60, 1000}) {
         const TFuncPoint p = history.GetFuncPoint(index);
         EXPECT_EQ(p.Arg, 0.0) << index;
-        EXPECT_EQ(p.Func, GraphNoValue) << index;
+        EXPECT_EQ(p.Func, kGraphNoValue) << index;
     }
 }
 
 TEST(GraphHistory, NoValuePointIsKeptLikeAnyOther)
 {
     TGraphHistory history;
-    history.Add(TFuncPoint{7.0, GraphNoValue});
+    history.Add(TFuncPoint{7.0, kGraphNoValue});
     ASSERT_EQ(history.Count(), 1);
     EXPECT_EQ(history.GetFuncPoint(0).Arg, 7.0);
-    EXPECT_EQ(history.GetFuncPoint(0).Func, GraphNoValue);
-    EXPECT_EQ(GraphNoValue, -std::numeric_limits<double>::max());
+    EXPECT_EQ(history.GetFuncPoint(0).Func, kGraphNoValue);
+    EXPECT_EQ(kGraphNoValue, -std::numeric_limits<double>::max());
 }
 
 TEST(GraphHistory, ShrinkingKeepsTheNewestAndGrowingKeepsThem)
@@ -144,7 +144,7 @@ struct SurrCase
 {
     const char* name;
     double arg;
-    double beforeArg; // GraphNoValue: no point on that side
+    double beforeArg; // kGraphNoValue: no point on that side
     double afterArg;
 };
 
@@ -164,14 +164,14 @@ TEST_P(GraphHistorySurr, FindsThePointsAround)
     EXPECT_EQ(before.Arg, c.beforeArg);
     EXPECT_EQ(after.Arg, c.afterArg);
     // A found point comes whole; a missing side has both fields marked.
-    EXPECT_EQ(before.Func, c.beforeArg == GraphNoValue ? GraphNoValue : c.beforeArg + 0.5);
-    EXPECT_EQ(after.Func, c.afterArg == GraphNoValue ? GraphNoValue : c.afterArg + 0.5);
+    EXPECT_EQ(before.Func, c.beforeArg == kGraphNoValue ? kGraphNoValue : c.beforeArg + 0.5);
+    EXPECT_EQ(after.Func, c.afterArg == kGraphNoValue ? kGraphNoValue : c.afterArg + 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GraphHistorySurr,
-    testing::Values(SurrCase{"BeforeTheOldest", 5, GraphNoValue, 10},
-                    SurrCase{"AfterTheNewest", 35, 30, GraphNoValue},
+    testing::Values(SurrCase{"BeforeTheOldest", 5, kGraphNoValue, 10},
+                    SurrCase{"AfterTheNewest", 35, 30, kGraphNoValue},
                     SurrCase{"Between", 25, 20, 30}, SurrCase{"EqualToMiddle", 20, 20, 20},
                     SurrCase{"EqualToOldest", 10, 10, 10}, SurrCase{"EqualToNewest", 30, 30, 30},
                     SurrCase{"JustAboveOldest", 10.001, 10, 20}),
@@ -183,8 +183,8 @@ TEST(GraphHistory, SurrPointsOfAnEmptyHistoryAreNoValue)
     TFuncPoint before{1, 1}, after{1, 1};
     history.SurrPoints(0.0, &before, &after);
     for (const TFuncPoint& p : {before, after}) {
-        EXPECT_EQ(p.Arg, GraphNoValue);
-        EXPECT_EQ(p.Func, GraphNoValue);
+        EXPECT_EQ(p.Arg, kGraphNoValue);
+        EXPECT_EQ(p.Func, kGraphNoValue);
     }
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using display::GraphNoValue;
+using display::kGraphNoValue;
 using display::THistoryBlock;
 using display::THistoryValues;
 
@@ -90,7 +90,7 @@ double LaneReading(int lane, int k)
 const BlockCase kCases[] = {
     {"plain readings", LaneReading},
     {"gaps",
-     [](int lane, int k) { return (k + lane) % 5 == 0 ? GraphNoValue : LaneReading(lane, k); }},
+     [](int lane, int k) { return (k + lane) % 5 == 0 ? kGraphNoValue : LaneReading(lane, k); }},
     {"a correction per lane",
      [](int lane, int k) { return LaneReading(lane, k) + 0.1 * (lane + 1); }},
     {"corrections that change",

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using display::GraphNoValue;
+using display::kGraphNoValue;
 using display::THistoryValues;
 
 namespace {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"MinusThreeTenths", [](int k) { return Reading(k, 2) - 0.3; }},
         OffsetCase{"FiveHundredths", [](int k) { return Reading(k, 3) + 0.05; }},
         OffsetCase{"WithGaps",
-                   [](int k) { return k % 7 == 3 ? GraphNoValue : Reading(k, 4) + 1.7; }},
+                   [](int k) { return k % 7 == 3 ? kGraphNoValue : Reading(k, 4) + 1.7; }},
         OffsetCase{"CorrectionChangedOnce",
                    [](int k) { return Reading(k, 5) + (k < 2500 ? 0.2 : -0.6); }},
         OffsetCase{"MaximumOfCorrectedSensors", MaximumOfCorrectedSensors},

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-using display::GraphNoValue;
+using display::kGraphNoValue;
 using display::TGraphHistory;
 
 namespace {
@@ -21,7 +21,7 @@ double walkedMean(const TGraphHistory& history)
     double weight = 1.0, sum = 0.0, weights = 0.0;
     for (int k = 1; k < history.Count(); ++k) {
         const double f = history.GetFuncPoint(k).Func;
-        if (f != GraphNoValue && prev != GraphNoValue) {
+        if (f != kGraphNoValue && prev != kGraphNoValue) {
             sum += (f - prev) * weight;
             weights += weight;
             weight += 1.0;
@@ -36,7 +36,7 @@ std::function<double(int)> readings(int gapEvery)
 {
     return [gapEvery](int k) {
         if (gapEvery > 0 && k % gapEvery == gapEvery - 1)
-            return GraphNoValue;
+            return kGraphNoValue;
         return 20.0 + ((k * 37) % 23 - 11) / 256.0 + k / 64.0;
     };
 }
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"RingThatWrapsManyTimes", 50, 437, readings(0)},
         StepCase{"WrappingRingWithGaps", 40, 301, readings(7)},
         StepCase{"GapsSideBySide", 30, 200, readings(2)},
-        StepCase{"OnlyGaps", 8, 30, [](int) { return GraphNoValue; }},
+        StepCase{"OnlyGaps", 8, 30, [](int) { return kGraphNoValue; }},
         StepCase{"DepthOne", 1, 12, readings(0)}, StepCase{"DepthTwo", 2, 12, readings(3)},
         StepCase{"FullDayOfPolls", 1920, 5000, readings(97)},
         StepCase{"ShrunkThenWrapping", 60, 150, readings(5), 17, 40},

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-using display::GraphNoValue;
+using display::kGraphNoValue;
 using display::TGraphHistory;
 using display::THistoryTimes;
 
@@ -71,7 +71,7 @@ TEST(HistoryTimes, MissedMomentsAreGapsAndASecondValueReplacesTheFirst)
     column.Sample(3, {{&a, 3.0}});
     column.Sample(4, {{&a, 4.0}, {&b, 4.0}, {&b, 4.5}});
     EXPECT_EQ(args(b), (std::vector<double>{1, 2, 3, 4}));
-    EXPECT_EQ(funcs(b), (std::vector<double>{1.0, GraphNoValue, GraphNoValue, 4.5}));
+    EXPECT_EQ(funcs(b), (std::vector<double>{1.0, kGraphNoValue, kGraphNoValue, 4.5}));
     EXPECT_EQ(funcs(a), (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
 }
 
@@ -112,8 +112,8 @@ TEST(HistoryTimes, AddingAnArgumentOfItsOwnLeavesTheColumn)
 
 TEST(HistoryTimes, EveryValueComesBackBitForBit)
 {
-    const std::vector<double> compact = {0.0,   21.00390625, -2.5,        -128.0,
-                                         125.0, 127.9921875, GraphNoValue};
+    const std::vector<double> compact = {0.0,   21.00390625, -2.5,         -128.0,
+                                         125.0, 127.9921875, kGraphNoValue};
     const std::vector<double> wide = {0.1,   20.1 + 0.00390625, -0.0, 128.0, -128.00390625,
                                       1e300, 127.99609375};
     for (const bool addWide : {false, true}) {
