@@ -332,7 +332,7 @@ TEST_F(WorkstationForms, TheSetpointsPanelRefusesBadValuesFromTheObjectMenu)
             silage = candidate;
     }
     ASSERT_NE(silage, nullptr);
-    const int tmax = silage->TMAX;
+    const int tmax = silage->TMAX();
     QMenu* menu = OpenContextMenu(*silage, silage->rect().center());
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(ChooseMenuItem(*menu, QStringLiteral("Уставки")));
@@ -346,7 +346,7 @@ TEST_F(WorkstationForms, TheSetpointsPanelRefusesBadValuesFromTheObjectMenu)
     refusal.Run([&] { Click(*panel->findChild<QWidget*>(QStringLiteral("SilageSettingsOK"))); });
     EXPECT_TRUE(refusal.Done()) << refusal.Report().toStdString();
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(silage->TMAX, tmax);
+    EXPECT_EQ(silage->TMAX(), tmax);
     Click(*panel->findChild<QWidget*>(QStringLiteral("SilageSettingsClose")));
     EXPECT_TRUE(WaitUntil([panel] { return !panel->isVisible(); }));
     ExpectAlive();
@@ -1171,7 +1171,7 @@ TEST_F(ObjectMapButtons, TheObjectChoiceChangesTheMapsObject)
     ASSERT_NE(other, nullptr);
     Click(MapButton("SelectObjectBtn"));
     ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
-    const int row = ListRow(other->Slot);
+    const int row = ListRow(other->Slot());
     ASSERT_GE(row, 0);
     list->scrollToItem(list->item(row, 1));
     const QRect cell = list->visualItemRect(list->item(row, 1));
@@ -1184,7 +1184,7 @@ TEST_F(ObjectMapButtons, TheObjectChoiceChangesTheMapsObject)
     ASSERT_TRUE(WaitUntil([&] { return !list->isVisible(); }));
     EXPECT_EQ(Map().Silage(), other);
     EXPECT_EQ(form_->Selection()->SelectedSilage(), other);
-    EXPECT_TRUE(Map().MapTitle()->text().contains(other->Number));
+    EXPECT_TRUE(Map().MapTitle()->text().contains(other->Number()));
     EXPECT_TRUE(Map().isVisible());
     ExpectAlive();
 }

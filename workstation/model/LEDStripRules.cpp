@@ -8,10 +8,10 @@ namespace ws {
 
 uint32_t LEDDisplayColor(const PlantObject& o)
 {
-    if (o.MaxTemp > o.TMAX)
+    if (o.MaxTemp() > o.TMAX())
         return kLEDAboveTMAXColor;
-    const bool hasData = utils::RoundToInt(o.MaxTemp) != int(kNoTemperature);
-    if (hasData && o.MaxTemp < o.TMIN)
+    const bool hasData = utils::RoundToInt(o.MaxTemp()) != int(kNoTemperature);
+    if (hasData && o.MaxTemp() < o.TMIN())
         return kLEDBelowTMINColor;
     return kLEDNormalColor;
 }

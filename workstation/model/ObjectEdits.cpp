@@ -20,8 +20,8 @@ const QString kMissingRowText = QStringLiteral("Ошибка записи в ф�
 PlantObject& TopOf(PlantObject& object)
 {
     PlantObject* top = &object;
-    while (top->Container)
-        top = top->Container;
+    while (top->Container())
+        top = top->Container();
     return *top;
 }
 
@@ -43,23 +43,24 @@ struct Snapshot
 
 Snapshot Take(PlantObject& o)
 {
-    return {&o, o.Number, o.Culture, o.GrainClass, o.LabelText, o.Capacity, SetpointsOf(o)};
+    return {&o,           o.Number(),    o.Culture(), o.GrainClass(), o.LabelText(),
+            o.Capacity(), SetpointsOf(o)};
 }
 
 void Restore(const Snapshot& s)
 {
     PlantObject& o = *s.Object;
-    if (o.Number != s.Number)
+    if (o.Number() != s.Number)
         o.SetNumber(s.Number);
-    if (o.LabelText != s.LabelText)
+    if (o.LabelText() != s.LabelText)
         o.SetLabelText(s.LabelText);
     o.StoreCulture(s.Culture);
     o.StoreGrainClass(s.GrainClass);
-    o.Capacity = s.Capacity;
-    o.TMIN = s.Limits.TMIN;
-    o.TMAX = s.Limits.TMAX;
-    o.TINC = s.Limits.TINC;
-    o.TDEC = s.Limits.TDEC;
+    o.SetCapacity(s.Capacity);
+    o.SetTMIN(s.Limits.TMIN);
+    o.SetTMAX(s.Limits.TMAX);
+    o.SetTINC(s.Limits.TINC);
+    o.SetTDEC(s.Limits.TDEC);
     o.UpdateHint();
 }
 
@@ -95,23 +96,23 @@ QString WriteGroup(const QList<PlantObject*>& group, const QString& silagesPath)
 
 Setpoints SetpointsOf(const PlantObject& o)
 {
-    return {o.TMIN, o.TMAX, o.TINC, o.TDEC};
+    return {o.TMIN(), o.TMAX(), o.TINC(), o.TDEC()};
 }
 
 ObjectProperties PropertiesOf(const PlantObject& o)
 {
-    return {o.Number, o.Culture, o.GrainClass, o.LabelText, int(o.Capacity)};
+    return {o.Number(), o.Culture(), o.GrainClass(), o.LabelText(), int(o.Capacity())};
 }
 
 CopiedSettings CopySilageSettings(const PlantObject& o)
 {
-    return {o.Build, SetpointsOf(o)};
+    return {o.Build(), SetpointsOf(o)};
 }
 
 bool StillInModel(const PlantModel& model, const PlantObject* object)
 {
-    return object && object->Slot >= 0 && object->Slot < kSilageSlotCount &&
-           model.SilageSlots[object->Slot] == object;
+    return object && object->Slot() >= 0 && object->Slot() < kSilageSlotCount &&
+           model.SilageSlots[object->Slot()] == object;
 }
 
 EditResult ApplySetpoints(PlantObject& object, const Setpoints& v, const QString& silagesPath)
@@ -127,7 +128,7 @@ EditResult ApplySetpoints(PlantObject& object, const Setpoints& v, const QString
 
 QString CheckProperties(const PlantObject& object, const ObjectProperties& v)
 {
-    const bool storedCulture = v.Culture.trimmed() == object.Culture.trimmed();
+    const bool storedCulture = v.Culture.trimmed() == object.Culture().trimmed();
     for (const QString& problem :
          {storedCulture ? QString() : CheckCultureName(v.Culture), CheckGrainClass(v.GrainClass),
           CheckLabelText(v.LabelText), CheckLabelText(v.Number)}) {
@@ -153,7 +154,7 @@ EditResult ApplyProperties(PlantObject& object, const ObjectProperties& v,
             object.SetGroupCulture(v.Culture.trimmed());
             object.SetGroupGrainClass(v.GrainClass.trimmed());
             object.SetLabelText(v.LabelText);
-            object.Capacity = float(v.Capacity);
+            object.SetCapacity(float(v.Capacity));
         },
         [&] { return WriteGroup(group, silagesPath); });
 }
@@ -165,7 +166,7 @@ EditResult ApplySetpointsToBuild(PlantModel& model, const CopiedSettings& copied
         return {problem};
     QList<PlantObject*> build;
     for (PlantObject* o : model.SilageSlots) {
-        if (o && o->Build == copied.Build)
+        if (o && o->Build() == copied.Build)
             build << o;
     }
     const Setpoints& v = copied.Values;
@@ -173,10 +174,10 @@ EditResult ApplySetpointsToBuild(PlantModel& model, const CopiedSettings& copied
         build,
         [&] {
             for (PlantObject* o : build) {
-                o->TMIN = v.TMIN;
-                o->TMAX = v.TMAX;
-                o->TINC = v.TINC;
-                o->TDEC = v.TDEC;
+                o->SetTMIN(v.TMIN);
+                o->SetTMAX(v.TMAX);
+                o->SetTINC(v.TINC);
+                o->SetTDEC(v.TDEC);
             }
         },
         [&] {

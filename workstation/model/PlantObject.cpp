@@ -24,10 +24,10 @@ PlantObject::PlantObject(PlantModel& model) : model_(model)
     const auto free = std::find(model_.SilageSlots.begin(), model_.SilageSlots.end(), nullptr);
     if (free == model_.SilageSlots.end())
         throw std::out_of_range("all 1024 object slots are taken");
-    Slot = int(free - model_.SilageSlots.begin());
+    slot_ = int(free - model_.SilageSlots.begin());
     *free = this;
-    SetNumber(QString::number(Slot + 1));
-    Group = kSilo;
+    SetNumber(QString::number(slot_ + 1));
+    group_ = kSilo;
     SetTSBCount(1);
     SetForm(0);
     UpdateHint();
@@ -39,29 +39,29 @@ PlantObject::PlantObject(PlantModel& model, const TSilageDeclare& d) : model_(mo
         throw std::out_of_range("object slot outside 0..1023");
     if (model_.SilageSlots[d.ID])
         throw std::out_of_range("object slot already taken");
-    Slot = d.ID;
-    model_.SilageSlots[Slot] = this;
+    slot_ = d.ID;
+    model_.SilageSlots[slot_] = this;
     if (d.CNTNR_ID != 0) {
         if (PlantObject* container = model_.ObjectAt(d.CNTNR_ID - 1))
             container->AddChild(this);
     }
     SetNumber(d.NO);
-    Group = d.GROUP;
-    Culture = d.CULTURE;
-    GrainClass = d.CLASS;
-    LabelText = d.LABEL;
-    Build = d.BUILD;
-    Capacity = d.CAPACITY;
+    group_ = d.GROUP;
+    culture_ = d.CULTURE;
+    grainClass_ = d.CLASS;
+    labelText_ = d.LABEL;
+    build_ = d.BUILD;
+    capacity_ = d.CAPACITY;
     SetTSBCount(d.TSBCOUNT);
-    TMIN = d.TMIN;
-    TMAX = d.TMAX;
-    TDEC = d.TDEC;
-    TINC = d.TINC;
-    Frame = d.FRAME;
-    SizeL = d.SIZEL;
-    SizeW = d.SIZEW;
-    MapScale = d.MapScale;
-    TagLayout = d.TagLayout;
+    tmin_ = d.TMIN;
+    tmax_ = d.TMAX;
+    tdec_ = d.TDEC;
+    tinc_ = d.TINC;
+    frame_ = d.FRAME;
+    sizeL_ = d.SIZEL;
+    sizeW_ = d.SIZEW;
+    mapScale_ = d.MapScale;
+    tagLayout_ = d.TagLayout;
     SetForm(d.FORM);
     SetCenterX(d.XC);
     SetCenterY(d.YC);
@@ -70,13 +70,13 @@ PlantObject::PlantObject(PlantModel& model, const TSilageDeclare& d) : model_(mo
 
 PlantObject::~PlantObject()
 {
-    if (Slot >= 0 && Slot < kSilageSlotCount && model_.SilageSlots[Slot] == this)
-        model_.SilageSlots[Slot] = nullptr;
+    if (slot_ >= 0 && slot_ < kSilageSlotCount && model_.SilageSlots[slot_] == this)
+        model_.SilageSlots[slot_] = nullptr;
     SetTSBCount(0);
-    if (Container)
-        Container->RemoveChild(this);
+    if (container_)
+        container_->RemoveChild(this);
     for (PlantObject* child : children_)
-        child->Container = nullptr;
+        child->container_ = nullptr;
     if (maxHistory_)
         maxHistory_->RemoveListener(this);
 }
@@ -112,7 +112,7 @@ void PlantObject::SetTSBCount(int n)
         return;
     while (TSBCount() < n) {
         auto record = std::make_unique<TTSBRecord>();
-        record->Slot = uint32_t(Slot);
+        record->Slot = uint32_t(slot_);
         record->Index = uint32_t(TSBCount());
         record->Number = model_.TakeNextTSBNumber();
         record->Count = 6;
@@ -125,8 +125,8 @@ void PlantObject::SetTSBCount(int n)
         model_.ForgetRecord(tsbList_.back().get());
         tsbList_.pop_back();
     }
-    if (TSBInputs.size() > tsbList_.size())
-        TSBInputs.resize(tsbList_.size());
+    if (tsbInputs_.size() > tsbList_.size())
+        tsbInputs_.resize(tsbList_.size());
     Repaint();
 }
 
@@ -146,13 +146,13 @@ int PlantObject::GetLevelCount() const
 
 double PlantObject::SensorValue(int i, int j) const
 {
-    return DataBus ? AnalogValueOrNone(*DataBus, GetSensorInput(i, j)) : kNoTemperature;
+    return dataBus_ ? AnalogValueOrNone(*dataBus_, GetSensorInput(i, j)) : kNoTemperature;
 }
 
 double PlantObject::GetLevelMax(int level) const
 {
     double result = kNoTemperature;
-    if (!DataBus || level < 0 || level >= GetLevelCount())
+    if (!dataBus_ || level < 0 || level >= GetLevelCount())
         return result;
     for (int i = 0; i < TSBCount(); ++i) {
         if (level < tsbList_[i]->Count)
@@ -165,7 +165,7 @@ double PlantObject::GetTSBMax(int i) const
 {
     double result = kNoTemperature;
     const TTSBRecord* record = GetTSB(i);
-    if (!DataBus || !record)
+    if (!dataBus_ || !record)
         return result;
     for (int j = 0; j < record->Count; ++j)
         result = std::max(result, SensorValue(i, j));
@@ -196,7 +196,7 @@ PlantObject* PlantObject::GetChild(int i) const
 
 bool PlantObject::Contains(const PlantObject* other) const
 {
-    for (const PlantObject* o = this; o; o = o->Container) {
+    for (const PlantObject* o = this; o; o = o->container_) {
         if (o == other)
             return true;
     }
@@ -207,14 +207,14 @@ bool PlantObject::AddChild(PlantObject* child)
 {
     if (!child || Contains(child))
         return false;
-    if (child->Container == this)
+    if (child->container_ == this)
         return true;
-    if (child->Container)
-        child->Container->RemoveChild(child);
+    if (child->container_)
+        child->container_->RemoveChild(child);
     if (children_.capacity() == 0)
         children_.reserve(16);
     children_.push_back(child);
-    child->Container = this;
+    child->container_ = this;
     return true;
 }
 
@@ -228,34 +228,34 @@ void PlantObject::RemoveChild(PlantObject* child)
 void PlantObject::SetBounds(int left, int top, int width, int height)
 {
     const QRect bounds(left, top, width, height);
-    if (bounds == Bounds)
+    if (bounds == bounds_)
         return;
-    Bounds = bounds;
+    bounds_ = bounds;
     BoundsChanged();
 }
 
 void PlantObject::SetCenterX(int x)
 {
     if (x != GetCenterX())
-        SetBounds(x - Bounds.width() / 2, Bounds.top(), Bounds.width(), Bounds.height());
+        SetBounds(x - bounds_.width() / 2, bounds_.top(), bounds_.width(), bounds_.height());
 }
 
 void PlantObject::SetCenterY(int y)
 {
     if (y != GetCenterY())
-        SetBounds(Bounds.left(), y - Bounds.height() / 2, Bounds.width(), Bounds.height());
+        SetBounds(bounds_.left(), y - bounds_.height() / 2, bounds_.width(), bounds_.height());
 }
 
 int PlantObject::EffectiveForm() const
 {
-    return Form == 0 ? model_.Settings.SilagesFormOfBuild(Build) : Form;
+    return form_ == 0 ? model_.Settings.SilagesFormOfBuild(build_) : form_;
 }
 
 void PlantObject::SetForm(int form)
 {
-    if (form == Form && form != 0)
+    if (form == form_ && form != 0)
         return;
-    Form = form;
+    form_ = form;
     ShapeChanged();
     ApplySize();
 }
@@ -265,9 +265,9 @@ void PlantObject::ApplySize()
     const int form = EffectiveForm();
     if (form < 1 || form > 5)
         return;
-    const int least = (Form == 3 || Form == 4) ? 34 : 50;
-    const int l = std::max(utils::RoundToInt(SizeL * MapScale), least);
-    const int w = std::max(utils::RoundToInt(SizeW * MapScale), least);
+    const int least = (form_ == 3 || form_ == 4) ? 34 : 50;
+    const int l = std::max(utils::RoundToInt(sizeL_ * mapScale_), least);
+    const int w = std::max(utils::RoundToInt(sizeW_ * mapScale_), least);
     const int width = form == 4 ? w : l;
     const int height = form == 4 ? l : w;
     const int cx = GetCenterX();
@@ -279,26 +279,26 @@ void PlantObject::ApplySize()
 
 QString PlantObject::GetTitle() const
 {
-    if (Group == kSensor)
-        return LabelText;
-    return (Group == kBuilding ? kSilo : Group) + QStringLiteral(" №") + Number;
+    if (group_ == kSensor)
+        return labelText_;
+    return (group_ == kBuilding ? kSilo : group_) + QStringLiteral(" №") + number_;
 }
 
 QString PlantObject::GetDescription() const
 {
-    QString text = Culture;
-    if (!GrainClass.isEmpty())
-        text += (text.isEmpty() ? QStringLiteral("кл.") : QStringLiteral(" кл.")) + GrainClass;
-    if (!LabelText.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + LabelText;
+    QString text = culture_;
+    if (!grainClass_.isEmpty())
+        text += (text.isEmpty() ? QStringLiteral("кл.") : QStringLiteral(" кл.")) + grainClass_;
+    if (!labelText_.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + labelText_;
     return text;
 }
 
 QString PlantObject::HintText() const
 {
-    QString text = Group == kBuilding ? kSilo : Group == kAmbientSensor ? kSensor : Group;
-    if (!Number.isEmpty())
-        text += QStringLiteral(" №") + Number;
+    QString text = group_ == kBuilding ? kSilo : group_ == kAmbientSensor ? kSensor : group_;
+    if (!number_.isEmpty())
+        text += QStringLiteral(" №") + number_;
     const QString description = GetDescription();
     if (!description.isEmpty())
         text += QStringLiteral(" \"") + description + QLatin1Char('"');
@@ -307,30 +307,30 @@ QString PlantObject::HintText() const
 
 void PlantObject::UpdateHint()
 {
-    Hint = HintText();
+    hint_ = HintText();
     HintChanged();
 }
 
 void PlantObject::SetNumber(const QString& number)
 {
-    if (number == Number)
+    if (number == number_)
         return;
-    Number = number;
+    number_ = number;
     UpdateHint();
     Repaint();
 }
 
 void PlantObject::SetLabelText(const QString& text)
 {
-    if (text == LabelText)
+    if (text == labelText_)
         return;
-    LabelText = text;
+    labelText_ = text;
     UpdateHint();
 }
 
 void PlantObject::SetCulture(const QString& culture)
 {
-    Culture = culture;
+    culture_ = culture;
     UpdateHint();
     for (PlantObject* child : children_)
         child->SetCulture(culture);
@@ -338,7 +338,7 @@ void PlantObject::SetCulture(const QString& culture)
 
 void PlantObject::SetGrainClass(const QString& grainClass)
 {
-    GrainClass = grainClass;
+    grainClass_ = grainClass;
     UpdateHint();
     for (PlantObject* child : children_)
         child->SetGrainClass(grainClass);
@@ -346,30 +346,30 @@ void PlantObject::SetGrainClass(const QString& grainClass)
 
 void PlantObject::SetGroupCulture(const QString& culture)
 {
-    if (culture == Culture)
+    if (culture == culture_)
         return;
-    if (Container)
-        Container->SetGroupCulture(culture);
+    if (container_)
+        container_->SetGroupCulture(culture);
     else
         SetCulture(culture);
 }
 
 void PlantObject::SetGroupGrainClass(const QString& grainClass)
 {
-    if (grainClass == GrainClass)
+    if (grainClass == grainClass_)
         return;
-    if (Container)
-        Container->SetGroupGrainClass(grainClass);
+    if (container_)
+        container_->SetGroupGrainClass(grainClass);
     else
         SetGrainClass(grainClass);
 }
 
 void PlantObject::SetLimits(int tmin, int tmax, double tinc, double tdec)
 {
-    TMIN = tmin;
-    TMAX = tmax;
-    TINC = tinc;
-    TDEC = tdec;
+    tmin_ = tmin;
+    tmax_ = tmax;
+    tinc_ = tinc;
+    tdec_ = tdec;
     for (PlantObject* child : children_)
         child->SetLimits(tmin, tmax, tinc, tdec);
 }
@@ -377,8 +377,8 @@ void PlantObject::SetLimits(int tmin, int tmax, double tinc, double tdec)
 void PlantObject::SetGroupLimits(int tmin, int tmax, double tinc, double tdec)
 {
     PlantObject* top = this;
-    while (top->Container)
-        top = top->Container;
+    while (top->container_)
+        top = top->container_;
     top->SetLimits(tmin, tmax, tinc, tdec);
 }
 
@@ -387,18 +387,18 @@ void PlantObject::SetGroupLimits(int tmin, int tmax, double tinc, double tdec)
 void PlantObject::Select()
 {
     for (PlantObject* other : model_.SilageSlots) {
-        if (other && other != this && other->Selected)
+        if (other && other != this && other->selected_)
             other->Deselect();
     }
-    Selected = true;
+    selected_ = true;
     Repaint();
 }
 
 void PlantObject::Deselect()
 {
-    if (!Selected)
+    if (!selected_)
         return;
-    Selected = false;
+    selected_ = false;
     Repaint();
 }
 
@@ -411,27 +411,27 @@ bool PlantObject::IsNoReading(double v)
 
 bool PlantObject::HasReading() const
 {
-    return !IsNoReading(MaxTemp);
+    return !IsNoReading(maxTemp_);
 }
 
 std::optional<TSensorPlace> PlantObject::LeaderMaxPlace() const
 {
-    if (!HasReading() || MaxPlace.TSB < 0 || MaxPlace.Sensor < 0)
+    if (!HasReading() || maxPlace_.TSB < 0 || maxPlace_.Sensor < 0)
         return std::nullopt;
-    return MaxPlace;
+    return maxPlace_;
 }
 
 std::optional<TSensorPlace> PlantObject::LeaderMinPlace() const
 {
-    if (IsNoReading(MinTemp) || MinPlace.TSB < 0 || MinPlace.Sensor < 0)
+    if (IsNoReading(minTemp_) || minPlace_.TSB < 0 || minPlace_.Sensor < 0)
         return std::nullopt;
-    return MinPlace;
+    return minPlace_;
 }
 
 void PlantObject::UpdateReadings()
 {
-    MaxTemp = MinTemp = AveTemp = kNoTemperature;
-    if (!DataBus)
+    maxTemp_ = minTemp_ = aveTemp_ = kNoTemperature;
+    if (!dataBus_)
         return;
     double sum = 0.0;
     int count = 0;
@@ -440,20 +440,20 @@ void PlantObject::UpdateReadings()
             const double v = SensorValue(i, j);
             if (IsNoReading(v))
                 continue;
-            if (v > MaxTemp || IsNoReading(MaxTemp)) {
-                MaxTemp = v;
-                MaxPlace = {i, int16_t(j)};
+            if (v > maxTemp_ || IsNoReading(maxTemp_)) {
+                maxTemp_ = v;
+                maxPlace_ = {i, int16_t(j)};
             }
-            if (v < MinTemp || IsNoReading(MinTemp)) {
-                MinTemp = v;
-                MinPlace = {i, int16_t(j)};
+            if (v < minTemp_ || IsNoReading(minTemp_)) {
+                minTemp_ = v;
+                minPlace_ = {i, int16_t(j)};
             }
             sum += v;
             ++count;
         }
     }
     if (count > 0)
-        AveTemp = sum / count;
+        aveTemp_ = sum / count;
     BrushChanged();
     UpdateLED();
     if (count == 0)
@@ -461,20 +461,20 @@ void PlantObject::UpdateReadings()
 
     UpdateRate();
 
-    const TSilageAlarms before = AlarmState;
-    SetAlarm(saAboveTMAX, MaxTemp > TMAX);
-    SetAlarm(saBelowTMIN, MinTemp < TMIN);
-    if (TINC != 0) {
+    const TSilageAlarms before = alarmState_;
+    SetAlarm(saAboveTMAX, maxTemp_ > tmax_);
+    SetAlarm(saBelowTMIN, minTemp_ < tmin_);
+    if (tinc_ != 0) {
         // Above 1.5 degrees per hour a rise is taken for a jump in the data, not for
         // heating: the condition neither enters nor leaves.
-        if (Rate > TINC && Rate < 1.5)
+        if (rate_ > tinc_ && rate_ < 1.5)
             SetAlarm(saFastRise, true);
-        else if (Rate <= TINC)
+        else if (rate_ <= tinc_)
             SetAlarm(saFastRise, false);
     }
-    if (TDEC != 0)
-        SetAlarm(saFastFall, Rate < -TDEC);
-    if (AlarmState != before)
+    if (tdec_ != 0)
+        SetAlarm(saFastFall, rate_ < -tdec_);
+    if (alarmState_ != before)
         Repaint();
 }
 
@@ -487,18 +487,18 @@ void PlantObject::UpdateRate()
     // The weighted mean of the step-to-step changes of the maximum, the newest valid step
     // weighted heaviest; the history keeps it as it goes instead of a walk over its points.
     const double meanStep = history->WeightedStepMean();
-    const int interval = DataBus->Interval() > 0 ? DataBus->Interval() : requPeriod;
-    Rate = meanStep * 3600000.0 / interval;
+    const int interval = dataBus_->Interval() > 0 ? dataBus_->Interval() : requPeriod;
+    rate_ = meanStep * 3600000.0 / interval;
 }
 
 void PlantObject::SetAlarm(TSilageAlarm m, bool enter)
 {
-    if (enter && !AlarmState.Contains(m)) {
-        AlarmState.Include(m);
-        RaisedAlarms.Include(m);
-    } else if (!enter && AlarmState.Contains(m)) {
-        AlarmState.Exclude(m);
-        ReleasedAlarms.Include(m);
+    if (enter && !alarmState_.Contains(m)) {
+        alarmState_.Include(m);
+        raisedAlarms_.Include(m);
+    } else if (!enter && alarmState_.Contains(m)) {
+        alarmState_.Exclude(m);
+        releasedAlarms_.Include(m);
     }
 }
 
@@ -506,16 +506,18 @@ void PlantObject::UpdateGroupExtremes()
 {
     if (children_.empty())
         return;
-    MaxTemp = MinTemp = kNoTemperature;
+    maxTemp_ = minTemp_ = kNoTemperature;
     for (int i = 0; i < GetChildCount(); ++i) {
         const PlantObject* child = children_[i];
-        if (!IsNoReading(child->MaxTemp) && (child->MaxTemp > MaxTemp || IsNoReading(MaxTemp))) {
-            MaxTemp = child->MaxTemp;
-            MaxPlace = {i, child->MaxPlace.Sensor};
+        if (!IsNoReading(child->maxTemp_) &&
+            (child->maxTemp_ > maxTemp_ || IsNoReading(maxTemp_))) {
+            maxTemp_ = child->maxTemp_;
+            maxPlace_ = {i, child->maxPlace_.Sensor};
         }
-        if (!IsNoReading(child->MinTemp) && (child->MinTemp < MinTemp || IsNoReading(MinTemp))) {
-            MinTemp = child->MinTemp;
-            MinPlace = {i, child->MinPlace.Sensor};
+        if (!IsNoReading(child->minTemp_) &&
+            (child->minTemp_ < minTemp_ || IsNoReading(minTemp_))) {
+            minTemp_ = child->minTemp_;
+            minPlace_ = {i, child->minPlace_.Sensor};
         }
     }
     UpdateLED();
@@ -528,7 +530,7 @@ std::optional<uint32_t> PlantObject::StateCircleColor() const
     if (TSBCount() == 0)
         return std::nullopt;
     for (int i = 0; i < TSBCount(); ++i) {
-        if (GetTSBMax(i) > TMAX)
+        if (GetTSBMax(i) > tmax_)
             return kStateAlarmColor;
     }
     return kStateNormalColor;
@@ -536,9 +538,9 @@ std::optional<uint32_t> PlantObject::StateCircleColor() const
 
 std::optional<QPoint> PlantObject::NumberTagOrigin(QSize text) const
 {
-    const int w = Bounds.width();
-    const int h = Bounds.height();
-    switch (TagLayout) {
+    const int w = bounds_.width();
+    const int h = bounds_.height();
+    switch (tagLayout_) {
     case 0:
         return QPoint((w - text.width()) / 2, 3);
     case 1:

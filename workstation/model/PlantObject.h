@@ -38,41 +38,72 @@ public:
 
     PlantModel& Model() const { return model_; }
 
-    int Slot = -1;
-    QString Number;
-    QString Group;
-    QString Culture;
-    QString GrainClass;
-    QString LabelText;
-    int Build = 1;
-    int Form = 0;
-    int Frame = 0;
-    int SizeL = 3;
-    int SizeW = 3;
-    double MapScale = 18.0;
-    int TagLayout = 0;
-    float Capacity = 0;
-    std::vector<int> TSBInputs; // sensor-maxima bus input of each suspension
-    PlantObject* Container = nullptr;
-    int TMIN = -15;
-    int TMAX = 35;
-    double TINC = 0.25;
-    double TDEC = 0.0;
-    bool Selected = false;
-    TSilageAlarms AlarmState;
-    TSilageAlarms RaisedAlarms;
-    TSilageAlarms ReleasedAlarms;
-    double MaxTemp = kNoTemperature;
-    double MinTemp = kNoTemperature;
-    double AveTemp = kNoTemperature;
-    TSensorPlace MaxPlace;
-    TSensorPlace MinPlace;
-    double Rate = 0.0; // degrees per hour
-    QPointer<scada::TDataBus> DataBus;
-    std::array<int, kMaxSensorsPerTSB> LevelInputs{};
-    int ReportRow = -1;
-    QString Hint;
-    QRect Bounds{0, 0, 65, 65}; // in the map box's client coordinates
+    // The object's description, limits and last evaluation.
+    int Slot() const { return slot_; }
+    const QString& Number() const { return number_; }
+    const QString& Group() const { return group_; }
+    const QString& Culture() const { return culture_; }
+    const QString& GrainClass() const { return grainClass_; }
+    const QString& LabelText() const { return labelText_; }
+    int Build() const { return build_; }
+    int Form() const { return form_; }
+    int Frame() const { return frame_; }
+    int SizeL() const { return sizeL_; }
+    int SizeW() const { return sizeW_; }
+    double MapScale() const { return mapScale_; }
+    int TagLayout() const { return tagLayout_; }
+    float Capacity() const { return capacity_; }
+    // sensor-maxima bus input of each suspension
+    const std::vector<int>& TSBInputs() const { return tsbInputs_; }
+    PlantObject* Container() const { return container_; }
+    int TMIN() const { return tmin_; }
+    int TMAX() const { return tmax_; }
+    double TINC() const { return tinc_; }
+    double TDEC() const { return tdec_; }
+    bool Selected() const { return selected_; }
+    const TSilageAlarms& AlarmState() const { return alarmState_; }
+    const TSilageAlarms& RaisedAlarms() const { return raisedAlarms_; }
+    const TSilageAlarms& ReleasedAlarms() const { return releasedAlarms_; }
+    double MaxTemp() const { return maxTemp_; }
+    double MinTemp() const { return minTemp_; }
+    double AveTemp() const { return aveTemp_; }
+    const TSensorPlace& MaxPlace() const { return maxPlace_; }
+    const TSensorPlace& MinPlace() const { return minPlace_; }
+    // degrees per hour
+    double Rate() const { return rate_; }
+    scada::TDataBus* DataBus() const { return dataBus_; }
+    const std::array<int, kMaxSensorsPerTSB>& LevelInputs() const { return levelInputs_; }
+    int ReportRow() const { return reportRow_; }
+    const QString& Hint() const { return hint_; }
+    // in the map box's client coordinates
+    const QRect& Bounds() const { return bounds_; }
+    // Plain stores of one value (nothing else is updated).
+    void SetSlot(int slot) { slot_ = slot; }
+    void SetGroup(const QString& group) { group_ = group; }
+    void SetBuild(int build) { build_ = build; }
+    void SetCapacity(float capacity) { capacity_ = capacity; }
+    void SetTSBInputs(const std::vector<int>& tsbInputs) { tsbInputs_ = tsbInputs; }
+    void SetTMIN(int tmin) { tmin_ = tmin; }
+    void SetTMAX(int tmax) { tmax_ = tmax; }
+    void SetTINC(double tinc) { tinc_ = tinc; }
+    void SetTDEC(double tdec) { tdec_ = tdec; }
+    void SetRaisedAlarms(const TSilageAlarms& raisedAlarms) { raisedAlarms_ = raisedAlarms; }
+    void SetReleasedAlarms(const TSilageAlarms& releasedAlarms)
+    {
+        releasedAlarms_ = releasedAlarms;
+    }
+    void SetMaxTemp(double maxTemp) { maxTemp_ = maxTemp; }
+    void SetMinTemp(double minTemp) { minTemp_ = minTemp; }
+    void SetMaxPlace(const TSensorPlace& maxPlace) { maxPlace_ = maxPlace; }
+    void SetMinPlace(const TSensorPlace& minPlace) { minPlace_ = minPlace; }
+    void SetRate(double rate) { rate_ = rate; }
+    void SetDataBus(scada::TDataBus* dataBus) { dataBus_ = dataBus; }
+    void SetLevelInputs(const std::array<int, kMaxSensorsPerTSB>& levelInputs)
+    {
+        levelInputs_ = levelInputs;
+    }
+    void SetReportRow(int reportRow) { reportRow_ = reportRow; }
+    void SetHint(const QString& hint) { hint_ = hint; }
 
     // The history of the object's maximum (kept by the object-maxima bus); the object
     // lets go of it when the history is destroyed.
@@ -106,8 +137,8 @@ public:
     bool AddChild(PlantObject* child);
 
     // Geometry.
-    int GetCenterX() const { return int16_t(Bounds.left() + Bounds.width() / 2); }
-    int GetCenterY() const { return int16_t(Bounds.top() + Bounds.height() / 2); }
+    int GetCenterX() const { return int16_t(bounds_.left() + bounds_.width() / 2); }
+    int GetCenterY() const { return int16_t(bounds_.top() + bounds_.height() / 2); }
     void SetCenterX(int x);
     void SetCenterY(int y);
     void SetBounds(int left, int top, int width, int height);
@@ -134,9 +165,9 @@ public:
     // Plain stores of one object's own value: unlike SetCulture, SetGrainClass and
     // SetBounds they neither pass the value on to the contained objects nor update the
     // hint nor tell the window (the undo of an edit, the window that has just moved).
-    void StoreCulture(const QString& culture) { Culture = culture; }
-    void StoreGrainClass(const QString& grainClass) { GrainClass = grainClass; }
-    void StoreBounds(const QRect& bounds) { Bounds = bounds; }
+    void StoreCulture(const QString& culture) { culture_ = culture; }
+    void StoreGrainClass(const QString& grainClass) { grainClass_ = grainClass; }
+    void StoreBounds(const QRect& bounds) { bounds_ = bounds; }
 
     // Selection among the objects of the model.
     void Select();
@@ -187,6 +218,42 @@ private:
     std::vector<std::unique_ptr<TTSBRecord>> tsbList_;
     std::vector<PlantObject*> children_;
     display::TGraphHistory* maxHistory_ = nullptr;
+
+    int slot_ = -1;
+    QString number_;
+    QString group_;
+    QString culture_;
+    QString grainClass_;
+    QString labelText_;
+    int build_ = 1;
+    int form_ = 0;
+    int frame_ = 0;
+    int sizeL_ = 3;
+    int sizeW_ = 3;
+    double mapScale_ = 18.0;
+    int tagLayout_ = 0;
+    float capacity_ = 0;
+    std::vector<int> tsbInputs_; // sensor-maxima bus input of each suspension
+    PlantObject* container_ = nullptr;
+    int tmin_ = -15;
+    int tmax_ = 35;
+    double tinc_ = 0.25;
+    double tdec_ = 0.0;
+    bool selected_ = false;
+    TSilageAlarms alarmState_;
+    TSilageAlarms raisedAlarms_;
+    TSilageAlarms releasedAlarms_;
+    double maxTemp_ = kNoTemperature;
+    double minTemp_ = kNoTemperature;
+    double aveTemp_ = kNoTemperature;
+    TSensorPlace maxPlace_;
+    TSensorPlace minPlace_;
+    double rate_ = 0.0; // degrees per hour
+    QPointer<scada::TDataBus> dataBus_;
+    std::array<int, kMaxSensorsPerTSB> levelInputs_{};
+    int reportRow_ = -1;
+    QString hint_;
+    QRect bounds_{0, 0, 65, 65}; // in the map box's client coordinates
 };
 
 } // namespace ws

@@ -136,15 +136,15 @@ bool EditRowSafely(const QString& path, const QString& keyField, const QVariant&
 
 void WriteEditableFields(platform::DbfTable& t, int row, const PlantObject& o)
 {
-    t.setValue(row, QStringLiteral("GROUP"), o.Group);
-    t.setValue(row, QStringLiteral("CULTURE"), o.Culture);
-    t.setValue(row, QStringLiteral("CLASS"), o.GrainClass);
-    t.setValue(row, QStringLiteral("LABEL"), o.LabelText);
-    t.setValue(row, QStringLiteral("CAPACITY"), qint64(o.Capacity));
-    t.setValue(row, QStringLiteral("TMIN"), o.TMIN);
-    t.setValue(row, QStringLiteral("TMAX"), o.TMAX);
-    t.setValue(row, QStringLiteral("TDEC"), o.TDEC);
-    t.setValue(row, QStringLiteral("TINC"), o.TINC);
+    t.setValue(row, QStringLiteral("GROUP"), o.Group());
+    t.setValue(row, QStringLiteral("CULTURE"), o.Culture());
+    t.setValue(row, QStringLiteral("CLASS"), o.GrainClass());
+    t.setValue(row, QStringLiteral("LABEL"), o.LabelText());
+    t.setValue(row, QStringLiteral("CAPACITY"), qint64(o.Capacity()));
+    t.setValue(row, QStringLiteral("TMIN"), o.TMIN());
+    t.setValue(row, QStringLiteral("TMAX"), o.TMAX());
+    t.setValue(row, QStringLiteral("TDEC"), o.TDEC());
+    t.setValue(row, QStringLiteral("TINC"), o.TINC());
 }
 
 } // namespace
@@ -236,7 +236,7 @@ QList<PlantObject*> MapStackingOrder(const PlantModel& model)
     QList<PlantObject*> order;
     for (bool ownForm : {false, true}) {
         for (PlantObject* object : model.SilageSlots) {
-            if (object && (object->Form != 0) == ownForm)
+            if (object && (object->Form() != 0) == ownForm)
                 order << object;
         }
     }
@@ -246,7 +246,7 @@ QList<PlantObject*> MapStackingOrder(const PlantModel& model)
 bool SaveSilage(const PlantObject& o, const QString& silagesPath)
 {
     const bool written =
-        EditRowSafely(silagesPath, QStringLiteral("ID"), o.Slot,
+        EditRowSafely(silagesPath, QStringLiteral("ID"), o.Slot(),
                       [&o](platform::DbfTable& t, int row) { WriteEditableFields(t, row, o); });
     if (!written)
         ReportMissingRow(QStringLiteral("Ошибка записи в файл описания силосов.\n"
@@ -258,7 +258,7 @@ bool SaveSilages(const QList<const PlantObject*>& objects, const QString& silage
 {
     return EditTableSafely(silagesPath, [&objects](platform::DbfTable& t) {
         for (const PlantObject* o : objects) {
-            const int row = t.locate(QStringLiteral("ID"), o->Slot);
+            const int row = t.locate(QStringLiteral("ID"), o->Slot());
             if (row < 0)
                 return false;
             WriteEditableFields(t, row, *o);

@@ -70,24 +70,25 @@ BuildReport FillSilageReports(PlantModel& model, int build, SilageReports& rows)
     report.LevelCount = MaxLevelCountInBuild(build, [&model](const ObjectVisitor& visit) {
         for (PlantObject* object : model.SilageSlots)
             if (object)
-                visit(object->Build, object->GetLevelCount());
+                visit(object->Build(), object->GetLevelCount());
     });
     for (TSilageReport& row : rows)
         row = TSilageReport{};
     for (PlantObject* object : model.SilageSlots) {
         if (!object)
             continue;
-        object->ReportRow = -1;
-        if (object->Build != build || (object->TSBCount() == 0 && object->Group != kSilageGroup))
+        object->SetReportRow(-1);
+        if (object->Build() != build ||
+            (object->TSBCount() == 0 && object->Group() != kSilageGroup))
             continue;
         if (report.Count >= kSilageReportCount) {
             ++report.LeftOut;
             continue;
         }
         TSilageReport& row = rows[report.Count];
-        row.slot = object->Slot;
-        row.TMAX = object->TMAX;
-        row.TMIN = object->TMIN;
+        row.slot = object->Slot();
+        row.TMAX = object->TMAX();
+        row.TMIN = object->TMIN();
         row.levelStatus.fill(kLevelNoSensor);
         row.levelTemperatures.fill(kNoValue);
         if (const TTSBRecord* tsb = object->TSBCount() > 0 ? object->GetTSB(0) : nullptr) {
@@ -97,8 +98,8 @@ BuildReport FillSilageReports(PlantModel& model, int build, SilageReports& rows)
         } else {
             row.status = kReportNoSuspension;
         }
-        object->ReportRow = report.Count;
-        report.Numbers << object->Number;
+        object->SetReportRow(report.Count);
+        report.Numbers << object->Number();
         ++report.Count;
     }
     return report;

@@ -12,7 +12,7 @@ ReportTrendItem ItemOf(const PlantObject* object)
 {
     if (!object)
         return {};
-    return {object->Slot, object->HintText(), object->TSBCount() > 0};
+    return {object->Slot(), object->HintText(), object->TSBCount() > 0};
 }
 
 } // namespace

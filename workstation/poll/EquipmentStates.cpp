@@ -214,7 +214,7 @@ ObjectPlace PlaceOf(const PlantModel& model, const TTSBRecord& r)
     const PlantObject* o = model.ObjectAt(int(r.Slot));
     if (!o)
         return {};
-    return {o->GetKind(), o->Group, o->Number, o->LabelText};
+    return {o->GetKind(), o->Group(), o->Number(), o->LabelText()};
 }
 
 QString SuspensionComment(int number)

@@ -84,10 +84,10 @@ void PlantBuses::FollowTSBNumber(const TTSBRecord& record)
 {
     const PlantObject* object = model_.ObjectAt(int(record.Slot));
     if (!object || object->GetTSB(int(record.Index)) != &record ||
-        record.Index >= object->TSBInputs.size())
+        record.Index >= object->TSBInputs().size())
         return;
     const int cell = object->TSBMaximaCell(int(record.Index));
-    if (scada::TAnalogParameter* input = DataBus3.GetAnalogInput(object->TSBInputs[record.Index]))
+    if (scada::TAnalogParameter* input = DataBus3.GetAnalogInput(object->TSBInputs()[record.Index]))
         input->Offset = 8 * (cell >= 0 ? cell : kNoValueCell);
 }
 
@@ -162,7 +162,7 @@ void PlantBuses::buildObjectInputs(int depth)
         PlantObject* object = model_.SilageSlots[k];
         if (!object)
             continue;
-        object->DataBus = &DataBus1;
+        object->SetDataBus(&DataBus1);
         // Placeholders up to the slot view the same cell as the slot's own input.
         while (DataBus2.GetAnalogInpsCount() < k) {
             DataBus2.AddAnalogParameter(
@@ -188,7 +188,7 @@ void PlantBuses::buildObjectInputs(int depth)
             levelInputs[j] = DataBus3.GetAnalogInpsCount() - 1;
             SetHistoryDepth(DataBus3, levelInputs[j], depth);
         }
-        object->LevelInputs = levelInputs;
+        object->SetLevelInputs(levelInputs);
 
         std::vector<int> tsbInputs(size_t(object->TSBCount()), -1);
         for (int i = 0; i < object->TSBCount(); ++i) {
@@ -200,7 +200,7 @@ void PlantBuses::buildObjectInputs(int depth)
             tsbInputs[size_t(i)] = DataBus3.GetAnalogInpsCount() - 1;
             SetHistoryDepth(DataBus3, tsbInputs[size_t(i)], depth);
         }
-        object->TSBInputs = tsbInputs;
+        object->SetTSBInputs(tsbInputs);
     }
 }
 

@@ -272,20 +272,20 @@ void PollCore::evaluateObjects()
 
 void PollCore::evaluate(PlantObject& o)
 {
-    const size_t k = size_t(o.Slot);
+    const size_t k = size_t(o.Slot());
     if (o.TSBCount() == 0) {
         if (o.GetChildCount() == 0) {
             Buses.SilageMinima[k] = Buses.SilageMaxima[k] = kNoTemperature;
         } else {
             o.UpdateGroupExtremes();
-            Buses.SilageMinima[k] = o.MinTemp;
-            Buses.SilageMaxima[k] = o.MaxTemp;
+            Buses.SilageMinima[k] = o.MinTemp();
+            Buses.SilageMaxima[k] = o.MaxTemp();
         }
         return;
     }
     o.UpdateReadings();
-    Buses.SilageMinima[k] = o.MinTemp;
-    Buses.SilageMaxima[k] = o.MaxTemp;
+    Buses.SilageMinima[k] = o.MinTemp();
+    Buses.SilageMaxima[k] = o.MaxTemp();
     const int levels = std::min(o.GetLevelCount(), kLevelsPerObject);
     for (int j = 0; j < levels; ++j)
         Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = o.GetLevelMax(j);
@@ -341,8 +341,8 @@ void PollCore::beforePost(scada::TDataSet* dataSet)
         const int field = o ? defs.GetFieldNo(CultureFieldName(k)) : -1;
         if (field < 0)
             continue;
-        const QString grainClass = o->GrainClass.left(2);
-        table->SetStringValue(field, o->Culture.left(15).leftJustified(15, QLatin1Char(' ')) +
+        const QString grainClass = o->GrainClass().left(2);
+        table->SetStringValue(field, o->Culture().left(15).leftJustified(15, QLatin1Char(' ')) +
                                          (grainClass.isEmpty() ? QStringLiteral(" ") : grainClass));
     }
 }

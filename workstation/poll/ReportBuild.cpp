@@ -73,7 +73,7 @@ ReportMoment ReportTableBuilder::Build(double dateTime, const std::vector<int>& 
     auto rows = std::make_unique<SilageReports>();
     const ReportRowOfSlot rowOf = [this](int slot) {
         const PlantObject* object = model_.ObjectAt(slot);
-        return object ? object->ReportRow : -1;
+        return object ? object->ReportRow() : -1;
     };
     for (int build : builds) {
         BuildReport report = FillSilageReports(model_, build, *rows);

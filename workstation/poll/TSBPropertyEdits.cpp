@@ -53,7 +53,7 @@ bool SaveAll(const std::vector<std::pair<TTSBRecord, TTSBRecord>>& rows, const Q
 QString ObjectNumberOf(const PlantModel& model, const TTSBRecord& record)
 {
     const PlantObject* object = model.ObjectAt(int(record.Slot));
-    return object ? object->Number : QString();
+    return object ? object->Number() : QString();
 }
 
 } // namespace

@@ -42,47 +42,47 @@ std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
     std::vector<TemperatureEvent> events;
     const QString head = o.GetTitle() + QStringLiteral(" - ");
     const bool single = o.GetKind() == 1;
-    const double max = Rounded(o.MaxTemp, 1);
-    const double min = Rounded(o.MinTemp, 1);
-    const double rate = Rounded(o.Rate, 2);
+    const double max = Rounded(o.MaxTemp(), 1);
+    const double min = Rounded(o.MinTemp(), 1);
+    const double rate = Rounded(o.Rate(), 2);
     auto add = [&](char tag, const QString& text, double value, const QString& comment) {
         events.push_back({tag, head + text, value, comment});
     };
 
-    const TSilageAlarms raised = o.RaisedAlarms;
+    const TSilageAlarms raised = o.RaisedAlarms();
     if (raised.Contains(saAboveTMAX)) {
         QString text = QStringLiteral("Температура выше допустимой !");
         if (!single)
-            text += QStringLiteral("  Max. на уровне ") + QString::number(o.MaxPlace.Sensor + 1);
-        add('T', text, max, DegreesComment(o.TMAX));
+            text += QStringLiteral("  Max. на уровне ") + QString::number(o.MaxPlace().Sensor + 1);
+        add('T', text, max, DegreesComment(o.TMAX()));
     }
     if (raised.Contains(saBelowTMIN)) {
         QString text = QStringLiteral("Температура ниже допустимой !");
         if (!single)
-            text += QStringLiteral("  Min. на уровне ") + QString::number(o.MinPlace.Sensor + 1);
-        add('T', text, min, DegreesComment(o.TMIN));
+            text += QStringLiteral("  Min. на уровне ") + QString::number(o.MinPlace().Sensor + 1);
+        add('T', text, min, DegreesComment(o.TMIN()));
     }
     if (raised.Contains(saFastRise))
         add('T', QStringLiteral("Скорость роста температуры больше допустимой !"), rate,
-            RateComment(kRateLimit, o.TINC));
+            RateComment(kRateLimit, o.TINC()));
     if (raised.Contains(saFastFall))
         add('T', QStringLiteral("Скорость снижения температуры больше допустимой !"), rate,
-            RateComment(kFallLimit, o.TDEC));
-    o.RaisedAlarms = {};
+            RateComment(kFallLimit, o.TDEC()));
+    o.SetRaisedAlarms({});
 
-    const TSilageAlarms released = o.ReleasedAlarms;
+    const TSilageAlarms released = o.ReleasedAlarms();
     if (released.Contains(saAboveTMAX))
-        add('I', QStringLiteral("Температура снизилась до нормы."), max, DegreesComment(o.TMAX));
+        add('I', QStringLiteral("Температура снизилась до нормы."), max, DegreesComment(o.TMAX()));
     if (released.Contains(saBelowTMIN))
-        add('I', QStringLiteral("Температура повысилась до нормы."), min, DegreesComment(o.TMIN));
+        add('I', QStringLiteral("Температура повысилась до нормы."), min, DegreesComment(o.TMIN()));
     // A rate that swung from one fast change to the other is not back to normal.
-    if (released.Contains(saFastRise) && !o.AlarmState.Contains(saFastFall))
+    if (released.Contains(saFastRise) && !o.AlarmState().Contains(saFastFall))
         add('I', QStringLiteral("Скорость роста температуры в норме."), rate,
-            RateComment(kRateLimit, o.TINC));
-    if (released.Contains(saFastFall) && !o.AlarmState.Contains(saFastRise))
+            RateComment(kRateLimit, o.TINC()));
+    if (released.Contains(saFastFall) && !o.AlarmState().Contains(saFastRise))
         add('I', QStringLiteral("Скорость снижения температуры в норме."), rate,
-            RateComment(kRateLimit, o.TDEC));
-    o.ReleasedAlarms = {};
+            RateComment(kRateLimit, o.TDEC()));
+    o.SetReleasedAlarms({});
     return events;
 }
 
@@ -93,11 +93,11 @@ bool TemperatureAlarms::Counted(int slot) const
 
 void TemperatureAlarms::Report(PlantObject& o)
 {
-    if (!o.HasReading() || o.Slot < 0 || o.Slot >= kSilageSlotCount)
+    if (!o.HasReading() || o.Slot() < 0 || o.Slot() >= kSilageSlotCount)
         return;
-    bool& counted = counted_[size_t(o.Slot)];
-    const bool inForce = !o.AlarmState.Empty();
-    const bool signal = !o.RaisedAlarms.Empty();
+    bool& counted = counted_[size_t(o.Slot())];
+    const bool inForce = !o.AlarmState().Empty();
+    const bool signal = !o.RaisedAlarms().Empty();
     const bool count = inForce && !counted;
     const bool release = !inForce && counted;
     // The sets are taken before the alarm is raised: raising lets pending messages run.

@@ -331,7 +331,7 @@ void TFactoryMapControls::LEDDisplayMouseMove(int position)
         return; // after the first log-in only
     const int slot = form_.selection_->StripSlot(position);
     PlantObject* object = form_.model_->ObjectAt(slot);
-    if (object && (object->Frame == form_.frames_->CurrentFrame || object->Frame == -1))
+    if (object && (object->Frame() == form_.frames_->CurrentFrame || object->Frame() == -1))
         form_.selection_->SelectSilage(object);
 }
 

@@ -115,8 +115,9 @@ void TFactoryMapControls::ChangeSilagePropertys()
         return;
     propertysObject_ = o;
     propertysPanel_->SetCultures(cultures_.Items());
-    propertysPanel_->Fill(PropertiesOf(*o), o->Group, o->Form, o->SizeL, o->SizeW, o->TSBCount());
-    propertysPanel_->SetTitle(QStringLiteral("  ") + o->Hint + QStringLiteral(" :: Свойства"));
+    propertysPanel_->Fill(PropertiesOf(*o), o->Group(), o->Form(), o->SizeL(), o->SizeW(),
+                          o->TSBCount());
+    propertysPanel_->SetTitle(QStringLiteral("  ") + o->Hint() + QStringLiteral(" :: Свойства"));
     centrePanel(*propertysPanel_, false);
     propertysPanel_->ShowPanel();
 }
@@ -145,7 +146,7 @@ void TFactoryMapControls::SilagePropertysOKClick()
     propertysPanel_->hide();
     propertysObject_ = nullptr;
     if (form_.mapTitle_)
-        form_.mapTitle_->setText(QStringLiteral("Выбран: ") + o->Hint);
+        form_.mapTitle_->setText(QStringLiteral("Выбран: ") + o->Hint());
 }
 
 void TFactoryMapControls::saveCultures()
@@ -196,7 +197,7 @@ void TFactoryMapControls::ChangeSilageSettings()
         return;
     settingsObject_ = o;
     settingsPanel_->Fill(SetpointsOf(*o));
-    settingsPanel_->SetTitle(QStringLiteral("  ") + o->Hint + QStringLiteral(" :: Уставки"));
+    settingsPanel_->SetTitle(QStringLiteral("  ") + o->Hint() + QStringLiteral(" :: Уставки"));
     centrePanel(*settingsPanel_, false);
     settingsPanel_->ShowPanel();
 }

@@ -101,8 +101,8 @@ void MapFrames::ShowFrame()
     if (model_) {
         for (PlantObject* object : model_->SilageSlots) {
             if (auto* widget = dynamic_cast<QWidget*>(object)) {
-                widget->setVisible(ShowsOnFrame(object->Frame, CurrentFrame));
-                if (ShowsOnFrame(object->Frame, CurrentFrame))
+                widget->setVisible(ShowsOnFrame(object->Frame(), CurrentFrame));
+                if (ShowsOnFrame(object->Frame(), CurrentFrame))
                     shown |= widget->geometry();
             }
         }

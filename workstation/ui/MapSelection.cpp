@@ -43,7 +43,7 @@ FrameStripStart FrameStripSlot(const PlantModel& model, int frame)
     FrameStripStart start;
     for (int s = 0; s < kSilageSlotCount; ++s) {
         const PlantObject* object = model.SilageSlots[s];
-        if (!object || object->Frame != frame)
+        if (!object || object->Frame() != frame)
             continue;
         start.Fill = s;
         if (object->TSBCount() > 0) {
@@ -85,8 +85,8 @@ void MapSelection::FillLEDStrip(int firstSlot)
     for (int p = 0; p < int(Strip.size()) && p < kLEDStripLength; ++p) {
         const int s = stripSlots_[p];
         const PlantObject* object = s >= 0 ? model_.SilageSlots[s] : nullptr;
-        const QString caption = object ? object->Number : QString();
-        const QString hint = object ? object->Hint : QString();
+        const QString caption = object ? object->Number() : QString();
+        const QString hint = object ? object->Hint() : QString();
         if (QLabel* panel = Strip[p].Panel) {
             panel->setText(caption);
             panel->setToolTip(hint);
@@ -113,8 +113,8 @@ void MapSelection::BindTrend(PlantObject* object)
     }
     if (TrendTitle)
         TrendTitle->setText(object->GetTitle() + QStringLiteral(": максимальная температура"));
-    Trend->SetParameterIndex(object->Slot);
-    SetTrendScale(*Trend, object->TMAX, object->TMIN);
+    Trend->SetParameterIndex(object->Slot());
+    SetTrendScale(*Trend, object->TMAX(), object->TMIN());
     Trend->ShowExternalHistory();
     Trend->SetActive(true);
 }
@@ -128,11 +128,12 @@ void MapSelection::SelectSilage(PlantObject* object)
 
     if (object) {
         selected_ = object;
-        if (object->Frame >= 0 && CurrentFrame && object->Frame != CurrentFrame() && SwitchFrame)
-            SwitchFrame(object->Frame);
+        if (object->Frame() >= 0 && CurrentFrame && object->Frame() != CurrentFrame() &&
+            SwitchFrame)
+            SwitchFrame(object->Frame());
         object->Select();
         if (MapTitle)
-            MapTitle->setText(QStringLiteral("Выбран: ") + object->Hint);
+            MapTitle->setText(QStringLiteral("Выбран: ") + object->Hint());
         const int kind = object->GetKind();
         const bool objectMap = kind == 2 || kind == 3;
         if (ObjectMapBtn)
@@ -179,7 +180,7 @@ void MapSelection::FrameShown(int frame)
     const FrameStripStart start = FrameStripSlot(model_, frame);
     if (start.Fill >= 0)
         FillLEDStrip(start.Fill);
-    if (!selected_ || !ShowsOnFrame(selected_->Frame, frame))
+    if (!selected_ || !ShowsOnFrame(selected_->Frame(), frame))
         SelectSilage(start.Stop >= 0 ? model_.SilageSlots[start.Stop] : nullptr);
 }
 

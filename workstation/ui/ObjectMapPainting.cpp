@@ -73,7 +73,7 @@ void DrawOutline(QPainter& painter, const PlantObject& o, QPoint c, const PlanSc
 QString Title(const PlantObject& o, int i)
 {
     const TTSBRecord* r = o.GetTSB(i);
-    return r ? TSBTitle(r->Number, o.TSBCount(), o.Number) : QString();
+    return r ? TSBTitle(r->Number, o.TSBCount(), o.Number()) : QString();
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
     const int n = std::min<int>(o.TSBCount(), int(scene.Points.size()));
     painter.setPen(QPen(Qt::black, 1));
     if (scene.Scale) {
-        painter.setBrush(C(TemperatureColor(o.MaxTemp)));
+        painter.setBrush(C(TemperatureColor(o.MaxTemp())));
         DrawOutline(painter, o, c, *scene.Scale);
     }
     if (n > 1) {
@@ -149,7 +149,7 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
         for (int i = 0; i < n; ++i) {
             const QPoint p = scene.Points[size_t(i)];
             painter.setPen(
-                QPen(C(TSBRingColor(i == scene.SelectedTSB, o.GetTSBMax(i) > o.TMAX)), 3));
+                QPen(C(TSBRingColor(i == scene.SelectedTSB, o.GetTSBMax(i) > o.TMAX())), 3));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(p, kRingRadius, kRingRadius);
         }
@@ -159,7 +159,7 @@ void PaintPlan(QPainter& painter, const ObjectMapScene& scene)
             DrawOutline(painter, o, c, *scene.Scale);
         }
     } else if (n == 1) {
-        const bool alarm = o.AlarmState.Contains(saAboveTMAX);
+        const bool alarm = o.AlarmState().Contains(saAboveTMAX);
         painter.setPen(QPen(C(TSBRingColor(scene.SelectedTSB == 0, alarm)), 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(scene.Points[0], kRingRadius, kRingRadius);

@@ -302,7 +302,7 @@ void TReportForm::LevelRadioGroupClick(int level)
         return;
     }
     Trend2()->SetActive(false);
-    Trend2()->SetValueField(LevelParamName(reportSilage_->Slot, level));
+    Trend2()->SetValueField(LevelParamName(reportSilage_->Slot(), level));
     QString title = reportSilage_->HintText();
     if (reportSilage_->GetLevelCount() >= 2)
         title += (reportSilage_->TSBCount() < 2
@@ -321,13 +321,13 @@ bool TReportForm::refreshable(const scada::TRBTable* table) const
 void TReportForm::RefreshSilageTrend()
 {
     if (refreshable(shownObjects_))
-        TReportTrendPair::Refresh(*Trend1(), reportSilage_->TMAX, reportSilage_->TMIN);
+        TReportTrendPair::Refresh(*Trend1(), reportSilage_->TMAX(), reportSilage_->TMIN());
 }
 
 void TReportForm::RefreshLevelTrend()
 {
     if (refreshable(shownLevels_))
-        TReportTrendPair::Refresh(*Trend2(), reportSilage_->TMAX, reportSilage_->TMIN);
+        TReportTrendPair::Refresh(*Trend2(), reportSilage_->TMAX(), reportSilage_->TMIN());
 }
 
 void TReportForm::applyRange(int index)

@@ -80,12 +80,12 @@ void TReportObjectLists::ShowObjects(const PlantObject* current)
             continue;
         const int row = objects_->rowCount();
         objects_->insertRow(row);
-        const QStringList cells{object->Group,     object->Number,
-                                object->Culture,   object->GrainClass,
-                                object->LabelText, QString::number(double(object->Capacity))};
+        const QStringList cells{object->Group(),     object->Number(),
+                                object->Culture(),   object->GrainClass(),
+                                object->LabelText(), QString::number(double(object->Capacity()))};
         for (int c = 0; c < cells.size(); ++c)
             objects_->setItem(row, c, new QTableWidgetItem(cells[c]));
-        objects_->item(row, 0)->setData(Qt::UserRole, object->Slot);
+        objects_->item(row, 0)->setData(Qt::UserRole, object->Slot());
         if (object == current)
             currentRow = row;
     }
@@ -106,7 +106,7 @@ void TReportObjectLists::ShowGroups()
         groups_->setItem(r, 1, new QTableWidgetItem(group.Description));
         for (int t = 0; t < kGroupTrendCount; ++t) {
             const PlantObject* object = model_ ? model_->ObjectAt(group.Slots[t]) : nullptr;
-            groups_->setItem(r, 2 + t, new QTableWidgetItem(object ? object->Number : QString()));
+            groups_->setItem(r, 2 + t, new QTableWidgetItem(object ? object->Number() : QString()));
         }
     }
     PlaceList(*groups_, form_.height());

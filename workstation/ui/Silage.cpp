@@ -62,8 +62,8 @@ void TSilage::Init()
     // The plain object was built before the window existed: take over its look now.
     hide();
     ShapeChanged();
-    setGeometry(Bounds);
-    setToolTip(Hint);
+    setGeometry(Bounds());
+    setToolTip(Hint());
     BrushChanged();
 }
 
@@ -105,8 +105,8 @@ void TSilage::ShapeChanged()
 
 void TSilage::BoundsChanged()
 {
-    if (geometry() != Bounds)
-        setGeometry(Bounds);
+    if (geometry() != Bounds())
+        setGeometry(Bounds());
     if (led_)
         led_->move(GetCenterX() - led_->width() / 2, GetCenterY() - led_->height() / 2);
 }
@@ -125,7 +125,7 @@ void TSilage::resizeEvent(QResizeEvent* event)
 
 void TSilage::BrushChanged()
 {
-    SetBrush({int(TemperatureColor(MaxTemp))});
+    SetBrush({int(TemperatureColor(MaxTemp()))});
 }
 
 void TSilage::paintEvent(QPaintEvent* event)
@@ -146,7 +146,7 @@ void TSilage::PaintOver(QPainter& painter)
     const int form = EffectiveForm();
     utils::Canvas canvas(painter);
 
-    if (Selected) {
+    if (Selected()) {
         painter.setPen(QPen(Color(kFrameBlue), 2));
         painter.setBrush(Qt::NoBrush);
         if (form == 2)
@@ -176,23 +176,23 @@ void TSilage::PaintOver(QPainter& painter)
     painter.setBrush(Color(kTagYellow));
     canvas.setFontColor(Qt::black);
     const int dpi = logicalDpiY();
-    if (tagSize_.isEmpty() || tagText_ != Number || tagFont_ != font || tagDpi_ != dpi) {
-        tagText_ = Number;
+    if (tagSize_.isEmpty() || tagText_ != Number() || tagFont_ != font || tagDpi_ != dpi) {
+        tagText_ = Number();
         tagFont_ = font;
         tagDpi_ = dpi;
-        tagSize_ = QSize(canvas.TextWidth(Number), canvas.TextHeight(Number));
+        tagSize_ = QSize(canvas.TextWidth(Number()), canvas.TextHeight(Number()));
     }
     if (const std::optional<QPoint> at = NumberTagOrigin(tagSize_))
-        canvas.TextOut(at->x(), at->y(), Number, tagSize_.width());
+        canvas.TextOut(at->x(), at->y(), Number(), tagSize_.width());
 
     painter.setBrush(Qt::NoBrush);
     const auto drawPictogram = [&](const QImage& image) {
         if (!image.isNull())
             painter.drawImage((w - image.width()) / 2, h - 3 - image.height(), image);
     };
-    if (AlarmState.Contains(saFastRise))
+    if (AlarmState().Contains(saFastRise))
         drawPictogram(RisePictogram());
-    if (AlarmState.Contains(saFastFall))
+    if (AlarmState().Contains(saFastFall))
         drawPictogram(FallPictogram());
 }
 
@@ -256,8 +256,8 @@ void TSilage::UpdateLED()
         led_->SetActive(false);
         return;
     }
-    led_->SetValue(MaxTemp);
-    led_->SetColorLED(int(MaxTemp > TMAX ? kLEDRed : MinTemp < TMIN ? kLEDBlue : kLime));
+    led_->SetValue(MaxTemp());
+    led_->SetColorLED(int(MaxTemp() > TMAX() ? kLEDRed : MinTemp() < TMIN() ? kLEDBlue : kLime));
     led_->SetActive(true);
 }
 
@@ -305,7 +305,7 @@ TSilage* TSilage::FindSilageBelow(bool selected) const
             continue;
         const QPoint p = other->mapFromGlobal(QCursor::pos());
         if ((p.x() >= 0 && p.x() < other->width() && p.y() >= 0 && p.y() < other->height()) ||
-            (selected && other->Selected))
+            (selected && other->Selected()))
             return other;
     }
     return nullptr;

@@ -68,7 +68,7 @@ protected:
     void Repaint() override { update(); }
     void BoundsChanged() override;
     void ShapeChanged() override;
-    void HintChanged() override { setToolTip(Hint); }
+    void HintChanged() override { setToolTip(Hint()); }
     void BrushChanged() override;
     void UpdateLED() override;
 

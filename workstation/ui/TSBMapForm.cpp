@@ -434,7 +434,7 @@ void TTSBMapForm::recomputeGeometry()
         return;
     }
     levelRects_ = LevelRects(silage_->GetLevelCount(), picture_, map_->height());
-    planScale_ = PlanScaleOf(silage_->SizeL, silage_->SizeW, picture_);
+    planScale_ = PlanScaleOf(silage_->SizeL(), silage_->SizeW(), picture_);
     tsbPoints_ = TSBPoints(silage_->TSBCount(), picture_, planScale_);
 }
 
@@ -484,7 +484,7 @@ int TTSBMapForm::meterCentreY(const QWidget* display) const
 QString TTSBMapForm::tsbTitle(int index) const
 {
     const TTSBRecord* r = silage_ ? silage_->GetTSB(index) : nullptr;
-    return r ? TSBTitle(r->Number, silage_->TSBCount(), silage_->Number) : QString();
+    return r ? TSBTitle(r->Number, silage_->TSBCount(), silage_->Number()) : QString();
 }
 
 // ---- showing and following ----------------------------------------------------------
@@ -502,7 +502,7 @@ void TTSBMapForm::ShowMap(int mode)
         trend_->SetActive(true);
     }
     if (silage_)
-        SetTrendScale(*trend_, silage_->TMAX, silage_->TMIN);
+        SetTrendScale(*trend_, silage_->TMAX(), silage_->TMIN());
     RedrawMap();
 }
 
@@ -515,8 +515,8 @@ void TTSBMapForm::SetSilage(PlantObject* object)
     silage_ = next;
     recomputeGeometry();
     if (silage_) {
-        mapTitle_->setText(silage_->Hint);
-        thermometer_->SetZones(silage_->TMIN, silage_->TMAX);
+        mapTitle_->setText(silage_->Hint());
+        thermometer_->SetZones(silage_->TMIN(), silage_->TMAX());
         strip_->SetScrollVisible(silage_->GetLevelCount() > kStripRowCount);
     } else {
         mapTitle_->setText(QStringLiteral("Объект не выбран"));
@@ -561,7 +561,7 @@ void TTSBMapForm::SelectLevel(int level)
         trendTitle_->setText((several ? QStringLiteral("Максимальная температура на уровне ")
                                       : QStringLiteral("Температура на уровне ")) +
                              QString::number(level + 1));
-        SetTrendParameter(silage_->LevelInputs[size_t(level)]);
+        SetTrendParameter(silage_->LevelInputs()[size_t(level)]);
         strip_->SetTitle(QStringLiteral("Температуры на уровнях ТП №") + tsbTitle(selTSB_));
     } else {
         map_->SetArrow(std::nullopt, true);
@@ -600,8 +600,8 @@ void TTSBMapForm::SelectTSB(int index)
     UpdateLocalLED();
     trendTitle_->setText(QStringLiteral("Максимальная температура по подвеске №") +
                          tsbTitle(index));
-    SetTrendParameter(size_t(index) < silage_->TSBInputs.size() ? silage_->TSBInputs[size_t(index)]
-                                                                : -1);
+    SetTrendParameter(
+        size_t(index) < silage_->TSBInputs().size() ? silage_->TSBInputs()[size_t(index)] : -1);
     strip_->SetTitle(QStringLiteral("Температуры на уровнях ТП №") + tsbTitle(index));
     firstLevel_ = -kStripRowCount;
     ScrollLED();
@@ -625,9 +625,9 @@ void TTSBMapForm::ScrollLED()
 
 void TTSBMapForm::UpdateSilageLEDs()
 {
-    tmin_->SetValue(silage_ ? silage_->MinTemp : kNoTemperature);
-    tmax_->SetValue(silage_ ? silage_->MaxTemp : kNoTemperature);
-    tave_->SetValue(silage_ ? silage_->AveTemp : kNoTemperature);
+    tmin_->SetValue(silage_ ? silage_->MinTemp() : kNoTemperature);
+    tmax_->SetValue(silage_ ? silage_->MaxTemp() : kNoTemperature);
+    tave_->SetValue(silage_ ? silage_->AveTemp() : kNoTemperature);
     UpdateLocalLED();
 }
 
@@ -647,9 +647,9 @@ void TTSBMapForm::UpdateLocalLED()
         localLED_->SetActive(false);
     } else {
         localLED_->SetActive(true);
-        localLED_->SetColorLED(v > silage_->TMAX   ? kLocalAbove
-                               : v < silage_->TMIN ? kLocalBelow
-                                                   : kLocalNormal);
+        localLED_->SetColorLED(v > silage_->TMAX()   ? kLocalAbove
+                               : v < silage_->TMIN() ? kLocalBelow
+                                                     : kLocalNormal);
     }
     thermometer_->SetPosition(utils::RoundToInt(v));
 }
@@ -692,7 +692,7 @@ void TTSBMapForm::SetTrendParameter(int index)
         trend_->SetActive(false);
     }
     if (silage_)
-        SetTrendScale(*trend_, silage_->TMAX, silage_->TMIN);
+        SetTrendScale(*trend_, silage_->TMAX(), silage_->TMIN());
 }
 
 void TTSBMapForm::RedrawMap()

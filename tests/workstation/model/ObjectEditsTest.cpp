@@ -141,7 +141,7 @@ TEST_F(ObjectEditsTest, SetpointsGoToTheWholeGroupAndItsRows)
     const EditResult r = ApplySetpoints(silo, {-5, 30, 0.5, 1.25}, path_);
     ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
     for (int id : {0, 1, 2}) {
-        EXPECT_EQ(model_.SilageSlots[id]->TMAX, 30) << id;
+        EXPECT_EQ(model_.SilageSlots[id]->TMAX(), 30) << id;
         const QVariantMap row = RowOf(id);
         EXPECT_EQ(row.value("TMIN").toInt(), -5) << id;
         EXPECT_EQ(row.value("TMAX").toInt(), 30) << id;
@@ -164,14 +164,14 @@ TEST_F(ObjectEditsTest, CopiedSetpointsGoToEveryObjectOfTheBuilding)
     ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
     EXPECT_EQ(changed, 4); // the building, its two silos and slot 4 on another screen
     for (int id : {0, 1, 2, 4}) {
-        EXPECT_EQ(model_.SilageSlots[id]->TMAX, 42) << id;
+        EXPECT_EQ(model_.SilageSlots[id]->TMAX(), 42) << id;
         const QVariantMap row = RowOf(id);
         EXPECT_EQ(row.value("TMIN").toInt(), -10) << id;
         EXPECT_EQ(row.value("TMAX").toInt(), 42) << id;
         EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 0.75) << id;
         EXPECT_DOUBLE_EQ(row.value("TDEC").toDouble(), 0.5) << id;
     }
-    EXPECT_EQ(model_.SilageSlots[3]->TMAX, 35);
+    EXPECT_EQ(model_.SilageSlots[3]->TMAX(), 35);
     EXPECT_EQ(RowOf(3).value("TMAX").toInt(), 35);
 }
 
@@ -183,8 +183,8 @@ TEST_F(ObjectEditsTest, BadInputChangesNothing)
     ObjectProperties p = PropertiesOf(silo);
     p.Culture = QStringLiteral("Очень длинная культура");
     EXPECT_FALSE(ApplyProperties(silo, p, path_).Ok());
-    EXPECT_EQ(silo.TMAX, 35);
-    EXPECT_TRUE(silo.Culture.isEmpty());
+    EXPECT_EQ(silo.TMAX(), 35);
+    EXPECT_TRUE(silo.Culture().isEmpty());
     EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ObjectEditsTest, StoredValuesBeyondTheListsAreSavedUnchanged)
     // A new culture of that length is still refused.
     p.Culture = QStringLiteral("Пшеница яровая2");
     EXPECT_FALSE(ApplyProperties(silo, p, path_).Ok());
-    EXPECT_EQ(silo.Culture, culture);
+    EXPECT_EQ(silo.Culture(), culture);
 }
 
 TEST_F(ObjectEditsTest, AMissingRowLeavesTableAndModelAsTheyWere)
@@ -230,7 +230,7 @@ TEST_F(ObjectEditsTest, AMissingRowLeavesTableAndModelAsTheyWere)
     EXPECT_FALSE(r.Ok());
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
     for (int id : {0, 1, 2})
-        EXPECT_EQ(model_.SilageSlots[id]->TMAX, 35) << id;
+        EXPECT_EQ(model_.SilageSlots[id]->TMAX(), 35) << id;
 }
 
 TEST_F(ObjectEditsTest, AFailedWriteIsReportedAndUndone)
@@ -242,9 +242,9 @@ TEST_F(ObjectEditsTest, AFailedWriteIsReportedAndUndone)
     p.LabelText = QStringLiteral("Метка длиннее двадцати символов поля");
     const EditResult r = ApplyProperties(*model_.SilageSlots[1], p, path_);
     EXPECT_FALSE(r.Ok());
-    EXPECT_TRUE(model_.SilageSlots[1]->Culture.isEmpty());
-    EXPECT_TRUE(model_.SilageSlots[0]->Culture.isEmpty()); // the group too
-    EXPECT_TRUE(model_.SilageSlots[1]->LabelText.isEmpty());
+    EXPECT_TRUE(model_.SilageSlots[1]->Culture().isEmpty());
+    EXPECT_TRUE(model_.SilageSlots[0]->Culture().isEmpty()); // the group too
+    EXPECT_TRUE(model_.SilageSlots[1]->LabelText().isEmpty());
     EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 1) << "no copy left behind";
 }
@@ -258,7 +258,7 @@ TEST_F(ObjectEditsTest, PropertiesGoToTheGroupAndTheObject)
     p.LabelText = QStringLiteral("Семенной");
     p.Capacity = 1500;
     ASSERT_TRUE(ApplyProperties(silo, p, path_).Ok());
-    EXPECT_EQ(silo.Culture, QStringLiteral("Пшеница"));
+    EXPECT_EQ(silo.Culture(), QStringLiteral("Пшеница"));
     const QVariantMap row = RowOf(2);
     EXPECT_EQ(row.value("CULTURE").toString(), QStringLiteral("Пшеница"));
     EXPECT_EQ(row.value("CLASS").toString(), QStringLiteral("3"));

@@ -42,7 +42,7 @@ public:
                 AddInput(input);
             }
         }
-        object->DataBus = &bus;
+        object->SetDataBus(&bus);
         history.SetMaxDepth(28800000 / (requPeriod > 0 ? requPeriod : 15000));
         object->SetMaxHistory(&history);
     }
@@ -113,11 +113,11 @@ TEST(PlantObjectTest, ExtremesMeanAndPlaces)
         EvaluatedObject e(c.counts);
         e.Read(c.values);
         e.object->UpdateReadings();
-        EXPECT_NEAR(e.object->MaxTemp, c.max, 1e-9) << c.what;
-        EXPECT_NEAR(e.object->MinTemp, c.min, 1e-9) << c.what;
-        EXPECT_NEAR(e.object->AveTemp, c.ave, 1e-9) << c.what;
-        EXPECT_EQ(e.object->MaxPlace, c.maxPlace) << c.what;
-        EXPECT_EQ(e.object->MinPlace, c.minPlace) << c.what;
+        EXPECT_NEAR(e.object->MaxTemp(), c.max, 1e-9) << c.what;
+        EXPECT_NEAR(e.object->MinTemp(), c.min, 1e-9) << c.what;
+        EXPECT_NEAR(e.object->AveTemp(), c.ave, 1e-9) << c.what;
+        EXPECT_EQ(e.object->MaxPlace(), c.maxPlace) << c.what;
+        EXPECT_EQ(e.object->MinPlace(), c.minPlace) << c.what;
     }
 }
 
@@ -135,7 +135,7 @@ TEST(PlantObjectTest, LevelAndSuspensionMaxima)
     EXPECT_DOUBLE_EQ(e.object->GetTSBMax(1), 15);
     EXPECT_DOUBLE_EQ(e.object->GetTSBMax(2), 12);
     EXPECT_DOUBLE_EQ(e.object->GetTSBMax(3), None);
-    e.object->DataBus = nullptr;
+    e.object->SetDataBus(nullptr);
     EXPECT_DOUBLE_EQ(e.object->GetTSBMax(0), None);
     EXPECT_DOUBLE_EQ(e.object->GetLevelMax(0), None);
 }
@@ -172,15 +172,15 @@ TEST(PlantObjectTest, RateFromTheHistory)
     };
     for (const Case& c : cases) {
         EvaluatedObject e({1}, c.requPeriod, c.busInterval);
-        e.object->Rate = 99;
+        e.object->SetRate(99);
         for (size_t k = 0; k < c.points.size(); ++k)
             e.history.Add(double(k), c.points[k]);
         e.Read({20});
         e.object->UpdateReadings();
         if (std::isnan(c.rate)) {
-            EXPECT_EQ(e.object->Rate, 99) << c.what;
+            EXPECT_EQ(e.object->Rate(), 99) << c.what;
         } else {
-            EXPECT_NEAR(e.object->Rate, c.rate, 1e-9) << c.what;
+            EXPECT_NEAR(e.object->Rate(), c.rate, 1e-9) << c.what;
         }
     }
 }
@@ -189,15 +189,15 @@ TEST(PlantObjectTest, RateNeedsMoreThanHalfAnHourOfHistory)
 {
     for (int points : {120, 121}) {
         EvaluatedObject e({1});
-        e.object->Rate = 99;
+        e.object->SetRate(99);
         for (int k = 0; k < points; ++k)
             e.history.Add(k, 10 + k * 0.01);
         e.Read({20});
         e.object->UpdateReadings();
         if (points == 120) {
-            EXPECT_EQ(e.object->Rate, 99);
+            EXPECT_EQ(e.object->Rate(), 99);
         } else {
-            EXPECT_NEAR(e.object->Rate, 0.01 * 240, 1e-9);
+            EXPECT_NEAR(e.object->Rate(), 0.01 * 240, 1e-9);
         }
     }
 }
@@ -237,11 +237,11 @@ TEST(PlantObjectTest, AlarmsRaisedAndReleased)
         e.HistoryForRate(s.rate);
         e.Read({s.value, s.value});
         e.object->UpdateReadings();
-        EXPECT_EQ(e.object->AlarmState, s.state) << s.what;
-        EXPECT_EQ(e.object->RaisedAlarms, s.raised) << s.what;
-        EXPECT_EQ(e.object->ReleasedAlarms, s.released) << s.what;
-        e.object->RaisedAlarms = {};
-        e.object->ReleasedAlarms = {};
+        EXPECT_EQ(e.object->AlarmState(), s.state) << s.what;
+        EXPECT_EQ(e.object->RaisedAlarms(), s.raised) << s.what;
+        EXPECT_EQ(e.object->ReleasedAlarms(), s.released) << s.what;
+        e.object->SetRaisedAlarms({});
+        e.object->SetReleasedAlarms({});
     }
 }
 
@@ -253,7 +253,7 @@ TEST(PlantObjectTest, ZeroLimitsSwitchTheRateChecksOff)
         e.HistoryForRate(rate);
         e.Read({10});
         e.object->UpdateReadings();
-        EXPECT_TRUE(e.object->AlarmState.Empty()) << rate;
+        EXPECT_TRUE(e.object->AlarmState().Empty()) << rate;
     }
 }
 
@@ -266,20 +266,20 @@ TEST(PlantObjectTest, NoReadingKeepsPlacesButDrawsNoLeaders)
     EXPECT_EQ(*e.object->LeaderMaxPlace(), (TSensorPlace{0, 1}));
     EXPECT_EQ(*e.object->LeaderMinPlace(), (TSensorPlace{0, 0}));
 
-    e.object->Rate = 0.7;
+    e.object->SetRate(0.7);
     e.Read({None, None});
     e.object->UpdateReadings();
-    EXPECT_EQ(e.object->MaxTemp, None);
-    EXPECT_EQ(e.object->AveTemp, None);
-    EXPECT_EQ(e.object->MaxPlace, (TSensorPlace{0, 1})) << "the member keeps its value";
-    EXPECT_EQ(e.object->Rate, 0.7);
+    EXPECT_EQ(e.object->MaxTemp(), None);
+    EXPECT_EQ(e.object->AveTemp(), None);
+    EXPECT_EQ(e.object->MaxPlace(), (TSensorPlace{0, 1})) << "the member keeps its value";
+    EXPECT_EQ(e.object->Rate(), 0.7);
     EXPECT_FALSE(e.object->HasReading());
     EXPECT_FALSE(e.object->LeaderMaxPlace().has_value());
     EXPECT_FALSE(e.object->LeaderMinPlace().has_value());
 
-    e.object->DataBus = nullptr;
+    e.object->SetDataBus(nullptr);
     e.object->UpdateReadings();
-    EXPECT_EQ(e.object->MinTemp, None);
+    EXPECT_EQ(e.object->MinTemp(), None);
 }
 
 TEST(PlantObjectTest, GroupTakesItsChildrensExtremes)
@@ -296,19 +296,19 @@ TEST(PlantObjectTest, GroupTakesItsChildrensExtremes)
         d.ID = i + 1;
         d.CNTNR_ID = 1;
         children.push_back(std::make_unique<PlantObject>(model, d));
-        children.back()->MaxTemp = maxima[i];
-        children.back()->MinTemp = minima[i];
-        children.back()->MaxPlace = {0, int16_t(i + 4)};
-        children.back()->MinPlace = {0, int16_t(i + 8)};
+        children.back()->SetMaxTemp(maxima[i]);
+        children.back()->SetMinTemp(minima[i]);
+        children.back()->SetMaxPlace({0, int16_t(i + 4)});
+        children.back()->SetMinPlace({0, int16_t(i + 8)});
     }
-    group.Rate = 0.4;
+    group.SetRate(0.4);
     group.UpdateGroupExtremes();
     EXPECT_EQ(group.GetChildCount(), 4);
-    EXPECT_EQ(group.MaxTemp, 18);
-    EXPECT_EQ(group.MaxPlace, (TSensorPlace{2, 6}));
-    EXPECT_EQ(group.MinTemp, 2);
-    EXPECT_EQ(group.MinPlace, (TSensorPlace{3, 11}));
-    EXPECT_EQ(group.Rate, 0.4);
+    EXPECT_EQ(group.MaxTemp(), 18);
+    EXPECT_EQ(group.MaxPlace(), (TSensorPlace{2, 6}));
+    EXPECT_EQ(group.MinTemp(), 2);
+    EXPECT_EQ(group.MinPlace(), (TSensorPlace{3, 11}));
+    EXPECT_EQ(group.Rate(), 0.4);
 
     children.erase(children.begin() + 1);
     EXPECT_EQ(group.GetChildCount(), 3) << "a destroyed child leaves its container";
@@ -380,13 +380,13 @@ TEST(PlantObjectTest, DefaultObjectTakesTheLowestFreeSlot)
     d.ID = 0;
     PlantObject first(model, d);
     PlantObject second(model);
-    EXPECT_EQ(second.Slot, 1);
-    EXPECT_EQ(second.Number, "2");
-    EXPECT_EQ(second.Hint, "Силос №2");
+    EXPECT_EQ(second.Slot(), 1);
+    EXPECT_EQ(second.Number(), "2");
+    EXPECT_EQ(second.Hint(), "Силос №2");
     EXPECT_EQ(second.TSBCount(), 1);
     EXPECT_EQ(second.GetTSB(0)->Count, 6);
-    EXPECT_EQ(second.TMIN, -15);
-    EXPECT_EQ(second.TMAX, 35);
+    EXPECT_EQ(second.TMIN(), -15);
+    EXPECT_EQ(second.TMAX(), 35);
     EXPECT_THROW(PlantObject(model, d), std::out_of_range) << "slot 0 is taken";
     d.ID = 1024;
     EXPECT_THROW(PlantObject(model, d), std::out_of_range);
@@ -423,8 +423,8 @@ TEST(PlantObjectTest, SizeByForm)
         d.XC = 300;
         d.YC = 200;
         PlantObject o(model, d);
-        EXPECT_EQ(o.Bounds.width(), c.width) << c.form << " " << c.build;
-        EXPECT_EQ(o.Bounds.height(), c.height) << c.form << " " << c.build;
+        EXPECT_EQ(o.Bounds().width(), c.width) << c.form << " " << c.build;
+        EXPECT_EQ(o.Bounds().height(), c.height) << c.form << " " << c.build;
         EXPECT_EQ(o.GetCenterX(), 300);
         EXPECT_EQ(o.GetCenterY(), 200);
     }
@@ -450,28 +450,28 @@ TEST(PlantObjectTest, TextsAndGroupSettings)
     PlantObject sensor(model, d);
 
     silo.SetGroupCulture("Ячмень");
-    EXPECT_EQ(building.Culture, "Ячмень");
-    EXPECT_EQ(sensor.Culture, "Ячмень");
+    EXPECT_EQ(building.Culture(), "Ячмень");
+    EXPECT_EQ(sensor.Culture(), "Ячмень");
     sensor.SetGroupLimits(-3, 25, 0.5, 0.0);
-    EXPECT_EQ(building.TMAX, 25);
-    EXPECT_EQ(silo.TMIN, -3);
+    EXPECT_EQ(building.TMAX(), 25);
+    EXPECT_EQ(silo.TMIN(), -3);
     silo.SetGrainClass("2");
-    EXPECT_EQ(building.GrainClass, "");
-    EXPECT_EQ(sensor.GrainClass, "2");
+    EXPECT_EQ(building.GrainClass(), "");
+    EXPECT_EQ(sensor.GrainClass(), "2");
 
     EXPECT_EQ(building.GetTitle(), "Силос №3");
     EXPECT_EQ(sensor.GetTitle(), "Склад");
     EXPECT_EQ(silo.GetDescription(), "Ячмень кл.2");
     EXPECT_EQ(sensor.GetDescription(), "Ячмень кл.2, Склад");
-    EXPECT_EQ(silo.Hint, "Силос №31 \"Ячмень кл.2\"");
-    EXPECT_EQ(building.Hint, "Силос №3 \"Ячмень\"");
+    EXPECT_EQ(silo.Hint(), "Силос №31 \"Ячмень кл.2\"");
+    EXPECT_EQ(building.Hint(), "Силос №3 \"Ячмень\"");
     EXPECT_FALSE(building.AddChild(&building));
     EXPECT_FALSE(sensor.AddChild(&building)) << "a loop of containers";
 
     silo.Select();
     building.Select();
-    EXPECT_FALSE(silo.Selected);
-    EXPECT_TRUE(building.Selected);
+    EXPECT_FALSE(silo.Selected());
+    EXPECT_TRUE(building.Selected());
 }
 
 // The object-maxima bus's history of the object, 1 920 points deep at the default period,
@@ -511,13 +511,13 @@ TEST(PlantObjectTest, RateOverAWrappingBusHistoryIsTheWalkOverItsPoints)
     for (int poll = 0; poll < 2 * 1920 + 77; ++poll) {
         const bool reading = poll % 50 != 49;
         e.Read({reading ? 18.0 + poll / 512.0 + ((poll * 13) % 29 - 14) / 256.0 : None});
-        e.object->Rate = 99;
+        e.object->SetRate(99);
         e.object->UpdateReadings();
         if (reading && history.Count() > 120) {
-            ASSERT_EQ(e.object->Rate, walkedRate()) << "poll " << poll;
+            ASSERT_EQ(e.object->Rate(), walkedRate()) << "poll " << poll;
             ++compared;
         }
-        maximum = e.object->MaxTemp;
+        maximum = e.object->MaxTemp();
         maxima.Refresh(false);
     }
     EXPECT_EQ(history.Count(), 1920);

@@ -62,23 +62,23 @@ TEST(PlantTablesTest, ObjectsComeFromTheObjectTable)
     ASSERT_EQ(made.size(), 6);
     const int slots[] = {0, 2, 3, 5, 7, 8};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(made[i]->Slot, slots[i]);
+        EXPECT_EQ(made[i]->Slot(), slots[i]);
         EXPECT_EQ(model.SilageSlots[slots[i]], made[i]);
     }
-    EXPECT_EQ(model.SilageSlots[0]->Number, "1") << "the first row of a slot is kept";
-    EXPECT_EQ(model.SilageSlots[5]->Container, model.SilageSlots[0]);
+    EXPECT_EQ(model.SilageSlots[0]->Number(), "1") << "the first row of a slot is kept";
+    EXPECT_EQ(model.SilageSlots[5]->Container(), model.SilageSlots[0]);
     EXPECT_EQ(model.SilageSlots[0]->GetChildCount(), 1);
-    EXPECT_EQ(model.SilageSlots[2]->Container, nullptr);
-    EXPECT_EQ(model.SilageSlots[7]->Container, nullptr);
-    EXPECT_EQ(model.SilageSlots[8]->Container, nullptr);
+    EXPECT_EQ(model.SilageSlots[2]->Container(), nullptr);
+    EXPECT_EQ(model.SilageSlots[7]->Container(), nullptr);
+    EXPECT_EQ(model.SilageSlots[8]->Container(), nullptr);
     EXPECT_EQ(model.SilageSlots[8]->GetChildCount(), 0);
     EXPECT_EQ(model.AmbientSlot, 3);
     EXPECT_EQ(model.MaxBuildNo, 3);
     EXPECT_EQ(model.SilageSlots[5]->GetCenterX(), 400) << "scrolled 100 pixels";
-    EXPECT_DOUBLE_EQ(model.SilageSlots[5]->MapScale, 20.0);
-    EXPECT_DOUBLE_EQ(model.SilageSlots[2]->MapScale, 1.0) << "shown on every frame";
-    EXPECT_EQ(model.SilageSlots[0]->TagLayout, 1);
-    EXPECT_EQ(model.SilageSlots[2]->TagLayout, 0);
+    EXPECT_DOUBLE_EQ(model.SilageSlots[5]->MapScale(), 20.0);
+    EXPECT_DOUBLE_EQ(model.SilageSlots[2]->MapScale(), 1.0) << "shown on every frame";
+    EXPECT_EQ(model.SilageSlots[0]->TagLayout(), 1);
+    EXPECT_EQ(model.SilageSlots[2]->TagLayout(), 0);
     EXPECT_EQ(model.SilageSlots[5]->TSBCount(), 2);
     EXPECT_EQ(model.SilageSlots[5]->GetTitle(), "Силос №12");
     EXPECT_EQ(model.SilageSlots[0]->GetTitle(), "Силос №1");
@@ -193,8 +193,8 @@ TEST(PlantTablesTest, WrittenBackRowsReadByAnIndependentReader)
     o->SetCulture("Пшеница");
     o->SetGrainClass("3");
     o->SetLabelText("южный");
-    o->Group = "Корпус";
-    o->Capacity = 1234.9f;
+    o->SetGroup("Корпус");
+    o->SetCapacity(1234.9f);
     o->SetLimits(-5, 28, 0.5, 0.75);
     ASSERT_TRUE(SaveSilage(*o, silages));
 
@@ -292,14 +292,14 @@ TEST(PlantTablesTest, FailedWriteBackLeavesTheTableAsItWas)
 
     // The row was deleted by the editor in the meantime: an error message, nothing written.
     PlantObject& gone = *model.SilageSlots[1];
-    gone.Slot = 7;
+    gone.SetSlot(7);
     EXPECT_FALSE(SaveSilage(gone, silages));
-    gone.Slot = 1;
+    gone.SetSlot(1);
     EXPECT_EQ(testsupport::ReadFileBytes(silages), before);
 
     // A limit that does not fit its field after earlier fields were written.
     model.SilageSlots[0]->SetCulture("Рожь");
-    model.SilageSlots[0]->TMAX = 123456;
+    model.SilageSlots[0]->SetTMAX(123456);
     EXPECT_THROW(SaveSilage(*model.SilageSlots[0], silages), platform::DbfError);
     EXPECT_EQ(testsupport::ReadFileBytes(silages), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
@@ -318,7 +318,7 @@ TEST(PlantTablesTest, MapStackingPutsDefaultOutlinesFirst)
     LoadSilages(model, WriteSilages(dir.path(), {a, b, c}));
     const QList<PlantObject*> order = MapStackingOrder(model);
     ASSERT_EQ(order.size(), 3);
-    EXPECT_EQ(order[0]->Slot, 1);
-    EXPECT_EQ(order[1]->Slot, 2);
-    EXPECT_EQ(order[2]->Slot, 0);
+    EXPECT_EQ(order[0]->Slot(), 1);
+    EXPECT_EQ(order[1]->Slot(), 2);
+    EXPECT_EQ(order[2]->Slot(), 0);
 }

@@ -17,8 +17,8 @@ TEST(LEDStripRulesTest, ColourFollowsTheLimits)
     WorkstationSettings settings;
     PlantModel model(settings);
     PlantObject o(model);
-    o.TMIN = -15;
-    o.TMAX = 35;
+    o.SetTMIN(-15);
+    o.SetTMAX(35);
     const struct
     {
         double max;
@@ -26,7 +26,7 @@ TEST(LEDStripRulesTest, ColourFollowsTheLimits)
     } cases[] = {{36.0, kLEDAboveTMAXColor},  {35.0, kLEDNormalColor},   {20.0, kLEDNormalColor},
                  {-16.0, kLEDBelowTMINColor}, {-128.0, kLEDNormalColor}, {-127.6, kLEDNormalColor}};
     for (const auto& c : cases) {
-        o.MaxTemp = c.max;
+        o.SetMaxTemp(c.max);
         EXPECT_EQ(LEDDisplayColor(o), c.colour) << c.max;
     }
 }

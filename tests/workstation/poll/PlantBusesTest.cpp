@@ -32,16 +32,16 @@ TEST(PlantBusesTest, ObjectInputsFollowTheSlots)
     // Object 3: levels L00..L07 (the larger suspension), then its two suspensions.
     PlantObject* o3 = scene.Model().SilageSlots[3];
     EXPECT_EQ(o3->MaxHistory(), buses.DataBus2.GetAnalogHistory(3));
-    EXPECT_EQ(o3->DataBus, &buses.DataBus1);
+    EXPECT_EQ(o3->DataBus(), &buses.DataBus1);
     for (int j = 0; j < 8; ++j) {
-        scada::TAnalogParameter* level = buses.DataBus3.GetAnalogInput(o3->LevelInputs[j]);
+        scada::TAnalogParameter* level = buses.DataBus3.GetAnalogInput(o3->LevelInputs()[j]);
         EXPECT_EQ(level->Name, LevelInputName(3, j));
         EXPECT_EQ(level->Offset, 8 * (20 * 3 + j));
     }
-    EXPECT_EQ(o3->LevelInputs[8], -1);
-    ASSERT_EQ(o3->TSBInputs.size(), 2u);
-    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o3->TSBInputs[1])->Offset, 8 * 2);
-    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o3->TSBInputs[1])->Name, QString(10, ' '));
+    EXPECT_EQ(o3->LevelInputs()[8], -1);
+    ASSERT_EQ(o3->TSBInputs().size(), 2u);
+    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o3->TSBInputs()[1])->Offset, 8 * 2);
+    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o3->TSBInputs()[1])->Name, QString(10, ' '));
     EXPECT_EQ(buses.DataBus3.GetAnalogInpsCount(), 6 + 1 + 8 + 2 + 2 + 1);
     EXPECT_EQ(buses.DataBus3.GetAnalogHistory(5)->MaxDepth(), 1920);
     EXPECT_EQ(buses.DataBus1.GetHistoryCount(), 0);
@@ -118,9 +118,10 @@ TEST(PlantBusesTest, ASuspensionTheModelDoesNotHoldViewsTheNoValueCell)
     o->GetTSB(1)->Number = 4; // repeats the real one: not its own
     PlantBuses buses(scene.Model());
     buses.BuildParameters({});
-    ASSERT_EQ(o->TSBInputs.size(), 2u);
-    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs[0])->Offset, 8 * 4);
-    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs[1])->Offset, 8 * PlantBuses::kNoValueCell);
+    ASSERT_EQ(o->TSBInputs().size(), 2u);
+    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs()[0])->Offset, 8 * 4);
+    EXPECT_EQ(buses.DataBus3.GetAnalogInput(o->TSBInputs()[1])->Offset,
+              8 * PlantBuses::kNoValueCell);
 }
 
 TEST(ReportBasesTest, BasesAreCreatedWithTheBusFields)

@@ -414,7 +414,7 @@ TEST_F(PollCoreTest, RecordsAreBoundedAndMarkersCompleted)
     clock.advanceMs(15000);
     core->DataBusTimerTimer();
     EXPECT_EQ(scene.Model().SensorRaw[in0], kSensorNoData) << "the missing part is no new data";
-    EXPECT_EQ(scene.Model().SilageSlots[0]->MaxTemp, kNoTemperature);
+    EXPECT_EQ(scene.Model().SilageSlots[0]->MaxTemp(), kNoTemperature);
     {
         QFile f(scene.DataFilePath());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -442,7 +442,7 @@ TEST_F(PollCoreTest, TemperatureCountingStaysBalanced)
     // Both end in one update: released once.
     Healthy(20.0);
     Tick();
-    EXPECT_TRUE(o.AlarmState.Empty());
+    EXPECT_TRUE(o.AlarmState().Empty());
     EXPECT_EQ(core->Alarms.ConditionCount(), 0);
     const std::vector<EventRow> events = NewEvents();
     ASSERT_GE(events.size(), 2u);

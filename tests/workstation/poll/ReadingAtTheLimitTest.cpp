@@ -95,8 +95,8 @@ TEST_F(ReadingAtTheLimit, AReadingEqualToTheLimitIsNotAboveIt)
         PlantObject& o = *scene.Model().SilageSlots[size_t(i)];
         const TTSBRecord& r = *o.GetTSB(0);
         EXPECT_EQ(uint16_t(scene.Model().SensorRaw[size_t(r.Input[0])]), c.word);
-        EXPECT_DOUBLE_EQ(o.MaxTemp, c.degrees);
-        EXPECT_EQ(o.AlarmState.Contains(saAboveTMAX), c.above);
+        EXPECT_DOUBLE_EQ(o.MaxTemp(), c.degrees);
+        EXPECT_EQ(o.AlarmState().Contains(saAboveTMAX), c.above);
         EXPECT_EQ(LEDDisplayColor(o) == kLEDAboveTMAXColor, c.above);
         EXPECT_EQ(o.StateCircleColor(),
                   c.above ? PlantObject::kStateAlarmColor : PlantObject::kStateNormalColor);

@@ -233,7 +233,7 @@ TEST_F(ReportBuildTest, ObjectsBeyondFiveHundredTwelveAreCounted)
     const BuildReport report = FillSilageReports(scene.Model(), 1, rows);
     EXPECT_EQ(report.Count, 512);
     EXPECT_EQ(report.LeftOut, 8);
-    EXPECT_EQ(scene.Model().ObjectAt(519)->ReportRow, -1);
+    EXPECT_EQ(scene.Model().ObjectAt(519)->ReportRow(), -1);
     EXPECT_EQ(ReportCellText(rows[1], 0), QStringLiteral("ОП "));
     EXPECT_EQ(ReportCellText(rows[1], 1), QStringLiteral(" - "));
 }

@@ -81,7 +81,7 @@ TEST_F(StillDataFile, EveryLinkIsLostBeyondThreeLinkPeriodsAndComesBackWithTheNe
     Tick(false);
     EXPECT_EQ(NewEvents(), kLost);
     EXPECT_EQ(rig.core->Buses.SilageMaxima[0], kNoTemperature) << "grey: no reading is taken";
-    EXPECT_EQ(rig.scene.Model().SilageSlots[0]->MaxTemp, kNoTemperature);
+    EXPECT_EQ(rig.scene.Model().SilageSlots[0]->MaxTemp(), kNoTemperature);
     EXPECT_EQ(rig.core->Alarms.ConditionCount(), 2);
     EXPECT_EQ(rig.core->Equipment.DeviceLatched[5], kDeviceLinkLost);
     for (int tick = 0; tick < 10; ++tick)

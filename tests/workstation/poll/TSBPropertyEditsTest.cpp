@@ -76,7 +76,7 @@ protected:
     double TSBInputValue(int slot, int i)
     {
         buses_.DataBus3.Refresh(false);
-        return buses_.DataBus3.GetAnalogInpValue(model_.ObjectAt(slot)->TSBInputs[size_t(i)]);
+        return buses_.DataBus3.GetAnalogInpValue(model_.ObjectAt(slot)->TSBInputs()[size_t(i)]);
     }
 
     QTemporaryDir dir_;

@@ -226,7 +226,7 @@ TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
     Item("SilageSettingsItem")->trigger();
     QWidget* panel = Find<QWidget>("SilageSettings");
     ASSERT_FALSE(panel->isHidden());
-    EXPECT_EQ(Find<display::TSpinEdit>("Tmax")->AcceptedValue(), silo->TMAX);
+    EXPECT_EQ(Find<display::TSpinEdit>("Tmax")->AcceptedValue(), silo->TMAX());
     const QByteArray before =
         testsupport::ReadFileBytes(QDir(work_).filePath("CommonDB/SILAGES.DBF"));
 
@@ -242,8 +242,8 @@ TEST_F(FactoryMapControlsTest, SetpointsPanelRefusesBadInputAndWritesGoodInput)
     Find<QLineEdit>("Tinc")->setText("0,4");
     Find<QPushButton>("SilageSettingsOK")->click();
     EXPECT_TRUE(panel->isHidden());
-    EXPECT_EQ(silo->TMAX, 28);
-    const QVariantMap row = SilageRow(silo->Slot);
+    EXPECT_EQ(silo->TMAX(), 28);
+    const QVariantMap row = SilageRow(silo->Slot());
     EXPECT_EQ(row.value("TMIN").toInt(), -5);
     EXPECT_EQ(row.value("TMAX").toInt(), 28);
     EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 0.4);
@@ -318,12 +318,12 @@ TEST_F(FactoryMapTypingTest, SetpointsTypedWithAPointOrACommaAreTakenAsTyped)
     Find<QPushButton>("SilageSettingsOK")->click();
     EXPECT_EQ(questions_, 1);
     ASSERT_TRUE(panel->isHidden());
-    const QVariantMap row = SilageRow(silo->Slot);
+    const QVariantMap row = SilageRow(silo->Slot());
     EXPECT_EQ(row.value("TMIN").toInt(), -15);
     EXPECT_EQ(row.value("TMAX").toInt(), 12);
     EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(row.value("TDEC").toDouble(), 1.31);
-    EXPECT_EQ(silo->TMIN, -15);
+    EXPECT_EQ(silo->TMIN(), -15);
 
     // Reopened, the stored limits show and save unchanged.
     Item("SilageSettingsItem")->trigger();
@@ -341,7 +341,7 @@ TEST_F(FactoryMapTypingTest, CapacityAndSensorOffsetTypedAsPeopleTypeThem)
     TypeInto("SilageCapacity", QStringLiteral("12,5"));
     Find<QPushButton>("SilagePropertysOK")->click();
     EXPECT_EQ(questions_, 0);
-    EXPECT_EQ(SilageRow(silo->Slot).value("CAPACITY").toInt(), 12);
+    EXPECT_EQ(SilageRow(silo->Slot()).value("CAPACITY").toInt(), 12);
 
     ws::TSilage* sensor = SelectFirst([](const ws::PlantObject& o) { return o.GetKind() == 1; });
     Item("SensorPropertysItem")->trigger();
@@ -384,14 +384,14 @@ TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
 TEST_F(FactoryMapControlsTest, ASelectionChangeClosesTheObjectPanels)
 {
     ws::TSilage* first = SelectFirst(IsSilo);
-    const int tmax = first->TMAX;
+    const int tmax = first->TMAX();
     Item("SilageSettingsItem")->trigger();
     Find<QLineEdit>("Tmax")->setText(QString::number(tmax - 1));
     ASSERT_FALSE(Find<QWidget>("SilageSettings")->isHidden());
     SelectFirst([first](const ws::PlantObject& o) { return IsSilo(o) && &o != first; });
     EXPECT_TRUE(Find<QWidget>("SilageSettings")->isHidden());
     Find<QPushButton>("SilageSettingsOK")->click(); // hidden: no effect on either object
-    EXPECT_EQ(first->TMAX, tmax);
+    EXPECT_EQ(first->TMAX(), tmax);
 }
 
 // New setpoints recolour the strip's read-outs of unchanged readings at once: through
@@ -403,8 +403,8 @@ TEST_F(FactoryMapControlsTest, NewSetpointsRecolourTheStripAtOnce)
     QList<ws::TThermoLEDDisplay*> shown; // the strip's read-outs of this building's silos
     for (auto* led : form_->findChildren<ws::TThermoLEDDisplay*>()) {
         ws::PlantObject* o = form_->Model()->ObjectAt(led->ParameterIndex());
-        if (o && o->Build == silo->Build && led->OnChange) {
-            o->MaxTemp = 25.0; // as a poll would have read it
+        if (o && o->Build() == silo->Build() && led->OnChange) {
+            o->SetMaxTemp(25.0); // as a poll would have read it
             led->OnChange(led);
             EXPECT_EQ(uint32_t(led->ColorLED()), ws::LEDDisplayColor(*o));
             shown << led;
@@ -416,9 +416,9 @@ TEST_F(FactoryMapControlsTest, NewSetpointsRecolourTheStripAtOnce)
     Find<QLineEdit>("Tmin")->setText("-5");
     Find<QLineEdit>("Tmax")->setText("20");
     Find<QPushButton>("SilageSettingsOK")->click();
-    ASSERT_EQ(silo->TMAX, 20);
+    ASSERT_EQ(silo->TMAX(), 20);
     for (auto* led : shown) {
-        const bool own = led->ParameterIndex() == silo->Slot;
+        const bool own = led->ParameterIndex() == silo->Slot();
         EXPECT_EQ(uint32_t(led->ColorLED()) == ws::kLEDAboveTMAXColor, own)
             << led->ParameterIndex();
     }
@@ -441,14 +441,14 @@ TEST_F(FactoryMapControlsTest, CopiedSetpointsGoToTheWholeBuilding)
     int rows = 0;
     for (const QVariant& v : SilageRows()) {
         const QVariantMap row = v.toMap();
-        if (row.value("BUILD").toInt() != silo->Build)
+        if (row.value("BUILD").toInt() != silo->Build())
             continue;
         ++rows;
         EXPECT_EQ(row.value("TMIN").toInt(), -7);
         EXPECT_EQ(row.value("TMAX").toInt(), 33);
         EXPECT_DOUBLE_EQ(row.value("TINC").toDouble(), 0.6);
         EXPECT_DOUBLE_EQ(row.value("TDEC").toDouble(), 0.3);
-        EXPECT_EQ(form_->Model()->SilageSlots[row.value("ID").toInt()]->TMAX, 33);
+        EXPECT_EQ(form_->Model()->SilageSlots[row.value("ID").toInt()]->TMAX(), 33);
     }
     EXPECT_GT(rows, 1);
 }
@@ -463,7 +463,7 @@ TEST_F(FactoryMapControlsTest, PropertiesAddAndDeleteCultures)
     Find<QComboBox>("CultureClassBox")->setEditText(QStringLiteral("2"));
     Find<QPushButton>("SilagePropertysOK")->click();
     EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
-    EXPECT_EQ(SilageRow(silo->Slot).value("CULTURE").toString(), QStringLiteral("Чечевица"));
+    EXPECT_EQ(SilageRow(silo->Slot()).value("CULTURE").toString(), QStringLiteral("Чечевица"));
     EXPECT_TRUE(controls_->Cultures().Items().contains(QStringLiteral("Чечевица")));
     QFile file("Cultures.dat");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -525,7 +525,7 @@ TEST_F(FactoryMapControlsTest, AStoredCultureLongerThanAListEntryIsSavedAsStored
     Find<QPushButton>("SilagePropertysOK")->click();
     EXPECT_EQ(questions_, 0);
     EXPECT_TRUE(Find<QWidget>("SilagePropertys")->isHidden());
-    const QVariantMap row = SilageRow(silo->Slot);
+    const QVariantMap row = SilageRow(silo->Slot());
     EXPECT_EQ(row.value("CULTURE").toString(), stored);
     EXPECT_EQ(row.value("LABEL").toString(), QStringLiteral("Семенной"));
     EXPECT_FALSE(controls_->Cultures().Items().contains(stored)) << "no list entry that long";
@@ -636,7 +636,7 @@ TEST_F(FactoryMapControlsTest, SensorChangeWithThePassword)
     const QVariantList rows = wstest::ReadWithDbfread(QDir(work_).filePath("CommonDB/LAVALIER.DBF"))
                                   .value("rows")
                                   .toList();
-    const int id = sensor->Slot * 100;
+    const int id = sensor->Slot() * 100;
     bool found = false;
     for (const QVariant& v : rows) {
         if (v.toMap().value("ID").toInt() == id) {

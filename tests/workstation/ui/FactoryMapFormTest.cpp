@@ -227,7 +227,7 @@ TEST_F(FactoryMapFormLogIn, TheFirstLogInSelectsTheFirstObjectAndOpensTheWaysToT
         EXPECT_TRUE(button(name)->isEnabled()) << name;
     ws::PlantObject* selected = form.Selection()->SelectedSilage();
     ASSERT_NE(selected, nullptr);
-    EXPECT_TRUE(selected->Frame == 0 || selected->Frame == -1);
+    EXPECT_TRUE(selected->Frame() == 0 || selected->Frame() == -1);
     EXPECT_EQ(form.windowTitle(),
               ws::FrameCaption(form.Settings().FactoryTitle, form.FrameTabs()->tabText(0)));
     EXPECT_NE(form.windowTitle(), ws::kFactoryMapCaption);
@@ -279,7 +279,7 @@ TEST_F(FactoryMapFormClose, TheTrendShowsTheSelectedObjectsMaximum)
     ws::TSilage* silage = nullptr;
     for (ws::PlantObject* object : form.Model()->SilageSlots) {
         auto* candidate = dynamic_cast<ws::TSilage*>(object);
-        if (candidate && candidate->TSBCount() > 0 && candidate->Slot > 0)
+        if (candidate && candidate->TSBCount() > 0 && candidate->Slot() > 0)
             silage = candidate;
     }
     ASSERT_NE(silage, nullptr);
@@ -292,10 +292,10 @@ TEST_F(FactoryMapFormClose, TheTrendShowsTheSelectedObjectsMaximum)
 
     form.ShowTrendItem()->trigger(); // "Показать график"
     EXPECT_FALSE(form.Trend()->isHidden());
-    EXPECT_EQ(form.Trend()->ParameterIndex(), silage->Slot);
+    EXPECT_EQ(form.Trend()->ParameterIndex(), silage->Slot());
     ASSERT_NE(form.Trend()->ExternalHistory(), nullptr);
     EXPECT_EQ(form.Trend()->ExternalHistory(),
-              form.Core()->Buses.DataBus2.GetAnalogHistory(silage->Slot));
+              form.Core()->Buses.DataBus2.GetAnalogHistory(silage->Slot()));
 
     form.ShowTrendItem()->trigger(); // and hidden again
     EXPECT_TRUE(form.Trend()->isHidden());

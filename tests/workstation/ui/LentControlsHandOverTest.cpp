@@ -208,7 +208,7 @@ TEST_F(LentControlsHandOverTest, ChoosingAnObjectWhileTheControlsAreLentIsFollow
     ASSERT_TRUE(list->isVisible());
     int row = -1;
     for (int r = 0; r < list->rowCount(); ++r)
-        if (list->item(r, 0)->data(Qt::UserRole).toInt() == second->Slot)
+        if (list->item(r, 0)->data(Qt::UserRole).toInt() == second->Slot())
             row = r;
     ASSERT_GE(row, 0);
     Q_EMIT list->cellDoubleClicked(row, 1);

@@ -266,7 +266,7 @@ TEST_F(MapTest, SelectingAnObjectBindsTheTrendToItsHistoryAndSwitchesItsFrame)
 {
     TSilage* a = Add(0, 0, 1, "1");
     TSilage* b = Add(4, 2, 2, "4");
-    b->Hint = "Силос №4";
+    b->SetHint("Силос №4");
     maxima[4] = 25.0;
     bus.Refresh(false);
     showTrend.setChecked(true);
@@ -278,8 +278,8 @@ TEST_F(MapTest, SelectingAnObjectBindsTheTrendToItsHistoryAndSwitchesItsFrame)
     EXPECT_EQ(switches, std::vector<int>{2});
     EXPECT_EQ(frames.CurrentFrame, 2);
     EXPECT_EQ(selection.SelectedSilage(), b);
-    EXPECT_TRUE(b->Selected);
-    EXPECT_FALSE(a->Selected);
+    EXPECT_TRUE(b->Selected());
+    EXPECT_FALSE(a->Selected());
     EXPECT_EQ(mapTitle.text(), "Выбран: Силос №4");
     EXPECT_TRUE(objectMapBtn.isEnabled()); // several suspensions
     EXPECT_FALSE(sensorItem.isVisible());
@@ -296,7 +296,7 @@ TEST_F(MapTest, SelectingAnObjectBindsTheTrendToItsHistoryAndSwitchesItsFrame)
 
     selection.SelectSilage(nullptr);
     EXPECT_EQ(selection.SelectedSilage(), nullptr);
-    EXPECT_FALSE(b->Selected);
+    EXPECT_FALSE(b->Selected());
     EXPECT_FALSE(objectMapBtn.isEnabled());
     EXPECT_FALSE(showTrend.isEnabled());
     EXPECT_TRUE(mapTitle.text().isEmpty());
@@ -367,12 +367,12 @@ TEST_F(MapTest, TheStripFollowsTheShownScreen)
         selection.FrameShown(c.frame);
         EXPECT_EQ(selection.StripSlot(0), c.firstShown) << c.frame;
         PlantObject* selected = selection.SelectedSilage();
-        EXPECT_EQ(selected ? selected->Slot : -1, c.selected) << c.frame;
+        EXPECT_EQ(selected ? selected->Slot() : -1, c.selected) << c.frame;
     }
     // An object shown on every screen stays selected when the screen changes.
     selection.SelectSilageBySlot(9);
     selection.FrameShown(1);
-    EXPECT_EQ(selection.SelectedSilage()->Slot, 9);
+    EXPECT_EQ(selection.SelectedSilage()->Slot(), 9);
 }
 
 TEST(MapFrameRules, FrameStripSlotStopsAtTheFirstObjectWithSuspensions)

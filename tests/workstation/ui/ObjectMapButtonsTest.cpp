@@ -76,7 +76,7 @@ TEST_F(ObjectMapButtonsTest, TheObjectListOnTheMapChangesTheMapsObject)
     EXPECT_TRUE(map_->rect().contains(list->geometry()));
     // It opens on the map's object; Esc closes it and changes nothing.
     ASSERT_GE(list->currentRow(), 0);
-    EXPECT_EQ(list->item(list->currentRow(), 0)->data(Qt::UserRole).toInt(), first->Slot);
+    EXPECT_EQ(list->item(list->currentRow(), 0)->data(Qt::UserRole).toInt(), first->Slot());
     PressEsc(list);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(map_->Silage(), first);
@@ -84,7 +84,7 @@ TEST_F(ObjectMapButtonsTest, TheObjectListOnTheMapChangesTheMapsObject)
     MapButton("SelectObjectBtn")->click();
     int row = -1;
     for (int r = 0; r < list->rowCount(); ++r)
-        if (list->item(r, 0)->data(Qt::UserRole).toInt() == second->Slot)
+        if (list->item(r, 0)->data(Qt::UserRole).toInt() == second->Slot())
             row = r;
     ASSERT_GE(row, 0);
     Q_EMIT list->cellDoubleClicked(row, 1);

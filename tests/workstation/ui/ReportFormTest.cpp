@@ -438,7 +438,7 @@ TEST_F(ReportFormTest, ThePrintedReportInPdf)
 
 TEST_F(ReportFormTest, EveryBuildingPrintedToAFileGoesIntoOneDocumentInOrder)
 {
-    scene.Model().ObjectAt(1)->Build = 2; // "102" stands in a second building
+    scene.Model().ObjectAt(1)->SetBuild(2); // "102" stands in a second building
     settings.BuildTitle[1] = QStringLiteral("Силкорпус №2");
     form = std::make_unique<TReportForm>(context);
     AppendHour(36.6);

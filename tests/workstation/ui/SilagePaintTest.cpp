@@ -45,7 +45,7 @@ protected:
                 AddInput(1 + 3 * i + j);
             }
         }
-        silo->DataBus = &bus;
+        silo->SetDataBus(&bus);
         map.show();
         silo->show();
     }

@@ -45,7 +45,7 @@ TEST(SilageTag, ANewNumberIsPaintedAsAnObjectMadeWithItWould)
     TSilage* renamed = Object(map, model, QStringLiteral("7"));
     map.show();
     const QImage shortNumber = Painted(*renamed);
-    renamed->Number = QStringLiteral("1207");
+    renamed->SetNumber(QStringLiteral("1207"));
     const QImage longNumber = Painted(*renamed);
     EXPECT_NE(longNumber, shortNumber);
 

@@ -580,7 +580,7 @@ TEST_F(TSBMapFormTest, TrendHasLabelledTimeAndTemperatureAxes)
         shot, QRect(margin, plot.Top, plot.Left - margin - 1, plot.Bottom - plot.Top),
         utils::ColorFromNumber(trend.FuncAxis()->ScaleBarColor())));
     // The limit lines of the object: TMAX in red across the plot.
-    const int tmaxY = trend.FuncToY(model_.ObjectAt(0)->TMAX);
+    const int tmaxY = trend.FuncToY(model_.ObjectAt(0)->TMAX());
     ASSERT_GT(tmaxY, plot.Top);
     EXPECT_TRUE(
         testsupport::ColorNear(shot, QPoint((plot.Left + plot.Right) / 2, tmaxY), 1, Qt::red));
