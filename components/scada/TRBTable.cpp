@@ -661,18 +661,9 @@ void TRBTable::checkEditing()
             "Для изменения значения поля таблица должнабыть  переведена  в  состояние  dsEdit"));
 }
 
-void TRBTable::checkFieldIndex(int i)
+void TRBTable::raiseNoField(int i) const
 {
-    if (i < 0 || i >= int(header_.FieldCount))
-        Raise(QStringLiteral("В таблице нет поля с индексом ") + QString::number(i));
-}
-
-void TRBTable::markAssigned(int i)
-{
-    if (size_t(i) < assigned_.size() && !assigned_[size_t(i)]) {
-        assigned_[size_t(i)] = 1;
-        ++assignedCount_;
-    }
+    Raise(QStringLiteral("В таблице нет поля с индексом ") + QString::number(i));
 }
 
 RBFieldSlot TRBTable::fieldSlot(int i, const uint8_t* record) const

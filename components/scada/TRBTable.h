@@ -171,8 +171,20 @@ private:
     const uint8_t* readRecord() const;
     bool checkFieldValid(int i, NeededState needed);
     void checkEditing();
-    void checkFieldIndex(int i);
-    void markAssigned(int i);
+    // Inline, with the marking below: a report row sets a thousand values.
+    void checkFieldIndex(int i) const
+    {
+        if (i < 0 || i >= int(header_.FieldCount))
+            raiseNoField(i);
+    }
+    [[noreturn]] void raiseNoField(int i) const;
+    void markAssigned(int i)
+    {
+        if (size_t(i) < assigned_.size() && !assigned_[size_t(i)]) {
+            assigned_[size_t(i)] = 1;
+            ++assignedCount_;
+        }
+    }
     RBFieldSlot fieldSlot(int i, const uint8_t* record) const;
     bool readSoundHeader(TRBHeader& header, QByteArray* descriptors);
     [[noreturn]] void raiseNotRBFile() const;
