@@ -94,16 +94,25 @@ void CreateRbf()
     ::sync();
 }
 
-// Appends the year to the empty file CreateRbf made.
+// Appends row r, its values set in one call as the data bus sets a report row's.
 void AppendRbfRow(scada::TRBTable& t, int r)
 {
+    static const std::vector<int> fields = [] {
+        std::vector<int> all(kFields);
+        for (int f = 0; f < kFields; ++f)
+            all[size_t(f)] = f;
+        return all;
+    }();
+    static std::vector<double> values(kFields);
+    for (int f = 0; f < kFields; ++f)
+        values[size_t(f)] = Value(r, f);
     Shared().clock.set(kStart + r / 24.0);
     t.Edit();
-    for (int f = 0; f < kFields; ++f)
-        t.SetFloatValue(f, Value(r, f));
+    t.SetFloatValues(fields, values);
     t.Post();
 }
 
+// Appends the year to the empty file CreateRbf made.
 void AppendRbfYear()
 {
     scada::TRBTable t;
@@ -441,11 +450,7 @@ void BM_RbfReadMonthField(benchmark::State& state)
     double sum = 0;
     size_t rows = 0;
     const auto append = [&] {
-        Shared().clock.set(kStart + row / 24.0);
-        writer.Edit();
-        for (int f = 0; f < kFields; ++f)
-            writer.SetFloatValue(f, Value(row, f));
-        writer.Post();
+        AppendRbfRow(writer, row);
         ++row;
     };
     const auto read = [&] {

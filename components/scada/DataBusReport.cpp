@@ -117,6 +117,11 @@ void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
 {
     const TRBFieldDefs& fields = table.RBFieldDefs();
     AddReportRecord(dateTime);
+    // The analog values are set in one call: a row holds up to a thousand of them.
+    std::vector<int> analogFields;
+    std::vector<double> analogValues;
+    analogFields.reserve(size_t(GetAnalogInpsCount()));
+    analogValues.reserve(size_t(GetAnalogInpsCount()));
     for (int i = 0; i < GetAnalogInpsCount(); ++i) {
         TAnalogParameter& input = *analogInputs_[size_t(i)];
         const int field = fields.GetFieldNo(ReportFieldName(input, i));
@@ -124,9 +129,12 @@ void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
             continue;
         const double value = input.GetValue();
         // A field left unassigned reads as null.
-        if (!(ReportAuthentic && input.OutOfRange))
-            table.SetFloatValue(field, value);
+        if (!(ReportAuthentic && input.OutOfRange)) {
+            analogFields.push_back(field);
+            analogValues.push_back(value);
+        }
     }
+    table.SetFloatValues(analogFields, analogValues);
     for (int i = 0; i < GetDiscreteInpsCount(); ++i) {
         const TDiscreteParameter& input = *discreteInputs_[size_t(i)];
         const int field = fields.GetFieldNo(ReportFieldName(input, i));

@@ -646,22 +646,24 @@ const uint8_t* TRBTable::readRecord() const
 
 bool TRBTable::checkFieldValid(int i, NeededState needed)
 {
-    if (needed == NeedEdit && State() != dsEdit && State() != dsInsert)
-        Raise(QStringLiteral(
-            "Для изменения значения поля таблица должнабыть  переведена  в  состояние  dsEdit"));
+    if (needed == NeedEdit)
+        checkEditing();
     if (needed == NeedBrowse && !examined_ && !Active())
         return false;
-    if (i < 0 || i >= int(header_.FieldCount))
-        Raise(QStringLiteral("В таблице нет поля с индексом ") + QString::number(i));
+    checkFieldIndex(i);
     return true;
 }
 
-void TRBTable::markAssigned(int i)
+void TRBTable::checkEditing()
 {
-    if (size_t(i) < assigned_.size() && !assigned_[size_t(i)]) {
-        assigned_[size_t(i)] = 1;
-        ++assignedCount_;
-    }
+    if (State() != dsEdit && State() != dsInsert)
+        Raise(QStringLiteral(
+            "Для изменения значения поля таблица должнабыть  переведена  в  состояние  dsEdit"));
+}
+
+void TRBTable::raiseNoField(int i) const
+{
+    Raise(QStringLiteral("В таблице нет поля с индексом ") + QString::number(i));
 }
 
 RBFieldSlot TRBTable::fieldSlot(int i, const uint8_t* record) const
@@ -713,6 +715,30 @@ void TRBTable::SetFloatValue(int i, double value)
     RBSetFloat(fieldSlot(i, ActiveBuffer().data()), value);
     markAssigned(i);
     Q_EMIT RecordChanged();
+}
+
+void TRBTable::SetFloatValues(const std::vector<int>& fields, const std::vector<double>& values)
+{
+    if (fields.size() != values.size())
+        Raise(QStringLiteral("Число значений не совпадает с числом полей"));
+    checkEditing();
+    uint8_t* record = ActiveBuffer().data();
+    size_t k = 0;
+    // Announced once for the row, also when a value fails after others were stored.
+    utils::ScopeGuard changed([this, &k] {
+        if (k > 0)
+            Q_EMIT RecordChanged();
+    });
+    for (; k < fields.size(); ++k) {
+        const int i = fields[k];
+        checkFieldIndex(i);
+        // A double field takes the value's bits as they are; others convert as one by one.
+        if (fieldSlots_[size_t(i)].type == rfDouble)
+            platform::WriteLE<double>(record + fieldOffsets_[size_t(i)], values[k]);
+        else
+            RBSetFloat(fieldSlot(i, record), values[k]);
+        markAssigned(i);
+    }
 }
 
 void TRBTable::SetStringValue(int i, const QString& value)

@@ -122,6 +122,11 @@ public:
     void SetIntegerValue(int i, int value);
     void SetFloatValue(int i, double value);
     void SetStringValue(int i, const QString& value);
+    // Sets field fields[k] to values[k] for every k, as SetFloatValue would one by one
+    // (the same stored bytes, the same errors, values before a failing one kept), with
+    // one state check and one RecordChanged for the row. Fields left out stay unassigned
+    // and read as null.
+    void SetFloatValues(const std::vector<int>& fields, const std::vector<double>& values);
 
     // Ring geometry and cursor, for inspection.
     int64_t DataStart() const { return dataStart_; }
@@ -165,7 +170,21 @@ private:
     // The record the getters read: the one offered to the filter, else the active one.
     const uint8_t* readRecord() const;
     bool checkFieldValid(int i, NeededState needed);
-    void markAssigned(int i);
+    void checkEditing();
+    // Inline, with the marking below: a report row sets a thousand values.
+    void checkFieldIndex(int i) const
+    {
+        if (i < 0 || i >= int(header_.FieldCount))
+            raiseNoField(i);
+    }
+    [[noreturn]] void raiseNoField(int i) const;
+    void markAssigned(int i)
+    {
+        if (size_t(i) < assigned_.size() && !assigned_[size_t(i)]) {
+            assigned_[size_t(i)] = 1;
+            ++assignedCount_;
+        }
+    }
     RBFieldSlot fieldSlot(int i, const uint8_t* record) const;
     bool readSoundHeader(TRBHeader& header, QByteArray* descriptors);
     [[noreturn]] void raiseNotRBFile() const;

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 namespace scada::test {
@@ -286,6 +287,93 @@ TEST_F(RBTableTest, SettersStoreByTypeAndRefuseOverflow)
         t.Post();
         EXPECT_EQ(t.GetStringValue(c.field), c.text) << c.field;
     }
+}
+
+// A row set in one call stores what setting its values one by one stores: the same record
+// bytes, the same values and nulls read back field by field, the fields left out null, and
+// a value its field cannot hold refused with the values before it kept.
+TEST_F(RBTableTest, RowSetInOneCallStoresWhatValueByValueStores)
+{
+    const TRBFieldType types[] = {rfBoolean, rfByte,   rfShortInt, rfWord,  rfSmallInt,
+                                  rfInteger, rfDouble, rfDouble,   rfString};
+    const auto make = [&](TRBTable& t, const QString& name) {
+        t.SetFileName(path(name));
+        for (size_t k = 0; k < std::size(types); ++k)
+            t.RBFieldDefs().AddField(QStringLiteral("F%1").arg(k), types[k],
+                                     types[k] == rfString ? 12 : 0);
+        ASSERT_TRUE(t.CreateTable(8, 0));
+        t.Open();
+    };
+    TRBTable one;
+    TRBTable each;
+    make(one, QStringLiteral("one"));
+    make(each, QStringLiteral("each"));
+    int changes = 0;
+    QObject::connect(&one, &TDataSet::RecordChanged, [&] { ++changes; });
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* name;
+        std::vector<int> fields;
+        std::vector<double> values;
+        QString error;
+    } cases[] = {
+        {"every field",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {2.0, 255.0, -100.4, 65535.4, -2.5, -2147483648.0, 21.375, -0.0, 12.25},
+         ""},
+        {"bits of odd doubles", {6, 7, 8}, {nan, -inf, 1e20}, ""},
+        {"no-data fields left out, the rest in any order", {7, 2, 6}, {1e300, 5.0, 4.9e-324}, ""},
+        {"zero values among no-data fields", {6, 0}, {0.0, 0.0}, ""},
+        {"no value at all", {}, {}, ""},
+        {"a value its field cannot hold",
+         {6, 1, 7},
+         {3.5, 300.0, 4.0},
+         "Значение 300 переполняет поле \"F1\""},
+    };
+    for (const auto& c : cases) {
+        clock.set(clock.now() + 1.0 / 24);
+        each.Edit();
+        EXPECT_EQ(errorText([&] {
+                      for (size_t k = 0; k < c.fields.size(); ++k)
+                          each.SetFloatValue(c.fields[k], c.values[k]);
+                  }),
+                  c.error)
+            << c.name;
+        each.Post();
+        one.Edit();
+        changes = 0;
+        EXPECT_EQ(errorText([&] { one.SetFloatValues(c.fields, c.values); }), c.error) << c.name;
+        EXPECT_EQ(changes, c.fields.empty() ? 0 : 1) << c.name;
+        one.Post();
+
+        EXPECT_EQ(one.RecordComplete(), each.RecordComplete()) << c.name;
+        for (int i = 0; i < int(std::size(types)); ++i) {
+            EXPECT_EQ(one.FieldIsNull(i), each.FieldIsNull(i)) << c.name << " " << i;
+            EXPECT_EQ(one.GetStringValue(i), each.GetStringValue(i)) << c.name << " " << i;
+        }
+    }
+    EXPECT_TRUE(one.FieldIsNull(1)); // the last row stopped at its refused value
+    EXPECT_EQ(one.GetFloatValue(6), 3.5);
+    EXPECT_EQ(bytesOf(path(QStringLiteral("one.rbf"))), bytesOf(path(QStringLiteral("each.rbf"))));
+
+    one.Edit();
+    EXPECT_EQ(errorText([&] {
+                  one.SetFloatValues({0, 1}, {1.0});
+              }),
+              QStringLiteral("Число значений не совпадает с числом полей"));
+    EXPECT_EQ(errorText([&] {
+                  one.SetFloatValues({6, 9}, {1.0, 2.0});
+              }),
+              QStringLiteral("В таблице нет поля с индексом 9"));
+    one.Cancel();
+    one.Close();
+    EXPECT_EQ(
+        errorText([&] { one.SetFloatValues({0}, {1.0}); }),
+        QStringLiteral(
+            "Для изменения значения поля таблица должнабыть  переведена  в  состояние  dsEdit"));
 }
 
 TEST_F(RBTableTest, RefusalsCarryTheirTexts)
