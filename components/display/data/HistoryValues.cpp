@@ -36,6 +36,28 @@ bool CodeWithOffset(double value, double offset, int16_t& code)
     return true;
 }
 
+// The walk behind WeightedStepMean, one value at a time, oldest first.
+struct StepWalk
+{
+    StepWalk() = default;
+    explicit StepWalk(double first) : prev(first) {}
+    void Step(double f)
+    {
+        if (f != kGraphNoValue && prev != kGraphNoValue) {
+            sum += (f - prev) * weight;
+            weights += weight;
+            weight += 1.0;
+        }
+        prev = f;
+    }
+    double Mean() const { return weights != 0.0 ? sum / weights : 0.0; }
+
+    double prev = 0.0;
+    double weight = 1.0;
+    double sum = 0.0;
+    double weights = 0.0;
+};
+
 template <typename T> void straightenRing(std::vector<T>& ring, int head)
 {
     if (!ring.empty())
@@ -143,6 +165,7 @@ double THistoryValues::Decode(int16_t code)
 
 void THistoryValues::Push(double value)
 {
+    forgetMean();
     int16_t code = 0;
     uint8_t offset = 0;
     if (!wide_ && !encode(value, code, offset))
@@ -185,6 +208,7 @@ void THistoryValues::Push(double value)
 
 void THistoryValues::ReplaceNewest(double value)
 {
+    forgetMean();
     int16_t code = 0;
     uint8_t offset = 0;
     if (!wide_ && !encode(value, code, offset))
@@ -204,6 +228,7 @@ void THistoryValues::SetCapacity(int capacity)
     capacity = std::max(capacity, 1);
     if (capacity == capacity_)
         return;
+    forgetMean();
     detach();
     straighten();
     if (capacity < count_) {
@@ -225,6 +250,7 @@ void THistoryValues::SetCapacity(int capacity)
 
 void THistoryValues::Clear()
 {
+    forgetMean();
     detach();
     codes_.clear();
     values_.clear();
@@ -237,8 +263,13 @@ void THistoryValues::Clear()
 
 double THistoryValues::WeightedStepMean() const
 {
-    if (!summed())
-        return stepMeanOverValues();
+    if (!summed()) {
+        if (!meanKept_) {
+            keptMean_ = stepMeanOverValues();
+            meanKept_ = true;
+        }
+        return keptMean_;
+    }
     if (steps_ == 0)
         return 0.0;
     // The same arithmetic as the walk over the values: every partial sum of changes of
@@ -251,20 +282,86 @@ double THistoryValues::stepMeanOverValues() const
     if (count_ == 0)
         return 0.0;
     detach(); // every poll may walk them again: read from a ring of their own
-    double prev = At(0);
-    double weight = 1.0;
-    double sum = 0.0;
-    double weights = 0.0;
-    for (int k = 1; k < count_; ++k) {
-        const double f = At(k);
-        if (f != kGraphNoValue && prev != kGraphNoValue) {
-            sum += (f - prev) * weight;
-            weights += weight;
-            weight += 1.0;
-        }
-        prev = f;
+    StepWalk walk(At(0));
+    for (int k = 1; k < count_; ++k)
+        walk.Step(At(k));
+    return walk.Mean();
+}
+
+// Reads a history's values oldest first, as At gives them, from its own ring.
+class THistoryValues::Cursor
+{
+public:
+    explicit Cursor(const THistoryValues& h)
+        : wide_(h.wide_ ? h.values_.data() : nullptr), codes_(h.codes_.data()),
+          index_(h.offsetIndex_.empty() ? nullptr : h.offsetIndex_.data()),
+          offsets_(h.offsets_.data()), slot_(std::size_t(h.head_)),
+          capacity_(std::size_t(h.capacity_))
+    {}
+    double Next()
+    {
+        const std::size_t s = slot_;
+        slot_ = s + 1 == capacity_ ? 0 : s + 1;
+        if (wide_)
+            return wide_[s];
+        const int16_t code = codes_[s];
+        if (code == kNoValueCode)
+            return kGraphNoValue;
+        return code / kCodesPerUnit + offsets_[index_ ? index_[s] : 0];
     }
-    return weights != 0.0 ? sum / weights : 0.0;
+
+private:
+    const double* wide_;
+    const int16_t* codes_;
+    const uint8_t* index_;
+    const double* offsets_;
+    std::size_t slot_;
+    std::size_t capacity_;
+};
+
+void THistoryValues::PrimeStepMeans(const THistoryValues* const* histories, std::size_t count)
+{
+    // Each walk is one chain of dependent additions; four of them side by side keep the
+    // processor busy while each waits for its own sum.
+    constexpr std::size_t kLanes = 4;
+    const THistoryValues* lane[kLanes];
+    std::size_t taken = 0;
+    auto walkLanes = [&lane](std::size_t n) {
+        int shortest = lane[0]->count_;
+        for (std::size_t w = 0; w < n; ++w) {
+            lane[w]->detach();
+            shortest = std::min(shortest, lane[w]->count_);
+        }
+        Cursor cursors[kLanes] = {Cursor(*lane[0]), Cursor(*lane[n > 1 ? 1 : 0]),
+                                  Cursor(*lane[n > 2 ? 2 : 0]), Cursor(*lane[n > 3 ? 3 : 0])};
+        StepWalk walks[kLanes];
+        for (std::size_t w = 0; w < n; ++w)
+            walks[w] = StepWalk(cursors[w].Next());
+        int k = 1;
+        if (n == kLanes) {
+            for (; k < shortest; ++k)
+                for (std::size_t w = 0; w < kLanes; ++w)
+                    walks[w].Step(cursors[w].Next());
+        }
+        for (std::size_t w = 0; w < n; ++w) {
+            for (int j = k; j < lane[w]->count_; ++j)
+                walks[w].Step(cursors[w].Next());
+            lane[w]->keptMean_ = walks[w].Mean();
+            lane[w]->meanKept_ = true;
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const THistoryValues* h = histories[i];
+        if (!h || !h->needsWalk())
+            continue;
+        lane[taken++] = h;
+        if (taken == kLanes) {
+            walkLanes(taken);
+            taken = 0;
+        }
+    }
+    if (taken > 0)
+        walkLanes(taken);
 }
 
 void THistoryValues::widen()
