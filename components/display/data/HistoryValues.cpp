@@ -292,11 +292,12 @@ double THistoryValues::stepMeanOverValues() const
 class THistoryValues::Cursor
 {
 public:
-    explicit Cursor(const THistoryValues& h)
+    Cursor() = default;
+    // From value `from` on.
+    Cursor(const THistoryValues& h, int from)
         : wide_(h.wide_ ? h.values_.data() : nullptr), codes_(h.codes_.data()),
           index_(h.offsetIndex_.empty() ? nullptr : h.offsetIndex_.data()),
-          offsets_(h.offsets_.data()), slot_(std::size_t(h.head_)),
-          capacity_(std::size_t(h.capacity_))
+          offsets_(h.offsets_.data()), slot_(h.slot(from)), capacity_(std::size_t(h.capacity_))
     {}
     double Next()
     {
@@ -311,12 +312,12 @@ public:
     }
 
 private:
-    const double* wide_;
-    const int16_t* codes_;
-    const uint8_t* index_;
-    const double* offsets_;
-    std::size_t slot_;
-    std::size_t capacity_;
+    const double* wide_ = nullptr;
+    const int16_t* codes_ = nullptr;
+    const uint8_t* index_ = nullptr;
+    const double* offsets_ = nullptr;
+    std::size_t slot_ = 0;
+    std::size_t capacity_ = 1;
 };
 
 void THistoryValues::PrimeStepMeans(const THistoryValues* const* histories, std::size_t count)
@@ -328,16 +329,48 @@ void THistoryValues::PrimeStepMeans(const THistoryValues* const* histories, std:
     std::size_t taken = 0;
     auto walkLanes = [&lane](std::size_t n) {
         int shortest = lane[0]->count_;
+        bool plain = n == kLanes; // every lane codes with one offset: no index to look up
         for (std::size_t w = 0; w < n; ++w) {
             lane[w]->detach();
             shortest = std::min(shortest, lane[w]->count_);
+            plain = plain && !lane[w]->wide_ && lane[w]->offsetIndex_.empty();
         }
-        Cursor cursors[kLanes] = {Cursor(*lane[0]), Cursor(*lane[n > 1 ? 1 : 0]),
-                                  Cursor(*lane[n > 2 ? 2 : 0]), Cursor(*lane[n > 3 ? 3 : 0])};
         StepWalk walks[kLanes];
         for (std::size_t w = 0; w < n; ++w)
-            walks[w] = StepWalk(cursors[w].Next());
+            walks[w] = StepWalk(lane[w]->At(0));
         int k = 1;
+        if (plain) {
+            // Side by side in runs that no ring wraps within, value k of each lane decoded
+            // as At decodes it.
+            const int16_t* codes[kLanes];
+            double offsets[kLanes];
+            std::size_t slots[kLanes];
+            for (std::size_t w = 0; w < kLanes; ++w) {
+                codes[w] = lane[w]->codes_.data();
+                offsets[w] = lane[w]->offsets_[0];
+                slots[w] = lane[w]->slot(std::min(k, lane[w]->count_ - 1));
+            }
+            while (k < shortest) {
+                std::size_t run = std::size_t(shortest - k);
+                for (std::size_t w = 0; w < kLanes; ++w)
+                    run = std::min(run, std::size_t(lane[w]->capacity_) - slots[w]);
+                for (std::size_t i = 0; i < run; ++i)
+                    for (std::size_t w = 0; w < kLanes; ++w) {
+                        const int16_t code = codes[w][slots[w] + i];
+                        walks[w].Step(code == kNoValueCode ? kGraphNoValue
+                                                           : code / kCodesPerUnit + offsets[w]);
+                    }
+                for (std::size_t w = 0; w < kLanes; ++w) {
+                    slots[w] += run;
+                    if (slots[w] == std::size_t(lane[w]->capacity_))
+                        slots[w] = 0;
+                }
+                k += int(run);
+            }
+        }
+        Cursor cursors[kLanes];
+        for (std::size_t w = 0; w < n; ++w)
+            cursors[w] = Cursor(*lane[w], std::min(k, lane[w]->count_));
         if (n == kLanes) {
             for (; k < shortest; ++k)
                 for (std::size_t w = 0; w < kLanes; ++w)
