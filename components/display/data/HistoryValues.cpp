@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace display {
 
@@ -57,6 +60,73 @@ struct StepWalk
     double sum = 0.0;
     double weights = 0.0;
 };
+
+// Four walks side by side over `run` codes each, decoded as the history decodes them
+// (code / 256 + offset; `noValue` is the "no value" mark).
+void StepFourRuns(StepWalk* walks, const int16_t* const* codes, const double* offsets,
+                  std::size_t run, int16_t noValue)
+{
+#if defined(__SSE2__)
+    // Two walks to a register, with the same operations in the same order on each: a
+    // change that does not count adds +0.0 to the sums (never -0.0: they start at +0.0
+    // and no rounded sum of finite values gives -0.0 then), which leaves them as they are.
+    // Every coded value is finite, and a code is "no value" exactly when its value is.
+    const __m128d perCode = _mm_set1_pd(1.0 / kCodesPerUnit); // exact: a power of two
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d noValueCode = _mm_set1_pd(double(noValue));
+    const __m128d noValueMark = _mm_set1_pd(kGraphNoValue);
+    __m128d offset[2], prev[2], valid[2], weight[2], sum[2], weights[2];
+    for (int p = 0; p < 2; ++p) {
+        StepWalk& a = walks[2 * p];
+        StepWalk& b = walks[2 * p + 1];
+        offset[p] = _mm_set_pd(offsets[2 * p + 1], offsets[2 * p]);
+        prev[p] = _mm_set_pd(b.prev, a.prev);
+        valid[p] = _mm_cmpneq_pd(prev[p], noValueMark);
+        weight[p] = _mm_set_pd(b.weight, a.weight);
+        sum[p] = _mm_set_pd(b.sum, a.sum);
+        weights[p] = _mm_set_pd(b.weights, a.weights);
+    }
+    for (std::size_t i = 0; i < run; ++i) {
+        for (int p = 0; p < 2; ++p) {
+            const __m128d code =
+                _mm_cvtepi32_pd(_mm_set_epi32(0, 0, codes[2 * p + 1][i], codes[2 * p][i]));
+            const __m128d f = _mm_add_pd(_mm_mul_pd(code, perCode), offset[p]);
+            const __m128d isValue = _mm_cmpneq_pd(code, noValueCode);
+            const __m128d counts = _mm_and_pd(isValue, valid[p]);
+            const __m128d change = _mm_mul_pd(_mm_sub_pd(f, prev[p]), weight[p]);
+            sum[p] = _mm_add_pd(sum[p], _mm_and_pd(change, counts));
+            weights[p] = _mm_add_pd(weights[p], _mm_and_pd(weight[p], counts));
+            weight[p] = _mm_add_pd(weight[p], _mm_and_pd(one, counts));
+            prev[p] = f;
+            valid[p] = isValue;
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        // Back to the walks, a "no value" predecessor as the mark itself.
+        const __m128d last =
+            _mm_or_pd(_mm_and_pd(valid[p], prev[p]), _mm_andnot_pd(valid[p], noValueMark));
+        double out[2];
+        _mm_storeu_pd(out, last);
+        walks[2 * p].prev = out[0];
+        walks[2 * p + 1].prev = out[1];
+        _mm_storeu_pd(out, weight[p]);
+        walks[2 * p].weight = out[0];
+        walks[2 * p + 1].weight = out[1];
+        _mm_storeu_pd(out, sum[p]);
+        walks[2 * p].sum = out[0];
+        walks[2 * p + 1].sum = out[1];
+        _mm_storeu_pd(out, weights[p]);
+        walks[2 * p].weights = out[0];
+        walks[2 * p + 1].weights = out[1];
+    }
+#else
+    for (std::size_t i = 0; i < run; ++i)
+        for (std::size_t w = 0; w < 4; ++w) {
+            const int16_t code = codes[w][i];
+            walks[w].Step(code == noValue ? kGraphNoValue : code / kCodesPerUnit + offsets[w]);
+        }
+#endif
+}
 
 template <typename T> void straightenRing(std::vector<T>& ring, int head)
 {
@@ -354,12 +424,10 @@ void THistoryValues::PrimeStepMeans(const THistoryValues* const* histories, std:
                 std::size_t run = std::size_t(shortest - k);
                 for (std::size_t w = 0; w < kLanes; ++w)
                     run = std::min(run, std::size_t(lane[w]->capacity_) - slots[w]);
-                for (std::size_t i = 0; i < run; ++i)
-                    for (std::size_t w = 0; w < kLanes; ++w) {
-                        const int16_t code = codes[w][slots[w] + i];
-                        walks[w].Step(code == kNoValueCode ? kGraphNoValue
-                                                           : code / kCodesPerUnit + offsets[w]);
-                    }
+                const int16_t* from[kLanes];
+                for (std::size_t w = 0; w < kLanes; ++w)
+                    from[w] = codes[w] + slots[w];
+                StepFourRuns(walks, from, offsets, run, kNoValueCode);
                 for (std::size_t w = 0; w < kLanes; ++w) {
                     slots[w] += run;
                     if (slots[w] == std::size_t(lane[w]->capacity_))

@@ -40,6 +40,18 @@ double grid(int h, int k)
     return 12.0 + h + ((k * 37 + h * 11) % 23 - 11) / 256.0 + k / 64.0;
 }
 
+// Codes anywhere in the range with jumps of any size and gaps at random (a fixed seed).
+double scattered(int h, int k)
+{
+    uint32_t x = uint32_t(h * 7919 + k) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    if (x % 5 == 0)
+        return kGraphNoValue;
+    return (int(x % 60000) - 30000) / 256.0;
+}
+
 struct BatchCase
 {
     std::string name;
@@ -72,6 +84,8 @@ std::vector<BatchCase> cases()
              return k % 9 == 4 ? kGraphNoValue : grid(h, k) + (k * 7919 % 1000) * 1.37e-7;
          },
          60, 400, false, false}, // more offsets than a compact history holds
+        {"BigJumpsAndRandomGaps", [](int h, int k) { return scattered(h, k) + 0.11; }},
+        {"OddCorrection", [](int h, int k) { return grid(h, k) + 0.0123456; }},
         {"ShortRings", [](int h, int k) { return grid(h, k) + 0.1; }, 2, 9},
     };
 }
