@@ -256,8 +256,21 @@ void PollCore::applyRecord(const TTSBDataRecord& d)
 
 // ---- evaluating the objects ----------------------------------------------------------
 
+// The objects' rates walk their maximum's history (when it carries an offset): worked out
+// here for all of them at once, several walks side by side, each with the same result as
+// alone. A history that changes before its object reads the rate is walked again then.
+void PollCore::primeRates()
+{
+    rateHistories_.clear();
+    for (const PlantObject* o : model_.SilageSlots)
+        if (o && o->TSBCount() > 0 && o->MaxHistory())
+            rateHistories_.push_back(o->MaxHistory());
+    display::TGraphHistory::PrimeStepMeans(rateHistories_);
+}
+
 void PollCore::evaluateObjects()
 {
+    primeRates();
     for (int k = 0; k < kSilageSlotCount; ++k) {
         if (PlantObject* o = model_.SilageSlots[size_t(k)])
             evaluate(*o);

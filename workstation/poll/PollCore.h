@@ -25,6 +25,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ws {
 
@@ -118,6 +119,7 @@ private:
     void readDataFile();
     void applyRecord(const TTSBDataRecord& record);
     void evaluateObjects();
+    void primeRates();
     void evaluate(PlantObject& object);
     void beforeReportUpdate(scada::TDataBus* bus, bool& updateReport);
     void beforePost(scada::TDataSet* table);
@@ -143,6 +145,7 @@ private:
     std::bitset<kDeviceAddressCount> knownControllers_;
     int deferredTicks_ = 0;
     bool deferredMessage_ = false;
+    std::vector<const display::TGraphHistory*> rateHistories_; // kept to spare allocations
 };
 
 } // namespace ws

@@ -154,4 +154,14 @@ void TGraphHistory::RemoveListener(TGraphHistoryListener* listener)
     eraseValue(listener->histories_, this);
 }
 
+void TGraphHistory::PrimeStepMeans(const std::vector<const TGraphHistory*>& histories)
+{
+    std::vector<const THistoryValues*> values;
+    values.reserve(histories.size());
+    for (const TGraphHistory* h : histories)
+        if (h)
+            values.push_back(&h->values_);
+    THistoryValues::PrimeStepMeans(values.data(), values.size());
+}
+
 } // namespace display

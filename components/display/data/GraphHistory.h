@@ -92,6 +92,9 @@ public:
     // (not kGraphNoValue): the k-th such change, counted from the oldest, weighs k, so the
     // newest weighs most; 0 without such a change. Kept up to date as points come.
     double WeightedStepMean() const { return values_.WeightedStepMean(); }
+    // Works out WeightedStepMean of many histories ahead, several at a time, each with the
+    // same bits as alone (see THistoryValues::PrimeStepMeans). Null entries are skipped.
+    static void PrimeStepMeans(const std::vector<const TGraphHistory*>& histories);
     // True while the values are held in compact form (every value a whole 1/256).
     bool CompactValues() const { return values_.Compact(); }
 

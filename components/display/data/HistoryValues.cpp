@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace display {
 
@@ -34,6 +37,95 @@ bool CodeWithOffset(double value, double offset, int16_t& code)
         return false;
     code = int16_t(nearest);
     return true;
+}
+
+// The walk behind WeightedStepMean, one value at a time, oldest first.
+struct StepWalk
+{
+    StepWalk() = default;
+    explicit StepWalk(double first) : prev(first) {}
+    void Step(double f)
+    {
+        if (f != kGraphNoValue && prev != kGraphNoValue) {
+            sum += (f - prev) * weight;
+            weights += weight;
+            weight += 1.0;
+        }
+        prev = f;
+    }
+    double Mean() const { return weights != 0.0 ? sum / weights : 0.0; }
+
+    double prev = 0.0;
+    double weight = 1.0;
+    double sum = 0.0;
+    double weights = 0.0;
+};
+
+// Four walks side by side over `run` codes each, decoded as the history decodes them
+// (code / 256 + offset; `noValue` is the "no value" mark).
+void StepFourRuns(StepWalk* walks, const int16_t* const* codes, const double* offsets,
+                  std::size_t run, int16_t noValue)
+{
+#if defined(__SSE2__)
+    // Two walks to a register, with the same operations in the same order on each: a
+    // change that does not count adds +0.0 to the sums (never -0.0: they start at +0.0
+    // and no rounded sum of finite values gives -0.0 then), which leaves them as they are.
+    // Every coded value is finite, and a code is "no value" exactly when its value is.
+    const __m128d perCode = _mm_set1_pd(1.0 / kCodesPerUnit); // exact: a power of two
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d noValueCode = _mm_set1_pd(double(noValue));
+    const __m128d noValueMark = _mm_set1_pd(kGraphNoValue);
+    __m128d offset[2], prev[2], valid[2], weight[2], sum[2], weights[2];
+    for (int p = 0; p < 2; ++p) {
+        StepWalk& a = walks[2 * p];
+        StepWalk& b = walks[2 * p + 1];
+        offset[p] = _mm_set_pd(offsets[2 * p + 1], offsets[2 * p]);
+        prev[p] = _mm_set_pd(b.prev, a.prev);
+        valid[p] = _mm_cmpneq_pd(prev[p], noValueMark);
+        weight[p] = _mm_set_pd(b.weight, a.weight);
+        sum[p] = _mm_set_pd(b.sum, a.sum);
+        weights[p] = _mm_set_pd(b.weights, a.weights);
+    }
+    for (std::size_t i = 0; i < run; ++i) {
+        for (int p = 0; p < 2; ++p) {
+            const __m128d code =
+                _mm_cvtepi32_pd(_mm_set_epi32(0, 0, codes[2 * p + 1][i], codes[2 * p][i]));
+            const __m128d f = _mm_add_pd(_mm_mul_pd(code, perCode), offset[p]);
+            const __m128d isValue = _mm_cmpneq_pd(code, noValueCode);
+            const __m128d counts = _mm_and_pd(isValue, valid[p]);
+            const __m128d change = _mm_mul_pd(_mm_sub_pd(f, prev[p]), weight[p]);
+            sum[p] = _mm_add_pd(sum[p], _mm_and_pd(change, counts));
+            weights[p] = _mm_add_pd(weights[p], _mm_and_pd(weight[p], counts));
+            weight[p] = _mm_add_pd(weight[p], _mm_and_pd(one, counts));
+            prev[p] = f;
+            valid[p] = isValue;
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        // Back to the walks, a "no value" predecessor as the mark itself.
+        const __m128d last =
+            _mm_or_pd(_mm_and_pd(valid[p], prev[p]), _mm_andnot_pd(valid[p], noValueMark));
+        double out[2];
+        _mm_storeu_pd(out, last);
+        walks[2 * p].prev = out[0];
+        walks[2 * p + 1].prev = out[1];
+        _mm_storeu_pd(out, weight[p]);
+        walks[2 * p].weight = out[0];
+        walks[2 * p + 1].weight = out[1];
+        _mm_storeu_pd(out, sum[p]);
+        walks[2 * p].sum = out[0];
+        walks[2 * p + 1].sum = out[1];
+        _mm_storeu_pd(out, weights[p]);
+        walks[2 * p].weights = out[0];
+        walks[2 * p + 1].weights = out[1];
+    }
+#else
+    for (std::size_t i = 0; i < run; ++i)
+        for (std::size_t w = 0; w < 4; ++w) {
+            const int16_t code = codes[w][i];
+            walks[w].Step(code == noValue ? kGraphNoValue : code / kCodesPerUnit + offsets[w]);
+        }
+#endif
 }
 
 template <typename T> void straightenRing(std::vector<T>& ring, int head)
@@ -143,6 +235,7 @@ double THistoryValues::Decode(int16_t code)
 
 void THistoryValues::Push(double value)
 {
+    forgetMean();
     int16_t code = 0;
     uint8_t offset = 0;
     if (!wide_ && !encode(value, code, offset))
@@ -185,6 +278,7 @@ void THistoryValues::Push(double value)
 
 void THistoryValues::ReplaceNewest(double value)
 {
+    forgetMean();
     int16_t code = 0;
     uint8_t offset = 0;
     if (!wide_ && !encode(value, code, offset))
@@ -204,6 +298,7 @@ void THistoryValues::SetCapacity(int capacity)
     capacity = std::max(capacity, 1);
     if (capacity == capacity_)
         return;
+    forgetMean();
     detach();
     straighten();
     if (capacity < count_) {
@@ -225,6 +320,7 @@ void THistoryValues::SetCapacity(int capacity)
 
 void THistoryValues::Clear()
 {
+    forgetMean();
     detach();
     codes_.clear();
     values_.clear();
@@ -237,8 +333,13 @@ void THistoryValues::Clear()
 
 double THistoryValues::WeightedStepMean() const
 {
-    if (!summed())
-        return stepMeanOverValues();
+    if (!summed()) {
+        if (!meanKept_) {
+            keptMean_ = stepMeanOverValues();
+            meanKept_ = true;
+        }
+        return keptMean_;
+    }
     if (steps_ == 0)
         return 0.0;
     // The same arithmetic as the walk over the values: every partial sum of changes of
@@ -251,20 +352,117 @@ double THistoryValues::stepMeanOverValues() const
     if (count_ == 0)
         return 0.0;
     detach(); // every poll may walk them again: read from a ring of their own
-    double prev = At(0);
-    double weight = 1.0;
-    double sum = 0.0;
-    double weights = 0.0;
-    for (int k = 1; k < count_; ++k) {
-        const double f = At(k);
-        if (f != kGraphNoValue && prev != kGraphNoValue) {
-            sum += (f - prev) * weight;
-            weights += weight;
-            weight += 1.0;
-        }
-        prev = f;
+    StepWalk walk(At(0));
+    for (int k = 1; k < count_; ++k)
+        walk.Step(At(k));
+    return walk.Mean();
+}
+
+// Reads a history's values oldest first, as At gives them, from its own ring.
+class THistoryValues::Cursor
+{
+public:
+    Cursor() = default;
+    // From value `from` on.
+    Cursor(const THistoryValues& h, int from)
+        : wide_(h.wide_ ? h.values_.data() : nullptr), codes_(h.codes_.data()),
+          index_(h.offsetIndex_.empty() ? nullptr : h.offsetIndex_.data()),
+          offsets_(h.offsets_.data()), slot_(h.slot(from)), capacity_(std::size_t(h.capacity_))
+    {}
+    double Next()
+    {
+        const std::size_t s = slot_;
+        slot_ = s + 1 == capacity_ ? 0 : s + 1;
+        if (wide_)
+            return wide_[s];
+        const int16_t code = codes_[s];
+        if (code == kNoValueCode)
+            return kGraphNoValue;
+        return code / kCodesPerUnit + offsets_[index_ ? index_[s] : 0];
     }
-    return weights != 0.0 ? sum / weights : 0.0;
+
+private:
+    const double* wide_ = nullptr;
+    const int16_t* codes_ = nullptr;
+    const uint8_t* index_ = nullptr;
+    const double* offsets_ = nullptr;
+    std::size_t slot_ = 0;
+    std::size_t capacity_ = 1;
+};
+
+void THistoryValues::PrimeStepMeans(const THistoryValues* const* histories, std::size_t count)
+{
+    // Each walk is one chain of dependent additions; four of them side by side keep the
+    // processor busy while each waits for its own sum.
+    constexpr std::size_t kLanes = 4;
+    const THistoryValues* lane[kLanes];
+    std::size_t taken = 0;
+    auto walkLanes = [&lane](std::size_t n) {
+        int shortest = lane[0]->count_;
+        bool plain = n == kLanes; // every lane codes with one offset: no index to look up
+        for (std::size_t w = 0; w < n; ++w) {
+            lane[w]->detach();
+            shortest = std::min(shortest, lane[w]->count_);
+            plain = plain && !lane[w]->wide_ && lane[w]->offsetIndex_.empty();
+        }
+        StepWalk walks[kLanes];
+        for (std::size_t w = 0; w < n; ++w)
+            walks[w] = StepWalk(lane[w]->At(0));
+        int k = 1;
+        if (plain) {
+            // Side by side in runs that no ring wraps within, value k of each lane decoded
+            // as At decodes it.
+            const int16_t* codes[kLanes];
+            double offsets[kLanes];
+            std::size_t slots[kLanes];
+            for (std::size_t w = 0; w < kLanes; ++w) {
+                codes[w] = lane[w]->codes_.data();
+                offsets[w] = lane[w]->offsets_[0];
+                slots[w] = lane[w]->slot(std::min(k, lane[w]->count_ - 1));
+            }
+            while (k < shortest) {
+                std::size_t run = std::size_t(shortest - k);
+                for (std::size_t w = 0; w < kLanes; ++w)
+                    run = std::min(run, std::size_t(lane[w]->capacity_) - slots[w]);
+                const int16_t* from[kLanes];
+                for (std::size_t w = 0; w < kLanes; ++w)
+                    from[w] = codes[w] + slots[w];
+                StepFourRuns(walks, from, offsets, run, kNoValueCode);
+                for (std::size_t w = 0; w < kLanes; ++w) {
+                    slots[w] += run;
+                    if (slots[w] == std::size_t(lane[w]->capacity_))
+                        slots[w] = 0;
+                }
+                k += int(run);
+            }
+        }
+        Cursor cursors[kLanes];
+        for (std::size_t w = 0; w < n; ++w)
+            cursors[w] = Cursor(*lane[w], std::min(k, lane[w]->count_));
+        if (n == kLanes) {
+            for (; k < shortest; ++k)
+                for (std::size_t w = 0; w < kLanes; ++w)
+                    walks[w].Step(cursors[w].Next());
+        }
+        for (std::size_t w = 0; w < n; ++w) {
+            for (int j = k; j < lane[w]->count_; ++j)
+                walks[w].Step(cursors[w].Next());
+            lane[w]->keptMean_ = walks[w].Mean();
+            lane[w]->meanKept_ = true;
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const THistoryValues* h = histories[i];
+        if (!h || !h->needsWalk())
+            continue;
+        lane[taken++] = h;
+        if (taken == kLanes) {
+            walkLanes(taken);
+            taken = 0;
+        }
+    }
+    if (taken > 0)
+        walkLanes(taken);
 }
 
 void THistoryValues::widen()

@@ -93,6 +93,12 @@ public:
     // graph's "no value" mark: the k-th such change, counted from the oldest, weighs k,
     // so the newest weighs most. 0 when there is no such change.
     double WeightedStepMean() const;
+    // Works out WeightedStepMean of each of the histories whose values must be walked for
+    // it (an offset or widened values), several walks at a time, and keeps each result
+    // until the history's values change. Each walk takes its values and sums in the same
+    // order as one alone, so every result has the same bits; the walks only overlap in
+    // time. Null entries are skipped.
+    static void PrimeStepMeans(const THistoryValues* const* histories, std::size_t count);
 
     // The 16-bit code of a value, or false when it has none.
     static bool Encode(double value, int16_t& code);
@@ -130,8 +136,12 @@ private:
     void dropStep(int16_t from, int16_t to);
     void recountSteps();
     double stepMeanOverValues() const;
+    // Whether WeightedStepMean has to walk the values and has no kept result.
+    bool needsWalk() const { return !summed() && !meanKept_ && count_ > 0; }
+    void forgetMean() { meanKept_ = false; }
 
     static constexpr int16_t kNoValueCode = 32767; // the graph's "no value" mark
+    class Cursor;
 
     // Where the codes are kept is no part of the values: a walk over them takes them out
     // of the block first (see stepMeanOverValues), so these may change in const calls.
@@ -149,6 +159,9 @@ private:
     int64_t steps_ = 0;       // changes counted
     int64_t stepSum_ = 0;     // their sum, in codes
     int64_t weightedSum_ = 0; // their sum weighted 1, 2, 3, ... oldest first, in codes
+    // The walked mean, kept until the values change (every change calls forgetMean).
+    mutable double keptMean_ = 0.0;
+    mutable bool meanKept_ = false;
 };
 
 } // namespace display

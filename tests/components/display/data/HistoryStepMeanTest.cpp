@@ -2,6 +2,7 @@
 // against the same mean worked out over the points held (the rate formula's walk).
 
 #include "components/display/data/GraphHistory.h"
+#include "support/WalkedStepMean.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,10 @@ using display::TGraphHistory;
 
 namespace {
 
-// The walk: prev = point 0; each later point whose value and whose predecessor's value
-// are not "no value" adds its change with weight 1, 2, 3, ... in that order.
 double walkedMean(const TGraphHistory& history)
 {
-    double prev = history.GetFuncPoint(0).Func;
-    double weight = 1.0, sum = 0.0, weights = 0.0;
-    for (int k = 1; k < history.Count(); ++k) {
-        const double f = history.GetFuncPoint(k).Func;
-        if (f != kGraphNoValue && prev != kGraphNoValue) {
-            sum += (f - prev) * weight;
-            weights += weight;
-            weight += 1.0;
-        }
-        prev = f;
-    }
-    return weights != 0.0 ? sum / weights : 0.0;
+    return testsupport::WalkedStepMean(history.Count(),
+                                       [&history](int k) { return history.GetFuncPoint(k).Func; });
 }
 
 // A temperature-like series in whole 1/256 degrees with a gap every `gapEvery` points.
