@@ -128,15 +128,27 @@ void TSilage::BrushChanged()
     SetBrush({int(TemperatureColor(MaxTemp()))});
 }
 
-void TSilage::paintEvent(QPaintEvent* event)
+void TSilage::paintEvent(QPaintEvent*)
 {
     if (!isVisible() || PaintLock)
         return;
     PaintLock = true;
-    TShape3D::paintEvent(event);
     QPainter painter(this);
+    PaintPicture(painter);
     PaintOver(painter);
     PaintLock = false;
+}
+
+void TSilage::ScheduleRepaint()
+{
+    // Qt walks every later sibling of each widget marked for a paint; with hundreds of
+    // objects on the map box, marking the object's area on the box instead paints the same
+    // widgets in the same order in one pass.
+    QWidget* box = parentWidget();
+    if (box && isVisible() && updatesEnabled())
+        box->update(geometry());
+    else
+        update();
 }
 
 void TSilage::PaintOver(QPainter& painter)

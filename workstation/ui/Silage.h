@@ -65,7 +65,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void Repaint() override { update(); }
+    void Repaint() override { ScheduleRepaint(); }
+    void ScheduleRepaint() override;
     void BoundsChanged() override;
     void ShapeChanged() override;
     void HintChanged() override { setToolTip(Hint()); }
