@@ -184,18 +184,9 @@ void TSilage::PaintOver(QPainter& painter)
 
     // Made once: every object of the map paints its tag in it.
     static const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
-    painter.setFont(font);
-    painter.setBrush(Color(kTagYellow));
-    canvas.setFontColor(Qt::black);
-    const int dpi = logicalDpiY();
-    if (tagSize_.isEmpty() || tagText_ != Number() || tagFont_ != font || tagDpi_ != dpi) {
-        tagText_ = Number();
-        tagFont_ = font;
-        tagDpi_ = dpi;
-        tagSize_ = QSize(canvas.TextWidth(Number()), canvas.TextHeight(Number()));
-    }
-    if (const std::optional<QPoint> at = NumberTagOrigin(tagSize_))
-        canvas.TextOut(at->x(), at->y(), Number(), tagSize_.width());
+    tag_.Prepare(Number(), font, this);
+    if (const std::optional<QPoint> at = NumberTagOrigin(tag_.Size()))
+        tag_.Paint(painter, *at, Color(kTagYellow), Qt::black);
 
     painter.setBrush(Qt::NoBrush);
     const auto drawPictogram = [&](const QImage& image) {
