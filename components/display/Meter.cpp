@@ -123,10 +123,23 @@ void TMeter::RepaintCaption(utils::Canvas& canvas) const
 
 void TMeter::RefreshContent()
 {
-    // The bitmap is drawn now; copying it to the screen waits for the next paint, so a
-    // stream of values costs one paint per turn of the event loop.
+    // The bitmap is drawn when it is painted: a stream of values costs one drawing and one
+    // paint per turn of the event loop, and none while the meter is hidden.
+    contentStale_ = true;
+    update(QRect(2, 2, qMax(width() - 4, 0), qMax(height() - 4, 0)));
+}
+
+void TMeter::DrawContent()
+{
+    contentStale_ = false;
     UpdateMeter();
-    update(ContentRect());
+}
+
+const QImage& TMeter::MeterBitmap() const
+{
+    if (contentStale_)
+        const_cast<TMeter*>(this)->DrawContent(); // what the next paint would draw
+    return bitmap_;
 }
 
 void TMeter::PaintBevels(QPainter& painter) const
@@ -158,7 +171,9 @@ void TMeter::paintEvent(QPaintEvent* event)
     // A paint of the content alone (a value change) only copies the bitmap.
     if (!ContentRect().contains(event->rect())) {
         PaintBevels(painter);
-        UpdateMeter();
+        DrawContent();
+    } else if (contentStale_) {
+        DrawContent();
     }
     painter.drawImage(2, 2, bitmap_);
 }

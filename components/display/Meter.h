@@ -45,13 +45,13 @@ public:
     // A changed value is stored and redrawn at once (UpdateValue).
     void SetValue(double value);
 
-    // The content as last drawn, (width - 4) x (height - 4).
-    const QImage& MeterBitmap() const { return bitmap_; }
+    // The content, (width - 4) x (height - 4); content waiting for its paint is drawn first.
+    const QImage& MeterBitmap() const;
 
     // Places the caption by its alignment, then invalidates the meter.
     void Invalidate();
     void SetBounds(int left, int top, int width, int height);
-    // Draws the content into the bitmap and schedules its copy onto the screen.
+    // Marks the content for drawing into the bitmap and schedules its copy onto the screen.
     void RefreshContent();
 
 protected:
@@ -74,6 +74,7 @@ protected:
 
 private:
     void PaintBevels(class QPainter& painter) const;
+    void DrawContent();
     // Where the bitmap lies on the control.
     QRect ContentRect() const;
     template <typename T> void SetAndInvalidate(T& field, T value);
@@ -88,6 +89,7 @@ private:
     int fontColor_;
     double value_ = 0.0;
     QImage bitmap_;
+    bool contentStale_ = false; // the bitmap is drawn when it is next painted or read
 };
 
 } // namespace display

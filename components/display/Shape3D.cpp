@@ -136,7 +136,7 @@ void TShape3D::SetFontColor(int color)
     if (color == fontColor_)
         return;
     fontColor_ = color;
-    update();
+    ScheduleRepaint();
 }
 
 void TShape3D::SetPen(const ShapePen& pen)
@@ -144,7 +144,7 @@ void TShape3D::SetPen(const ShapePen& pen)
     if (pen == pen_)
         return;
     pen_ = pen;
-    update();
+    ScheduleRepaint();
 }
 
 void TShape3D::SetBrush(const ShapeBrush& brush)
@@ -152,10 +152,16 @@ void TShape3D::SetBrush(const ShapeBrush& brush)
     if (brush == brush_)
         return;
     brush_ = brush;
-    update();
+    ScheduleRepaint();
 }
 
 void TShape3D::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintPicture(painter);
+}
+
+void TShape3D::PaintPicture(QPainter& painter) const
 {
     PictureKey key{shape_,     contrast_, edgeWidth_, style_,  caption_, {},
                    fontColor_, pen_,      brush_,     width(), height()};
@@ -164,7 +170,6 @@ void TShape3D::paintEvent(QPaintEvent*)
     const QImage* picture = Pictures().Find(key);
     if (!picture)
         picture = &Pictures().Add(std::move(key), RenderImage());
-    QPainter painter(this);
     painter.drawImage(0, 0, *picture);
 }
 

@@ -52,6 +52,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Draws the picture at the control's origin (a subclass painting over it shares the
+    // painter instead of opening a second one).
+    void PaintPicture(class QPainter& painter) const;
+    // Schedules a paint of the whole control after a change of its look.
+    virtual void ScheduleRepaint() { update(); }
 
 private:
     void PaintOutline(QImage& image) const;

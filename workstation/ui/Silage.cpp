@@ -128,15 +128,27 @@ void TSilage::BrushChanged()
     SetBrush({int(TemperatureColor(MaxTemp()))});
 }
 
-void TSilage::paintEvent(QPaintEvent* event)
+void TSilage::paintEvent(QPaintEvent*)
 {
     if (!isVisible() || PaintLock)
         return;
     PaintLock = true;
-    TShape3D::paintEvent(event);
     QPainter painter(this);
+    PaintPicture(painter);
     PaintOver(painter);
     PaintLock = false;
+}
+
+void TSilage::ScheduleRepaint()
+{
+    // Qt walks every later sibling of each widget marked for a paint; with hundreds of
+    // objects on the map box, marking the object's area on the box instead paints the same
+    // widgets in the same order in one pass.
+    QWidget* box = parentWidget();
+    if (box && isVisible() && updatesEnabled())
+        box->update(geometry());
+    else
+        update();
 }
 
 void TSilage::PaintOver(QPainter& painter)
@@ -172,18 +184,9 @@ void TSilage::PaintOver(QPainter& painter)
 
     // Made once: every object of the map paints its tag in it.
     static const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
-    painter.setFont(font);
-    painter.setBrush(Color(kTagYellow));
-    canvas.setFontColor(Qt::black);
-    const int dpi = logicalDpiY();
-    if (tagSize_.isEmpty() || tagText_ != Number() || tagFont_ != font || tagDpi_ != dpi) {
-        tagText_ = Number();
-        tagFont_ = font;
-        tagDpi_ = dpi;
-        tagSize_ = QSize(canvas.TextWidth(Number()), canvas.TextHeight(Number()));
-    }
-    if (const std::optional<QPoint> at = NumberTagOrigin(tagSize_))
-        canvas.TextOut(at->x(), at->y(), Number(), tagSize_.width());
+    tag_.Prepare(Number(), font, this);
+    if (const std::optional<QPoint> at = NumberTagOrigin(tag_.Size()))
+        tag_.Paint(painter, *at, Color(kTagYellow), Qt::black);
 
     painter.setBrush(Qt::NoBrush);
     const auto drawPictogram = [&](const QImage& image) {

@@ -7,6 +7,7 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/Shape3D.h"
 #include "workstation/model/PlantObject.h"
+#include "workstation/ui/NumberTag.h"
 
 #include <QFont>
 #include <QImage>
@@ -65,7 +66,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void Repaint() override { update(); }
+    void Repaint() override { ScheduleRepaint(); }
+    void ScheduleRepaint() override;
     void BoundsChanged() override;
     void ShapeChanged() override;
     void HintChanged() override { setToolTip(Hint()); }
@@ -85,12 +87,7 @@ private:
     void LEDMouseUp(QMouseEvent* event);
 
     display::TLEDDisplay* led_ = nullptr;
-    // The number tag's text size, measured once for the number, font and resolution it
-    // was taken for (every repaint of the map would shape the text again).
-    QString tagText_;
-    QFont tagFont_;
-    int tagDpi_ = 0;
-    QSize tagSize_;
+    NumberTag tag_; // laid out once for the number, font and resolution it was made for
 };
 
 } // namespace ws

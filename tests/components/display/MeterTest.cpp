@@ -6,6 +6,9 @@
 #include "components/display/MeterCaption.h"
 #include "components/display/RectScaleMeter.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace display;
@@ -80,15 +83,47 @@ TEST(ScaleMeter, CutLengthsKeepMarksLongest)
     EXPECT_EQ(meter.MarkCutLength(), 30);
 }
 
-TEST(ScaleMeter, ValueChangeRedrawsAtOnce)
+TEST(ScaleMeter, ValueChangesAreDrawnOnceWhenTheContentIsNeeded)
 {
     CountingScale meter;
+    meter.MeterBitmap();
     const int before = meter.drawings;
     meter.SetValue(0);
-    EXPECT_EQ(meter.drawings, before);
+    meter.MeterBitmap();
+    EXPECT_EQ(meter.drawings, before); // no change
+    // A hidden meter draws nothing for its values until its content is read.
     meter.SetValue(42);
-    EXPECT_EQ(meter.drawings, before + 1);
+    meter.SetValue(17);
+    meter.SetValue(23);
+    EXPECT_EQ(meter.drawings, before);
     EXPECT_EQ(meter.MeterBitmap().size(), QSize(400, 37));
+    EXPECT_EQ(meter.drawings, before + 1);
+    meter.MeterBitmap();
+    EXPECT_EQ(meter.drawings, before + 1);
+
+    // Drawn late, the content is that of the last value.
+    CountingScale direct;
+    direct.SetValue(23);
+    EXPECT_EQ(meter.MeterBitmap(), direct.MeterBitmap());
+}
+
+TEST(ScaleMeter, AValueChangePaintedOnScreenMatchesAFullPaint)
+{
+    CountingScale meter;
+    meter.show();
+    for (double value : {12.0, 57.0, 80.0}) {
+        meter.SetValue(value);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150)
+            QApplication::processEvents();
+        const QImage shown = meter.screen()
+                                 ->grabWindow(meter.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, meter.grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "at " << value;
+    }
 }
 
 TEST(ScaleMeter, AssignedSectorIsCopiedIntoTheOwnOne)
@@ -114,14 +149,17 @@ TEST(ScaleMeter, AssignedSectorIsCopiedIntoTheOwnOne)
     EXPECT_EQ(own->Position(), atOuter);
     EXPECT_EQ(own->Width(), 7);
     EXPECT_TRUE(own->Visible());
+    meter.MeterBitmap();
     EXPECT_GT(meter.drawings, before); // a visible sector's change redraws its meter
 
     // A hidden sector's settings do not redraw; its visibility does.
     TCheckSector* third = meter.CheckSector(3);
     const int hidden = meter.drawings;
     third->SetMaximum(10);
+    meter.MeterBitmap();
     EXPECT_EQ(meter.drawings, hidden);
     third->SetVisible(true);
+    meter.MeterBitmap();
     EXPECT_EQ(meter.drawings, hidden + 1);
 
     EXPECT_EQ(meter.CheckSector(0), nullptr);
