@@ -31,7 +31,7 @@ struct BlockCase
     std::function<double(int lane, int k)> value;
     int polls = 3 * kDepth + 5; // past the wrap-around more than once
     // Done to every history after `at` polls, when set.
-    std::function<void(THistoryValues&)> action;
+    std::function<void(THistoryValues&)> action = {};
     int at = 0;
 };
 

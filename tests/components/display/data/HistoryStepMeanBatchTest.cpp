@@ -104,9 +104,10 @@ TEST_P(HistoryStepMeanBatch, SameBitsAsTheWalkAlone)
     for (int h = 0; h < kHistories; ++h)
         histories.emplace_back(c.depth);
     const auto block = std::make_shared<THistoryBlock>(c.depth, kHistories);
-    if (c.block)
+    if (c.block) {
         for (int h = 0; h < kHistories; ++h)
             ASSERT_TRUE(histories[size_t(h)].Attach(block, h));
+    }
     std::vector<const THistoryValues*> list;
     for (const THistoryValues& h : histories) {
         list.push_back(&h);
