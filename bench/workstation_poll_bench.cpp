@@ -12,6 +12,7 @@
 // falls on all three alike), and beside them the plain floor: the same reading of the
 // data file with one 16-bit value put into flat rings, one per history.
 
+#include "bench/BenchDataFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "platform/DateTime.h"
 #include "workstation/model/PlantObject.h"
@@ -69,27 +70,7 @@ struct LargestPlant
             }
         }
         path = dir.filePath(zuk::kDataFileName);
-        zuk::DataFileWriter writer;
-        writer.open(path);
-        zuk::HeaderImage header;
-        header.fill(zuk::StateUnchanged);
-        for (int a = 1; a <= 56; ++a)
-            header[a] = 0;
-        for (int n = 0; n < zuk::kSlotCount; ++n) {
-            zuk::TSBDataRecord rec = zuk::TSBDataRecord::Initial();
-            rec.number = int16_t(n);
-            rec.address = uint8_t(1 + n / 20);
-            rec.count = 20;
-            rec.state = 0;
-            for (int j = 0; j < 20; ++j) {
-                rec.status[j] = 0;
-                rec.whole[j] = int8_t(10 + (n + j) % 15);
-                rec.fraction[j] = uint8_t(j * 11);
-            }
-            writer.writeRecord(n, rec);
-        }
-        writer.writeHeader(header);
-        writer.close();
+        bench::WriteFullDataFile(path, 20, [](int n, int j) { return 10 + (n + j) % 15; });
 
         // Report rows every fourth tick (one minute of polls): the same rows as the hourly
         // ones, more often, so that the row poll can be timed many times.

@@ -17,6 +17,7 @@
 //
 //   workstation_process_bench [--polls N] [--keep FOLDER]
 
+#include "bench/BenchDataFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "platform/WindowPresence.h"
 #include "tools/demo/DemoPlant.h"
@@ -83,29 +84,8 @@ QList<demo::DemoObject> LargestPlantObjects()
 // Every sensor of every suspension at about 8 or about 28 degrees, by phase.
 bool WriteDataFile(const QString& path, int phase)
 {
-    zuk::DataFileWriter writer;
-    if (!writer.open(path))
-        return false;
-    zuk::HeaderImage header;
-    header.fill(zuk::StateUnchanged);
-    for (int a = 1; a <= 56; ++a)
-        header[a] = 0;
-    for (int n = 0; n < zuk::kSlotCount; ++n) {
-        zuk::TSBDataRecord rec = zuk::TSBDataRecord::Initial();
-        rec.number = int16_t(n);
-        rec.address = uint8_t(1 + n / 20);
-        rec.count = kSensors;
-        rec.state = 0;
-        for (int j = 0; j < kSensors; ++j) {
-            rec.status[j] = 0;
-            rec.whole[j] = int8_t(8 + 20 * phase + (n + j) % 3);
-            rec.fraction[j] = uint8_t(j * 11);
-        }
-        writer.writeRecord(n, rec);
-    }
-    writer.writeHeader(header);
-    writer.close();
-    return true;
+    return bench::WriteFullDataFile(path, kSensors,
+                                    [phase](int n, int j) { return 8 + 20 * phase + (n + j) % 3; });
 }
 
 struct TraceLine

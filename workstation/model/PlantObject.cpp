@@ -478,15 +478,20 @@ void PlantObject::UpdateReadings()
         Repaint();
 }
 
+bool PlantObject::HistoryGivesRate() const
+{
+    return maxHistory_ &&
+           maxHistory_->Count() > RateHistoryThreshold(model_.Settings.EffectiveRequPeriod());
+}
+
 void PlantObject::UpdateRate()
 {
-    const display::TGraphHistory* history = maxHistory_;
-    const int requPeriod = model_.Settings.EffectiveRequPeriod();
-    if (!history || history->Count() <= RateHistoryThreshold(requPeriod))
+    if (!HistoryGivesRate())
         return;
     // The weighted mean of the step-to-step changes of the maximum, the newest valid step
     // weighted heaviest; the history keeps it as it goes instead of a walk over its points.
-    const double meanStep = history->WeightedStepMean();
+    const double meanStep = maxHistory_->WeightedStepMean();
+    const int requPeriod = model_.Settings.EffectiveRequPeriod();
     const int interval = dataBus_->Interval() > 0 ? dataBus_->Interval() : requPeriod;
     rate_ = meanStep * 3600000.0 / interval;
 }

@@ -180,6 +180,9 @@ public:
 
     // True when the last evaluation found a reading.
     bool HasReading() const;
+    // True when the maximum's history is long enough for the rate of change to be taken
+    // from it (the rate is left as it was otherwise).
+    bool HistoryGivesRate() const;
     // The places of the extremes to point at: none without a reading, since the places
     // keep the values of the last update that had one.
     std::optional<TSensorPlace> LeaderMaxPlace() const;

@@ -263,7 +263,7 @@ void PollCore::primeRates()
 {
     rateHistories_.clear();
     for (const PlantObject* o : model_.SilageSlots)
-        if (o && o->TSBCount() > 0 && o->MaxHistory())
+        if (o && o->TSBCount() > 0 && o->HistoryGivesRate())
             rateHistories_.push_back(o->MaxHistory());
     display::TGraphHistory::PrimeStepMeans(rateHistories_);
 }
