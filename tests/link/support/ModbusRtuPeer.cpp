@@ -74,7 +74,20 @@ void ModbusRtuPeer::serve(std::stop_token stop)
             continue; // a controller that does not know function 17 keeps silent
         if (modbus_reply(ctx_, query, n, map_) > 0)
             ++served_;
+        takeNewAddress(query + modbus_get_header_length(ctx_));
     }
+}
+
+// A controller answers a write of its bus address at the old one, then listens only at
+// the new one (register 0x807F: the new address, then its complement).
+void ModbusRtuPeer::takeNewAddress(const uint8_t* pdu)
+{
+    const bool addressWrite = pdu[0] == MODBUS_FC_WRITE_SINGLE_REGISTER && pdu[1] == 0x80 &&
+                              pdu[2] == 0x7F && uint8_t(~pdu[3]) == pdu[4];
+    if (!addressWrite || pdu[3] == slave_)
+        return;
+    slave_ = pdu[3];
+    modbus_set_slave(ctx_, slave_);
 }
 
 } // namespace zuk::test

@@ -2,7 +2,8 @@
 // A controller played by libmodbus, a Modbus RTU slave written elsewhere, on a serial
 // device opened by name: function 3 and 6 from its register map through modbus_reply,
 // function 17 answered here with a controller's 39-byte identification (libmodbus would
-// name itself), its CRC still appended by libmodbus.
+// name itself), its CRC still appended by libmodbus. Like a controller, it listens at its
+// new bus address once it has answered the write that sets it.
 
 #include <modbus/modbus.h>
 
@@ -33,6 +34,7 @@ public:
 
 private:
     void serve(std::stop_token stop);
+    void takeNewAddress(const uint8_t* pdu);
 
     modbus_t* ctx_ = nullptr;
     modbus_mapping_t* map_ = nullptr;

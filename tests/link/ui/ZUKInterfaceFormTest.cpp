@@ -362,8 +362,9 @@ TEST_F(ZUKInterfaceFormTest, ANewBusAddressIsStoredAndTheOldOneNoLongerReportsAD
     EXPECT_EQ(platform::IniFile(dir_.filePath("Norvell.ini"))
                   .ReadString(QStringLiteral("General"), QStringLiteral("PortDevice"), {}),
               QString::fromLocal8Bit(portDevice_));
-    // Nobody answers at 3 any more, and its header word says so.
+    // The controller answers at 17 now; nobody at 3, and its header word says so.
     ASSERT_TRUE(ReadDataFile(form_->dataFilePath(), image));
+    EXPECT_EQ(image.header[17], 0);
     EXPECT_EQ(image.header[3], StateUnchanged);
 }
 
