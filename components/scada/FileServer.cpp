@@ -2,6 +2,7 @@
 
 #include "components/scada/DatabaseError.h"
 #include "platform/FileReadAt.h"
+#include "platform/FileSize.h"
 #include "platform/FileSync.h"
 #include "platform/FileWriteAt.h"
 #include "platform/RegularFile.h"
@@ -97,8 +98,9 @@ int LocalWriteAt(int handle, int64_t offset, const void* buffer, int count)
 
 int64_t LocalSize(int handle)
 {
+    // Asked at every append: the size alone, which costs the appends' syncs nothing.
     QFile* f = Local().find(handle);
-    return f ? int64_t(f->size()) : -1;
+    return f ? platform::OpenFileSize(*f) : -1;
 }
 
 bool LocalSync(int handle)
