@@ -12,6 +12,7 @@
 #include "components/display/data/GraphHistory.h"
 #include "components/scada/BusParameters.h"
 #include "components/scada/DataBusControl.h"
+#include "components/scada/ReportFieldMap.h"
 
 #include <QObject>
 #include <QPointer>
@@ -184,7 +185,8 @@ private:
     TDataSet* reportTable_ = nullptr;
     QPointer<QObject> reportGuard_;
     TReportTableKind reportKind_ = rkNone;
-    TReport* report_ = nullptr; // kind 1, guarded by reportGuard_ as well
+    TReport* report_ = nullptr;    // kind 1, guarded by reportGuard_ as well
+    TReportFieldMap reportFields_; // the inputs' fields in a multi-parameter row
 };
 
 } // namespace scada
