@@ -743,7 +743,10 @@ int main(int argc, char** argv)
         std::snprintf(what, sizeof what,
                       "read field %d of one month, table kept open, after each new row",
                       int(field));
-        const std::string arg = "/" + std::to_string(field);
+        // Appended to a string that already holds the slash: GCC mis-reads a literal
+        // prepended to a temporary as an overlapping copy (-Wrestrict).
+        std::string arg = "/";
+        arg += std::to_string(field);
         reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",
                             "BM_SqliteReadMonthField" + arg + "/iterations:100");
         reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",
