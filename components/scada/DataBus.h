@@ -185,8 +185,9 @@ private:
     TDataSet* reportTable_ = nullptr;
     QPointer<QObject> reportGuard_;
     TReportTableKind reportKind_ = rkNone;
-    TReport* report_ = nullptr;    // kind 1, guarded by reportGuard_ as well
-    TReportFieldMap reportFields_; // the inputs' fields in a multi-parameter row
+    TReport* report_ = nullptr; // kind 1, guarded by reportGuard_ as well
+    // The inputs' fields in a multi-parameter row.
+    TReportFieldMap reportFields_;
 };
 
 } // namespace scada
