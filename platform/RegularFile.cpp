@@ -1,12 +1,13 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileStatus.h"
+
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -49,10 +50,9 @@ bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // The type alone: a report base opened for each row it appends must not have its
+    // times queried before its writes (see FileStatus.h).
+    if (!IsRegularDescriptor(fd)) {
         ::close(fd);
         return Refuse(error, kNotRegular);
     }

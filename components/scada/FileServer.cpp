@@ -2,7 +2,7 @@
 
 #include "components/scada/DatabaseError.h"
 #include "platform/FileReadAt.h"
-#include "platform/FileSize.h"
+#include "platform/FileStatus.h"
 #include "platform/FileSync.h"
 #include "platform/FileWriteAt.h"
 #include "platform/RegularFile.h"
