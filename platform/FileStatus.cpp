@@ -30,9 +30,13 @@ bool Query(int fd, unsigned mask, int64_t& size, mode_t& mode)
 
 int64_t OpenFileSize(const QFileDevice& file)
 {
+    return OpenFileSize(file.handle());
+}
+
+int64_t OpenFileSize(int fd)
+{
     int64_t size = -1;
     mode_t mode = 0;
-    const int fd = file.handle();
     return fd >= 0 && Query(fd, STATX_SIZE, size, mode) ? size : -1;
 }
 

@@ -13,6 +13,8 @@ namespace platform {
 // The current size of the open file (grown or cut by any other handle as well), or -1
 // when the file is not open or the size cannot be had.
 int64_t OpenFileSize(const QFileDevice& file);
+// The same on a descriptor.
+int64_t OpenFileSize(int fd);
 
 // Whether the descriptor is open on a regular file.
 bool IsRegularDescriptor(int fd);
