@@ -309,25 +309,31 @@ void BM_AppendFloor(benchmark::State& state)
 
 // The ring and its floor a day of rows each in turn, so that both meet the disk at the same
 // moments: the ratio of their summed times does not swing with what else is written to
-// the disk, as the ratio of separate runs does.
+// the disk, as the ratio of separate runs does. With the argument 1 the ring's table is
+// opened for each row and closed after it, as the data bus writes a row to a table it
+// keeps closed (the workstation's report bases).
 void BM_RingAgainstFloorByDay(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    const bool reopened = state.range(0) != 0;
     double ratio = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CreateRbf();
         scada::TRBTable t;
         t.SetFileName(RbfName());
-        t.Open();
+        t.SetActive(!reopened);
         Floor floor;
         floor.Make();
         state.ResumeTiming();
         Clock::duration ring{}, floorTime{};
         for (int day = 0; day < kRows / 24; ++day) {
             const Clock::time_point start = Clock::now();
-            for (int r = day * 24; r < day * 24 + 24; ++r)
+            for (int r = day * 24; r < day * 24 + 24; ++r) {
+                t.Open();
                 AppendRbfRow(t, r);
+                t.SetActive(!reopened);
+            }
             const Clock::time_point middle = Clock::now();
             for (int r = day * 24; r < day * 24 + 24; ++r)
                 floor.Row(r);
@@ -336,7 +342,7 @@ void BM_RingAgainstFloorByDay(benchmark::State& state)
         }
         ratio = std::chrono::duration<double>(ring) / std::chrono::duration<double>(floorTime);
     }
-    state.counters["ring_to_floor"] = ratio;
+    state.counters[reopened ? "reopened_to_floor" : "ring_to_floor"] = ratio;
 }
 
 // The read benchmarks run alone (--benchmark_filter) find the files written here.
@@ -649,7 +655,7 @@ BENCHMARK(BM_SqliteWalAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteAppendYear)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RingAgainstFloorByDay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingAgainstFloorByDay)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RbfReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Iterations(1)->Unit(benchmark::kMillisecond);
 // After the append benchmarks (the rows they append follow the year).
@@ -695,6 +701,8 @@ public:
                 run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (const auto c = run.counters.find("ring_to_floor"); c != run.counters.end())
                 ringToFloorByDay = c->second.value;
+            if (const auto c = run.counters.find("reopened_to_floor"); c != run.counters.end())
+                reopenedToFloorByDay = c->second.value;
             const auto knownCpu = cpuSeconds.find(name);
             if (knownCpu == cpuSeconds.end() || cpu < knownCpu->second)
                 cpuSeconds[name] = cpu;
@@ -711,6 +719,7 @@ public:
     // The same for the CPU time, which the disk's other writers do not swing.
     std::map<std::string, double> cpuSeconds;
     double ringToFloorByDay = 0;
+    double reopenedToFloorByDay = 0;
 };
 
 int main(int argc, char** argv)
@@ -736,6 +745,17 @@ int main(int argc, char** argv)
         std::printf("append a year of hourly rows, the ring and its floor a day each in turn: the "
                     "ring takes %.2f times its floor (goal at most 1.2)\n",
                     reporter.ringToFloorByDay);
+    if (reporter.reopenedToFloorByDay > 0)
+        std::printf("append a year of hourly rows, the table opened for each row, and the floor "
+                    "a day each in turn: the ring takes %.2f times its floor\n",
+                    reporter.reopenedToFloorByDay);
+    // Two ordered syncs a row against one a commit: the best the ring can do against WAL.
+    const std::string floor = "BM_AppendFloor/iterations:1";
+    const std::string wal = "BM_SqliteWalAppendYear/iterations:1";
+    if (reporter.seconds.count(floor) && reporter.seconds.count(wal) && reporter.seconds[wal] > 0)
+        std::printf("append a year of hourly rows: the floor (two ordered syncs a row) takes %.2f "
+                    "times as long as SQLite WAL/FULL (one sync a commit)\n",
+                    reporter.seconds[floor] / reporter.seconds[wal]);
     reporter.PrintRatio("read one month by time", "BM_RbfReadMonth/iterations:1",
                         "BM_SqliteReadMonth/iterations:1");
     for (int64_t field : kSampleFields) {
@@ -743,7 +763,10 @@ int main(int argc, char** argv)
         std::snprintf(what, sizeof what,
                       "read field %d of one month, table kept open, after each new row",
                       int(field));
-        const std::string arg = "/" + std::to_string(field);
+        // Appended to a string that already holds the slash: GCC mis-reads a literal
+        // prepended to a temporary as an overlapping copy (-Wrestrict).
+        std::string arg = "/";
+        arg += std::to_string(field);
         reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",
                             "BM_SqliteReadMonthField" + arg + "/iterations:100");
         reporter.PrintRatio(what, "BM_RbfReadMonthField" + arg + "/iterations:100",

@@ -9,7 +9,11 @@ namespace platform {
 
 int64_t ReadFileAt(QFileDevice& file, int64_t offset, void* buffer, int64_t count)
 {
-    const int fd = file.handle();
+    return ReadFileAt(file.handle(), offset, buffer, count);
+}
+
+int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count)
+{
     if (fd < 0 || offset < 0 || count < 0)
         return -1;
     auto* bytes = static_cast<char*>(buffer);

@@ -21,7 +21,11 @@ void SkipFileSync()
 
 bool SyncFileData(QFileDevice& file)
 {
-    const int fd = file.handle();
+    return SyncFileData(file.handle());
+}
+
+bool SyncFileData(int fd)
+{
     if (fd < 0)
         return false;
     if (syncSkipped)

@@ -9,7 +9,11 @@ namespace platform {
 
 int64_t WriteFileAt(QFileDevice& file, int64_t offset, const void* buffer, int64_t count)
 {
-    const int fd = file.handle();
+    return WriteFileAt(file.handle(), offset, buffer, count);
+}
+
+int64_t WriteFileAt(int fd, int64_t offset, const void* buffer, int64_t count)
+{
     if (fd < 0 || offset < 0 || count < 0)
         return -1;
     const auto* bytes = static_cast<const char*>(buffer);

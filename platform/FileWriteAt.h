@@ -11,5 +11,7 @@ namespace platform {
 // written, or -1 when the file is not open or the write fails. The file must be
 // unbuffered, or its buffer flushed, since the bytes bypass it.
 int64_t WriteFileAt(QFileDevice& file, int64_t offset, const void* buffer, int64_t count);
+// The same on a descriptor.
+int64_t WriteFileAt(int fd, int64_t offset, const void* buffer, int64_t count);
 
 } // namespace platform

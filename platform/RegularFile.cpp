@@ -1,12 +1,13 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileStatus.h"
+
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -30,9 +31,9 @@ const QString kNotRegular = QStringLiteral("not a regular file");
 
 } // namespace
 
-bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
-{
 #ifdef Q_OS_UNIX
+int OpenRegularDescriptor(const QString& path, QIODevice::OpenMode mode, QString* error)
+{
     // Opened without blocking and examined through the descriptor itself, so what is
     // checked is what is read, even if the name is replaced in between.
     int flags = O_CLOEXEC | O_NONBLOCK;
@@ -42,22 +43,39 @@ bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
         flags |= O_WRONLY;
     else
         flags |= O_RDONLY;
-    const QByteArray name = QFile::encodeName(file.fileName());
+    const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     do
         fd = ::open(name.constData(), flags);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Refuse(error, kNotRegular);
+    if (fd < 0) {
+        Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
     }
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    // The type alone: a report base opened for each row it appends must not have its
+    // times queried before its writes (see FileStatus.h).
+    if (!IsRegularDescriptor(fd)) {
+        ::close(fd);
+        Refuse(error, kNotRegular);
+        return -1;
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        Refuse(error, why);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
+bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
+{
+#ifdef Q_OS_UNIX
+    const int fd = OpenRegularDescriptor(file.fileName(), mode, error);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         const QString why = file.errorString();
         ::close(fd);
         return Refuse(error, why);

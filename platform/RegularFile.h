@@ -17,4 +17,11 @@ bool IsRegularFile(const QString& path);
 // never cut short by the open.
 bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
 
+#ifdef Q_OS_UNIX
+// The same as a bare descriptor (blocking, closed on exec), -1 on failure; the caller
+// closes it. Opening a QFile on a descriptor asks for all of the file's status, times
+// included; a file written with data syncs right after it is opened does without.
+int OpenRegularDescriptor(const QString& path, QIODevice::OpenMode mode, QString* error = nullptr);
+#endif
+
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "components/display/data/GraphHistory.h"
 #include "components/scada/BusParameters.h"
 #include "components/scada/DataBusControl.h"
+#include "components/scada/ReportFieldMap.h"
 
 #include <QObject>
 #include <QPointer>
@@ -185,6 +186,8 @@ private:
     QPointer<QObject> reportGuard_;
     TReportTableKind reportKind_ = rkNone;
     TReport* report_ = nullptr; // kind 1, guarded by reportGuard_ as well
+    // The inputs' fields in a multi-parameter row.
+    TReportFieldMap reportFields_;
 };
 
 } // namespace scada

@@ -115,7 +115,7 @@ void TDataBus::writeReportRows(double dateTime)
 
 void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
 {
-    const TRBFieldDefs& fields = table.RBFieldDefs();
+    reportFields_.Update(table.RBFieldDefs(), analogInputs_, discreteInputs_);
     AddReportRecord(dateTime);
     // The analog values are set in one call: a row holds up to a thousand of them.
     std::vector<int> analogFields;
@@ -124,7 +124,7 @@ void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
     analogValues.reserve(size_t(GetAnalogInpsCount()));
     for (int i = 0; i < GetAnalogInpsCount(); ++i) {
         TAnalogParameter& input = *analogInputs_[size_t(i)];
-        const int field = fields.GetFieldNo(ReportFieldName(input, i));
+        const int field = reportFields_.AnalogField(size_t(i));
         if (field < 0)
             continue;
         const double value = input.GetValue();
@@ -137,7 +137,7 @@ void TDataBus::writeMultiParamsRow(TRBTable& table, double dateTime)
     table.SetFloatValues(analogFields, analogValues);
     for (int i = 0; i < GetDiscreteInpsCount(); ++i) {
         const TDiscreteParameter& input = *discreteInputs_[size_t(i)];
-        const int field = fields.GetFieldNo(ReportFieldName(input, i));
+        const int field = reportFields_.DiscreteField(size_t(i));
         if (field >= 0)
             table.SetBoolValue(field, input.GetValue());
     }

@@ -2,15 +2,16 @@
 
 #include "components/scada/DatabaseError.h"
 #include "platform/FileReadAt.h"
+#include "platform/FileStatus.h"
 #include "platform/FileSync.h"
 #include "platform/FileWriteAt.h"
 #include "platform/RegularFile.h"
 
-#include <QFile>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace scada {
 namespace {
@@ -19,40 +20,48 @@ namespace {
 // Tables of different threads may open and close files at the same time (a viewer reads a
 // large report base in the background): the table of handles is guarded. A handle itself
 // belongs to one table and is used by that table's thread only.
+//
+// Bare descriptors, unbuffered (another table on the same file may write between our
+// reads): a report base written to a table kept closed is opened for every row, and a
+// file object would ask for the file's times at each opening, which makes the row's
+// syncs write the inode as well.
 class LocalFiles
 {
 public:
     int open(const QString& name)
     {
-        auto file = std::make_unique<QFile>(name);
-        // Unbuffered: another table on the same file may write between our reads.
-        if (!platform::OpenRegularFile(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
+        const int fd = platform::OpenRegularDescriptor(name, QIODevice::ReadWrite);
+        if (fd < 0)
             return -1;
         const std::lock_guard lock(mutex_);
         const int handle = next_++;
-        files_[handle] = std::move(file);
+        files_[handle] = fd;
         return handle;
     }
-    QFile* find(int handle)
+    // The descriptor of a handle, -1 for one not open.
+    int find(int handle)
     {
         const std::lock_guard lock(mutex_);
         auto it = files_.find(handle);
-        return it == files_.end() ? nullptr : it->second.get();
+        return it == files_.end() ? -1 : it->second;
     }
     void close(int handle)
     {
-        std::unique_ptr<QFile> file;
-        const std::lock_guard lock(mutex_);
-        auto it = files_.find(handle);
-        if (it == files_.end())
-            return;
-        file = std::move(it->second);
-        files_.erase(it);
+        int fd = -1;
+        {
+            const std::lock_guard lock(mutex_);
+            auto it = files_.find(handle);
+            if (it == files_.end())
+                return;
+            fd = it->second;
+            files_.erase(it);
+        }
+        ::close(fd);
     }
 
 private:
     std::mutex mutex_;
-    std::map<int, std::unique_ptr<QFile>> files_;
+    std::map<int, int> files_;
     int next_ = 1;
 };
 
@@ -62,65 +71,73 @@ LocalFiles& Local()
     return files;
 }
 
+// Sequential reads and writes: at the descriptor's own position, which moves past what
+// was done (whole counts unless the file ends first).
+template <class Transfer> int Sequential(int handle, int count, const Transfer& transfer)
+{
+    const int fd = Local().find(handle);
+    const off_t at = fd < 0 || count < 0 ? -1 : ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return -1;
+    const int64_t n = transfer(fd, int64_t(at));
+    return n >= 0 && ::lseek(fd, off_t(at + n), SEEK_SET) >= 0 ? int(n) : -1;
+}
+
 int LocalRead(int handle, void* buffer, int count)
 {
-    QFile* f = Local().find(handle);
-    if (!f || count < 0)
-        return -1;
-    return int(f->read(static_cast<char*>(buffer), count));
+    return Sequential(handle, count, [&](int fd, int64_t at) {
+        return platform::ReadFileAt(fd, at, buffer, count);
+    });
 }
 
 int LocalWrite(int handle, const void* buffer, int count)
 {
-    QFile* f = Local().find(handle);
-    if (!f || count < 0)
-        return -1;
-    const qint64 n = f->write(static_cast<const char*>(buffer), count);
-    return n < 0 || !f->flush() ? -1 : int(n);
+    return Sequential(handle, count, [&](int fd, int64_t at) {
+        return platform::WriteFileAt(fd, at, buffer, count);
+    });
 }
 
 int LocalReadAt(int handle, int64_t offset, void* buffer, int count)
 {
-    QFile* f = Local().find(handle);
-    if (!f || count < 0)
+    const int fd = Local().find(handle);
+    if (fd < 0 || count < 0)
         return -1;
-    return int(platform::ReadFileAt(*f, offset, buffer, count));
+    return int(platform::ReadFileAt(fd, offset, buffer, count));
 }
 
 int LocalWriteAt(int handle, int64_t offset, const void* buffer, int count)
 {
-    QFile* f = Local().find(handle);
-    if (!f || count < 0)
+    const int fd = Local().find(handle);
+    if (fd < 0 || count < 0)
         return -1;
-    return int(platform::WriteFileAt(*f, offset, buffer, count));
+    return int(platform::WriteFileAt(fd, offset, buffer, count));
 }
 
 int64_t LocalSize(int handle)
 {
-    QFile* f = Local().find(handle);
-    return f ? int64_t(f->size()) : -1;
+    // Asked at every append: the size alone, which costs the appends' syncs nothing.
+    return platform::OpenFileSize(Local().find(handle));
 }
 
 bool LocalSync(int handle)
 {
-    QFile* f = Local().find(handle);
-    return f && platform::SyncFileData(*f);
+    return platform::SyncFileData(Local().find(handle));
 }
 
 int64_t LocalSeek(int handle, int64_t offset, int origin)
 {
-    QFile* f = Local().find(handle);
-    if (!f)
+    const int fd = Local().find(handle);
+    if (fd < 0)
         return -1;
     int64_t base = 0;
     if (origin == 1)
-        base = f->pos();
+        base = ::lseek(fd, 0, SEEK_CUR);
     else if (origin == 2)
-        base = f->size();
+        base = platform::OpenFileSize(fd);
     else if (origin != 0)
         return -1;
     const int64_t target = base + offset;
-    return target >= 0 && f->seek(target) ? target : -1;
+    return base >= 0 && target >= 0 && ::lseek(fd, off_t(target), SEEK_SET) == target ? target : -1;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testsupport::MakeNamedPipe;
 using testsupport::ReturnsWithin;
@@ -55,18 +56,31 @@ TEST_F(RegularFileTest, OnlyAPlainFileOpens)
         bool opened = false;
         QByteArray read;
         QString why;
+        // The same as a bare descriptor.
+        int fd = -1;
+        char bare[4] = {};
+        QString bareWhy;
         EXPECT_TRUE(ReturnsWithin(c.path, [&] {
             QFile file(c.path);
             opened = platform::OpenRegularFile(file, c.mode, &why);
             if (opened)
                 read = file.readAll();
+            fd = platform::OpenRegularDescriptor(c.path, c.mode, &bareWhy);
+            if (fd >= 0) {
+                EXPECT_EQ(::read(fd, bare, sizeof bare), 3);
+                ::close(fd);
+            }
         }));
         EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(fd >= 0, c.opens);
         EXPECT_EQ(platform::IsRegularFile(c.path), c.path == plain);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(read, QByteArray("abc"));
-        else
+            EXPECT_EQ(QByteArray(bare), QByteArray("abc"));
+        } else {
             EXPECT_FALSE(why.isEmpty());
+            EXPECT_FALSE(bareWhy.isEmpty());
+        }
     }
 }
 

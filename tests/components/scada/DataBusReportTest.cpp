@@ -367,3 +367,88 @@ TEST_F(DataBusReport, DestroyedTableIsUnlinked)
     timerTick();
     EXPECT_FALSE(bus.UpdateReport());
 }
+
+// How the report base's field list changes between two rows; the bus's table is closed
+// between the rows, as the bus leaves it.
+struct FieldListChange
+{
+    const char* name;
+    void (*apply)(TRBTable& table);
+};
+
+// S002, a new field and S001, in that order.
+void SetChangedFields(TRBFieldDefs& defs)
+{
+    defs.Clear();
+    defs.AddField(QStringLiteral("S002"), rfDouble);
+    defs.AddField(QStringLiteral("EXTRA"), rfDouble);
+    defs.AddField(QStringLiteral("S001"), rfDouble);
+}
+
+class DataBusReportFieldList : public DataBusReport,
+                               public testing::WithParamInterface<FieldListChange>
+{
+};
+
+TEST_P(DataBusReportFieldList, RowsFollowTheChangedFieldList)
+{
+    makeTable({{"S001", rfDouble}, {"S002", rfDouble}});
+    addSensor(0, QStringLiteral("S001"));
+    addSensor(1, QStringLiteral("S002"));
+    setDegrees(0, 1.5);
+    setDegrees(1, 2.5);
+    bus.SetReportTable(&table);
+    bus.Refresh(true);
+
+    GetParam().apply(table);
+    setDegrees(0, 3.5);
+    setDegrees(1, 4.5);
+    bus.Refresh(true);
+
+    const std::vector<StoredRow> stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].values, (std::vector<std::optional<double>>{2.5, std::nullopt, 1.5}));
+    EXPECT_EQ(stored[1].values, (std::vector<std::optional<double>>{4.5, std::nullopt, 3.5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataBusReportFieldList,
+                         testing::Values(FieldListChange{"RestructuredByItsTable",
+                                                         [](TRBTable& table) {
+                                                             SetChangedFields(table.RBFieldDefs());
+                                                             table.Restructure();
+                                                         }},
+                                         FieldListChange{"RestructuredByAnotherTable",
+                                                         [](TRBTable& table) {
+                                                             TRBTable other;
+                                                             other.SetFileName(table.FileName());
+                                                             SetChangedFields(other.RBFieldDefs());
+                                                             other.Restructure();
+                                                         }}),
+                         [](const testing::TestParamInfo<FieldListChange>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DataBusReport, RowsFollowARenamedOrAddedInput)
+{
+    makeTable({{"S001", rfDouble}, {"S002", rfDouble}, {"S003", rfDouble}, {"A2", rfDouble}});
+    TAnalogParameter* first = addSensor(0, QStringLiteral("S001"));
+    addSensor(1, QStringLiteral("S002"));
+    setDegrees(0, 1.5);
+    setDegrees(1, 2.5);
+    setDegrees(2, 5.5);
+    table.Open(); // kept open: the field list stays the same
+    bus.SetReportTable(&table);
+    bus.Refresh(true);
+
+    first->Name = QStringLiteral("S003");
+    bus.Refresh(true);
+    addSensor(2); // unnamed: field A2
+    bus.Refresh(true);
+
+    const std::vector<StoredRow> stored = rows();
+    ASSERT_EQ(stored.size(), 3u);
+    const std::optional<double> null;
+    EXPECT_EQ(stored[0].values, (std::vector<std::optional<double>>{1.5, 2.5, null, null}));
+    EXPECT_EQ(stored[1].values, (std::vector<std::optional<double>>{null, 2.5, 1.5, null}));
+    EXPECT_EQ(stored[2].values, (std::vector<std::optional<double>>{null, 2.5, 1.5, 5.5}));
+}

@@ -1,0 +1,59 @@
+// The size of an open file: what the file holds now, whichever handle grew or cut it, and
+// a failure for a file that is not open; and whether a descriptor is a regular file's.
+
+#include "platform/FileStatus.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(FileStatusTest, FollowsWhatAnotherHandleWritesAndCuts)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ring.bin"));
+    QFile held(name);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    EXPECT_EQ(platform::OpenFileSize(held), 0);
+    ASSERT_EQ(held.write("0123456789"), 10);
+    EXPECT_EQ(platform::OpenFileSize(held), 10);
+
+    QFile other(name);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    ASSERT_TRUE(other.seek(100));
+    ASSERT_EQ(other.write("x"), 1);
+    EXPECT_EQ(platform::OpenFileSize(held), 101);
+    ASSERT_TRUE(other.resize(4));
+    EXPECT_EQ(platform::OpenFileSize(held), 4);
+}
+
+TEST(FileStatusTest, AFileNotOpenIsAFailure)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("closed.bin")));
+    EXPECT_EQ(platform::OpenFileSize(file), -1);
+}
+
+TEST(FileStatusTest, OnlyAPlainFileIsRegular)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("plain.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(platform::IsRegularDescriptor(file.handle()));
+
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    EXPECT_FALSE(platform::IsRegularDescriptor(folder));
+    ::close(folder);
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    EXPECT_FALSE(platform::IsRegularDescriptor(pipe[0]));
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_FALSE(platform::IsRegularDescriptor(-1));
+}
+
+} // namespace
