@@ -22,14 +22,23 @@ void TRBFieldDefs::AddField(const QString& name, TRBFieldType type, uint16_t len
     const QByteArray bytes = platform::ToCp1251(name.left(kRBFieldNameMax));
     std::memcpy(d + 4, bytes.constData(), size_t(bytes.size()));
     d[15] = uint8_t(type);
-    platform::WriteLE<uint16_t>(d + 16, type == rfString ? length : LengthOnType(type));
-    relayout();
+    const uint16_t size = type == rfString ? length : LengthOnType(type);
+    platform::WriteLE<uint16_t>(d + 16, size);
+    if (!laidOut_) {
+        relayout();
+        return;
+    }
+    // The others already lie end to end: the new one goes after them (a base of twenty
+    // thousand fields is built one field at a time).
+    platform::WriteLE<uint32_t>(d, uint32_t(kRBRecordPrefix + lengthSum_));
+    lengthSum_ += size;
 }
 
 void TRBFieldDefs::Clear()
 {
     image_.clear();
     lengthSum_ = 0;
+    laidOut_ = true;
 }
 
 QString TRBFieldDefs::rangeText() const
@@ -134,12 +143,14 @@ void TRBFieldDefs::relayout()
         offset += platform::ReadLE<uint16_t>(def(i) + 16);
     }
     lengthSum_ = offset - kRBRecordPrefix;
+    laidOut_ = true;
 }
 
 void TRBFieldDefs::SetImage(const QByteArray& image)
 {
     image_ = image;
     lengthSum_ = 0;
+    laidOut_ = false; // offsets as the file holds them, until a change lays them out again
     for (int i = 0; i < Count(); ++i)
         lengthSum_ += platform::ReadLE<uint16_t>(def(i) + 16);
 }

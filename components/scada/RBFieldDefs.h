@@ -62,6 +62,8 @@ private:
     TRBTable* owner_;
     QByteArray image_;
     int64_t lengthSum_ = 0;
+    // Whether the offsets are the ones relayout() gives (not merely those a file held).
+    bool laidOut_ = true;
     // Field numbers by case-folded name, built from a shared copy of the image: any change
     // of the image detaches it from that copy, which marks the index stale.
     mutable QByteArray indexedImage_;

@@ -237,6 +237,34 @@ TEST_F(RBFormatTest, FieldListKeepsFieldsEndToEndAfterChanges)
     EXPECT_EQ(errors, QStringList{QStringLiteral("Индекс поля должен быть в диапазоне 0..2")});
 }
 
+TEST_F(RBFormatTest, AFieldAddedGoesAfterTheOthersWhateverTheListWentThrough)
+{
+    TRBFieldDefs defs;
+    defs.AddField(QStringLiteral("A"), rfDouble);
+    defs.AddField(QStringLiteral("B"), rfString, 17);
+    defs.SetFieldLength(1, 5);
+    defs.AddField(QStringLiteral("C"), rfShortInt);
+    EXPECT_EQ(defs.GetFieldOffs(2), 19u);
+    EXPECT_EQ(defs.RecordSize(), 20);
+
+    // A list as a file held it, with a gap between its fields, is laid out again when a
+    // field is added.
+    TRBFieldDefs loaded;
+    QByteArray image = defs.Image();
+    image[2 * kRBFieldDefSize] = char(40);
+    loaded.SetImage(image);
+    EXPECT_EQ(loaded.GetFieldOffs(2), 40u);
+    loaded.AddField(QStringLiteral("D"), rfSmallInt);
+    EXPECT_EQ(loaded.GetFieldOffs(2), 19u);
+    EXPECT_EQ(loaded.GetFieldOffs(3), 20u);
+    EXPECT_EQ(loaded.RecordSize(), 22);
+
+    loaded.Clear();
+    loaded.AddField(QStringLiteral("E"), rfShortInt);
+    EXPECT_EQ(loaded.GetFieldOffs(0), uint32_t(kRBRecordPrefix));
+    EXPECT_EQ(loaded.RecordSize(), kRBRecordPrefix + 1);
+}
+
 TEST_F(RBFormatTest, TimeStampsRoundHalvesAwayAndStayRightPast2038)
 {
     const double epoch = 25569.0;
