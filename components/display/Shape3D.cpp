@@ -168,8 +168,13 @@ void TShape3D::PaintPicture(QPainter& painter) const
     if (!caption_.isEmpty())
         key.font = font().key();
     const QImage* picture = Pictures().Find(key);
-    if (!picture)
-        picture = &Pictures().Add(std::move(key), RenderImage());
+    if (!picture) {
+        // Kept premultiplied: drawing it then blends each pixel as drawing the plain
+        // picture does (which premultiplies it on the way), without converting every line
+        // at every paint.
+        picture = &Pictures().Add(
+            std::move(key), RenderImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
     painter.drawImage(0, 0, *picture);
 }
 

@@ -18,6 +18,18 @@ double AnalogValueOrNone(scada::TDataBus& bus, int index)
     return input->OutOfRange ? kNoValue : value;
 }
 
+void PrefetchAnalogInputs(const scada::TDataBus& bus, std::span<const int16_t> inputs)
+{
+    for (const int16_t index : inputs) {
+        const scada::TAnalogParameter* input = bus.GetAnalogInput(index);
+        if (!input)
+            continue;
+        const char* bytes = reinterpret_cast<const char*>(input);
+        for (size_t line = 0; line < sizeof(scada::TAnalogParameter); line += 64)
+            __builtin_prefetch(bytes + line);
+    }
+}
+
 int MaxLevelCountInBuild(int build, const std::function<void(const ObjectVisitor&)>& forEachObject)
 {
     int most = 0;

@@ -167,6 +167,9 @@ double PlantObject::GetTSBMax(int i) const
     const TTSBRecord* record = GetTSB(i);
     if (!dataBus_ || !record)
         return result;
+    PrefetchAnalogInputs(*dataBus_,
+                         std::span(record->Input)
+                             .first(size_t(std::clamp<int>(record->Count, 0, kMaxSensorsPerTSB))));
     for (int j = 0; j < record->Count; ++j)
         result = std::max(result, SensorValue(i, j));
     return result;

@@ -40,6 +40,9 @@ QString RateLimitText(double limit)
 std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
 {
     std::vector<TemperatureEvent> events;
+    // Most polls enter and leave nothing: no texts are made for them.
+    if (o.RaisedAlarms().Empty() && o.ReleasedAlarms().Empty())
+        return events;
     const QString head = o.GetTitle() + QStringLiteral(" - ");
     const bool single = o.GetKind() == 1;
     const double max = Rounded(o.MaxTemp(), 1);

@@ -66,6 +66,8 @@ TMapPicture::TMapPicture(QWidget* parent) : QWidget(parent)
 void TMapPicture::SetPicture(const QImage& picture)
 {
     picture_ = picture;
+    painted_ = picture_.convertToFormat(
+        picture_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (!picture_.isNull())
         resize(picture_.size());
     update();
@@ -73,10 +75,10 @@ void TMapPicture::SetPicture(const QImage& picture)
 
 void TMapPicture::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    if (painted_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(0, 0, painted_);
 }
 
 MapFrames::MapFrames(QWidget& mapBox) : mapBox_(&mapBox), image_(new TMapPicture(&mapBox))

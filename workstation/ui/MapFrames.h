@@ -72,6 +72,9 @@ protected:
 
 private:
     QImage picture_;
+    // The picture in a form the raster engine blends as it is (a frame picture is mostly
+    // an 8-bit bitmap, converted line by line at every paint otherwise): the same pixels.
+    QImage painted_;
 };
 
 // The frames of one map box.

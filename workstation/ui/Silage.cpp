@@ -176,11 +176,9 @@ void TSilage::PaintOver(QPainter& painter)
     }
 
     // One circle for all suspensions: dark red when any of them is above TMAX.
-    if (const std::optional<uint32_t> state = StateCircleColor()) {
-        painter.setPen(QPen(Qt::black, 1)); // left so for what follows, as drawing it did
-        painter.setBrush(Color(*state));
+    // (Nothing after it draws with the painter's pen or brush.)
+    if (const std::optional<uint32_t> state = StateCircleColor())
         DrawStateCircle(painter, QPoint(w / 2 - 8, h / 2 - 8), Color(*state));
-    }
 
     // Made once: every object of the map paints its tag in it.
     static const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);

@@ -341,3 +341,64 @@ TEST(Shape3D, PaintsThePictureOfItsPresentState)
         EXPECT_EQ(Painted(twin), before);
     }
 }
+
+// A ground of every shade, as the map under its objects may be.
+static QImage NoisyGround(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(
+                x, y,
+                qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x * y * 7 + 29) & 0xFF));
+    return image;
+}
+
+// The widget keeps its picture in the form that blends fastest: on an opaque ground of any
+// shade it paints exactly the pixels the plain picture gives, half-covered edges and the
+// caption's smoothed text included.
+TEST(Shape3D, PaintsOnAGroundAsThePlainPictureDoes)
+{
+    const std::pair<const char*, std::function<void(TShape3D&)>> looks[] = {
+        {"cone", [](TShape3D& s) { s.SetShape(stRectangleCone); }},
+        {"sphere", [](TShape3D& s) { s.SetShape(stSphere); }},
+        {"capsule, lowered",
+         [](TShape3D& s) {
+             s.SetShape(stCapsule);
+             s.SetStyle(ssLowered);
+         }},
+        {"rhombus, wide pen",
+         [](TShape3D& s) {
+             s.SetShape(stRhombus);
+             s.SetPen({0x0000FF, 3});
+         }},
+        {"cylinder, caption",
+         [](TShape3D& s) {
+             s.SetShape(stVertCylinder);
+             s.SetContrast(5);
+             s.SetCaption(QStringLiteral("Т1 27,5"));
+             s.SetFontColor(0x00FFFF);
+         }},
+    };
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto& [name, look] : looks) {
+            SCOPED_TRACE(name);
+            TShape3D shape;
+            shape.resize(46, 52);
+            shape.SetBrush({0x2080E0});
+            look(shape);
+            QImage painted = NoisyGround(shape.size(), format);
+            shape.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage expected = NoisyGround(shape.size(), format);
+            {
+                QPainter painter(&expected);
+                const QImage plain = shape.RenderImage();
+                ASSERT_EQ(plain.format(), QImage::Format_ARGB32);
+                painter.drawImage(0, 0, plain);
+            }
+            EXPECT_EQ(painted, expected);
+            EXPECT_NE(painted, NoisyGround(shape.size(), format)); // it did paint
+        }
+    }
+}

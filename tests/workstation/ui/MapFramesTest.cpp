@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -176,6 +177,46 @@ TEST_F(MapTest, ShowFrameShowsTheObjectsAndLabelsOfTheFrameAndOfEveryFrame)
         EXPECT_EQ(la->isVisible(), frame == 2) << frame;
         EXPECT_TRUE(lall->isVisible()) << frame;
         EXPECT_TRUE(map.isVisible());
+    }
+}
+
+// The frame picture, whatever its kind of bitmap, paints on a ground of every shade exactly
+// what drawing the picture as it was loaded paints.
+TEST(MapPicture, PaintsWhatDrawingTheLoadedPicturePaints)
+{
+    QImage colours(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < colours.height(); ++y)
+        for (int x = 0; x < colours.width(); ++x)
+            colours.setPixel(x, y, qRgba(x * 6, y * 8, (x ^ y) * 5, x < 20 ? 255 : 40 + 5 * y));
+    const QImage opaque = colours.convertToFormat(QImage::Format_RGB32);
+    const std::pair<const char*, QImage> pictures[] = {
+        {"8-bit", opaque.convertToFormat(QImage::Format_Indexed8)},
+        {"8-bit, see-through colours", colours.convertToFormat(QImage::Format_Indexed8)},
+        {"1-bit", opaque.convertToFormat(QImage::Format_Mono)},
+        {"24-bit", opaque.convertToFormat(QImage::Format_RGB888)},
+        {"16-bit", opaque.convertToFormat(QImage::Format_RGB16)},
+        {"32-bit with alpha", colours},
+    };
+    const auto ground = [](QImage::Format format) {
+        QImage image(48, 36, format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, 90));
+        return image;
+    };
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto& [name, picture] : pictures) {
+            SCOPED_TRACE(name);
+            TMapPicture widget;
+            widget.SetPicture(picture);
+            QImage painted = ground(format);
+            widget.render(&painted, QPoint(3, 2), QRegion(), QWidget::RenderFlags());
+            QImage expected = ground(format);
+            QPainter(&expected).drawImage(3, 2, picture);
+            EXPECT_EQ(painted, expected);
+            EXPECT_EQ(widget.Picture(), picture); // kept as it was loaded
+        }
     }
 }
 

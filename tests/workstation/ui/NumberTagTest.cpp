@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ws;
@@ -27,8 +29,9 @@ QImage Blank(QImage::Format format)
 // Where the painter stands: the tag drawn at (x, y) of a painter moved by `shift`.
 struct Placement
 {
-    QPoint shift;
+    QPointF shift;
     QPoint at;
+    double scale = 1.0;
 };
 
 QImage Drawn(QImage::Format format, const QFont& font, const QString& text, Placement where)
@@ -36,6 +39,7 @@ QImage Drawn(QImage::Format format, const QFont& font, const QString& text, Plac
     QImage image = Blank(format);
     QPainter painter(&image);
     painter.translate(where.shift);
+    painter.scale(where.scale, where.scale);
     painter.setFont(font);
     painter.setBrush(kBox);
     utils::Canvas canvas(painter);
@@ -50,6 +54,7 @@ QImage Tagged(QImage::Format format, const QFont& font, const QString& text, Pla
     QImage image = Blank(format);
     QPainter painter(&image);
     painter.translate(where.shift);
+    painter.scale(where.scale, where.scale);
     painter.setFont(font);
     painter.setPen(Qt::red);
     tag.Prepare(text, font, &image);
@@ -63,14 +68,21 @@ TEST(NumberTag, PaintsWhatDrawingTheTextPaints)
     const QFont fonts[] = {utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true),
                            utils::MakeFont(QStringLiteral("Arial"), 11)};
     const QString texts[] = {"1", "17", "208", "1024", "Б-12", ""};
-    const Placement places[] = {{{0, 0}, {3, 4}}, {{17, 9}, {-5, 2}}, {{0, 0}, {60, 30}}};
+    // Whole and part pixels, a scaled painter, and a box cut by the image's edge.
+    const Placement places[] = {{{0, 0}, {3, 4}},      {{17, 9}, {-5, 2}},    {{0, 0}, {60, 30}},
+                                {{0.5, 0.25}, {3, 4}}, {{0, 0}, {3, 4}, 1.5}, {{0, 0}, {110, 52}},
+                                {{-4, -3}, {1, 1}}};
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
         for (const QFont& font : fonts)
             for (const QString& text : texts)
                 for (const Placement& where : places) {
+                    // The same tag again paints from what the first paint kept.
                     NumberTag tag;
-                    EXPECT_EQ(Tagged(format, font, text, where, tag),
-                              Drawn(format, font, text, where))
+                    const QImage first = Tagged(format, font, text, where, tag);
+                    EXPECT_EQ(first, Drawn(format, font, text, where))
+                        << qPrintable(text) << " in " << qPrintable(font.family()) << " at "
+                        << where.at.x() << "," << where.at.y();
+                    EXPECT_EQ(Tagged(format, font, text, where, tag), first)
                         << qPrintable(text) << " in " << qPrintable(font.family()) << " at "
                         << where.at.x() << "," << where.at.y();
                 }
@@ -87,6 +99,66 @@ TEST(NumberTag, FollowsANewTextAndKeepsItsSize)
               Drawn(QImage::Format_RGB32, font, "1207", where));
     EXPECT_GT(tag.Size().width(), shortSize.width());
     EXPECT_EQ(tag.Size().height(), shortSize.height());
+}
+
+// A map paints its tags on widgets, whose text a font engine may smooth otherwise than an
+// image's: the tag painted on a widget, once and over again in other colours and places,
+// shows what drawing the text there shows.
+class TextWidget : public QWidget
+{
+public:
+    std::function<void(QPainter&)> Draw;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        Draw(painter);
+    }
+};
+
+QImage Rendered(QWidget& widget, QImage::Format format)
+{
+    QImage image = Blank(format);
+    widget.render(&image, QPoint(7, 5), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+TEST(NumberTag, PaintsOnAWidgetWhatDrawingTheTextPaints)
+{
+    const QFont font = utils::MakeFont(QStringLiteral("MS Sans Serif"), 8, true);
+    struct Look
+    {
+        QPoint at;
+        QColor box, ink;
+    } looks[] = {{{3, 4}, kBox, Qt::black},
+                 {{20, 11}, kBox, Qt::black},
+                 {{2, 2}, QColor(0x20, 0x40, 0xE0), Qt::white},
+                 {{-3, 30}, kBox, Qt::black}};
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        NumberTag tag; // one tag through every look, as an object paints poll after poll
+        for (const Look& look : looks) {
+            TextWidget tagged;
+            tagged.resize(90, 45);
+            tagged.Draw = [&](QPainter& painter) {
+                tag.Prepare(QStringLiteral("1024"), font, &tagged);
+                tag.Paint(painter, look.at, look.box, look.ink);
+            };
+            TextWidget drawn;
+            drawn.resize(90, 45);
+            drawn.Draw = [&](QPainter& painter) {
+                painter.setFont(font);
+                painter.setBrush(look.box);
+                utils::Canvas canvas(painter);
+                canvas.setFontColor(look.ink);
+                canvas.TextOut(look.at.x(), look.at.y(), QStringLiteral("1024"),
+                               canvas.TextWidth(QStringLiteral("1024")));
+            };
+            const QImage expected = Rendered(drawn, format);
+            EXPECT_EQ(Rendered(tagged, format), expected) << look.at.x() << "," << look.at.y();
+            EXPECT_EQ(Rendered(tagged, format), expected) << "painted again";
+        }
+    }
 }
 
 } // namespace
