@@ -3,12 +3,14 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/SpinEdit.h"
+#include "link/engine/Frames.h"
 #include "link/engine/SuspensionTable.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/engine/ZukMapFile.h"
 #include "link/ui/DeviceRow.h"
 #include "link/ui/InputNumber.h"
 #include "link/ui/LinkPictures.h"
+#include "link/ui/PaintPacer.h"
 #include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKMapForm.h"
 #include "platform/IniFile.h"
@@ -69,6 +71,12 @@ int IconSlot(LinkIcon icon)
     return static_cast<int>(icon);
 }
 
+// A frame as the tuning panel shows it: its bytes in hexadecimal.
+QString FrameText(const QByteArray& frame)
+{
+    return FrameToHex(reinterpret_cast<const uint8_t*>(frame.constData()), int(frame.size()));
+}
+
 QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y)
 {
     auto* label = new QLabel(text, parent);
@@ -103,6 +111,7 @@ TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
 
     BuildControls();
     BuildMenu();
+    paintPacer_ = new PaintPacer(this, kPollPaintIntervalMs);
     Tray = new QSystemTrayIcon(icons_[IconSlot(LinkIcon::Application)], this);
     Tray->setToolTip(kLinkTitle);
     Tray->setContextMenu(PopupMenu1);
@@ -699,8 +708,8 @@ void TZUKInterfaceForm::CheckBox1Click()
                                                       RequestText, RespondText, Label1, Label2})
         w->setVisible(tuning);
     if (tuning) {
-        RequestText->setText(requestText_);
-        RespondText->setText(respondText_);
+        RequestText->setText(FrameText(requestFrame_));
+        RespondText->setText(FrameText(respondFrame_));
     }
     AutoscanBtn->setEnabled(tuning);
     StepByStepBtn->setEnabled(tuning && poll_.PollTimerActive());
@@ -905,20 +914,20 @@ void TZUKInterfaceForm::ShowMessage(const QString& text)
     MsgPanel->setText(text);
 }
 
-void TZUKInterfaceForm::ShowRequestText(const QString& text)
+void TZUKInterfaceForm::ShowRequestFrame(const QByteArray& frame)
 {
-    // The frames are shown only in tuning mode; laying out a hidden text for every
-    // exchange would cost more than the exchange.
-    requestText_ = text;
+    // The frames are shown only in tuning mode; writing out and laying out a hidden text
+    // for every exchange would cost more than the exchange.
+    requestFrame_ = frame;
     if (!RequestText->isHidden())
-        RequestText->setText(text);
+        RequestText->setText(FrameText(frame));
 }
 
-void TZUKInterfaceForm::ShowRespondText(const QString& text)
+void TZUKInterfaceForm::ShowRespondFrame(const QByteArray& frame)
 {
-    respondText_ = text;
+    respondFrame_ = frame;
     if (!RespondText->isHidden())
-        RespondText->setText(text);
+        RespondText->setText(FrameText(frame));
 }
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
@@ -1014,16 +1023,24 @@ bool TZUKInterfaceForm::TuningMode() const
     return CheckBox1->isChecked();
 }
 
+void TZUKInterfaceForm::SetPollPaintInterval(int ms)
+{
+    paintPacer_->SetInterval(ms);
+}
+
 void TZUKInterfaceForm::CycleStarted()
 {
     for (QWidget* w :
          std::initializer_list<QWidget*>{StartBtn, StopBtn, ToZUKMapFormBtn, StepByStepBtn})
         w->setEnabled(false);
     UpdateAddressControls();
+    paintPacer_->SetPaced(true);
 }
 
 void TZUKInterfaceForm::CycleFinished()
 {
+    // The cycle's last values are painted at the next turn of the event loop.
+    paintPacer_->SetPaced(false);
     StartBtn->setEnabled(true);
     StopBtn->setEnabled(true);
     ToZUKMapFormBtn->setEnabled(admin_ && QFile::exists(mapFilePath()));

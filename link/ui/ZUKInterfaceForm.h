@@ -42,7 +42,11 @@ class TSpinEdit;
 
 namespace zuk {
 
+class PaintPacer;
 class TSynopticForm;
+
+// While the poll runs, the form paints at most once in this many milliseconds.
+constexpr int kPollPaintIntervalMs = 150;
 
 class TZUKInterfaceForm : public QWidget, public LinkView
 {
@@ -54,6 +58,8 @@ public:
     ~TZUKInterfaceForm() override;
 
     void SetSynopticForm(TSynopticForm* form) { synoptic_ = form; }
+    // How often the form paints at most while the poll runs (kPollPaintIntervalMs).
+    void SetPollPaintInterval(int ms);
 
     // Reads the settings, prepares the data folder and file, the device table, the map
     // and the simulator.
@@ -113,8 +119,8 @@ public:
 
     // LinkView.
     void ShowMessage(const QString& text) override;
-    void ShowRequestText(const QString& text) override;
-    void ShowRespondText(const QString& text) override;
+    void ShowRequestFrame(const QByteArray& frame) override;
+    void ShowRespondFrame(const QByteArray& frame) override;
     void ShowDeviceAddress(int address, int deviceIndex) override;
     void SetIcon(LinkIcon icon) override;
     void PaintDevices() override;
@@ -181,6 +187,7 @@ private:
     LinkStartupSettings settings_;
     DeferredPoll deferredPoll_;
     TSynopticForm* synoptic_ = nullptr;
+    PaintPacer* paintPacer_ = nullptr;
 
     bool standalone_ = true;
     bool admin_ = false;
@@ -188,8 +195,8 @@ private:
     bool ending_ = false;
     bool typeViewsEnabled_ = false;
     std::vector<std::tuple<int, int, int>> shownDevices_; // what the boxes were last asked to show
-    QString requestText_;                                 // the last frames, shown in tuning mode
-    QString respondText_;
+    QByteArray requestFrame_;                             // the last frames, shown in tuning mode
+    QByteArray respondFrame_;
     std::array<int, 4> shownCounters_{0, 0, 0, 0}; // the error counts the captions show
     std::array<QIcon, 3> icons_;
 
