@@ -8,10 +8,15 @@
 // carries the program's warm-up) and for the later ones (the steady state a plant runs
 // all day), and its CPU per second while it waits between cycles. The peer's own time is
 // not counted: the program's CPU comes from its tasks' scheduler statistics. The program
-// starts a cycle every 90 s, so each cycle after the first adds that much to a run: with
-// the defaults (56 controllers, 2 cycles) a run takes about 4 minutes.
+// starts its next cycle 90 s after one ends, so each cycle after the first adds that and
+// its own length (about 27 s with 56 controllers) to each half: with the defaults (56
+// controllers, 2 cycles) a run takes about 5 minutes.
 //
-//   link_process_bench [--devices N] [--cycles K]     (defaults: 56 controllers, 2 cycles)
+//   link_process_bench [--devices N] [--cycles K] [--on-screen]
+//
+// Defaults: 56 controllers, 2 cycles. --on-screen leaves the program on the display the
+// environment names (to watch it poll at the line's pace) instead of the offscreen
+// platform. LINK_BENCH_PROGRAM names another build of the program to measure.
 
 #include "link/engine/Frames.h"
 #include "link/support/FakeControllers.h"
@@ -270,8 +275,17 @@ void WritePlant(const QString& folder, int devices, const std::string& port, int
     registry.setValue(QStringLiteral("RemoteLog/Port"), logPort);
 }
 
-RunFigures Run(int devices, int cycles, bool logs)
+struct RunOptions
 {
+    int devices = 56;
+    int cycles = 2;
+    bool onScreen = false;
+};
+
+RunFigures Run(const RunOptions& options, bool logs)
+{
+    const int devices = options.devices;
+    const int cycles = options.cycles;
     QTemporaryDir dir;
     PacedPeer peer(devices);
     LogSink sink;
@@ -279,14 +293,15 @@ RunFigures Run(int devices, int cycles, bool logs)
     QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!options.onScreen)
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ZUK_NONINTERACTIVE", "1");
     env.insert("ZUK_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")));
     env.insert("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
     env.insert("ZUK_SIMULATOR", "0");
     env.insert("ZUK_EXCHANGE_LOGS", logs ? "1" : "0");
     QProcess program;
-    program.setProgram(QStringLiteral(ZUKDEMO_PATH));
+    program.setProgram(qEnvironmentVariable("LINK_BENCH_PROGRAM", QStringLiteral(ZUKDEMO_PATH)));
     program.setWorkingDirectory(dir.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -362,18 +377,21 @@ void Print(const std::string& name, const RunFigures& f, int cycles)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int devices = 56;
-    int cycles = 2;
+    RunOptions options;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--on-screen"))
+            options.onScreen = true;
+        if (i + 1 == args.size())
+            continue;
         if (args[i] == QLatin1String("--devices"))
-            devices = qBound(1, args[i + 1].toInt(), 56);
+            options.devices = qBound(1, args[i + 1].toInt(), 56);
         if (args[i] == QLatin1String("--cycles"))
-            cycles = qMax(1, args[i + 1].toInt());
+            options.cycles = qMax(1, args[i + 1].toInt());
     }
-    std::printf("ZUKDemo, %d controllers x %d channels x %d sensors, 19 200 baud\n", devices,
-                kChannels, kSensors);
-    Print("logs off", Run(devices, cycles, false), cycles);
-    Print("local and TCP logs on", Run(devices, cycles, true), cycles);
+    std::printf("ZUKDemo, %d controllers x %d channels x %d sensors, 19 200 baud\n",
+                options.devices, kChannels, kSensors);
+    Print("logs off", Run(options, false), options.cycles);
+    Print("local and TCP logs on", Run(options, true), options.cycles);
     return 0;
 }
