@@ -109,9 +109,11 @@ TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
     icons_[IconSlot(LinkIcon::Alarm)] = LoadLinkIcon(LinkIcon::Alarm, baseFolder_);
     setWindowIcon(icons_[IconSlot(LinkIcon::Application)]);
 
+    // Before the controls: setting them up already shows values through it.
+    paintPacer_ = new PaintPacer(this, kPollPaintIntervalMs);
+    paintPacer_->SetBeforePaint([this] { ShowHeldValues(); });
     BuildControls();
     BuildMenu();
-    paintPacer_ = new PaintPacer(this, kPollPaintIntervalMs);
     Tray = new QSystemTrayIcon(icons_[IconSlot(LinkIcon::Application)], this);
     Tray->setToolTip(kLinkTitle);
     Tray->setContextMenu(PopupMenu1);
@@ -932,12 +934,22 @@ void TZUKInterfaceForm::ShowRespondFrame(const QByteArray& frame)
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
 {
-    // Every exchange comes here; a line edit lays its text out again even when it is
+    deviceAddrTag_ = deviceIndex;
+    if (paintPacer_->paced()) {
+        held_.deviceAddress = {address, deviceIndex};
+        paintPacer_->RequestPaint();
+        return;
+    }
+    ShowDeviceAddressNow(address, deviceIndex);
+}
+
+void TZUKInterfaceForm::ShowDeviceAddressNow(int address, int deviceIndex)
+{
+    // Every exchange may come here; a line edit lays its text out again even when it is
     // the same, so only a new address is set.
     const QString text = QString::number(address);
     if (DeviceAddr->text() != text)
         DeviceAddr->setText(text);
-    deviceAddrTag_ = deviceIndex;
     // A progress bar paints at once when its value moves; with its updates held back for
     // the change, its paint joins the form's next one.
     const int progress = std::min(deviceIndex + 1, ProgressBar1->maximum());
@@ -997,6 +1009,17 @@ void TZUKInterfaceForm::LineEvent(double time, const QString& text)
 void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
                                    const std::array<bool, 5>& lit)
 {
+    if (paintPacer_->paced()) {
+        held_.levels = {values, lit};
+        paintPacer_->RequestPaint();
+        return;
+    }
+    ShowLevelsNow(values, lit);
+}
+
+void TZUKInterfaceForm::ShowLevelsNow(const std::array<double, 5>& values,
+                                      const std::array<bool, 5>& lit)
+{
     for (int k = 0; k < 5; ++k) {
         LEDDisplays[k]->SetActive(lit[k]);
         LEDDisplays[k]->SetValue(lit[k] ? values[k] : 0.0);
@@ -1005,7 +1028,30 @@ void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
 
 void TZUKInterfaceForm::ShowLevelsSource(int address, int channel, int number)
 {
+    if (paintPacer_->paced()) {
+        held_.levelsSource = {address, channel, number};
+        paintPacer_->RequestPaint();
+        return;
+    }
+    ShowLevelsSourceNow(address, channel, number);
+}
+
+void TZUKInterfaceForm::ShowLevelsSourceNow(int address, int channel, int number)
+{
     LevelsTitle->setText(LevelsSourceText(address, channel, number));
+}
+
+void TZUKInterfaceForm::ShowHeldValues()
+{
+    HeldValues held;
+    std::swap(held, held_);
+    if (held.levels)
+        ShowLevelsNow(held.levels->first, held.levels->second);
+    if (held.levelsSource)
+        std::apply([this](int a, int c, int n) { ShowLevelsSourceNow(a, c, n); },
+                   *held.levelsSource);
+    if (held.deviceAddress)
+        ShowDeviceAddressNow(held.deviceAddress->first, held.deviceAddress->second);
 }
 
 void TZUKInterfaceForm::ShowWarning(const QString& text)

@@ -18,7 +18,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -46,7 +48,7 @@ class PaintPacer;
 class TSynopticForm;
 
 // While the poll runs, the form paints at most once in this many milliseconds.
-constexpr int kPollPaintIntervalMs = 150;
+constexpr int kPollPaintIntervalMs = 200;
 
 class TZUKInterfaceForm : public QWidget, public LinkView
 {
@@ -150,6 +152,12 @@ protected:
 
 private:
     void BuildControls();
+    // The read-outs, their caption and the device address as the engine last told them.
+    void ShowLevelsNow(const std::array<double, 5>& values, const std::array<bool, 5>& lit);
+    void ShowLevelsSourceNow(int address, int channel, int number);
+    void ShowDeviceAddressNow(int address, int deviceIndex);
+    // Hands the values kept back while the poll runs to their widgets.
+    void ShowHeldValues();
     // The clock, the devices' caption, the tuning panels (frames sent and received, error
     // counters) and the status text.
     void BuildExchangePanels();
@@ -188,6 +196,14 @@ private:
     DeferredPoll deferredPoll_;
     TSynopticForm* synoptic_ = nullptr;
     PaintPacer* paintPacer_ = nullptr;
+    // What the engine told while the poll runs, shown right before the form's next paint.
+    struct HeldValues
+    {
+        std::optional<std::pair<std::array<double, 5>, std::array<bool, 5>>> levels;
+        std::optional<std::tuple<int, int, int>> levelsSource; // address, channel, number
+        std::optional<std::pair<int, int>> deviceAddress;      // address, device index
+    };
+    HeldValues held_;
 
     bool standalone_ = true;
     bool admin_ = false;

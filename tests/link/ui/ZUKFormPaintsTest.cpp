@@ -178,19 +178,20 @@ TEST_F(ZUKFormPaints, WhileACycleRunsNewValuesPaintAtAPaceAndTheLastOnesArePaint
     // A pace far longer than the test: nothing painted within the cycle depends on how
     // fast this machine runs it.
     form->SetPollPaintInterval(3600 * 1000);
+    ASSERT_EQ(progress->value(), 2);
     form->CycleStarted();
     const std::vector<double> values{12.5, 13.25, 14.0, 15.75, 16.5, 17.25};
     for (size_t k = 0; k < values.size(); ++k) {
         // What each exchange tells the form, with the event loop turning between them as
         // it does while the exchange waits for its answer.
-        form->ShowDeviceAddress(k % 2 == 0 ? 3 : 9, int(k % 2));
-        form->ShowLevelsSource(k % 2 == 0 ? 3 : 9, int(k) + 1, int(k) + 1);
+        // The first cycle ended at the second controller: the last values here are the
+        // first one's, so each widget has something new to paint.
+        form->ShowDeviceAddress(k % 2 == 0 ? 9 : 3, int(k % 2 == 0));
+        form->ShowLevelsSource(k % 2 == 0 ? 9 : 3, int(k) + 1, int(k) + 1);
         form->ShowLevels(1, {values[k], 1.0, 2.0, 3.0, 4.0}, {true, true, true, true, true});
         RunEventsFor(20);
     }
-    // Each value is in the widget at once; one paint at most shows them (the first, when
-    // the form last painted long ago).
-    EXPECT_EQ(led->Value(), values.back());
+    // One paint at most shows them (the first, when the form last painted long ago).
     EXPECT_LE(ledPaints.painted.size(), 1u);
     EXPECT_LE(titlePaints.painted.size(), 1u);
     EXPECT_LE(progressPaints.painted.size(), 1u);
@@ -203,9 +204,14 @@ TEST_F(ZUKFormPaints, WhileACycleRunsNewValuesPaintAtAPaceAndTheLastOnesArePaint
     EXPECT_EQ(ledPaints.painted.size(), before + 1);
     EXPECT_EQ(ledPaints.painted.back(), values.back());
     ASSERT_FALSE(titlePaints.painted.empty());
-    EXPECT_EQ(titlePaints.painted.back(), QStringLiteral("Уровни подвески №6 (ЗУК 9, канал 6)"));
+    EXPECT_EQ(titlePaints.painted.back(), QStringLiteral("Уровни подвески №6 (ЗУК 3, канал 6)"));
     ASSERT_FALSE(progressPaints.painted.empty());
-    EXPECT_EQ(progressPaints.painted.back(), 2);
+    EXPECT_EQ(progressPaints.painted.back(), 1);
+    // And the widgets hold them.
+    EXPECT_EQ(led->Value(), values.back());
+    EXPECT_EQ(title->text(), titlePaints.painted.back());
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("DeviceAddr"))->text(),
+              QStringLiteral("3"));
 }
 
 } // namespace
