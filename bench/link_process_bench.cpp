@@ -1,13 +1,22 @@
 // The link program as it runs at a plant: the real ZUKDemo process (offscreen platform,
 // its form and synoptic view shown) polls controllers on a pseudo-terminal. The peer on
 // the far end answers each request only after the time the request and its answer take
-// on the line at 19 200 baud, so a cycle lasts what it lasts at a plant. Printed: the
-// program's CPU time per cycle against the cycle's wire time, with the exchange logs off
-// and with both on (local file and TCP), and its CPU per second while it waits between
-// cycles. The peer's own time is not counted: the program's CPU comes from its tasks'
-// scheduler statistics.
+// on the line at 19 200 baud, so a cycle lasts what it lasts at a plant, and it changes
+// every reading at the start of each cycle, as a plant's do. Printed: the program's CPU
+// time per cycle against the cycle's wire time, with the exchange logs off and with both on
+// (local file and TCP), for the first cycle (which also identifies every controller and
+// carries the program's warm-up) and for the later ones (the steady state a plant runs
+// all day), and its CPU per second while it waits between cycles. The peer's own time is
+// not counted: the program's CPU comes from its tasks' scheduler statistics. The program
+// starts its next cycle 90 s after one ends, so each cycle after the first adds that and
+// its own length (about 27 s with 56 controllers) to each half: with the defaults (56
+// controllers, 2 cycles) a run takes about 5 minutes.
 //
-//   link_process_bench [--devices N] [--cycles K]     (defaults: 56 controllers, 1 cycle)
+//   link_process_bench [--devices N] [--cycles K] [--on-screen]
+//
+// Defaults: 56 controllers, 2 cycles. --on-screen leaves the program on the display the
+// environment names (to watch it poll at the line's pace) instead of the offscreen
+// platform. LINK_BENCH_PROGRAM names another build of the program to measure.
 
 #include "link/engine/Frames.h"
 #include "link/support/FakeControllers.h"
@@ -32,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,7 +86,7 @@ struct CycleMark
 class PacedPeer
 {
 public:
-    explicit PacedPeer(int devices)
+    explicit PacedPeer(int devices) : devices_(devices)
     {
         for (int d = 0; d < devices; ++d) {
             zuktest::FakeController& c = bus_.add(static_cast<uint8_t>(d + 1));
@@ -86,13 +96,8 @@ public:
             for (int ch = 0; ch < kChannels; ++ch)
                 table[ch] = static_cast<uint16_t>((ch << 8) | 0x10);
             c.set(0x004A, table);
-            for (int ch = 0; ch < kChannels; ++ch) {
-                std::vector<uint16_t> readings;
-                for (int s = 0; s < kSensors; ++s)
-                    readings.push_back(zuktest::Reading(10 + (d + ch + s) % 15, (s * 37) & 0xFF));
-                c.set(0x0100 * (ch + 1), readings);
-            }
         }
+        SetReadings(0);
     }
 
     const std::string& device() const { return line_.slaveName(); }
@@ -125,6 +130,22 @@ public:
     }
 
 private:
+    // Every sensor's reading for the given cycle: the fraction moves on by the cycle's
+    // number, so no value repeats the last cycle's and all stay between 10 and 25 °C.
+    void SetReadings(int cycle)
+    {
+        for (int d = 0; d < devices_; ++d) {
+            zuktest::FakeController& c = bus_.at(static_cast<uint8_t>(d + 1));
+            for (int ch = 0; ch < kChannels; ++ch) {
+                std::vector<uint16_t> readings;
+                for (int s = 0; s < kSensors; ++s)
+                    readings.push_back(
+                        zuktest::Reading(10 + (d + ch + s) % 15, (s * 37 + cycle) & 0xFF));
+                c.set(0x0100 * (ch + 1), readings);
+            }
+        }
+    }
+
     void Serve(std::stop_token stop)
     {
         while (!stop.stop_requested()) {
@@ -137,11 +158,16 @@ private:
             const std::vector<uint8_t> tail = line_.readExactly(rest, 200);
             head.insert(head.end(), tail.begin(), tail.end());
             const QByteArray request(reinterpret_cast<const char*>(head.data()), int(head.size()));
+            int startedCycle = -1;
             {
                 std::lock_guard lock(mutex_);
-                if (received - last_ > kCycleGap)
+                if (received - last_ > kCycleGap) {
                     cycles_.push_back({received, ProcessCpuSeconds(pid_), wire_});
+                    startedCycle = int(cycles_.size()) - 1;
+                }
             }
+            if (startedCycle > 0)
+                SetReadings(startedCycle);
             const std::optional<QByteArray> answer = bus_.Answer(request);
             const double wire = WireSeconds(int(request.size()), answer ? int(answer->size()) : 0);
             std::this_thread::sleep_until(received + std::chrono::duration<double>(wire));
@@ -156,6 +182,7 @@ private:
 
     zuk::test::PseudoTerminal line_;
     zuktest::FakeBus bus_;
+    int devices_ = 0;
     qint64 pid_ = 0;
     mutable std::mutex mutex_;
     std::vector<CycleMark> cycles_;
@@ -203,10 +230,18 @@ private:
     std::thread thread_;
 };
 
+// CPU and wire seconds summed over the cycles measured.
+struct CycleFigures
+{
+    double cpu = 0;
+    double wire = 0;
+    int cycles = 0;
+};
+
 struct RunFigures
 {
-    double cpuPerCycle = 0;
-    double wirePerCycle = 0;
+    CycleFigures first;
+    CycleFigures later;
     double idleCpuPerSecond = -1;
     int exchanges = 0;
     int cycles = 0;
@@ -240,8 +275,17 @@ void WritePlant(const QString& folder, int devices, const std::string& port, int
     registry.setValue(QStringLiteral("RemoteLog/Port"), logPort);
 }
 
-RunFigures Run(int devices, int cycles, bool logs)
+struct RunOptions
 {
+    int devices = 56;
+    int cycles = 2;
+    bool onScreen = false;
+};
+
+RunFigures Run(const RunOptions& options, bool logs)
+{
+    const int devices = options.devices;
+    const int cycles = options.cycles;
     QTemporaryDir dir;
     PacedPeer peer(devices);
     LogSink sink;
@@ -249,14 +293,15 @@ RunFigures Run(int devices, int cycles, bool logs)
     QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!options.onScreen)
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ZUK_NONINTERACTIVE", "1");
     env.insert("ZUK_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")));
     env.insert("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
     env.insert("ZUK_SIMULATOR", "0");
     env.insert("ZUK_EXCHANGE_LOGS", logs ? "1" : "0");
     QProcess program;
-    program.setProgram(QStringLiteral(ZUKDEMO_PATH));
+    program.setProgram(qEnvironmentVariable("LINK_BENCH_PROGRAM", QStringLiteral(ZUKDEMO_PATH)));
     program.setWorkingDirectory(dir.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -274,20 +319,19 @@ RunFigures Run(int devices, int cycles, bool logs)
     // The wait after the first cycle gives the idle figure. The program waits 90 s
     // between cycles after its start, so each further cycle costs that much time.
     const auto started = Clock::now();
-    const auto timeLimit = std::chrono::seconds(60 + (12 + 100) * cycles * devices / 8);
-    bool idleTaken = false;
-    double cpu = 0;
-    double wire = 0;
+    const auto timeLimit =
+        std::chrono::seconds(60 + 100 * cycles + (12 + 100) * cycles * devices / 8);
     size_t measured = 0;
     while (program.state() == QProcess::Running && Clock::now() - started < timeLimit &&
            int(measured) < cycles) {
         const std::vector<CycleMark> marks = peer.Cycles();
         const bool quiet = Clock::now() - peer.LastActivity() > std::chrono::milliseconds(1500);
         if (marks.size() > measured && quiet && peer.LastActivity() > marks[measured].at) {
-            cpu += ProcessCpuSeconds(program.processId()) - marks[measured].cpu;
-            wire += peer.Wire() - marks[measured].wire;
-            ++measured;
-            if (!idleTaken) {
+            CycleFigures& into = measured == 0 ? figures.first : figures.later;
+            into.cpu += ProcessCpuSeconds(program.processId()) - marks[measured].cpu;
+            into.wire += peer.Wire() - marks[measured].wire;
+            ++into.cycles;
+            if (measured++ == 0) {
                 const double before = ProcessCpuSeconds(program.processId());
                 const auto windowStart = Clock::now();
                 std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -295,14 +339,9 @@ RunFigures Run(int devices, int cycles, bool logs)
                     std::chrono::duration<double>(Clock::now() - windowStart).count();
                 figures.idleCpuPerSecond =
                     (ProcessCpuSeconds(program.processId()) - before) / seconds;
-                idleTaken = true;
             }
         }
         program.waitForFinished(100);
-    }
-    if (measured > 0) {
-        figures.cpuPerCycle = cpu / double(measured);
-        figures.wirePerCycle = wire / double(measured);
     }
     figures.exchanges = peer.Exchanges();
     figures.cycles = int(peer.Cycles().size());
@@ -312,18 +351,24 @@ RunFigures Run(int devices, int cycles, bool logs)
     return figures;
 }
 
-void Print(const char* name, const RunFigures& f)
+void PrintCycles(const std::string& name, const CycleFigures& c, int exchanges, int cycles)
 {
-    if (f.wirePerCycle <= 0) {
-        std::printf("%-22s no whole cycles measured (%d exchanges in %d cycles)\n", name,
-                    f.exchanges, f.cycles);
+    if (c.cycles == 0 || c.wire <= 0) {
+        std::printf("%-36s no whole cycles measured (%d exchanges in %d cycles)\n", name.c_str(),
+                    exchanges, cycles);
         return;
     }
-    std::printf("%-22s cpu %.3f s / wire %.3f s per cycle = %.2f %%", name, f.cpuPerCycle,
-                f.wirePerCycle, 100.0 * f.cpuPerCycle / f.wirePerCycle);
+    std::printf("%-36s cpu %.3f s / wire %.3f s per cycle = %.2f %%\n", name.c_str(),
+                c.cpu / c.cycles, c.wire / c.cycles, 100.0 * c.cpu / c.wire);
+}
+
+void Print(const std::string& name, const RunFigures& f, int cycles)
+{
+    PrintCycles(name + ", first cycle:", f.first, f.exchanges, f.cycles);
+    if (cycles > 1)
+        PrintCycles(name + ", later cycles:", f.later, f.exchanges, f.cycles);
     if (f.idleCpuPerSecond >= 0)
-        std::printf("; idle %.4f CPU-s/s", f.idleCpuPerSecond);
-    std::printf("\n");
+        std::printf("%-36s %.4f CPU-s/s\n", (name + ", idle:").c_str(), f.idleCpuPerSecond);
     std::fflush(stdout);
 }
 
@@ -332,18 +377,21 @@ void Print(const char* name, const RunFigures& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int devices = 56;
-    int cycles = 1;
+    RunOptions options;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--on-screen"))
+            options.onScreen = true;
+        if (i + 1 == args.size())
+            continue;
         if (args[i] == QLatin1String("--devices"))
-            devices = qBound(1, args[i + 1].toInt(), 56);
+            options.devices = qBound(1, args[i + 1].toInt(), 56);
         if (args[i] == QLatin1String("--cycles"))
-            cycles = qMax(1, args[i + 1].toInt());
+            options.cycles = qMax(1, args[i + 1].toInt());
     }
-    std::printf("ZUKDemo, %d controllers x %d channels x %d sensors, 19 200 baud\n", devices,
-                kChannels, kSensors);
-    Print("logs off:", Run(devices, cycles, false));
-    Print("local and TCP logs on:", Run(devices, cycles, true));
+    std::printf("ZUKDemo, %d controllers x %d channels x %d sensors, 19 200 baud\n",
+                options.devices, kChannels, kSensors);
+    Print("logs off", Run(options, false), options.cycles);
+    Print("local and TCP logs on", Run(options, true), options.cycles);
     return 0;
 }

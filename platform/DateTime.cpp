@@ -161,7 +161,21 @@ SystemClock::SystemClock()
 
 double SystemClock::now() const
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    // Local time is UTC plus the zone's offset. Asking the zone for it reads the zone's
+    // file status every time; a zone changes its offset only at a whole minute, so the
+    // offset found for the current minute serves the whole minute.
+    constexpr qint64 kMsPerMinute = 60000;
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = FloorDiv(utcMs, kMsPerMinute);
+    qint64 kept = zoneOffset_.load(std::memory_order_relaxed);
+    if (kept < 0 || (kept >> 32) != minute) {
+        const int offset =
+            QDateTime::fromMSecsSinceEpoch(minute * kMsPerMinute, Qt::LocalTime).offsetFromUtc();
+        kept = (minute << 32) | static_cast<quint32>(offset);
+        zoneOffset_.store(kept, std::memory_order_relaxed);
+    }
+    const qint64 offsetMs = static_cast<qint32>(static_cast<quint32>(kept)) * qint64(1000);
+    return FromLinearMs(utcMs + offsetMs - kDaysTo18991230 * kMsPerDay);
 }
 
 qint64 SystemClock::monotonicMs() const

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QtGlobal>
+#include <atomic>
 #include <stdexcept>
 
 namespace platform {
@@ -69,6 +70,8 @@ public:
 
 private:
     QElapsedTimer timer_;
+    // The UTC minute (high half) and the zone's offset in it in seconds (low half).
+    mutable std::atomic<qint64> zoneOffset_{-1};
 };
 
 // A clock that moves only when told to; safe to read from other threads.

@@ -99,8 +99,9 @@ const AnswerGuard::Seen* AnswerGuard::original(const QByteArray& waitingFor,
         if (nowMs - s.atMs >= qint64(kCopyWindow) * timeoutMs ||
             (!waitingFor.isEmpty() && s.request == waitingFor))
             continue;
-        // Also a copy that arrived glued to another frame in one block.
-        if (s.frame.contains(frame))
+        // Also a copy that arrived glued to another frame in one block. Most frames are
+        // answers of one length, which a plain comparison tells apart at once.
+        if (s.frame.size() == frame.size() ? s.frame == frame : s.frame.contains(frame))
             return &s;
     }
     return nullptr;

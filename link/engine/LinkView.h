@@ -47,8 +47,9 @@ public:
 
     // The message panel's caption.
     virtual void ShowMessage(const QString&) {}
-    virtual void ShowRequestText(const QString&) {}
-    virtual void ShowRespondText(const QString&) {}
+    // The frame last sent and the one last received (empty: none yet), as on the line.
+    virtual void ShowRequestFrame(const QByteArray&) {}
+    virtual void ShowRespondFrame(const QByteArray&) {}
     // The address of the device being asked and the progress bar (device index + 1).
     virtual void ShowDeviceAddress(int /*address*/, int /*deviceIndex*/) {}
     virtual void SetIcon(LinkIcon) {}

@@ -93,10 +93,10 @@ bool ZukExchange::DoExchange(int deviceIndex)
 
     const QByteArray request(reinterpret_cast<const char*>(f.request), f.requestLength);
     record.request = request;
-    ctx_.view->ShowRequestText(FrameToHex(f.request, f.requestLength));
+    ctx_.view->ShowRequestFrame(request);
     std::memset(f.answer, 0, f.answerLength);
     lastResult_ = ResultOk;
-    ctx_.view->ShowRespondText(QString());
+    ctx_.view->ShowRespondFrame(QByteArray());
     portError_ = false;
     lengthMismatch_ = false;
     droppedDuringWait_ = false;
@@ -205,8 +205,7 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     const int n = std::min<int>(f.answerLength, int(block.size()));
     std::memcpy(f.answer, block.constData(), n);
     lastReceived_ = block;
-    ctx_.view->ShowRespondText(
-        FrameToHex(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size())));
+    ctx_.view->ShowRespondFrame(block);
     lengthMismatch_ = block.size() != f.answerLength;
     waiting_ = false;
     if (waitLoop_)

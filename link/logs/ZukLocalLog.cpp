@@ -7,6 +7,8 @@
 #include "utils/DateFormat.h"
 
 #include <QDir>
+#include <cmath>
+#include <limits>
 
 #include <utility>
 
@@ -47,6 +49,7 @@ bool ZukLocalLog::openPath(const QString& path, bool create)
 {
     file_.close();
     path_ = path;
+    pathDay_ = std::numeric_limits<double>::quiet_NaN();
     file_.setFileName(path);
     QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
     if (!create)
@@ -71,8 +74,15 @@ bool ZukLocalLog::openDayOf(double time)
 {
     if (!file_.isOpen())
         return false;
+    // Every exchange comes here: the day's file name is made again only for another day.
+    const double day = std::trunc(time);
+    if (day == pathDay_)
+        return true;
     const QString dayPath = QDir(folder_).filePath(FileNameFor(time));
-    return dayPath == path_ || openPath(dayPath, true);
+    if (dayPath != path_ && !openPath(dayPath, true))
+        return false;
+    pathDay_ = day;
+    return true;
 }
 
 void ZukLocalLog::Write(const ExchangeRecord& record)

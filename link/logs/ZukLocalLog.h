@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 
 namespace zuk {
 
@@ -61,6 +62,8 @@ private:
     std::function<double()> now_;
     QFile file_;
     QString path_;
+    // The day (whole part of the date-time) whose file path_ is; NaN: not known.
+    double pathDay_ = std::numeric_limits<double>::quiet_NaN();
     QStringList pendingNotices_;
 };
 

@@ -3,12 +3,14 @@
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDTimeDisplay.h"
 #include "components/display/SpinEdit.h"
+#include "link/engine/Frames.h"
 #include "link/engine/SuspensionTable.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/engine/ZukMapFile.h"
 #include "link/ui/DeviceRow.h"
 #include "link/ui/InputNumber.h"
 #include "link/ui/LinkPictures.h"
+#include "link/ui/PaintPacer.h"
 #include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKMapForm.h"
 #include "platform/IniFile.h"
@@ -69,6 +71,12 @@ int IconSlot(LinkIcon icon)
     return static_cast<int>(icon);
 }
 
+// A frame as the tuning panel shows it: its bytes in hexadecimal.
+QString FrameText(const QByteArray& frame)
+{
+    return FrameToHex(reinterpret_cast<const uint8_t*>(frame.constData()), int(frame.size()));
+}
+
 QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y)
 {
     auto* label = new QLabel(text, parent);
@@ -101,6 +109,9 @@ TZUKInterfaceForm::TZUKInterfaceForm(const QString& baseFolder, QWidget* parent)
     icons_[IconSlot(LinkIcon::Alarm)] = LoadLinkIcon(LinkIcon::Alarm, baseFolder_);
     setWindowIcon(icons_[IconSlot(LinkIcon::Application)]);
 
+    // Before the controls: setting them up already shows values through it.
+    paintPacer_ = new PaintPacer(this, kPollPaintIntervalMs);
+    paintPacer_->SetBeforePaint([this] { ShowHeldValues(); });
     BuildControls();
     BuildMenu();
     Tray = new QSystemTrayIcon(icons_[IconSlot(LinkIcon::Application)], this);
@@ -699,8 +710,8 @@ void TZUKInterfaceForm::CheckBox1Click()
                                                       RequestText, RespondText, Label1, Label2})
         w->setVisible(tuning);
     if (tuning) {
-        RequestText->setText(requestText_);
-        RespondText->setText(respondText_);
+        RequestText->setText(FrameText(requestFrame_));
+        RespondText->setText(FrameText(respondFrame_));
     }
     AutoscanBtn->setEnabled(tuning);
     StepByStepBtn->setEnabled(tuning && poll_.PollTimerActive());
@@ -905,30 +916,40 @@ void TZUKInterfaceForm::ShowMessage(const QString& text)
     MsgPanel->setText(text);
 }
 
-void TZUKInterfaceForm::ShowRequestText(const QString& text)
+void TZUKInterfaceForm::ShowRequestFrame(const QByteArray& frame)
 {
-    // The frames are shown only in tuning mode; laying out a hidden text for every
-    // exchange would cost more than the exchange.
-    requestText_ = text;
+    // The frames are shown only in tuning mode; writing out and laying out a hidden text
+    // for every exchange would cost more than the exchange.
+    requestFrame_ = frame;
     if (!RequestText->isHidden())
-        RequestText->setText(text);
+        RequestText->setText(FrameText(frame));
 }
 
-void TZUKInterfaceForm::ShowRespondText(const QString& text)
+void TZUKInterfaceForm::ShowRespondFrame(const QByteArray& frame)
 {
-    respondText_ = text;
+    respondFrame_ = frame;
     if (!RespondText->isHidden())
-        RespondText->setText(text);
+        RespondText->setText(FrameText(frame));
 }
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
 {
-    // Every exchange comes here; a line edit lays its text out again even when it is
+    deviceAddrTag_ = deviceIndex;
+    if (paintPacer_->paced()) {
+        held_.deviceAddress = {address, deviceIndex};
+        paintPacer_->RequestPaint();
+        return;
+    }
+    ShowDeviceAddressNow(address, deviceIndex);
+}
+
+void TZUKInterfaceForm::ShowDeviceAddressNow(int address, int deviceIndex)
+{
+    // Every exchange may come here; a line edit lays its text out again even when it is
     // the same, so only a new address is set.
     const QString text = QString::number(address);
     if (DeviceAddr->text() != text)
         DeviceAddr->setText(text);
-    deviceAddrTag_ = deviceIndex;
     // A progress bar paints at once when its value moves; with its updates held back for
     // the change, its paint joins the form's next one.
     const int progress = std::min(deviceIndex + 1, ProgressBar1->maximum());
@@ -988,6 +1009,17 @@ void TZUKInterfaceForm::LineEvent(double time, const QString& text)
 void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
                                    const std::array<bool, 5>& lit)
 {
+    if (paintPacer_->paced()) {
+        held_.levels = {values, lit};
+        paintPacer_->RequestPaint();
+        return;
+    }
+    ShowLevelsNow(values, lit);
+}
+
+void TZUKInterfaceForm::ShowLevelsNow(const std::array<double, 5>& values,
+                                      const std::array<bool, 5>& lit)
+{
     for (int k = 0; k < 5; ++k) {
         LEDDisplays[k]->SetActive(lit[k]);
         LEDDisplays[k]->SetValue(lit[k] ? values[k] : 0.0);
@@ -996,7 +1028,30 @@ void TZUKInterfaceForm::ShowLevels(int, const std::array<double, 5>& values,
 
 void TZUKInterfaceForm::ShowLevelsSource(int address, int channel, int number)
 {
+    if (paintPacer_->paced()) {
+        held_.levelsSource = {address, channel, number};
+        paintPacer_->RequestPaint();
+        return;
+    }
+    ShowLevelsSourceNow(address, channel, number);
+}
+
+void TZUKInterfaceForm::ShowLevelsSourceNow(int address, int channel, int number)
+{
     LevelsTitle->setText(LevelsSourceText(address, channel, number));
+}
+
+void TZUKInterfaceForm::ShowHeldValues()
+{
+    HeldValues held;
+    std::swap(held, held_);
+    if (held.levels)
+        ShowLevelsNow(held.levels->first, held.levels->second);
+    if (held.levelsSource)
+        std::apply([this](int a, int c, int n) { ShowLevelsSourceNow(a, c, n); },
+                   *held.levelsSource);
+    if (held.deviceAddress)
+        ShowDeviceAddressNow(held.deviceAddress->first, held.deviceAddress->second);
 }
 
 void TZUKInterfaceForm::ShowWarning(const QString& text)
@@ -1014,16 +1069,24 @@ bool TZUKInterfaceForm::TuningMode() const
     return CheckBox1->isChecked();
 }
 
+void TZUKInterfaceForm::SetPollPaintInterval(int ms)
+{
+    paintPacer_->SetInterval(ms);
+}
+
 void TZUKInterfaceForm::CycleStarted()
 {
     for (QWidget* w :
          std::initializer_list<QWidget*>{StartBtn, StopBtn, ToZUKMapFormBtn, StepByStepBtn})
         w->setEnabled(false);
     UpdateAddressControls();
+    paintPacer_->SetPaced(true);
 }
 
 void TZUKInterfaceForm::CycleFinished()
 {
+    // The cycle's last values are painted at the next turn of the event loop.
+    paintPacer_->SetPaced(false);
     StartBtn->setEnabled(true);
     StopBtn->setEnabled(true);
     ToZUKMapFormBtn->setEnabled(admin_ && QFile::exists(mapFilePath()));

@@ -18,7 +18,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -42,7 +44,11 @@ class TSpinEdit;
 
 namespace zuk {
 
+class PaintPacer;
 class TSynopticForm;
+
+// While the poll runs, the form paints at most once in this many milliseconds.
+constexpr int kPollPaintIntervalMs = 200;
 
 class TZUKInterfaceForm : public QWidget, public LinkView
 {
@@ -54,6 +60,8 @@ public:
     ~TZUKInterfaceForm() override;
 
     void SetSynopticForm(TSynopticForm* form) { synoptic_ = form; }
+    // How often the form paints at most while the poll runs (kPollPaintIntervalMs).
+    void SetPollPaintInterval(int ms);
 
     // Reads the settings, prepares the data folder and file, the device table, the map
     // and the simulator.
@@ -113,8 +121,8 @@ public:
 
     // LinkView.
     void ShowMessage(const QString& text) override;
-    void ShowRequestText(const QString& text) override;
-    void ShowRespondText(const QString& text) override;
+    void ShowRequestFrame(const QByteArray& frame) override;
+    void ShowRespondFrame(const QByteArray& frame) override;
     void ShowDeviceAddress(int address, int deviceIndex) override;
     void SetIcon(LinkIcon icon) override;
     void PaintDevices() override;
@@ -144,6 +152,12 @@ protected:
 
 private:
     void BuildControls();
+    // The read-outs, their caption and the device address as the engine last told them.
+    void ShowLevelsNow(const std::array<double, 5>& values, const std::array<bool, 5>& lit);
+    void ShowLevelsSourceNow(int address, int channel, int number);
+    void ShowDeviceAddressNow(int address, int deviceIndex);
+    // Hands the values kept back while the poll runs to their widgets.
+    void ShowHeldValues();
     // The clock, the devices' caption, the tuning panels (frames sent and received, error
     // counters) and the status text.
     void BuildExchangePanels();
@@ -181,6 +195,15 @@ private:
     LinkStartupSettings settings_;
     DeferredPoll deferredPoll_;
     TSynopticForm* synoptic_ = nullptr;
+    PaintPacer* paintPacer_ = nullptr;
+    // What the engine told while the poll runs, shown right before the form's next paint.
+    struct HeldValues
+    {
+        std::optional<std::pair<std::array<double, 5>, std::array<bool, 5>>> levels;
+        std::optional<std::tuple<int, int, int>> levelsSource; // address, channel, number
+        std::optional<std::pair<int, int>> deviceAddress;      // address, device index
+    };
+    HeldValues held_;
 
     bool standalone_ = true;
     bool admin_ = false;
@@ -188,8 +211,8 @@ private:
     bool ending_ = false;
     bool typeViewsEnabled_ = false;
     std::vector<std::tuple<int, int, int>> shownDevices_; // what the boxes were last asked to show
-    QString requestText_;                                 // the last frames, shown in tuning mode
-    QString respondText_;
+    QByteArray requestFrame_;                             // the last frames, shown in tuning mode
+    QByteArray respondFrame_;
     std::array<int, 4> shownCounters_{0, 0, 0, 0}; // the error counts the captions show
     std::array<QIcon, 3> icons_;
 

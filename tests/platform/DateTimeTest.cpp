@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <iomanip>
 
@@ -160,6 +161,33 @@ TEST(DateTime, SystemClockFollowsTheMachineClock)
     const qint64 start = clock.monotonicMs();
     QThread::msleep(20);
     EXPECT_GE(clock.monotonicMs() - start, 20);
+}
+
+TEST(DateTime, SystemClockGivesTheLocalTimeOfEveryZone)
+{
+    // Zones east and west of UTC, with offsets that are not whole hours, and one with
+    // summer time.
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"UTC0", "XST-5:45", "YST+3:30", "CET-1CEST,M3.5.0,M10.5.0/3",
+                             "EST+5EDT,M3.2.0,M11.1.0"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        SystemClock clock;
+        const double before = FromQDateTime(QDateTime::currentDateTime());
+        const double now = clock.now();
+        const double again = clock.now();
+        const double after = FromQDateTime(QDateTime::currentDateTime());
+        EXPECT_LE(before, now);
+        EXPECT_LE(now, again);
+        EXPECT_LE(again, after);
+    }
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(DateTime, ManualClockMovesOnlyWhenTold)

@@ -1,5 +1,6 @@
 // What an exchange costs the link program's form on the screen: a device's new state
-// paints the row of device boxes, not the whole form with every read-out on it.
+// paints the row of device boxes, not the whole form with every read-out on it; while a
+// cycle runs, the form paints at a steady pace, and the cycle's last values are painted.
 #include "TwoDeviceForm.h"
 #include "components/display/LEDDisplay.h"
 #include "link/ui/DeviceRow.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +25,23 @@ using testing_support::RunEventsFor;
 using testing_support::WaitUntil;
 
 namespace {
+
+// What a widget showed each time it was painted.
+template <typename Shown> class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(std::function<Shown()> shown) : shown_(std::move(shown)) {}
+    std::vector<Shown> painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(shown_());
+        return false;
+    }
+
+private:
+    std::function<Shown()> shown_;
+};
 
 // The form on the screen, its first cycle (on the simulator, run at the first show) over;
 // the next is far off.
@@ -138,6 +158,60 @@ TEST_F(ZUKFormPaints, TheProgressBarPaintsWithTheFormsNextPaintNotAtOnce)
         RunEventsFor(50);
         EXPECT_EQ(progressPaints.paints, 1);
     }
+}
+
+TEST_F(ZUKFormPaints, WhileACycleRunsNewValuesPaintAtAPaceAndTheLastOnesArePainted)
+{
+    auto* led = form->findChild<display::TLEDDisplay*>(QStringLiteral("LEDDisplay1"));
+    auto* title = form->findChild<QLabel*>(QStringLiteral("LevelsTitle"));
+    auto* progress = form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(led, nullptr);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(progress, nullptr);
+    PaintRecorder<double> ledPaints([led] { return led->Value(); });
+    PaintRecorder<QString> titlePaints([title] { return title->text(); });
+    PaintRecorder<int> progressPaints([progress] { return progress->value(); });
+    led->installEventFilter(&ledPaints);
+    title->installEventFilter(&titlePaints);
+    progress->installEventFilter(&progressPaints);
+
+    // A pace far longer than the test: nothing painted within the cycle depends on how
+    // fast this machine runs it.
+    form->SetPollPaintInterval(3600 * 1000);
+    ASSERT_EQ(progress->value(), 2);
+    form->CycleStarted();
+    const std::vector<double> values{12.5, 13.25, 14.0, 15.75, 16.5, 17.25};
+    for (size_t k = 0; k < values.size(); ++k) {
+        // What each exchange tells the form, with the event loop turning between them as
+        // it does while the exchange waits for its answer.
+        // The first cycle ended at the second controller: the last values here are the
+        // first one's, so each widget has something new to paint.
+        form->ShowDeviceAddress(k % 2 == 0 ? 9 : 3, int(k % 2 == 0));
+        form->ShowLevelsSource(k % 2 == 0 ? 9 : 3, int(k) + 1, int(k) + 1);
+        form->ShowLevels(1, {values[k], 1.0, 2.0, 3.0, 4.0}, {true, true, true, true, true});
+        RunEventsFor(20);
+    }
+    // One paint at most shows them (the first, when the form last painted long ago).
+    EXPECT_LE(ledPaints.painted.size(), 1u);
+    EXPECT_LE(titlePaints.painted.size(), 1u);
+    EXPECT_LE(progressPaints.painted.size(), 1u);
+
+    // The cycle ends: its last values are painted.
+    const size_t before = ledPaints.painted.size();
+    form->CycleFinished();
+    ASSERT_TRUE(WaitUntil([&] { return ledPaints.painted.size() > before; }));
+    RunEventsFor(50);
+    EXPECT_EQ(ledPaints.painted.size(), before + 1);
+    EXPECT_EQ(ledPaints.painted.back(), values.back());
+    ASSERT_FALSE(titlePaints.painted.empty());
+    EXPECT_EQ(titlePaints.painted.back(), QStringLiteral("Уровни подвески №6 (ЗУК 3, канал 6)"));
+    ASSERT_FALSE(progressPaints.painted.empty());
+    EXPECT_EQ(progressPaints.painted.back(), 1);
+    // And the widgets hold them.
+    EXPECT_EQ(led->Value(), values.back());
+    EXPECT_EQ(title->text(), titlePaints.painted.back());
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("DeviceAddr"))->text(),
+              QStringLiteral("3"));
 }
 
 } // namespace
