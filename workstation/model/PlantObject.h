@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ws {
@@ -120,6 +121,10 @@ public:
     int GetLevelCount() const;
     double GetLevelMax(int level) const;
     double GetTSBMax(int i) const;
+    // GetLevelMax of the first levelMax.size() levels and GetTSBMax of every suspension
+    // (tsbMax holds at least TSBCount()), each sensor read once: the same comparisons in
+    // the same order, so the same values.
+    void GetMaxima(std::span<double> levelMax, std::span<double> tsbMax) const;
     // Sensor j of suspension i as the sensor bus shows it; -128 without a valid value.
     double SensorValue(int i, int j) const;
     // The TSBMaxima cell of suspension i: its number when the model holds the record

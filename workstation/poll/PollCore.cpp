@@ -299,13 +299,17 @@ void PollCore::evaluate(PlantObject& o)
     o.UpdateReadings();
     Buses.SilageMinima[k] = o.MinTemp();
     Buses.SilageMaxima[k] = o.MaxTemp();
+    // Every sensor read once for both kinds of maxima.
     const int levels = std::min(o.GetLevelCount(), kLevelsPerObject);
+    std::array<double, kLevelsPerObject> levelMax;
+    std::array<double, kMaxTSBsPerObject> tsbMax;
+    o.GetMaxima(std::span(levelMax).first(size_t(levels)), tsbMax);
     for (int j = 0; j < levels; ++j)
-        Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = o.GetLevelMax(j);
+        Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = levelMax[size_t(j)];
     for (int i = 0; i < o.TSBCount(); ++i) {
         const int cell = o.TSBMaximaCell(i);
         if (cell >= 0)
-            Buses.TSBMaxima[size_t(cell)] = o.GetTSBMax(i);
+            Buses.TSBMaxima[size_t(cell)] = tsbMax[size_t(i)];
     }
     temperatures_.Report(o);
     if (ObjectEvaluated)
