@@ -121,10 +121,6 @@ public:
     int GetLevelCount() const;
     double GetLevelMax(int level) const;
     double GetTSBMax(int i) const;
-    // GetLevelMax of the first levelMax.size() levels and GetTSBMax of every suspension
-    // (tsbMax holds at least TSBCount()), each sensor read once: the same comparisons in
-    // the same order, so the same values.
-    void GetMaxima(std::span<double> levelMax, std::span<double> tsbMax) const;
     // Sensor j of suspension i as the sensor bus shows it; -128 without a valid value.
     double SensorValue(int i, int j) const;
     // The TSBMaxima cell of suspension i: its number when the model holds the record
@@ -179,8 +175,12 @@ public:
     void Deselect();
 
     // Evaluation after each update of the sensor bus: UpdateReadings for an object with
-    // suspensions, UpdateGroupExtremes for one without.
-    void UpdateReadings();
+    // suspensions, UpdateGroupExtremes for one without. The second form also gives
+    // GetLevelMax of the first levelMax.size() levels and GetTSBMax of the first
+    // tsbMax.size() suspensions from the same reading of each sensor (the same
+    // comparisons in the same order, so the same values).
+    void UpdateReadings() { UpdateReadings({}, {}); }
+    void UpdateReadings(std::span<double> levelMax, std::span<double> tsbMax);
     void UpdateGroupExtremes();
 
     // True when the last evaluation found a reading.

@@ -296,14 +296,14 @@ void PollCore::evaluate(PlantObject& o)
         }
         return;
     }
-    o.UpdateReadings();
-    Buses.SilageMinima[k] = o.MinTemp();
-    Buses.SilageMaxima[k] = o.MaxTemp();
-    // Every sensor read once for both kinds of maxima.
+    // Every sensor read once for the extremes and both kinds of maxima.
     const int levels = std::min(o.GetLevelCount(), kLevelsPerObject);
     std::array<double, kLevelsPerObject> levelMax;
     std::array<double, kMaxTSBsPerObject> tsbMax;
-    o.GetMaxima(std::span(levelMax).first(size_t(levels)), tsbMax);
+    o.UpdateReadings(std::span(levelMax).first(size_t(levels)),
+                     std::span(tsbMax).first(size_t(o.TSBCount())));
+    Buses.SilageMinima[k] = o.MinTemp();
+    Buses.SilageMaxima[k] = o.MaxTemp();
     for (int j = 0; j < levels; ++j)
         Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = levelMax[size_t(j)];
     for (int i = 0; i < o.TSBCount(); ++i) {
