@@ -10,18 +10,32 @@
 // every paint done, and when that was. Printed beside the in-process poll of
 // workstation_poll_bench (goal: the program's main thread within 2 x that poll).
 //
+// That poll is taken with the bus histories full (eight hours of points), so the program is
+// measured twice: young, just started, its histories still growing by a row of memory at
+// every poll, and then with its histories full. They are filled the way the program fills
+// them, by data-ready polls, each with a new data file and sent as soon as the program has
+// painted the one before (one history point a poll; as many polls as the deepest history
+// holds, 1 920 at the default poll period). The goal line uses the full-histories figure.
+//
 // A second case delays every fdatasync and fsync of the program by 20 ms (a shared library
 // built here with the system's C compiler and put in with LD_PRELOAD), and prints the
-// latency from the posted message to the new colours on screen: goal under 100 ms, except
-// for a poll that meets the hourly report rows.
+// latency from the posted message to the new colours on screen, on a young program (its
+// histories are not filled): goal under 100 ms, except for a poll that meets the hourly
+// report rows.
 //
-//   workstation_process_bench [--polls N] [--keep FOLDER]
+// A run takes about 75 s when the plant's report bases are kept from an earlier run
+// (--keep; filling the histories is about 20 s of it), plus the time to create them
+// (1.66 GB) when not. --program runs another build of NorvellDemo, to compare builds on
+// the same machine state.
+//
+//   workstation_process_bench [--polls N] [--keep FOLDER] [--program FILE]
 
 #include "bench/BenchDataFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "platform/WindowPresence.h"
 #include "tools/demo/DemoPlant.h"
 #include "tools/demo/DemoPlantFiles.h"
+#include "workstation/model/PollPeriod.h"
 #include "workstation/poll/LinkProgramStart.h"
 #include "workstation/ui/FactoryMapForm.h"
 
@@ -143,7 +157,8 @@ double Median(std::vector<double> v)
 class WorkstationRun
 {
 public:
-    WorkstationRun(const QString& folder, const QString& runtime, const QString& preload)
+    WorkstationRun(const QString& program, const QString& folder, const QString& runtime,
+                   const QString& preload)
         : folder_(folder), trace_(folder + QStringLiteral("/poll-trace.txt"))
     {
         QFile::remove(trace_);
@@ -158,7 +173,7 @@ public:
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(folder);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(NORVELLDEMO_PATH), {});
+        process_.start(program, {});
     }
 
     ~WorkstationRun()
@@ -243,6 +258,21 @@ std::vector<Sample> MeasurePolls(WorkstationRun& run, int polls)
     return samples;
 }
 
+// Posts data-ready polls, each as soon as the one before has been painted, until every bus
+// history is full: one point a poll, the deepest history holding the points of eight hours
+// at the plant's poll period (the demo plant keeps the default). Returns the polls sent, or
+// nothing when one went unanswered.
+std::optional<int> FillHistories(WorkstationRun& run)
+{
+    const int polls = ws::HistoryDepth(ws::kDefaultRequPeriod);
+    for (int i = 0; i < polls; ++i) {
+        const std::optional<Sample> s = run.Poll(10000);
+        if (!s || s->paints == 0)
+            return std::nullopt;
+    }
+    return polls;
+}
+
 // The in-process poll of workstation_poll_bench (its median "poll:" line), in ms.
 double InProcessPollMs()
 {
@@ -296,6 +326,14 @@ QString BuildSyncDelayShim(const QString& folder)
     return library;
 }
 
+double MedianCpu(const std::vector<Sample>& samples)
+{
+    std::vector<double> cpu;
+    for (const Sample& s : samples)
+        cpu.push_back(s.cpuMs);
+    return Median(cpu);
+}
+
 void PrintCase(const char* name, const std::vector<Sample>& samples)
 {
     std::vector<double> cpu, wall, latency;
@@ -326,12 +364,15 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     int polls = 40;
     QString keep;
+    QString program = QStringLiteral(NORVELLDEMO_PATH);
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--polls"))
             polls = std::max(1, args[++i].toInt());
         else if (args[i] == QStringLiteral("--keep"))
             keep = args[++i];
+        else if (args[i] == QStringLiteral("--program"))
+            program = args[++i];
     }
 
     QTemporaryDir temp;
@@ -347,9 +388,9 @@ int main(int argc, char** argv)
     // The link program's title: the workstation starts no link program of its own.
     platform::WindowPresence link(ws::kLinkProgramTitle);
 
-    std::vector<Sample> plain;
+    std::vector<Sample> young, full;
     {
-        WorkstationRun run(folder, runtime, {});
+        WorkstationRun run(program, folder, runtime, {});
         QElapsedTimer start;
         start.start();
         if (!WaitUntilPolling(run)) {
@@ -357,28 +398,38 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("first start to the first recolouring: %.1f s\n", start.elapsed() / 1000.0);
-        plain = MeasurePolls(run, polls);
+        young = MeasurePolls(run, polls);
+        QElapsedTimer fill;
+        fill.start();
+        const std::optional<int> filled = FillHistories(run);
+        if (!filled) {
+            std::fprintf(stderr, "the workstation stopped answering while its histories filled\n");
+            return 1;
+        }
+        std::printf("histories filled by %d more polls in %.1f s\n", *filled,
+                    fill.elapsed() / 1000.0);
+        full = MeasurePolls(run, polls);
     }
     std::vector<Sample> delayed;
     const QString shim = BuildSyncDelayShim(temp.path());
     if (!shim.isEmpty()) {
-        WorkstationRun run(folder, runtime, shim);
+        WorkstationRun run(program, folder, runtime, shim);
         if (WaitUntilPolling(run))
             delayed = MeasurePolls(run, polls);
     }
 
     const double inProcess = InProcessPollMs();
-    PrintCase("workstation process", plain);
+    PrintCase("workstation process, young (histories filling)", young);
+    PrintCase("workstation process, histories full", full);
     if (shim.isEmpty())
         std::printf("fdatasync delayed: no C compiler for the shim, not measured\n");
     else
-        PrintCase("every fdatasync/fsync delayed 20 ms", delayed);
-    std::vector<double> cpu;
-    for (const Sample& s : plain)
-        cpu.push_back(s.cpuMs);
-    if (inProcess > 0)
-        std::printf("workstation_poll_bench poll: %.3f ms; the process's main thread %.2f x that "
-                    "(goal at most 2)\n",
-                    inProcess, Median(cpu) / inProcess);
+        PrintCase("young, every fdatasync/fsync delayed 20 ms", delayed);
+    if (inProcess > 0) {
+        std::printf("workstation_poll_bench poll (histories full): %.3f ms\n", inProcess);
+        std::printf("  young program's main thread: %.2f x that\n", MedianCpu(young) / inProcess);
+        std::printf("  goal, histories full: the main thread %.2f x that (at most 2)\n",
+                    MedianCpu(full) / inProcess);
+    }
     return 0;
 }

@@ -431,16 +431,28 @@ std::optional<TSensorPlace> PlantObject::LeaderMinPlace() const
     return minPlace_;
 }
 
-void PlantObject::UpdateReadings()
+void PlantObject::UpdateReadings(std::span<double> levelMax, std::span<double> tsbMax)
 {
     maxTemp_ = minTemp_ = aveTemp_ = kNoTemperature;
+    std::fill(levelMax.begin(), levelMax.end(), kNoTemperature);
+    std::fill(tsbMax.begin(), tsbMax.end(), kNoTemperature);
     if (!dataBus_)
         return;
+    const int levels = std::min(int(levelMax.size()), GetLevelCount());
     double sum = 0.0;
     int count = 0;
     for (int i = 0; i < TSBCount(); ++i) {
-        for (int j = 0; j < tsbList_[i]->Count; ++j) {
+        const TTSBRecord& record = *tsbList_[i];
+        PrefetchAnalogInputs(
+            *dataBus_, std::span(record.Input)
+                           .first(size_t(std::clamp<int>(record.Count, 0, kMaxSensorsPerTSB))));
+        for (int j = 0; j < record.Count; ++j) {
             const double v = SensorValue(i, j);
+            // The maxima as GetTSBMax and GetLevelMax take them: no reading included.
+            if (size_t(i) < tsbMax.size())
+                tsbMax[i] = std::max(tsbMax[i], v);
+            if (j < levels)
+                levelMax[j] = std::max(levelMax[j], v);
             if (IsNoReading(v))
                 continue;
             if (v > maxTemp_ || IsNoReading(maxTemp_)) {

@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ws {
@@ -174,8 +175,12 @@ public:
     void Deselect();
 
     // Evaluation after each update of the sensor bus: UpdateReadings for an object with
-    // suspensions, UpdateGroupExtremes for one without.
-    void UpdateReadings();
+    // suspensions, UpdateGroupExtremes for one without. The second form also gives
+    // GetLevelMax of the first levelMax.size() levels and GetTSBMax of the first
+    // tsbMax.size() suspensions from the same reading of each sensor (the same
+    // comparisons in the same order, so the same values).
+    void UpdateReadings() { UpdateReadings({}, {}); }
+    void UpdateReadings(std::span<double> levelMax, std::span<double> tsbMax);
     void UpdateGroupExtremes();
 
     // True when the last evaluation found a reading.

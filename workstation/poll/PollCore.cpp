@@ -296,16 +296,20 @@ void PollCore::evaluate(PlantObject& o)
         }
         return;
     }
-    o.UpdateReadings();
+    // Every sensor read once for the extremes and both kinds of maxima.
+    const int levels = std::min(o.GetLevelCount(), kLevelsPerObject);
+    std::array<double, kLevelsPerObject> levelMax;
+    std::array<double, kMaxTSBsPerObject> tsbMax;
+    o.UpdateReadings(std::span(levelMax).first(size_t(levels)),
+                     std::span(tsbMax).first(size_t(o.TSBCount())));
     Buses.SilageMinima[k] = o.MinTemp();
     Buses.SilageMaxima[k] = o.MaxTemp();
-    const int levels = std::min(o.GetLevelCount(), kLevelsPerObject);
     for (int j = 0; j < levels; ++j)
-        Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = o.GetLevelMax(j);
+        Buses.LevelMaxima[kLevelsPerObject * k + size_t(j)] = levelMax[size_t(j)];
     for (int i = 0; i < o.TSBCount(); ++i) {
         const int cell = o.TSBMaximaCell(i);
         if (cell >= 0)
-            Buses.TSBMaxima[size_t(cell)] = o.GetTSBMax(i);
+            Buses.TSBMaxima[size_t(cell)] = tsbMax[size_t(i)];
     }
     temperatures_.Report(o);
     if (ObjectEvaluated)

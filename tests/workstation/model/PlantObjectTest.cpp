@@ -2,9 +2,12 @@
 #include "support/SensorInput.h"
 
 #include <QString>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
+#include <span>
 
 using namespace ws;
 
@@ -138,6 +141,59 @@ TEST(PlantObjectTest, LevelAndSuspensionMaxima)
     e.object->SetDataBus(nullptr);
     EXPECT_DOUBLE_EQ(e.object->GetTSBMax(0), None);
     EXPECT_DOUBLE_EQ(e.object->GetLevelMax(0), None);
+}
+
+// The maxima taken along with the readings are those of GetLevelMax and GetTSBMax, bit for
+// bit, whatever the suspensions' lengths and readings, and the readings stay as without.
+TEST(PlantObjectTest, MaximaTakenWithTheReadingsAreTheSingleMaxima)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> counts;
+        std::vector<double> values;
+        size_t levels; // levels asked for
+        bool bus;
+        double lowLimit = -55;
+    };
+    const Case cases[] = {
+        {"suspensions of different lengths", {3, 1, 2}, {10, 22, 5, 15, 12, None}, 3, true},
+        {"fewer levels asked than there are", {3, 2}, {1, 2, 3, 4, 5}, 2, true},
+        {"more levels asked than there are", {2}, {7, 8}, 4, true},
+        {"no data, out of range, -127.6", {4}, {None, 130, -127.6, -20.5}, 4, true},
+        {"every reading missing", {2, 2}, {None, None, None, None}, 2, true},
+        // A correction can lower the limit to just above the no-data word: a reading that
+        // rounds to -128 counts for the maxima though not for the extremes.
+        {"-127.6 the only reading", {2, 1}, {None, -127.6, -127.6}, 2, true, -127.9},
+        {"no sensors", {0, 0}, {}, 1, true},
+        {"no suspensions", {}, {}, 2, true},
+        {"no sensor bus", {2, 1}, {3, 4, 5}, 2, false},
+    };
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const Case& c : cases) {
+        EvaluatedObject e(c.counts);
+        for (int k = 0; k < e.bus.GetAnalogInpsCount(); ++k)
+            e.bus.GetAnalogInput(k)->LowLimit = c.lowLimit;
+        e.Read(c.values);
+        if (!c.bus)
+            e.object->SetDataBus(nullptr);
+        e.object->UpdateReadings();
+        const double max = e.object->MaxTemp(), min = e.object->MinTemp();
+        const double ave = e.object->AveTemp();
+        std::vector<double> levelMax(c.levels, 1.0);
+        std::vector<double> tsbMax(c.counts.size() + 1, 1.0);
+        e.object->UpdateReadings(levelMax, std::span(tsbMax).first(c.counts.size()));
+        EXPECT_EQ(bits(e.object->MaxTemp()), bits(max)) << c.what;
+        EXPECT_EQ(bits(e.object->MinTemp()), bits(min)) << c.what;
+        EXPECT_EQ(bits(e.object->AveTemp()), bits(ave)) << c.what;
+        for (size_t j = 0; j < c.levels; ++j)
+            EXPECT_EQ(bits(levelMax[j]), bits(e.object->GetLevelMax(int(j))))
+                << c.what << ", level " << j;
+        for (size_t i = 0; i < c.counts.size(); ++i)
+            EXPECT_EQ(bits(tsbMax[i]), bits(e.object->GetTSBMax(int(i))))
+                << c.what << ", suspension " << i;
+        EXPECT_EQ(tsbMax.back(), 1.0) << c.what << ": nothing past the suspensions";
+    }
 }
 
 TEST(PlantObjectTest, KindByItsSuspensions)
