@@ -18,6 +18,7 @@
 // environment names (to watch it poll at the line's pace) instead of the offscreen
 // platform. LINK_BENCH_PROGRAM names another build of the program to measure.
 
+#include "bench/BenchChildProcess.h"
 #include "link/engine/Frames.h"
 #include "link/support/FakeControllers.h"
 #include "platform/DbfTable.h"
@@ -305,6 +306,7 @@ RunFigures Run(const RunOptions& options, bool logs)
     program.setWorkingDirectory(dir.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bench::EndWithThisProcess(program);
     program.start();
     if (!program.waitForStarted()) {
         std::fprintf(stderr, "ZUKDemo did not start\n");

@@ -30,6 +30,7 @@
 //
 //   workstation_process_bench [--polls N] [--keep FOLDER] [--program FILE]
 
+#include "bench/BenchChildProcess.h"
 #include "bench/BenchDataFile.h"
 #include "link/engine/ZukDataFile.h"
 #include "platform/WindowPresence.h"
@@ -173,6 +174,7 @@ public:
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(folder);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bench::EndWithThisProcess(process_);
         process_.start(program, {});
     }
 
