@@ -2,33 +2,16 @@
 // a private Xvfb on a free display and the xcb platform, so modal dialogs really run their
 // exec() and windows are really mapped, closed and focused. Listing the tests needs no
 // server.
+#include "support/ApplicationLoopReset.h"
 #include "utils/ui/MsgDlg.h"
 #include "xcb/XvfbServer.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-namespace {
-
-// A program's orderly end calls QCoreApplication::exit(), which makes every later event
-// loop return at once until the application's own loop has run: each test starts with
-// that loop run once, so a test that ended a program leaves no trace in the next one.
-class ApplicationLoopReset : public ::testing::EmptyTestEventListener
-{
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        QCoreApplication::exec();
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,6 +37,6 @@ int main(int argc, char** argv)
     // Messages of plain code go to the message dialog, as in the programs.
     utils::InstallMessageDialog();
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ApplicationLoopReset);
+    testing_support::ResetApplicationLoopBeforeEachTest();
     return RUN_ALL_TESTS();
 }
