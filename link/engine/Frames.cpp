@@ -92,6 +92,11 @@ QString FrameToHex(const uint8_t* bytes, int length)
     return text;
 }
 
+QString FrameToHex(const QByteArray& frame)
+{
+    return FrameToHex(reinterpret_cast<const uint8_t*>(frame.constData()), int(frame.size()));
+}
+
 int AnswerLengthOf(int operation, int registerCount)
 {
     switch (operation) {

@@ -5,6 +5,7 @@
 
 #include "link/engine/ModelFamily.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -76,6 +77,7 @@ void MakeOldRequest(uint8_t* buffer, uint8_t start, uint8_t address, uint8_t com
 
 // Each byte as two upper-case hex digits, separated by one blank.
 QString FrameToHex(const uint8_t* bytes, int length);
+QString FrameToHex(const QByteArray& frame);
 
 // The answer length the table of operations gives; 0 for an operation with no entry.
 // registerCount matters for operation 5 only (2n + 5), where a count above

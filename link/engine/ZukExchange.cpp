@@ -233,8 +233,7 @@ void ZukExchange::noteDropped(const QByteArray& block, AnswerGuard::Verdict verd
     const QString why = verdict == AnswerGuard::Verdict::Copy
                             ? QStringLiteral(" !!! Повторный ответ отброшен !!!")
                             : QStringLiteral(" !!! Запоздавший ответ отброшен !!!");
-    noteLineEvent(
-        FrameToHex(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size())) + why);
+    noteLineEvent(FrameToHex(block) + why);
 }
 
 void ZukExchange::noteLineEvent(const QString& text)

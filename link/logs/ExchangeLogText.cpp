@@ -19,11 +19,6 @@ const QString kAnswerStamp = QStringLiteral("<<<--dd.mm.yyyy hh:nn:ss.mmm  ");
 const QString kClosingStamp = QStringLiteral("!!!--dd.mm.yyyy hh:nn:ss.mmm  ");
 const QString kLineEnd = QStringLiteral("\r\n");
 
-QString Hex(const QByteArray& bytes)
-{
-    return FrameToHex(reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size()));
-}
-
 // What follows the received bytes for a failed check.
 QString CheckText(ExchangeResult result)
 {
@@ -94,7 +89,7 @@ char OperationLetter(int operation)
 
 QString ExchangeLogText(const ExchangeRecord& r)
 {
-    QString text = utils::FormatDateTimeText(kRequestStamp, r.requestTime) + Hex(r.request) +
+    QString text = utils::FormatDateTimeText(kRequestStamp, r.requestTime) + FrameToHex(r.request) +
                    kLineEnd + utils::FormatDateTimeText(kAnswerStamp, r.answerTime);
     if (r.result == ResultNoAnswer) {
         text += QStringLiteral("!!! Нет ответа !!!");
@@ -103,7 +98,7 @@ QString ExchangeLogText(const ExchangeRecord& r)
     } else {
         // The simulator puts nothing on the line, so nothing was received.
         if (!r.simulated)
-            text += Hex(r.answer);
+            text += FrameToHex(r.answer);
         text += CheckText(r.result);
     }
     text += QStringLiteral(" Error: ") + QString::number(int(r.result)) + kLineEnd + kLineEnd;

@@ -71,12 +71,6 @@ int IconSlot(LinkIcon icon)
     return static_cast<int>(icon);
 }
 
-// A frame as the tuning panel shows it: its bytes in hexadecimal.
-QString FrameText(const QByteArray& frame)
-{
-    return FrameToHex(reinterpret_cast<const uint8_t*>(frame.constData()), int(frame.size()));
-}
-
 QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y)
 {
     auto* label = new QLabel(text, parent);
@@ -710,8 +704,8 @@ void TZUKInterfaceForm::CheckBox1Click()
                                                       RequestText, RespondText, Label1, Label2})
         w->setVisible(tuning);
     if (tuning) {
-        RequestText->setText(FrameText(requestFrame_));
-        RespondText->setText(FrameText(respondFrame_));
+        RequestText->setText(FrameToHex(requestFrame_));
+        RespondText->setText(FrameToHex(respondFrame_));
     }
     AutoscanBtn->setEnabled(tuning);
     StepByStepBtn->setEnabled(tuning && poll_.PollTimerActive());
@@ -922,14 +916,14 @@ void TZUKInterfaceForm::ShowRequestFrame(const QByteArray& frame)
     // for every exchange would cost more than the exchange.
     requestFrame_ = frame;
     if (!RequestText->isHidden())
-        RequestText->setText(FrameText(frame));
+        RequestText->setText(FrameToHex(frame));
 }
 
 void TZUKInterfaceForm::ShowRespondFrame(const QByteArray& frame)
 {
     respondFrame_ = frame;
     if (!RespondText->isHidden())
-        RespondText->setText(FrameText(frame));
+        RespondText->setText(FrameToHex(frame));
 }
 
 void TZUKInterfaceForm::ShowDeviceAddress(int address, int deviceIndex)
