@@ -1,5 +1,6 @@
 #include "components/display/ArcScaleMeter.h"
 
+#include "components/display/RectScaleGeometry.h"
 #include "utils/gui/Canvas.h"
 #include "utils/gui/ColorNumber.h"
 

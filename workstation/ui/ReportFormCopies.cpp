@@ -9,6 +9,7 @@
 #include "utils/ui/SystemIcons.h"
 #include "workstation/model/ReportCopies.h"
 #include "workstation/ui/ReportForm.h"
+#include "workstation/ui/ReportTrendPair.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -13,6 +13,7 @@
 #include "workstation/poll/EventLog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
