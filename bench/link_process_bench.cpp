@@ -91,8 +91,7 @@ public:
     {
         for (int d = 0; d < devices; ++d) {
             zuktest::FakeController& c = bus_.add(static_cast<uint8_t>(d + 1));
-            c.slaveId = 0x80;
-            c.set(0x0049, {0x8000});
+            c.identifyAs(zuk::kModelA1);
             std::vector<uint16_t> table(14, 0xFF00);
             for (int ch = 0; ch < kChannels; ++ch)
                 table[ch] = static_cast<uint16_t>((ch << 8) | 0x10);

@@ -20,6 +20,7 @@
 #include "peers/ControllerBus.h"
 #include "platform/DateTime.h"
 #include "platform/DbfTable.h"
+#include "utils/ControllerModels.h"
 #include "workstation/model/SessionFile.h"
 #include "workstation/poll/EquipmentStates.h"
 #include "workstation/poll/EventLog.h"
@@ -153,9 +154,8 @@ QByteArray ControllerAnswers(bool withFaults)
 {
     peers::FakeBus bus;
     peers::FakeController& a1 = bus.add(4);
-    a1.slaveId = 0x80;
+    a1.identifyAs(utils::kModelA1);
     a1.runIndicator = 0xFF;
-    a1.set(0x0049, {0x8000});
     std::vector<uint16_t> table(14, 0xFF00);
     table[0] = 0x0010;
     table[1] = 0x0510;

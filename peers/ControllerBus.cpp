@@ -1,10 +1,22 @@
 #include "peers/ControllerBus.h"
 
 #include "link/engine/Frames.h"
+#include "utils/ControllerModels.h"
 
 #include <cmath>
 
 namespace peers {
+
+void FakeController::identifyAs(uint8_t model)
+{
+    const utils::ControllerModel* row = utils::FindControllerModel(model);
+    if (!row)
+        return;
+    if (row->slaveId >= 0)
+        slaveId = static_cast<uint8_t>(row->slaveId);
+    if (row->stateHint >= 0)
+        set(0x0049, {static_cast<uint16_t>(row->stateHint << 8)});
+}
 
 void FakeController::set(int reg, const std::vector<uint16_t>& values)
 {

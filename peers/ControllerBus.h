@@ -28,6 +28,9 @@ struct FakeController
     std::map<int, std::vector<uint8_t>> oldChannels; // channel → data bytes
     std::map<int, uint8_t> oldChannelStatus;
 
+    // Answers identification as the model of the shared table does: its slave ID byte
+    // and, for a model the state register names, that register's high byte (state 0).
+    void identifyAs(uint8_t model);
     void set(int reg, const std::vector<uint16_t>& values);
     // Two registers per value: 24-bit thousandths of an ohm (Value24).
     void setOhms(int reg, const std::vector<double>& ohms);

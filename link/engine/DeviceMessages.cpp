@@ -8,7 +8,7 @@ namespace zuk {
 
 bool IsDataCollectionDevice(int model, int address)
 {
-    return FamilyOf(model) == ModelFamily::DataCollection || address >= 200;
+    return FamilyOf(model) == ModelFamily::DataCollection || address >= kFirstStateOnlyAddress;
 }
 
 QString DeviceMessageText(int code, int address, int channel, bool dataCollectionDevice)

@@ -13,7 +13,10 @@ namespace zuk {
 constexpr int kMaxDevices = 56;
 constexpr int kMaxChannels = 36;
 constexpr int kMaxAddress = 247;
-constexpr int kLastHeaderAddress = 199; // state-only devices above it stay out of the header
+// Devices at bus addresses from here up answer only their state: they have no model to
+// learn, and the data file's header has no word for them.
+constexpr int kFirstStateOnlyAddress = 200;
+constexpr int kLastHeaderAddress = kFirstStateOnlyAddress - 1;
 constexpr double kNoTemperature = -128.0;
 
 struct ChannelEntry

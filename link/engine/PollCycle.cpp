@@ -122,7 +122,7 @@ void PollCycle::takeDeviceState(int i)
         // The simulator speaks the old frame only: an unknown device is taken as one
         // of the old-frame controllers, and identification never changes its model.
         if (d.model == 0) {
-            d.model = 160;
+            d.model = kModelOldFrame;
             d.state = 0;
             return;
         }
@@ -132,12 +132,12 @@ void PollCycle::takeDeviceState(int i)
     } else {
         // On the line every device is identified until its model is known; the
         // state-only devices above address 199 are asked for their state every cycle.
-        if (FamilyOf(d.model) == ModelFamily::DataCollection && d.address < 200)
+        if (FamilyOf(d.model) == ModelFamily::DataCollection && d.address < kFirstStateOnlyAddress)
             return;
         const int model = protocols_.IdentifyDevice(i);
         // A state-only device has no model to learn (the identification's 1 only says it
         // answered).
-        if (d.model == 0 && model != 0 && d.address < 200)
+        if (d.model == 0 && model != 0 && d.address < kFirstStateOnlyAddress)
             takeFirstModel(i, model);
     }
     if (d.state != 0)
@@ -220,7 +220,7 @@ void PollCycle::publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataReco
     }
     // The digital sensors of these models report exactly 85.0 while they restart: that
     // value is not a reading.
-    const bool resetValueIgnored = d.model >= 161 && d.model <= 177;
+    const bool resetValueIgnored = IgnoresRestartReading(d.model);
     for (int j = 0; j < n; ++j) {
         const bool published = FilterPasses(r.status[j], ch.sensorFilter[j], filterCount);
         if (published)

@@ -18,30 +18,6 @@ constexpr int kResistiveSensors = 6;
 constexpr int kThermocoupleInputs = 18;
 constexpr double kCopperSlope = 233.6448598130841; // 1 / 0.00428 per degree
 
-uint8_t ModelFromSlaveId(uint8_t id, uint8_t current)
-{
-    switch (id) {
-    case 0x80:
-        return kModelA1;
-    case 0x81:
-        return kModelN1_40;
-    case 0x82:
-        return kModelN3;
-    case 0x83:
-        return kModelN1_50;
-    case 0x84:
-        return 163;
-    case 0x85:
-        return 165;
-    case 0x88:
-        return 177;
-    case 0x90:
-        return kModelThermocouple;
-    default:
-        return current;
-    }
-}
-
 // The suspension types a resistive controller's measurements are converted for: both
 // models convert the three chains; the ЗУК-Н1-40 also the single sensor, the ЗУК-Н1-50
 // also the copper chain. Nothing measures the others on these models.
@@ -112,7 +88,7 @@ int ZukProtocols::IdentifyDevice(int i)
     const int model = d.model;
 
     // State-only devices at the top of the address range.
-    if (d.address >= 200) {
+    if (d.address >= kFirstStateOnlyAddress) {
         readHighAddressState(i);
         return 1;
     }
@@ -176,19 +152,7 @@ int ZukProtocols::identifyModbusDevice(int i, bool& silentToModbus)
     }
     silentToModbus = false;
     const uint8_t* a = ctx_.frames.answerBuffer(7);
-    switch (RegHi(a, 0)) {
-    case 0:
-        model = kModelN1;
-        break;
-    case 2:
-        model = kModelN1_20;
-        break;
-    case 128:
-        model = kModelA1;
-        break;
-    default:
-        break;
-    }
+    model = utils::ModelOfStateHint(RegHi(a, 0), model);
     d.state = RegLo(a, 0);
     return model;
 }
@@ -197,7 +161,7 @@ int ZukProtocols::readIdentifiedState(int i, int model)
 {
     ZukDevice& d = ctx_.devices.devices[i];
     const uint8_t* id = ctx_.frames.answerBuffer(39);
-    model = ModelFromSlaveId(id[3], static_cast<uint8_t>(model));
+    model = utils::ModelOfSlaveId(id[3], model);
     const uint8_t runIndicator = id[4];
     const ModelFamily family = FamilyOf(model);
     const int stateRegister = family == ModelFamily::Thermocouple ? 0x005C : 0x0049;

@@ -1,5 +1,6 @@
 #include "link/ui/DeviceRow.h"
 
+#include "utils/ControllerModels.h"
 #include "utils/gui/ColorNumber.h"
 #include "utils/gui/FontMap.h"
 
@@ -37,38 +38,6 @@ int DeviceBoxColor(int16_t state)
     if (state & StateInitialising)
         return 0x00FFFF;
     return 0x00FF00;
-}
-
-QString DeviceModelTag(int model)
-{
-    switch (model) {
-    case 1:
-        return QStringLiteral("E1");
-    case 160:
-        return QStringLiteral("Д");
-    case 161:
-        return QStringLiteral("Д1");
-    case 163:
-        return QStringLiteral("А3");
-    case 165:
-        return QStringLiteral("А5");
-    case 177:
-        return QStringLiteral("А2");
-    case 209:
-        return QStringLiteral("ТП");
-    case 225:
-        return QStringLiteral("Н1");
-    case 226:
-        return QStringLiteral("Н2");
-    case 228:
-        return QStringLiteral("Н4");
-    case 229:
-        return QStringLiteral("Н5");
-    case 241:
-        return QStringLiteral("Н3");
-    default:
-        return {};
-    }
 }
 
 QFont DeviceAddressFont()
@@ -120,7 +89,7 @@ void PaintDeviceRow(QPainter& painter, const DeviceTable& table, const QRect& la
         painter.drawRoundedRect(QRect(at, QSize(kDeviceBoxSize, kDeviceBoxSize)), 2.5, 2.5);
 
         const QString address = QString::number(d.address);
-        const QString tag = DeviceModelTag(d.model);
+        const QString tag = utils::ModelTag(d.model);
         const DeviceBoxText place =
             PlaceDeviceBoxText(at, address, QFontMetrics(addressFont), tag, QFontMetrics(tagFont));
         painter.setFont(addressFont);

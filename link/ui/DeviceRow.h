@@ -1,7 +1,7 @@
 #pragma once
 // The row of device boxes the main form paints beside its label "Подключены устройства:":
 // one rounded box per configured device with its bus address, coloured by its state and
-// tagged with a short model name.
+// tagged with a short model name (utils::ModelTag).
 
 #include "link/engine/DeviceTable.h"
 
@@ -31,9 +31,6 @@ QRect DeviceRowRect(int count, const QRect& label);
 // Fill colour as a platform colour number: red for a negative state, yellow for a device
 // that is initialising, lime otherwise.
 int DeviceBoxColor(int16_t state);
-
-// The model tag drawn in the box's corner; empty for unknown codes.
-QString DeviceModelTag(int model);
 
 // Where a box's two texts stand: the baseline origins of the model tag (top left) and
 // of the address (centred, under the tag), for the fonts they are drawn in. Both stay

@@ -2,36 +2,6 @@
 
 namespace ws {
 
-QString DeviceModelName(uint8_t modelCode)
-{
-    switch (modelCode) {
-    case 160:
-        return QStringLiteral("ЗУК-А1(В)");
-    case 161:
-        return QStringLiteral("ЗУК-А1");
-    case 163:
-        return QStringLiteral("ЗУК-А1-30");
-    case 165:
-        return QStringLiteral("ЗУК-А1-50");
-    case 177:
-        return QStringLiteral("ЗУК-А2");
-    case 209:
-        return QStringLiteral("ЗУК-Е5-1");
-    case 225:
-        return QStringLiteral("ЗУК-Н1");
-    case 226:
-        return QStringLiteral("ЗУК-Н1-20");
-    case 228:
-        return QStringLiteral("ЗУК-Н1-40");
-    case 229:
-        return QStringLiteral("ЗУК-Н1-50");
-    case 241:
-        return QStringLiteral("ЗУК-Н3-00");
-    default:
-        return {};
-    }
-}
-
 QString TSBTypeName(uint8_t typeCode)
 {
     switch (typeCode) {

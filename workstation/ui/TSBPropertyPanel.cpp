@@ -1,5 +1,6 @@
 #include "workstation/ui/TSBPropertyPanel.h"
 
+#include "utils/ControllerModels.h"
 #include "workstation/model/ModelNames.h"
 #include "workstation/model/PlantModel.h"
 
@@ -129,7 +130,7 @@ void TTSBPropertyPanel::Fill(const TTSBRecord& record)
     tsbNo_->SetValue(record.Number);
     tsbType_->setText(TSBTypeName(record.Type));
     deviceNo_->setText(QString::number(record.Address));
-    deviceType_->setText(DeviceModelName(record.Model));
+    deviceType_->setText(utils::ModelName(record.Model));
     canalNo_->setText(QString::number(record.Channel));
     levelCount_->SetValue(record.Count);
     onlineShown_ = false;

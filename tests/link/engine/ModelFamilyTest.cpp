@@ -53,6 +53,42 @@ TEST(ModelFamilyTest, EveryCodeFallsIntoItsFamily)
     }
 }
 
+// The row of kFamilies for a code, or what a code between two listed ones answers: the
+// data-collection devices fill 1..16, every other code no controller reports is unknown.
+FamilyCase ExpectedFor(int model)
+{
+    for (const FamilyCase& c : kFamilies)
+        if (c.model == model)
+            return c;
+    const bool dataCollection = model >= 1 && model <= 16;
+    return {model, dataCollection ? ModelFamily::DataCollection : ModelFamily::Unknown,
+            0,     false,
+            false, false};
+}
+
+TEST(ModelFamilyTest, EveryByteAnswersAsTheListedCodesSay)
+{
+    for (int model = 0; model <= 255; ++model) {
+        SCOPED_TRACE(model);
+        const FamilyCase c = ExpectedFor(model);
+        EXPECT_EQ(FamilyOf(model), c.family);
+        EXPECT_EQ(ChannelCountOf(model), c.channels);
+        EXPECT_EQ(TakesChannelsFromMap(FamilyOf(model)), c.fromMap);
+        EXPECT_EQ(HasMapTypes(FamilyOf(model)), c.mapTypes);
+        EXPECT_EQ(SpeaksModbus(FamilyOf(model)), c.modbus);
+    }
+}
+
+TEST(ModelFamilyTest, TheZukAModelsIgnoreTheRestartReadingOnEveryChannelTheyRead)
+{
+    // Only a code with channels reaches a channel's readings.
+    for (int model = 0; model <= 255; ++model) {
+        if (ChannelCountOf(model) == 0)
+            continue;
+        EXPECT_EQ(IgnoresRestartReading(model), model >= 161 && model <= 177) << model;
+    }
+}
+
 TEST(ModelFamilyTest, ModbusFramesAreChosenForTheModbusFamiliesAndTheUnknownModel)
 {
     // An unidentified device (0) is asked in Modbus; the old frame and "E1" choose their own.

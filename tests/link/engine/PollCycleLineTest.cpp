@@ -1,6 +1,7 @@
 // The poll cycle on the line (simulator off): controllers identified by what they
 // answer, their suspensions read and written to the shared data file.
 
+#include "link/engine/ModelFamily.h"
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/support/FakeControllers.h"
@@ -40,9 +41,8 @@ protected:
     {
         ctx.devices.add(address, baseNumber);
         FakeController& c = bus.add(address);
-        c.slaveId = 0x80;
+        c.identifyAs(kModelA1);
         c.runIndicator = 0xFF;
-        c.set(0x0049, {0x8000});
         std::vector<uint16_t> table(14, 0xFF00);
         table[0] = 0x0010;
         table[1] = 0x0510;
@@ -60,7 +60,7 @@ protected:
     {
         ctx.devices.add(7, 1);
         FakeController& c = bus.add(7);
-        c.set(0x0049, {0x0000});
+        c.identifyAs(kModelN1);
         c.set(12,
               {Reading(85), Reading(20, 64), Reading(21), Reading(22), Reading(23), Reading(24)});
         ZukMapRecord& rec = *ctx.map.record(7);
@@ -147,19 +147,19 @@ TEST_F(LineCycle, FirstIdentificationChecksTheDeviceMap)
     const struct
     {
         uint8_t address;
-        uint8_t slaveId;
+        uint8_t model;
         bool mapped;
         bool warned;
     } devices[] = {
-        {3, 0x80, false, false}, // 161: its table is its own
-        {9, 0x81, false, true},  // 228
-        {10, 0x82, true, false}, // 241
-        {11, 0x90, false, true}, // 209
+        {3, kModelA1, false, false}, // its table is its own
+        {9, kModelN1_40, false, true},
+        {10, kModelN3, true, false},
+        {11, kModelThermocouple, false, true},
     };
     for (const auto& d : devices) {
         ctx.devices.add(d.address, 1);
         FakeController& c = bus.add(d.address);
-        c.slaveId = d.slaveId;
+        c.identifyAs(d.model);
         if (d.mapped) {
             ZukMapRecord& rec = *ctx.map.record(d.address);
             rec.numbers.fill(-1);

@@ -4,6 +4,7 @@
 #include "link/support/FakeControllers.h"
 
 #include <functional>
+#include <map>
 
 using namespace zuk;
 using namespace zuktest;
@@ -220,6 +221,36 @@ TEST_F(ProtocolsTest, SlaveIdByteGivesTheModelCode)
         const int i = AddDevice(4, c.before);
         bus.add(4).slaveId = c.slaveId;
         EXPECT_EQ(p.IdentifyDevice(i), c.model);
+    }
+}
+
+TEST_F(ProtocolsTest, EverySlaveIdByteGivesItsModelOrKeepsTheKnownOne)
+{
+    const std::map<int, int> named = {{0x80, 161}, {0x81, 228}, {0x82, 241}, {0x83, 229},
+                                      {0x84, 163}, {0x85, 165}, {0x88, 177}, {0x90, 209}};
+    for (int id = 0; id <= 255; ++id) {
+        SCOPED_TRACE(id);
+        ctx.devices = DeviceTable{};
+        bus = FakeBus{};
+        const int i = AddDevice(4, 165);
+        bus.add(4).slaveId = static_cast<uint8_t>(id);
+        const auto model = named.find(id);
+        EXPECT_EQ(p.IdentifyDevice(i), model == named.end() ? 165 : model->second);
+    }
+}
+
+TEST_F(ProtocolsTest, EveryStateHintGivesItsModelOrKeepsTheKnownOne)
+{
+    // A ЗУК-Н1 is asked its state register straight away, without function 17.
+    const std::map<int, int> named = {{0, 225}, {2, 226}, {128, 161}};
+    for (int hint = 0; hint <= 255; ++hint) {
+        SCOPED_TRACE(hint);
+        ctx.devices = DeviceTable{};
+        bus = FakeBus{};
+        const int i = AddDevice(4, 225);
+        bus.add(4).set(0x0049, {static_cast<uint16_t>(hint << 8)});
+        const auto model = named.find(hint);
+        EXPECT_EQ(p.IdentifyDevice(i), model == named.end() ? 225 : model->second);
     }
 }
 

@@ -3,12 +3,14 @@
 #include "link/ui/DeviceRow.h"
 #include "platform/Cp1251.h"
 #include "utils/AdminPassword.h"
+#include "utils/ControllerModels.h"
 #include "utils/ui/PasswordInput.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace zuk;
@@ -46,7 +48,14 @@ TEST(DeviceRow, ColoursAndTags)
                                                 {225, "Н1"}, {226, "Н2"}, {228, "Н4"}, {229, "Н5"},
                                                 {241, "Н3"}, {2, ""},     {242, ""}};
     for (const auto& [model, tag] : tags)
-        EXPECT_EQ(DeviceModelTag(model), QString::fromUtf8(tag)) << model;
+        EXPECT_EQ(utils::ModelTag(model), QString::fromUtf8(tag)) << model;
+    // Every other byte has no tag.
+    for (int model = 0; model <= 255; ++model) {
+        if (std::any_of(std::begin(tags), std::end(tags),
+                        [&](const auto& row) { return row.first == model; }))
+            continue;
+        EXPECT_EQ(utils::ModelTag(model), QString()) << model;
+    }
 }
 
 // Every model tag and address stands whole inside its box's border, the tag clear of the

@@ -1,10 +1,12 @@
 // Parameter names, model and type names, report time texts and event phrases.
 
+#include "utils/ControllerModels.h"
 #include "workstation/model/EventTexts.h"
 #include "workstation/model/ModelNames.h"
 #include "workstation/model/ParamNames.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace ws;
 
@@ -61,13 +63,27 @@ TEST(ParamNames, ParseTable)
                       (ParamNameParts{QLatin1Char('S'), slot, level}));
 }
 
+TEST(ModelNames, EveryByteNamesItsModelOrNothing)
+{
+    const std::map<int, const char*> names = {
+        {160, "ЗУК-А1(В)"}, {161, "ЗУК-А1"},    {163, "ЗУК-А1-30"}, {165, "ЗУК-А1-50"},
+        {177, "ЗУК-А2"},    {209, "ЗУК-Е5-1"},  {225, "ЗУК-Н1"},    {226, "ЗУК-Н1-20"},
+        {228, "ЗУК-Н1-40"}, {229, "ЗУК-Н1-50"}, {241, "ЗУК-Н3-00"}};
+    for (int code = 0; code <= 255; ++code) {
+        const auto named = names.find(code);
+        EXPECT_EQ(utils::ModelName(static_cast<uint8_t>(code)),
+                  named == names.end() ? QString() : QString::fromUtf8(named->second))
+            << code;
+    }
+}
+
 TEST(ModelNames, DevicesAndTypes)
 {
-    EXPECT_EQ(DeviceModelName(160), QStringLiteral("ЗУК-А1(В)"));
-    EXPECT_EQ(DeviceModelName(209), QStringLiteral("ЗУК-Е5-1"));
-    EXPECT_EQ(DeviceModelName(241), QStringLiteral("ЗУК-Н3-00"));
-    EXPECT_EQ(DeviceModelName(0), QString());
-    EXPECT_EQ(DeviceModelName(162), QString());
+    EXPECT_EQ(utils::ModelName(160), QStringLiteral("ЗУК-А1(В)"));
+    EXPECT_EQ(utils::ModelName(209), QStringLiteral("ЗУК-Е5-1"));
+    EXPECT_EQ(utils::ModelName(241), QStringLiteral("ЗУК-Н3-00"));
+    EXPECT_EQ(utils::ModelName(0), QString());
+    EXPECT_EQ(utils::ModelName(162), QString());
     EXPECT_EQ(TSBTypeName(0), QStringLiteral("ТС-5К"));
     EXPECT_EQ(TSBTypeName(3), QStringLiteral("Д"));
     EXPECT_EQ(TSBTypeName(6), QStringLiteral("ТС-Н"));
