@@ -20,9 +20,9 @@
 
 #include "bench/BenchChildProcess.h"
 #include "link/engine/Frames.h"
-#include "link/support/FakeControllers.h"
+#include "peers/ControllerBus.h"
+#include "peers/PseudoTerminal.h"
 #include "platform/DbfTable.h"
-#include "support/PseudoTerminal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +90,7 @@ public:
     explicit PacedPeer(int devices) : devices_(devices)
     {
         for (int d = 0; d < devices; ++d) {
-            zuktest::FakeController& c = bus_.add(static_cast<uint8_t>(d + 1));
+            peers::FakeController& c = bus_.add(static_cast<uint8_t>(d + 1));
             c.identifyAs(zuk::kModelA1);
             std::vector<uint16_t> table(14, 0xFF00);
             for (int ch = 0; ch < kChannels; ++ch)
@@ -135,12 +135,12 @@ private:
     void SetReadings(int cycle)
     {
         for (int d = 0; d < devices_; ++d) {
-            zuktest::FakeController& c = bus_.at(static_cast<uint8_t>(d + 1));
+            peers::FakeController& c = bus_.at(static_cast<uint8_t>(d + 1));
             for (int ch = 0; ch < kChannels; ++ch) {
                 std::vector<uint16_t> readings;
                 for (int s = 0; s < kSensors; ++s)
                     readings.push_back(
-                        zuktest::Reading(10 + (d + ch + s) % 15, (s * 37 + cycle) & 0xFF));
+                        peers::Reading(10 + (d + ch + s) % 15, (s * 37 + cycle) & 0xFF));
                 c.set(0x0100 * (ch + 1), readings);
             }
         }
@@ -180,8 +180,8 @@ private:
         }
     }
 
-    zuk::test::PseudoTerminal line_;
-    zuktest::FakeBus bus_;
+    peers::PseudoTerminal line_;
+    peers::FakeBus bus_;
     int devices_ = 0;
     qint64 pid_ = 0;
     mutable std::mutex mutex_;

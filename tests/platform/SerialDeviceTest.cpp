@@ -2,7 +2,7 @@
 // pseudo-terminal and on files of the wrong kind.
 
 #include "platform/SerialDevice.h"
-#include "support/PseudoTerminal.h"
+#include "peers/PseudoTerminal.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ TEST(SerialDeviceTest, RefusesWhatIsNoTerminalAndSaysWhy)
 
 TEST(SerialDeviceTest, ATerminalIsOpenedOnceAtATimeAndFreeAgainAfterItsClose)
 {
-    zuk::test::PseudoTerminal line;
+    peers::PseudoTerminal line;
     ASSERT_TRUE(line.isOpen());
     const QString path = QString::fromStdString(line.slaveName());
 

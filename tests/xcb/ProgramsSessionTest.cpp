@@ -8,11 +8,11 @@
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 
+#include "peers/PseudoTerminal.h"
 #include "platform/IniFile.h"
 #include "platform/WindowPresence.h"
 #include "support/EventWait.h"
 #include "support/ProgramProcesses.h"
-#include "support/PseudoTerminal.h"
 #include "workstation/support/EventRows.h"
 
 #include <QFile>
@@ -129,7 +129,7 @@ protected:
     }
 
     DemoPlantCopy plant_;
-    zuk::test::PseudoTerminal line_;
+    peers::PseudoTerminal line_;
     testing_support::ProgramProcesses programs_;
 };
 

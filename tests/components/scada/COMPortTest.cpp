@@ -3,8 +3,8 @@
 #include "components/scada/COMPort.h"
 #include "components/scada/ComLineRate.h"
 #include "components/scada/ComLineSettings.h"
+#include "peers/PseudoTerminal.h"
 #include "support/EventWait.h"
-#include "support/PseudoTerminal.h"
 
 #include <QTimer>
 #include <cerrno>
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    zuk::test::PseudoTerminal pty_; // its near end is kept open: the line never hangs up
+    peers::PseudoTerminal pty_; // its near end is kept open: the line never hangs up
 };
 
 class COMPortTest : public ::testing::Test

@@ -2,8 +2,8 @@
 // pseudo-terminal pair: libmodbus as master checks the answers we build, libmodbus as
 // slave answers the requests we build.
 #include "link/engine/Frames.h"
+#include "peers/PseudoTerminal.h"
 #include "support/EventWait.h"
-#include "support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace zuk;
-using zuk::test::PseudoTerminal;
+using peers::PseudoTerminal;
 
 namespace {
 

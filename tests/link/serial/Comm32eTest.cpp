@@ -4,8 +4,8 @@
 #include "link/serial/CommDevice.h"
 #include "link/serial/CommLog.h"
 
+#include "peers/PseudoTerminal.h"
 #include "support/EventWait.h"
-#include "support/PseudoTerminal.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +21,7 @@
 #include <thread>
 
 using namespace zuk;
-using zuk::test::PseudoTerminal;
+using peers::PseudoTerminal;
 
 using testing_support::WaitUntil;
 
@@ -110,6 +110,7 @@ TEST_F(CommTest, ConstructorDefaults)
 
 struct PauseCase
 {
+    const char* name;
     uint32_t readTimeout;
     // Between the two parts: a short sleep, well inside a generous read time-out; or,
     // when `afterFirstBlock`, until the first part has been posted as a block.
@@ -144,10 +145,13 @@ TEST_P(BlockPause, ABlockEndsAtAPauseLongerThanTheReadTimeout)
     EXPECT_EQ(blocks, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BlockPause,
-                         ::testing::Values(PauseCase{kGenerousReadTimeoutMs, 0, false, 1},
-                                           PauseCase{kGenerousReadTimeoutMs, 15, false, 1},
-                                           PauseCase{40, 0, true, 2}, PauseCase{20, 0, true, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BlockPause,
+    ::testing::Values(PauseCase{"NoPause", kGenerousReadTimeoutMs, 0, false, 1},
+                      PauseCase{"ShortPause", kGenerousReadTimeoutMs, 15, false, 1},
+                      PauseCase{"BlockPostedAt40ms", 40, 0, true, 2},
+                      PauseCase{"BlockPostedAt20ms", 20, 0, true, 2}),
+    [](const ::testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
 
 TEST_F(CommTest, ReadTimeoutTakesEffectWhileOpen)
 {

@@ -1,6 +1,6 @@
 #include "link/support/LineControllerPeer.h"
 
-#include "support/PseudoTerminal.h"
+#include "peers/PseudoTerminal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,7 +114,7 @@ bool LineControllerPeer::comeBack()
 bool LineControllerPeer::open()
 {
     std::string name;
-    if (!OpenRawPseudoTerminal(master_, slave_, name))
+    if (!peers::OpenRawPseudoTerminal(master_, slave_, name))
         return false;
     // The path is replaced in one step, so the port never finds it missing half-way.
     const std::string fresh = linkPath_ + ".new";

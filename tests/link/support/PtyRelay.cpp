@@ -1,6 +1,6 @@
 #include "link/support/PtyRelay.h"
 
-#include "support/PseudoTerminal.h"
+#include "peers/PseudoTerminal.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -31,8 +31,8 @@ void WriteAll(int fd, const char* bytes, size_t length)
 PtyRelay::PtyRelay()
 {
     wake_ = ::eventfd(0, EFD_CLOEXEC);
-    open_ = wake_ >= 0 && OpenRawPseudoTerminal(portMaster_, portSlave_, portName_) &&
-            OpenRawPseudoTerminal(peerMaster_, peerSlave_, peerName_);
+    open_ = wake_ >= 0 && peers::OpenRawPseudoTerminal(portMaster_, portSlave_, portName_) &&
+            peers::OpenRawPseudoTerminal(peerMaster_, peerSlave_, peerName_);
     if (open_)
         thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }

@@ -2,18 +2,14 @@
 #include "platform/DateTime.h"
 #include "utils/ui/DialogMode.h"
 #include "workstation/model/SessionFile.h"
-#include "workstation/ui/IdentifyPanel.h"
 
-#include "components/display/SpinEdit.h"
 #include "support/FileBytes.h"
+#include "workstation/support/WorkSessionFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -22,10 +18,11 @@
 #include <limits>
 
 using namespace ws;
+using wstest::Day;
+using wstest::Event;
+using wstest::WorkSessionTest;
 
 namespace {
-
-const double Day = platform::EncodeDate(2024, 3, 15);
 
 TEST(SessionFile, WritesTheTwentyByteLittleEndianRecord)
 {
@@ -121,50 +118,6 @@ TEST(LoginTimeout, SixtySecondsUnlessTheTestSettingGivesAPositiveNumber)
     else
         qputenv("ZUK_LOGIN_TIMEOUT_MS", saved);
 }
-
-struct Event
-{
-    QChar tag;
-    QString message;
-    QString comment;
-    double value;
-};
-
-class WorkSessionTest : public testing::Test
-{
-protected:
-    WorkSessionTest() : clock(Day + 10.0 / 24), session(dir.filePath(kSessionFileName))
-    {
-        platform::SetDefaultClock(&clock);
-        utils::SetMessageDialogMode(utils::MessageDialogMode::NonInteractive);
-        utils::SetNonInteractiveSink([this](const QString& text) { messages << text; });
-        session.WriteEvent = [this](QChar tag, const QString& m, const QString& c, double v) {
-            events.push_back({tag, m, c, v});
-        };
-        session.FirstLogIn = [this] { ++firstLogIns; };
-        QObject::connect(&session, &WorkSession::PollingStarted, [this] { ++pollingStarts; });
-        QObject::connect(&session, &WorkSession::DateSetBack,
-                         [this](const QString&) { ++dateErrors; });
-    }
-    ~WorkSessionTest() override
-    {
-        platform::SetDefaultClock(nullptr);
-        utils::SetNonInteractiveSink({});
-        utils::SetMessageDialogMode(utils::MessageDialogMode::Automatic);
-    }
-
-    QString path() const { return dir.filePath(kSessionFileName); }
-    void store(const TSessionRecord& r) { ASSERT_TRUE(WriteSessionFile(path(), r)); }
-
-    QTemporaryDir dir;
-    platform::ManualClock clock;
-    WorkSession session;
-    std::vector<Event> events;
-    QStringList messages;
-    int firstLogIns = 0;
-    int pollingStarts = 0;
-    int dateErrors = 0;
-};
 
 TEST_F(WorkSessionTest, LogInWritesTheSessionTheEventsAndStartsPollingOnce)
 {
@@ -376,72 +329,6 @@ TEST_F(WorkSessionTest, PollingStartsByItselfAfterTheShortenedTimeout)
     EXPECT_EQ(s.Current().Dispatcher, kAutoLoginSurname);
     EXPECT_EQ(s.Current().Shift, 3);
     EXPECT_EQ(s.Current().Crew, 4);
-}
-
-void Press(QWidget* w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-}
-
-TEST_F(WorkSessionTest, PanelEnterChainLogsInWithTheTypedValues)
-{
-    TIdentifyPanel panel(session);
-    QPushButton relief("Новая смена");
-    relief.setEnabled(false);
-    panel.SetNewReliefBtn(&relief);
-    panel.show();
-    EXPECT_FALSE(panel.IdentifyCancelBtn()->isEnabled());
-    EXPECT_EQ(panel.ZminaInput()->Value(), 1);
-    EXPECT_EQ(panel.BrigadaInput()->Value(), 1);
-
-    panel.NameInput()->setText("Сидоров");
-    Press(panel.NameInput(), Qt::Key_Return);
-    panel.ZminaInput()->setText("2");
-    Press(panel.ZminaInput(), Qt::Key_Return);
-    panel.BrigadaInput()->setText("150"); // beyond 0..99: clamped
-    Press(panel.BrigadaInput(), Qt::Key_Return);
-
-    EXPECT_TRUE(panel.isHidden());
-    EXPECT_TRUE(relief.isEnabled());
-    EXPECT_TRUE(panel.IdentifyCancelBtn()->isEnabled());
-    EXPECT_EQ(session.Current().Dispatcher, "Сидоров");
-    EXPECT_EQ(session.Current().Shift, 2);
-    EXPECT_EQ(session.Current().Crew, 99);
-    EXPECT_EQ(pollingStarts, 1);
-}
-
-TEST_F(WorkSessionTest, NewShiftThenCancelLeavesSessionAndFileUntouched)
-{
-    TIdentifyPanel panel(session);
-    QPushButton relief;
-    panel.SetNewReliefBtn(&relief);
-    ASSERT_TRUE(session.LogIn("Иванов", 1, 2));
-    const QByteArray before = testsupport::ReadFileBytes(path());
-    const size_t eventsBefore = events.size();
-
-    clock.advanceMs(60000);
-    panel.NewReliefBtnClick();
-    EXPECT_FALSE(panel.isHidden());
-    EXPECT_FALSE(relief.isEnabled());
-    panel.ZminaInput()->SetValue(3);
-    panel.IdentifyCancelBtnClick();
-
-    EXPECT_TRUE(panel.isHidden());
-    EXPECT_TRUE(relief.isEnabled());
-    EXPECT_EQ(testsupport::ReadFileBytes(path()), before);
-    EXPECT_EQ(events.size(), eventsBefore);
-    EXPECT_EQ(session.Current().Shift, 1);
-}
-
-TEST_F(WorkSessionTest, EscapeInTheSurnameAsksToClose)
-{
-    TIdentifyPanel panel(session);
-    int closes = 0;
-    QObject::connect(&panel, &TIdentifyPanel::CloseRequested, [&] { ++closes; });
-    Press(panel.NameInput(), Qt::Key_Escape);
-    EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(session.IsPollingStarted());
 }
 
 } // namespace

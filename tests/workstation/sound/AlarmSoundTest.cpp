@@ -1,12 +1,10 @@
 // The sound edge: the square wave, the tone output on a machine without sound (CI), the
-// beeper thread's tones, the wave player's silence, and the warning panel over a view.
+// beeper thread's tones and the wave player's silence.
 
 #include "workstation/sound/AlarmSoundPlayer.h"
 #include "workstation/sound/AudioToneOutput.h"
 #include "workstation/sound/BeepThread.h"
-#include "workstation/ui/WarningPanel.h"
 
-#include "components/display/LEDDisplay.h"
 #include "support/EventWait.h"
 #include "utils/SpeakerTone.h"
 
@@ -14,7 +12,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMediaDevices>
-#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,37 +100,6 @@ TEST(AlarmSoundPlayer, BeeperStartsAndStopsAndAMissingWaveIsSilent)
     player.StopWave();
     utils::SetToneOutput(nullptr);
     EXPECT_FALSE(recorder.events().empty());
-}
-
-TEST(WarningPanel, ShowsTheViewAndAsksForAcknowledgement)
-{
-    TWarningPanel panel;
-    EXPECT_TRUE(panel.isHidden());
-    panel.ShowView({true, true, true, 2, true});
-    EXPECT_FALSE(panel.isHidden());
-    EXPECT_FALSE(panel.WarningImage()->isHidden());
-    EXPECT_EQ(panel.UAC()->Value(), 2);
-    EXPECT_TRUE(panel.UAC()->Active());
-    EXPECT_EQ(panel.UAC()->NumDigits(), 3);
-
-    const bool litBefore = panel.ImageLit();
-    // Blinking: the image goes dark after about kBlinkIntervalMs (waited for generously,
-    // as a loaded machine delays the image's timer).
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return panel.ImageLit() != litBefore; },
-                                           10 * TWarningPanel::kBlinkIntervalMs));
-
-    int asked = 0;
-    QObject::connect(&panel, &TWarningPanel::AcknowledgeRequested, [&] { ++asked; });
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel.WarningImage(), &press);
-    EXPECT_EQ(asked, 1);
-
-    panel.ShowView({true, true, false, 0, false}); // acknowledged, conditions remain
-    EXPECT_TRUE(panel.ImageLit());
-    EXPECT_FALSE(panel.UAC()->Active());
-    panel.ShowView({});
-    EXPECT_TRUE(panel.isHidden());
 }
 
 } // namespace

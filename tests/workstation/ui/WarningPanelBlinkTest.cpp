@@ -1,9 +1,13 @@
-// The warning panel's image blinks as a TBlinkImage: once a second, lit half the time.
+// The warning panel over a view, and its image blinking as a TBlinkImage: once a second,
+// lit half the time.
 
 #include "components/display/BlinkImage.h"
 #include "components/display/LEDDisplay.h"
+#include "support/EventWait.h"
 #include "workstation/ui/WarningPanel.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace ws {
@@ -64,6 +68,37 @@ TEST(WarningPanelBlink, ImageSitsLeftOfTheCounter)
     EXPECT_GE(panel.UAC()->x(), 40);
     const QImage shot = panel.WarningImage()->RenderImage();
     EXPECT_EQ(shot.pixelColor(10, 26).red(), 255); // the red triangle
+}
+
+TEST(WarningPanel, ShowsTheViewAndAsksForAcknowledgement)
+{
+    TWarningPanel panel;
+    EXPECT_TRUE(panel.isHidden());
+    panel.ShowView({true, true, true, 2, true});
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_FALSE(panel.WarningImage()->isHidden());
+    EXPECT_EQ(panel.UAC()->Value(), 2);
+    EXPECT_TRUE(panel.UAC()->Active());
+    EXPECT_EQ(panel.UAC()->NumDigits(), 3);
+
+    const bool litBefore = panel.ImageLit();
+    // Blinking: the image goes dark after about kBlinkIntervalMs (waited for generously,
+    // as a loaded machine delays the image's timer).
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return panel.ImageLit() != litBefore; },
+                                           10 * TWarningPanel::kBlinkIntervalMs));
+
+    int asked = 0;
+    QObject::connect(&panel, &TWarningPanel::AcknowledgeRequested, [&] { ++asked; });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.WarningImage(), &press);
+    EXPECT_EQ(asked, 1);
+
+    panel.ShowView({true, true, false, 0, false}); // acknowledged, conditions remain
+    EXPECT_TRUE(panel.ImageLit());
+    EXPECT_FALSE(panel.UAC()->Active());
+    panel.ShowView({});
+    EXPECT_TRUE(panel.isHidden());
 }
 
 } // namespace

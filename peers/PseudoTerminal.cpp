@@ -1,4 +1,4 @@
-#include "support/PseudoTerminal.h"
+#include "peers/PseudoTerminal.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace zuk::test {
+namespace peers {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::vector<uint8_t> PseudoTerminal::readFrame(int timeoutMs, int pauseMs)
     return bytes;
 }
 
-} // namespace zuk::test
+} // namespace peers

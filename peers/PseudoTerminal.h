@@ -1,12 +1,12 @@
 #pragma once
-// A pseudo-terminal pair in raw mode for talking to a serial peer in tests, with
+// A pseudo-terminal pair in raw mode for talking to a serial peer (tests, benchmarks), with
 // reads that always end (by count, by a pause of the line, or by a time-out).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zuk::test {
+namespace peers {
 
 // Opens a pseudo-terminal pair, both ends raw at 9600 baud; false when none can be had.
 bool OpenRawPseudoTerminal(int& master, int& slave, std::string& slaveName);
@@ -41,4 +41,4 @@ private:
     std::string slaveName_;
 };
 
-} // namespace zuk::test
+} // namespace peers

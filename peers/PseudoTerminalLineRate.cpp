@@ -1,11 +1,11 @@
-#include "support/PseudoTerminal.h"
+#include "peers/PseudoTerminal.h"
 
 #if defined(__linux__)
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 #endif
 
-namespace zuk::test {
+namespace peers {
 
 int PseudoTerminal::lineBitRate() const
 {
@@ -18,4 +18,4 @@ int PseudoTerminal::lineBitRate() const
     return -1;
 }
 
-} // namespace zuk::test
+} // namespace peers
