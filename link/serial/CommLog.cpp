@@ -41,12 +41,6 @@ bool CommsLogOn()
     return g_logOn.load(std::memory_order_relaxed);
 }
 
-QString CommsLogFile()
-{
-    QMutexLocker lock(&LogMutex());
-    return LogPath();
-}
-
 void ClearCommsLog()
 {
     QMutexLocker lock(&LogMutex());

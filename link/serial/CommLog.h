@@ -9,7 +9,6 @@ namespace zuk {
 
 // Sets (or, with an empty name, switches off) the log file.
 void SetCommsLogFile(const QString& path);
-QString CommsLogFile();
 // Whether a log file is set: callers skip making a text nobody will write.
 bool CommsLogOn();
 // Empties the log file (when one is set).

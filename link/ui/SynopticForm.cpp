@@ -176,11 +176,6 @@ int TSynopticForm::PressedType() const
     return typeGroup_->checkedId();
 }
 
-int TSynopticForm::PressedGradation() const
-{
-    return gradGroup_->checkedId();
-}
-
 bool TSynopticForm::TypeButtonsEnabled() const
 {
     return typeGroup_->button(0)->isEnabled();

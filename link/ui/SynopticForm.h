@@ -52,7 +52,6 @@ public:
     SynopticReadout* ResistanceReadout(int j) const { return resistance_[j]; }
     // The pressed type button's tag, -1 when none is pressed.
     int PressedType() const;
-    int PressedGradation() const;
     bool TypeButtonsEnabled() const;
 
 protected:

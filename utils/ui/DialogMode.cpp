@@ -27,11 +27,6 @@ void SetMessageDialogMode(MessageDialogMode mode)
     g_mode = mode;
 }
 
-MessageDialogMode GetMessageDialogMode()
-{
-    return g_mode;
-}
-
 bool IsNonInteractive()
 {
     // Widgets cannot be shown without a widget application object.

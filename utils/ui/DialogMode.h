@@ -22,7 +22,6 @@ enum class MessageDialogMode
 };
 
 void SetMessageDialogMode(MessageDialogMode mode);
-MessageDialogMode GetMessageDialogMode();
 
 // True when dialogs are answered without showing them, by the rules above.
 bool IsNonInteractive();

@@ -215,7 +215,6 @@ protected:
     virtual void UpdateLED() {}
 
 private:
-    void SetDefaults();
     void RemoveChild(PlantObject* child);
     bool Contains(const PlantObject* other) const;
     void UpdateRate();

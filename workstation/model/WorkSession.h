@@ -73,12 +73,11 @@ public:
     bool LogIn(const QString& surname, int shift, int crew);
 
     // The identification timer: started at the main form's first activation, stopped by
-    // any log-in. Its interval is LoginTimeoutMs() unless set otherwise.
+    // any log-in. Its interval is LoginTimeoutMs().
     void StartIdentifyTimer();
     void StopIdentifyTimer() { identifyTimer_.stop(); }
     bool IdentifyTimerActive() const { return identifyTimer_.isActive(); }
     int IdentifyInterval() const { return identifyTimer_.interval(); }
-    void SetIdentifyInterval(int ms) { identifyTimer_.setInterval(ms); }
     // The automatic log-in: the stored shift and crew (0 without a session file) under
     // the surname "<...>".
     void IdentifyTimerTimer();

@@ -72,14 +72,6 @@ PlantBuses::PlantBuses(PlantModel& model)
     DataBus1.SetMakeHistorys(false);
 }
 
-void PlantBuses::ClearBuffers()
-{
-    std::fill(SilageMaxima.begin(), SilageMaxima.end(), kNoTemperature);
-    std::fill(SilageMinima.begin(), SilageMinima.end(), kNoTemperature);
-    std::fill(LevelMaxima.begin(), LevelMaxima.end(), kNoTemperature);
-    std::fill(TSBMaxima.begin(), TSBMaxima.end(), kNoTemperature);
-}
-
 void PlantBuses::FollowTSBNumber(const TTSBRecord& record)
 {
     const PlantObject* object = model_.ObjectAt(int(record.Slot));
@@ -202,13 +194,6 @@ void PlantBuses::buildObjectInputs(int depth)
         }
         object->SetTSBInputs(tsbInputs);
     }
-}
-
-void PlantBuses::RefreshDataBuses()
-{
-    DataBus1.Refresh(false);
-    DataBus2.Refresh(false);
-    DataBus3.Refresh(false);
 }
 
 } // namespace ws

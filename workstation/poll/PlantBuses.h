@@ -73,10 +73,6 @@ public:
     // (DataBus, MaxHistory, LevelInputs, TSBInputs) and applies the intervals and
     // capacities. Called once after the plant model is loaded.
     void BuildParameters(const BusSettings& settings);
-    // Refresh(false) of DataBus1, DataBus2 and DataBus3, in this order.
-    void RefreshDataBuses();
-    // Sets every value buffer back to -128.
-    void ClearBuffers();
 
     // A suspension was renumbered: its maximum's input on DataBus3 views the cell of its
     // new number (the no-value cell when the model does not hold it under the number).

@@ -150,7 +150,8 @@ void PollCore::poll(PollKind kind)
 
 void PollCore::refreshDataBuses()
 {
-    // As PlantBuses::RefreshDataBuses, but nothing more once the date was found set back.
+    // Refresh(false) of DataBus1, DataBus2 and DataBus3 in this order (no report row is
+    // forced), but nothing more once the date was found set back.
     Buses.DataBus1.Refresh(false);
     if (halted_)
         return;

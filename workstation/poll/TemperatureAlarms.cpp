@@ -89,11 +89,6 @@ std::vector<TemperatureEvent> TakeTemperatureEvents(PlantObject& o)
     return events;
 }
 
-bool TemperatureAlarms::Counted(int slot) const
-{
-    return slot >= 0 && slot < kSilageSlotCount && counted_[size_t(slot)];
-}
-
 void TemperatureAlarms::Report(PlantObject& o)
 {
     if (!o.HasReading() || o.Slot() < 0 || o.Slot() >= kSilageSlotCount)

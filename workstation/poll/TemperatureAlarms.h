@@ -44,8 +44,6 @@ public:
     // Reports the object's changes after its evaluation; an object without a reading
     // keeps its sets for the first evaluation that has one.
     void Report(PlantObject& object);
-    // Whether the object's slot holds a counted temperature condition.
-    bool Counted(int slot) const;
 
 private:
     AlarmIndicator& alarms_;

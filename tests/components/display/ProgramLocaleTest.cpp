@@ -63,6 +63,9 @@ TEST_P(ProgramLocaleTest, AxisLabelsPrintTheComma)
 INSTANTIATE_TEST_SUITE_P(SystemLocales, ProgramLocaleTest,
                          ::testing::Values(QLocale::c(),
                                            QLocale(QLocale::English, QLocale::UnitedStates),
-                                           QLocale(QLocale::German, QLocale::Germany)));
+                                           QLocale(QLocale::German, QLocale::Germany)),
+                         [](const ::testing::TestParamInfo<QLocale>& info) {
+                             return info.param.name().toStdString(); // "C", "en_US", "de_DE"
+                         });
 
 } // namespace

@@ -23,6 +23,7 @@ QString WriteIni(const QTemporaryDir& dir, const QByteArray& text)
 
 struct NumberCase
 {
+    const char* name;
     const char* ini;
     int com, readTimeout, requPeriod, filterCount, waitTimeout, requestCount, count, align;
     int startupPeriod;
@@ -53,23 +54,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsRanges,
     ::testing::Values(
         // No file at all: the defaults.
-        NumberCase{"", 1, 40, 15000, 3, 250, 3, 0, 0, 90000},
-        NumberCase{"[General]\nCOM=4\nReadTimeout=60\nRequPeriod=120000\nFilterCount=5\n"
+        NumberCase{"NoFile", "", 1, 40, 15000, 3, 250, 3, 0, 0, 90000},
+        NumberCase{"WithinTheRanges",
+                   "[General]\nCOM=4\nReadTimeout=60\nRequPeriod=120000\nFilterCount=5\n"
                    "WaitTimeout=1000\nRequestCount=7\n[Devices]\nCount=3\nSensorAlign=1\n",
                    4, 60, 120000, 5, 1000, 7, 3, 1, 120000},
         // Below the ranges.
-        NumberCase{"[General]\nCOM=0\nReadTimeout=1\nRequPeriod=0\nFilterCount=-4\n"
+        NumberCase{"BelowTheRanges",
+                   "[General]\nCOM=0\nReadTimeout=1\nRequPeriod=0\nFilterCount=-4\n"
                    "WaitTimeout=-1\nRequestCount=0\n[Devices]\nCount=-2\nSensorAlign=-1\n",
                    0, 20, 10000, 0, 250, 3, 0, 0, 90000},
         // Above them (the poll period has no upper limit).
-        NumberCase{"[General]\nCOM=12\nReadTimeout=999\nRequPeriod=9999999\nFilterCount=99\n"
+        NumberCase{"AboveTheRanges",
+                   "[General]\nCOM=12\nReadTimeout=999\nRequPeriod=9999999\nFilterCount=99\n"
                    "WaitTimeout=99999999\nRequestCount=100000\n[Devices]\nCount=300\n"
                    "SensorAlign=7\n",
                    0, 80, 9999999, 10, 3600000, 1000, 56, 1, 9999999},
         // Texts that are not numbers read as the defaults.
-        NumberCase{"[General]\nCOM=two\nReadTimeout=x\nRequPeriod=fast\nFilterCount=?\n"
+        NumberCase{"TextsNotNumbers",
+                   "[General]\nCOM=two\nReadTimeout=x\nRequPeriod=fast\nFilterCount=?\n"
                    "WaitTimeout=1s\nRequestCount=many\n[Devices]\nCount=a few\n",
-                   1, 40, 15000, 3, 250, 3, 0, 0, 90000}));
+                   1, 40, 15000, 3, 250, 3, 0, 0, 90000}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 
 TEST(ExtractField, FieldsOfASemicolonList)
 {

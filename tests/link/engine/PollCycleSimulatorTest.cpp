@@ -137,6 +137,7 @@ TEST_F(SimulatorCycle, TheSecondCycleAsksForStateAndReadsTheNewTemperatures)
 
 struct FilterCase
 {
+    const char* name;
     int filterCount;
     int firstCycleWithShort; // counted from the first cycle of the short circuit
 };
@@ -185,7 +186,11 @@ TEST_P(SimulatorFilter, AShortIsPublishedOnlyAfterItPersisted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SimulatorFilter,
-                         ::testing::Values(FilterCase{0, 1}, FilterCase{3, 4}));
+                         ::testing::Values(FilterCase{"NoFilter", 0, 1},
+                                           FilterCase{"ThreeCyclesHeld", 3, 4}),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(SimulatorCycle, ACloseRequestEndsTheCycleEarlyButStillWritesTheHeader)
 {

@@ -39,6 +39,7 @@ int FontHeight()
 
 struct ButtonCase
 {
+    const char* name;
     TMsgDlgButtons bit;
     const char* caption;
     int result; // mrNone: stays open
@@ -69,14 +70,17 @@ TEST_P(MsgDlgButtonTest, CaptionResultAndWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryButton, MsgDlgButtonTest,
-    ::testing::Values(ButtonCase{mbYes, "Да", 6, 75}, ButtonCase{mbNo, "Нет", 7, 75},
-                      ButtonCase{mbOK, "ОК", 1, 75}, ButtonCase{mbCancel, "Отменить", 2, 95},
-                      ButtonCase{mbAbort, "Отказ", 3, 75}, ButtonCase{mbRetry, "Повторить", 4, 95},
-                      ButtonCase{mbIgnore, "Игнорировать", 5, 110},
-                      ButtonCase{mbAll, "Для всех", 8, 95},
-                      ButtonCase{mbNoToAll, "Нет для всех", 9, 110},
-                      ButtonCase{mbYesToAll, "Да для всех", 10, 110},
-                      ButtonCase{mbHelp, "Помощь", mrNone, 75}));
+    ::testing::Values(ButtonCase{"Yes", mbYes, "Да", 6, 75}, ButtonCase{"No", mbNo, "Нет", 7, 75},
+                      ButtonCase{"OK", mbOK, "ОК", 1, 75},
+                      ButtonCase{"Cancel", mbCancel, "Отменить", 2, 95},
+                      ButtonCase{"Abort", mbAbort, "Отказ", 3, 75},
+                      ButtonCase{"Retry", mbRetry, "Повторить", 4, 95},
+                      ButtonCase{"Ignore", mbIgnore, "Игнорировать", 5, 110},
+                      ButtonCase{"All", mbAll, "Для всех", 8, 95},
+                      ButtonCase{"NoToAll", mbNoToAll, "Нет для всех", 9, 110},
+                      ButtonCase{"YesToAll", mbYesToAll, "Да для всех", 10, 110},
+                      ButtonCase{"Help", mbHelp, "Помощь", mrNone, 75}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 TEST(MsgDlgButtons, OkIsWrittenInCyrillic)
 {

@@ -26,6 +26,7 @@ namespace {
 
 struct BadSetpoints
 {
+    const char* name;
     const char* what;
     Setpoints values;
 };
@@ -44,15 +45,20 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     PanelInput, BadSetpointsTest,
-    ::testing::Values(BadSetpoints{"TMIN equal to TMAX", {20, 20, 0.25, 0.0}},
-                      BadSetpoints{"TMIN above TMAX", {30, 20, 0.25, 0.0}},
-                      BadSetpoints{"TMIN beyond the table column", {-1000, 20, 0.25, 0.0}},
-                      BadSetpoints{"TMAX beyond the table column", {0, 10000, 0.25, 0.0}},
-                      BadSetpoints{"negative rise", {0, 35, -0.05, 0.0}},
-                      BadSetpoints{"negative fall", {0, 35, 0.25, -1.0}},
-                      BadSetpoints{"rise not a number", {0, 35, kNaN, 0.0}},
-                      BadSetpoints{"fall infinite", {0, 35, 0.25, kInf}},
-                      BadSetpoints{"rise above 100", {0, 35, 100.5, 0.0}}));
+    ::testing::Values(BadSetpoints{"TMINEqualToTMAX", "TMIN equal to TMAX", {20, 20, 0.25, 0.0}},
+                      BadSetpoints{"TMINAboveTMAX", "TMIN above TMAX", {30, 20, 0.25, 0.0}},
+                      BadSetpoints{"TMINBeyondTheTableColumn",
+                                   "TMIN beyond the table column",
+                                   {-1000, 20, 0.25, 0.0}},
+                      BadSetpoints{"TMAXBeyondTheTableColumn",
+                                   "TMAX beyond the table column",
+                                   {0, 10000, 0.25, 0.0}},
+                      BadSetpoints{"NegativeRise", "negative rise", {0, 35, -0.05, 0.0}},
+                      BadSetpoints{"NegativeFall", "negative fall", {0, 35, 0.25, -1.0}},
+                      BadSetpoints{"RiseNotANumber", "rise not a number", {0, 35, kNaN, 0.0}},
+                      BadSetpoints{"FallInfinite", "fall infinite", {0, 35, 0.25, kInf}},
+                      BadSetpoints{"RiseAbove100", "rise above 100", {0, 35, 100.5, 0.0}}),
+    [](const ::testing::TestParamInfo<BadSetpoints>& info) { return info.param.name; });
 
 TEST(SetpointRulesTest, GoodValuesAndTextsPass)
 {
