@@ -129,7 +129,7 @@ bool InstallAdminPassword(const QString& iniPath, const QString& plainPassword)
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray scrambled = ScrambleText(platform::ToCp1251(plainPassword));
     return platform::IniFile(iniPath).WriteString(
-        kSection, kKey, AdminPasswordRecord(scrambled, salt, AdminPasswordIterations));
+        kSection, kKey, AdminPasswordRecord(scrambled, salt, kAdminPasswordIterations));
 }
 
 } // namespace utils

@@ -19,7 +19,7 @@ enum class PasswordCheck
     NotInstalled
 };
 
-constexpr int AdminPasswordIterations = 100000;
+constexpr int kAdminPasswordIterations = 100000;
 
 // Checks scrambled password bytes against the stored hash. An empty array (a cancelled
 // dialog) never matches. A stored value that is not of the form above counts as not

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<QByteArray> files = fuzz::SplitParts(fuzz::Bytes(data, size), 3);
     const QDir folder(fuzz::FreshFolder(QStringLiteral("poll")));
     fuzz::CopyDemoTables(folder.path());
-    fuzz::WriteFile(folder.filePath(ws::DataFileName), files[0]);
+    fuzz::WriteFile(folder.filePath(ws::kDataFileName), files[0]);
     fuzz::WriteFile(folder.filePath(ws::kDeviceStatesFileName), files[1]);
     fuzz::WriteFile(folder.filePath(ws::kTSBStatesFileName), files[2]);
     fuzz::RunWorkstationPoll(folder.path());

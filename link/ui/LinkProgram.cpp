@@ -46,7 +46,7 @@ int RunLinkProgram(QApplication& app)
         form.show();
         const int code = app.exec();
         const auto* guarded = qobject_cast<utils::TGuardedApplication*>(&app);
-        return guarded && guarded->ExceptionEscaped() ? utils::ExitCodeOnException : code;
+        return guarded && guarded->ExceptionEscaped() ? utils::kExitCodeOnException : code;
     });
 }
 

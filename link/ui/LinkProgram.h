@@ -11,7 +11,7 @@ class QApplication;
 namespace zuk {
 
 // Runs the program in the current folder; returns the exit code (0 also when another
-// instance already runs; utils::ExitCodeOnException after an escaped exception has been
+// instance already runs; utils::kExitCodeOnException after an escaped exception has been
 // shown).
 int RunLinkProgram(QApplication& app);
 

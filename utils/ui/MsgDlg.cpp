@@ -208,7 +208,7 @@ void TMsgDlgForm::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     if (!icon_.isNull()) {
-        const int size = MsgDlgLayout::IconSize;
+        const int size = MsgDlgLayout::kIconSize;
         painter.drawPixmap(layout_.IconPos(), icon_.pixmap(size, size));
     }
     painter.setFont(font());

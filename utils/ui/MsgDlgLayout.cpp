@@ -33,12 +33,12 @@ void MsgDlgLayout::SetMessageText(const QString& message)
         }
         lines_.append(line);
         textWidth_ = std::max(textWidth_, metrics_.horizontalAdvance(line));
-        if (lines_.size() == MaxLines)
+        if (lines_.size() == kMaxLines)
             rest.clear();
     } while (!rest.isEmpty());
 
     if (LineCount() > 3)
-        extraHeight_ = (LineCount() - 3) * (LineGap + fontHeight_);
+        extraHeight_ = (LineCount() - 3) * (kLineGap + fontHeight_);
     buttonTop_ += extraHeight_;
     client_.setHeight(84 + extraHeight_);
     const int formHeight = client_.height() + nonClient_.height();
@@ -61,9 +61,9 @@ void MsgDlgLayout::AddButton(int width)
 
 void MsgDlgLayout::ArrangeButtons()
 {
-    const int content = (hasIcon_ ? IconSize : 0) + Spacing + textWidth_;
-    const int row = (buttonWidth_ + Spacing) * buttonCount_ - Spacing;
-    const int needed = std::max(content, row) + 2 * Margin;
+    const int content = (hasIcon_ ? kIconSize : 0) + kSpacing + textWidth_;
+    const int row = (buttonWidth_ + kSpacing) * buttonCount_ - kSpacing;
+    const int needed = std::max(content, row) + 2 * kMargin;
     // Room for the caption text, the caption bar's icon and its buttons.
     const int captionNeed = metrics_.horizontalAdvance(caption_) + nonClient_.height() + 26;
     client_.setWidth(std::max(needed, captionNeed));
@@ -75,14 +75,16 @@ void MsgDlgLayout::ArrangeButtons()
 
 QRect MsgDlgLayout::ButtonRect(int index) const
 {
-    return {(buttonWidth_ + Spacing) * index + buttonLeft_, buttonTop_, buttonWidth_, ButtonHeight};
+    return {(buttonWidth_ + kSpacing) * index + buttonLeft_, buttonTop_, buttonWidth_,
+            kButtonHeight};
 }
 
 QPoint MsgDlgLayout::LinePos(int index) const
 {
     const int first =
-        (((-fontHeight_ - LineGap) * LineCount()) >> 1) + (extraHeight_ >> 1) + Margin + 16;
-    return {(hasIcon_ ? IconSize : 0) + Margin + Spacing, first + index * (fontHeight_ + LineGap)};
+        (((-fontHeight_ - kLineGap) * LineCount()) >> 1) + (extraHeight_ >> 1) + kMargin + 16;
+    return {(hasIcon_ ? kIconSize : 0) + kMargin + kSpacing,
+            first + index * (fontHeight_ + kLineGap)};
 }
 
 } // namespace utils

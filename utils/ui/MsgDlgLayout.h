@@ -15,13 +15,13 @@ namespace utils {
 class MsgDlgLayout
 {
 public:
-    static constexpr int MaxLines = 10;
-    static constexpr int Margin = 8;
-    static constexpr int Spacing = 6;
-    static constexpr int LineGap = 2;
-    static constexpr int IconSize = 32;
-    static constexpr int ButtonHeight = 25;
-    static constexpr int MinButtonWidth = 75;
+    static constexpr int kMaxLines = 10;
+    static constexpr int kMargin = 8;
+    static constexpr int kSpacing = 6;
+    static constexpr int kLineGap = 2;
+    static constexpr int kIconSize = 32;
+    static constexpr int kButtonHeight = 25;
+    static constexpr int kMinButtonWidth = 75;
 
     // fontHeight: the pixel height of the form's font. nonClient: what the window frame
     // and caption bar add to the client size. screen: the screen's rectangle.
@@ -47,7 +47,7 @@ public:
     // Top-left corner of the window frame on the screen.
     QPoint FormPos() const { return formPos_; }
     QRect ButtonRect(int index) const;
-    QPoint IconPos() const { return {Margin, Margin}; }
+    QPoint IconPos() const { return {kMargin, kMargin}; }
     // Top-left corner of a text line in the client area.
     QPoint LinePos(int index) const;
 
@@ -64,7 +64,7 @@ private:
     int textWidth_ = 0;
     int extraHeight_ = 0;
     int buttonTop_ = 50;
-    int buttonWidth_ = MinButtonWidth;
+    int buttonWidth_ = kMinButtonWidth;
     int buttonLeft_ = 0;
     int buttonCount_ = 0;
     QSize client_{111, 80};

@@ -34,7 +34,7 @@ int RunGuarded(const std::function<int()>& body)
     } catch (...) {
         ShowEscapedException(nullptr);
     }
-    return ExitCodeOnException;
+    return kExitCodeOnException;
 }
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -53,7 +53,7 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
         ShowEscapedException(nullptr);
     }
     exceptionEscaped_ = true;
-    exit(ExitCodeOnException);
+    exit(kExitCodeOnException);
     return false;
 }
 

@@ -11,7 +11,7 @@
 namespace utils {
 
 // Exit status of a program ended by an uncaught exception.
-constexpr int ExitCodeOnException = 2;
+constexpr int kExitCodeOnException = 2;
 
 // The class name of an exception as the user sees it ("scada::EDatabaseError").
 QString ExceptionClassName(const std::exception& e);
@@ -20,12 +20,12 @@ QString ExceptionClassName(const std::exception& e);
 // not used). For an exception of unknown type the caption is "Exception".
 void ShowEscapedException(const std::exception* e);
 
-// Runs the entry's body; an escaping exception is shown and gives ExitCodeOnException.
+// Runs the entry's body; an escaping exception is shown and gives kExitCodeOnException.
 int RunGuarded(const std::function<int()>& body);
 
 // The programs' application object: an exception thrown from an event handler while the
 // event loop runs is shown as RunGuarded does, and the loop ends with
-// ExitCodeOnException (Qt cannot carry an exception through its event loop).
+// kExitCodeOnException (Qt cannot carry an exception through its event loop).
 class TGuardedApplication : public QApplication
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     TGuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Whether an exception reached notify (the entry then ends with ExitCodeOnException
+    // Whether an exception reached notify (the entry then ends with kExitCodeOnException
     // even when no event loop was running to be ended).
     bool ExceptionEscaped() const { return exceptionEscaped_; }
 

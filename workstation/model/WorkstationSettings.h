@@ -17,8 +17,8 @@ struct WorkstationSettings
     static constexpr double kDefaultMapScale = 18.0;
     static constexpr int kDefaultSilagesForm = 1;
     static constexpr int kDefaultTagLayout = 0;
-    static constexpr int FrameCount = 16;
-    static constexpr int BuildCount = 32;
+    static constexpr int kFrameCount = 16;
+    static constexpr int kBuildCount = 32;
     static constexpr int kDefaultEventsCapacity = 500;
     // A year of one event a minute (about 100 MB of log): more is cut to this.
     static constexpr int kMaxEventsCapacity = kMaxReportIntervalMinutes;
@@ -36,9 +36,9 @@ struct WorkstationSettings
     bool DeviceAlarm = true;    // alarms for controller faults
     // [FactoryMap]
     bool OverPaint = false;
-    std::array<double, FrameCount> MapScale = FilledScales(); // MapScale1..16: frame 0..15
-    std::array<int, BuildCount> SilagesForm = Filled(kDefaultSilagesForm); // building 1..32
-    std::array<int, BuildCount> TagLayout = Filled(kDefaultTagLayout);     // building 1..32
+    std::array<double, kFrameCount> MapScale = FilledScales(); // MapScale1..16: frame 0..15
+    std::array<int, kBuildCount> SilagesForm = Filled(kDefaultSilagesForm); // building 1..32
+    std::array<int, kBuildCount> TagLayout = Filled(kDefaultTagLayout);     // building 1..32
     // [EventsLog]
     int EventsCapacity = kDefaultEventsCapacity; // Capacity: rows of a new EventLog.rbf (capped)
     // [Reports]
@@ -56,10 +56,10 @@ struct WorkstationSettings
     int TopMargin = 5;
     int BottomMargin = 10;
     // DeptTitle<i>, BuildTitle<i>, Chief<i>, FirstColHeader<i> of building i = 1..32.
-    std::array<QString, BuildCount> DeptTitle = FilledText(QStringLiteral("ЭЛЕВАТОР"));
-    std::array<QString, BuildCount> BuildTitle{};
-    std::array<QString, BuildCount> Chief = FilledText(QStringLiteral("Начальник элеватора"));
-    std::array<int, BuildCount> FirstColHeader{};
+    std::array<QString, kBuildCount> DeptTitle = FilledText(QStringLiteral("ЭЛЕВАТОР"));
+    std::array<QString, kBuildCount> BuildTitle{};
+    std::array<QString, kBuildCount> Chief = FilledText(QStringLiteral("Начальник элеватора"));
+    std::array<int, kBuildCount> FirstColHeader{};
     // [Sounds]: wave files played in a loop on equipment and temperature alarms.
     QString HardAlarm;
     QString ThermoAlarm;
@@ -87,35 +87,35 @@ struct WorkstationSettings
     // Pixels per map unit of a map frame; the default for a frame without a setting.
     double MapScaleOfFrame(int frame) const
     {
-        return frame >= 0 && frame < FrameCount ? MapScale[frame] : kDefaultMapScale;
+        return frame >= 0 && frame < kFrameCount ? MapScale[frame] : kDefaultMapScale;
     }
     // The default outline form of a building's objects; 1 outside buildings 1..32.
     int SilagesFormOfBuild(int build) const
     {
-        return build >= 1 && build <= BuildCount ? SilagesForm[build - 1] : kDefaultSilagesForm;
+        return build >= 1 && build <= kBuildCount ? SilagesForm[build - 1] : kDefaultSilagesForm;
     }
     // Where a building's objects write their number; 0 outside buildings 1..32.
     int TagLayoutOfBuild(int build) const
     {
-        return build >= 1 && build <= BuildCount ? TagLayout[build - 1] : kDefaultTagLayout;
+        return build >= 1 && build <= kBuildCount ? TagLayout[build - 1] : kDefaultTagLayout;
     }
 
 private:
-    static constexpr std::array<double, FrameCount> FilledScales()
+    static constexpr std::array<double, kFrameCount> FilledScales()
     {
-        std::array<double, FrameCount> a{};
+        std::array<double, kFrameCount> a{};
         a.fill(kDefaultMapScale);
         return a;
     }
-    static constexpr std::array<int, BuildCount> Filled(int v)
+    static constexpr std::array<int, kBuildCount> Filled(int v)
     {
-        std::array<int, BuildCount> a{};
+        std::array<int, kBuildCount> a{};
         a.fill(v);
         return a;
     }
-    static std::array<QString, BuildCount> FilledText(const QString& text)
+    static std::array<QString, kBuildCount> FilledText(const QString& text)
     {
-        std::array<QString, BuildCount> a;
+        std::array<QString, kBuildCount> a;
         a.fill(text);
         return a;
     }

@@ -38,9 +38,9 @@ WorkstationSettings ReadWorkstationSettings(const platform::IniFile& ini)
 
     const QString map = QStringLiteral("FactoryMap");
     s.OverPaint = ini.ReadBool(map, QStringLiteral("OverPaint"), s.OverPaint);
-    for (int n = 1; n <= WorkstationSettings::FrameCount; ++n)
+    for (int n = 1; n <= WorkstationSettings::kFrameCount; ++n)
         s.MapScale[n - 1] = ini.ReadFloat(map, Numbered("MapScale", n), s.MapScale[n - 1]);
-    for (int n = 1; n <= WorkstationSettings::BuildCount; ++n) {
+    for (int n = 1; n <= WorkstationSettings::kBuildCount; ++n) {
         s.SilagesForm[n - 1] =
             ini.ReadInteger(map, Numbered("SilagesForm", n), s.SilagesForm[n - 1]);
         s.TagLayout[n - 1] = ini.ReadInteger(map, Numbered("TagLayout", n), s.TagLayout[n - 1]);
@@ -77,7 +77,7 @@ WorkstationSettings ReadWorkstationSettings(const platform::IniFile& ini)
     s.RightMargin = ini.ReadInteger(form, QStringLiteral("RightMargin"), s.RightMargin);
     s.TopMargin = ini.ReadInteger(form, QStringLiteral("TopMargin"), s.TopMargin);
     s.BottomMargin = ini.ReadInteger(form, QStringLiteral("BottomMargin"), s.BottomMargin);
-    for (int i = 1; i <= WorkstationSettings::BuildCount; ++i) {
+    for (int i = 1; i <= WorkstationSettings::kBuildCount; ++i) {
         s.DeptTitle[i - 1] = ini.ReadString(form, Numbered("DeptTitle", i), s.DeptTitle[i - 1]);
         s.BuildTitle[i - 1] = ini.ReadString(form, Numbered("BuildTitle", i), s.BuildTitle[i - 1]);
         s.Chief[i - 1] = ini.ReadString(form, Numbered("Chief", i), s.Chief[i - 1]);

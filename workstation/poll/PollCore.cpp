@@ -50,7 +50,7 @@ PollCore::~PollCore()
 
 void PollCore::Start(const QString& dataFolder, const QString& statesFolder)
 {
-    DataFileName = QDir(dataFolder).filePath(ws::DataFileName);
+    DataFileName = QDir(dataFolder).filePath(ws::kDataFileName);
     Equipment.ReadDeviceStates(statesFolder);
     Equipment.ReadTSBStates(statesFolder);
     // Until a data file has been read the controllers stand as they were latched, so a

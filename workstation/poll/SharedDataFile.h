@@ -21,7 +21,7 @@ constexpr int kDataRecordSize = 77;
 constexpr int kDataFileSlots = 1024;
 constexpr int kDataFileSize = kDataFileHeaderSize + kDataRecordSize * kDataFileSlots; // 79 360
 constexpr int kDataRecordSensors = 20;
-inline const QString DataFileName = QStringLiteral("zuk_data.dat");
+inline const QString kDataFileName = QStringLiteral("zuk_data.dat");
 
 // State word values (TZUKStateWord) the reader acts on.
 constexpr int16_t kStateNoAnswer = -1;

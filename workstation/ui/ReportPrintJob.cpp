@@ -105,7 +105,7 @@ PrintedReportTitles TReportPrintJob::titlesOf(int build) const
 {
     PrintedReportTitles titles;
     titles.Build = build;
-    if (context_.Settings && build >= 1 && build <= WorkstationSettings::BuildCount) {
+    if (context_.Settings && build >= 1 && build <= WorkstationSettings::kBuildCount) {
         const WorkstationSettings& s = *context_.Settings;
         titles.DeptTitle = s.DeptTitle[build - 1];
         titles.BuildTitle = s.BuildTitle[build - 1];

@@ -94,7 +94,7 @@ void TReportPrintPanel::fillBuildings(PlantModel* model, const WorkstationSettin
     buildBox_->addItem(kAllBuildings, 0);
     if (!model || !settings)
         return;
-    for (int b = 1; b <= WorkstationSettings::BuildCount; ++b) {
+    for (int b = 1; b <= WorkstationSettings::kBuildCount; ++b) {
         SilageReports rows;
         if (FillSilageReports(*model, b, rows).LevelCount == 0)
             continue;

@@ -68,7 +68,7 @@ int Run(QApplication& app)
     const int code = app.exec();
     form.FormDestroy();
     const auto* guarded = qobject_cast<utils::TGuardedApplication*>(&app);
-    return guarded && guarded->ExceptionEscaped() ? utils::ExitCodeOnException : code;
+    return guarded && guarded->ExceptionEscaped() ? utils::kExitCodeOnException : code;
 }
 
 } // namespace

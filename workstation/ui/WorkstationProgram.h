@@ -19,7 +19,7 @@ QString AlreadyRunningText();
 QString EditorRunningText();
 
 // Runs the program in the current directory; returns its exit code (see above; 0 after
-// a normal close, utils::ExitCodeOnException after an escaped exception was shown).
+// a normal close, utils::kExitCodeOnException after an escaped exception was shown).
 int RunWorkstation(QApplication& app);
 
 } // namespace ws

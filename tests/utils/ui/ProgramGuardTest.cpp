@@ -46,8 +46,8 @@ TEST_F(ProgramGuard, AnEscapedExceptionIsShownAndFails)
     };
     for (const Case& c : cases) {
         shown_.clear();
-        EXPECT_EQ(utils::RunGuarded(c.body), utils::ExitCodeOnException) << c.className;
-        EXPECT_NE(utils::ExitCodeOnException, 0);
+        EXPECT_EQ(utils::RunGuarded(c.body), utils::kExitCodeOnException) << c.className;
+        EXPECT_NE(utils::kExitCodeOnException, 0);
         ASSERT_EQ(shown_.size(), 1) << c.className;
         EXPECT_TRUE(shown_[0].startsWith(QString::fromUtf8(c.className)))
             << shown_[0].toStdString();
