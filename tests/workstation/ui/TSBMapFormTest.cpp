@@ -387,6 +387,25 @@ TEST_F(TSBMapFormTest, SuspensionPanelKeepsItsUnusedFieldsHidden)
     }
 }
 
+TEST(TSBPropertyPanel, ShowsTheControllerModelsNameAndTheSuspensionsType)
+{
+    TTSBPropertyPanel panel;
+    TTSBRecord record;
+    record.Number = 12;
+    record.Address = 4;
+    record.Model = 228;
+    record.Channel = 3;
+    record.Type = 2;
+    panel.Fill(record);
+    EXPECT_EQ(panel.DeviceType()->text(), QStringLiteral("ЗУК-Н1-40"));
+    EXPECT_EQ(panel.TSBType()->text(), QStringLiteral("ТС-5В"));
+    EXPECT_EQ(panel.DeviceNo()->text(), QStringLiteral("4"));
+    EXPECT_EQ(panel.CanalNo()->text(), QStringLiteral("3"));
+    record.Model = 162; // no controller reports it
+    panel.Fill(record);
+    EXPECT_EQ(panel.DeviceType()->text(), QString());
+}
+
 TEST_F(TSBMapFormTest, BackgroundPictureIsStretchedOverThePictureArea)
 {
     EXPECT_TRUE(ObjectMapPicture(dir_.path()).isNull()) << "none: a plain fill";
