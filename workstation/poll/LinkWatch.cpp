@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 #include "workstation/model/PollPeriod.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>

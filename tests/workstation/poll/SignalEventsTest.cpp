@@ -7,6 +7,7 @@
 #include "workstation/support/LayoutPollRig.h"
 
 #include <QDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 

@@ -12,8 +12,11 @@
 #include "workstation/ui/SensorPropertyDialog.h"
 
 #include <QDir>
+#include <QMultiHash>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
