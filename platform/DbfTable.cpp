@@ -261,7 +261,7 @@ QString validateField(const DbfField& f)
 
 DbfError::DbfError(const QString& fileName, const QString& what)
     : std::runtime_error(QString(fileName + QStringLiteral(": ") + what).toStdString()),
-      fileName_(fileName)
+      fileName_(fileName), reason_(what)
 {}
 
 // ---- opening and reading --------------------------------------------------------------
@@ -271,14 +271,20 @@ DbfTable DbfTable::Open(const QString& path)
     const QFileInfo info(path);
     const QString found = FindFileCaseInsensitive(info.path(), info.fileName());
     if (found.isEmpty())
-        throw DbfError(path, QStringLiteral("no such table file"));
+        throw DbfError(path, QStringLiteral("файл не найден"));
     QFile file(found);
     QString why;
-    if (!OpenRegularFile(file, QIODevice::ReadOnly, &why))
-        throw DbfError(found, QStringLiteral("cannot open: ") + why);
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &why)) {
+        if (!IsRegularFile(found))
+            throw DbfError(found,
+                           QStringLiteral("на месте файла стоит канал, устройство или папка"));
+        if (file.error() == QFileDevice::PermissionsError)
+            throw DbfError(found, QStringLiteral("нет прав на чтение файла"));
+        throw DbfError(found, QStringLiteral("файл не открывается: ") + why);
+    }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw DbfError(found, QStringLiteral("cannot read: ") + file.errorString());
+        throw DbfError(found, QStringLiteral("файл не читается: ") + file.errorString());
 
     DbfTable table;
     table.path_ = found;
@@ -289,10 +295,12 @@ DbfTable DbfTable::Open(const QString& path)
 void DbfTable::parse(const QByteArray& data)
 {
     if (data.size() < kHeaderSize + 1)
-        fail(QStringLiteral("%1 bytes are too short for a dBASE header").arg(data.size()));
+        fail(data.isEmpty() ? QStringLiteral("файл пуст")
+                            : QStringLiteral("в файле %1 байт, меньше заголовка таблицы dBASE")
+                                  .arg(data.size()));
     version_ = quint8(data[0]);
     if (!isDbase3Compatible(version_))
-        fail(QStringLiteral("not a dBASE III table (version byte 0x%1)")
+        fail(QStringLiteral("это не таблица dBASE III (байт версии 0x%1)")
                  .arg(version_, 2, 16, QLatin1Char('0')));
     updateYear_ = quint8(data[1]);
     updateMonth_ = quint8(data[2]);
@@ -302,7 +310,7 @@ void DbfTable::parse(const QByteArray& data)
     recordLength_ = readU16(data, 10);
     indexFlag_ = quint8(data[28]);
     if (headerLength_ > data.size())
-        fail(QStringLiteral("header length %1 is beyond the end of the file (%2 bytes)")
+        fail(QStringLiteral("заголовок длиной %1 байт длиннее файла (%2 байт)")
                  .arg(headerLength_)
                  .arg(data.size()));
 
@@ -311,11 +319,11 @@ void DbfTable::parse(const QByteArray& data)
     int sum = 0;
     for (;;) {
         if (pos >= headerLength_)
-            fail(QStringLiteral("field descriptors have no 0x0D end inside the header"));
+            fail(QStringLiteral("описания полей не заканчиваются в заголовке"));
         if (data[pos] == kDescriptorEnd)
             break;
         if (pos + kDescriptorSize > headerLength_)
-            fail(QStringLiteral("field descriptor %1 runs past the header length %2")
+            fail(QStringLiteral("описание поля %1 выходит за заголовок длиной %2 байт")
                      .arg(fields_.size() + 1)
                      .arg(headerLength_));
         const QByteArray rawName = data.mid(pos, 11);
@@ -326,23 +334,23 @@ void DbfTable::parse(const QByteArray& data)
         f.length = quint8(data[pos + 16]);
         f.decimals = quint8(data[pos + 17]);
         if (f.name.isEmpty())
-            fail(QStringLiteral("field %1 has no name").arg(fields_.size() + 1));
+            fail(QStringLiteral("у поля %1 нет имени").arg(fields_.size() + 1));
         offsets_.append(sum);
         fields_.append(f);
         sum += f.length;
         pos += kDescriptorSize;
     }
     if (fields_.isEmpty())
-        fail(QStringLiteral("the table has no fields"));
+        fail(QStringLiteral("в таблице нет полей"));
     if (sum + 1 != recordLength_)
-        fail(QStringLiteral("record length %1 does not match the fields (%2 + 1)")
+        fail(QStringLiteral("длина записи %1 не совпадает с полями (%2 + 1)")
                  .arg(recordLength_)
                  .arg(sum));
 
     const qint64 whole = (data.size() - headerLength_) / recordLength_;
     const qint64 count = std::min<qint64>(declaredCount_, whole);
     if (count > std::numeric_limits<int>::max())
-        fail(QStringLiteral("too many records"));
+        fail(QStringLiteral("слишком много записей"));
     recordCount_ = int(count);
     records_ = data.mid(headerLength_, qsizetype(count) * recordLength_);
     for (int r = 0; r < recordCount_; ++r) {
@@ -502,7 +510,7 @@ QByteArray DbfTable::formatValue(int field, const QVariant& value) const
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
-            fail(QStringLiteral("'%1' is no number for field %2").arg(value.toString(), f.name));
+            fail(QStringLiteral("«%1» не число для поля %2").arg(value.toString(), f.name));
         QString text;
         if (f.decimals == 0 && isIntegralVariant(value))
             text = QString::number(value.toLongLong());
@@ -511,7 +519,7 @@ QByteArray DbfTable::formatValue(int field, const QVariant& value) const
         if (text.startsWith(u'-') && QStringView(text).mid(1).toDouble() == 0)
             text.remove(0, 1); // no "-0.00"
         if (text.size() > f.length)
-            fail(QStringLiteral("%1 does not fit field %2 (%3 characters, %4 decimals)")
+            fail(QStringLiteral("%1 не помещается в поле %2 (%3 знаков, %4 после запятой)")
                      .arg(text, f.name)
                      .arg(f.length)
                      .arg(f.decimals));
@@ -524,7 +532,7 @@ QByteArray DbfTable::formatValue(int field, const QVariant& value) const
         } else {
             const QString s = value.toString().trimmed();
             if (s.isEmpty() || !QStringLiteral("TtYyFfNn").contains(s[0]))
-                fail(QStringLiteral("'%1' is no logical value for field %2").arg(s, f.name));
+                fail(QStringLiteral("«%1» не логическое значение для поля %2").arg(s, f.name));
             b = QStringLiteral("TtYy").contains(s[0]);
         }
         QByteArray out = blanks;
@@ -536,7 +544,7 @@ QByteArray DbfTable::formatValue(int field, const QVariant& value) const
         if (!date.isValid() && value.typeId() == QMetaType::QString)
             date = QDate::fromString(value.toString().trimmed(), u"yyyyMMdd");
         if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-            fail(QStringLiteral("'%1' is no date for field %2").arg(value.toString(), f.name));
+            fail(QStringLiteral("«%1» не дата для поля %2").arg(value.toString(), f.name));
         QByteArray out = date.toString(u"yyyyMMdd").toLatin1();
         return out.leftJustified(f.length, ' ', true);
     }
@@ -546,10 +554,10 @@ QByteArray DbfTable::formatValue(int field, const QVariant& value) const
             text.chop(1);
         const std::optional<QByteArray> bytes = encodeText(text);
         if (!bytes)
-            fail(QStringLiteral("'%1' cannot be stored in code page 1251 (field %2)")
+            fail(QStringLiteral("«%1» не записывается в кодировке 1251 (поле %2)")
                      .arg(text, f.name));
         if (bytes->size() > f.length)
-            fail(QStringLiteral("'%1' does not fit field %2 (%3 characters)")
+            fail(QStringLiteral("«%1» не помещается в поле %2 (%3 знаков)")
                      .arg(text, f.name)
                      .arg(f.length));
         return bytes->leftJustified(f.length, ' ');
@@ -565,9 +573,9 @@ QByteArray DbfTable::checkFileLayout(QFile& file, qint64 needRecords) const
     const QByteArray head = file.read(kHeaderSize);
     if (head.size() != kHeaderSize || quint8(head[0]) != version_ ||
         readU16(head, 8) != headerLength_ || readU16(head, 10) != recordLength_)
-        fail(QStringLiteral("the table file was changed on disk since it was opened"));
+        fail(QStringLiteral("файл таблицы изменён на диске после открытия"));
     if (file.size() < headerLength_ + needRecords * recordLength_)
-        fail(QStringLiteral("the table file is shorter than its records"));
+        fail(QStringLiteral("файл таблицы короче её записей"));
     return head;
 }
 
@@ -575,19 +583,19 @@ void DbfTable::setValue(int row, int field, const QVariant& value)
 {
     const int record = recordOfRow(row);
     if (record < 0)
-        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(rows_.size()));
+        fail(QStringLiteral("нет строки %1 (строк %2)").arg(row).arg(rows_.size()));
     if (field < 0 || field >= fields_.size())
-        fail(QStringLiteral("no field %1").arg(field));
+        fail(QStringLiteral("нет поля %1").arg(field));
     const QByteArray bytes = formatValue(field, value);
 
     QFile file(path_);
     if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
-        fail(QStringLiteral("cannot open for writing: ") + why);
+        fail(QStringLiteral("файл не открывается для записи: ") + why);
     checkFileLayout(file, qint64(record) + 1);
     const qint64 inRecord = 1 + offsets_[field];
     const qint64 at = headerLength_ + qint64(record) * recordLength_ + inRecord;
     if (!file.seek(at) || file.write(bytes) != bytes.size() || !file.flush())
-        fail(QStringLiteral("cannot write: ") + file.errorString());
+        fail(QStringLiteral("файл не записывается: ") + file.errorString());
     file.close();
     records_.replace(qsizetype(record) * recordLength_ + inRecord, bytes.size(), bytes);
 }
@@ -596,7 +604,7 @@ void DbfTable::setValue(int row, const QString& fieldName, const QVariant& value
 {
     const int field = fieldIndex(fieldName);
     if (field < 0)
-        fail(QStringLiteral("no field %1").arg(fieldName));
+        fail(QStringLiteral("нет поля %1").arg(fieldName));
     setValue(row, field, value);
 }
 
@@ -604,14 +612,14 @@ void DbfTable::deleteRow(int row)
 {
     const int record = recordOfRow(row);
     if (record < 0)
-        fail(QStringLiteral("no row %1 (%2 rows)").arg(row).arg(rows_.size()));
+        fail(QStringLiteral("нет строки %1 (строк %2)").arg(row).arg(rows_.size()));
     QFile file(path_);
     if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
-        fail(QStringLiteral("cannot open for writing: ") + why);
+        fail(QStringLiteral("файл не открывается для записи: ") + why);
     checkFileLayout(file, qint64(record) + 1);
     const qint64 at = headerLength_ + qint64(record) * recordLength_;
     if (!file.seek(at) || file.write("*", 1) != 1 || !file.flush())
-        fail(QStringLiteral("cannot write: ") + file.errorString());
+        fail(QStringLiteral("файл не записывается: ") + file.errorString());
     file.close();
     records_[qsizetype(record) * recordLength_] = '*';
     rows_.removeAt(row);
@@ -620,30 +628,30 @@ void DbfTable::deleteRow(int row)
 int DbfTable::append(const QVariantList& values)
 {
     if (values.size() > fields_.size())
-        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields_.size()));
+        fail(QStringLiteral("%1 значений для %2 полей").arg(values.size()).arg(fields_.size()));
     if (isTruncated())
-        fail(QStringLiteral("the file is cut short (%1 of %2 records); not appending")
+        fail(QStringLiteral("файл обрезан (%1 из %2 записей); запись не добавлена")
                  .arg(recordCount_)
                  .arg(declaredCount_));
     if (declaredCount_ >= std::numeric_limits<int>::max())
-        fail(QStringLiteral("too many records"));
+        fail(QStringLiteral("слишком много записей"));
     QByteArray record(1, ' ');
     for (int i = 0; i < fields_.size(); ++i)
         record += formatValue(i, i < values.size() ? values[i] : QVariant());
 
     QFile file(path_);
     if (QString why; !OpenRegularFile(file, QIODevice::ReadWrite, &why))
-        fail(QStringLiteral("cannot open for writing: ") + why);
+        fail(QStringLiteral("файл не открывается для записи: ") + why);
     const QByteArray head = checkFileLayout(file, declaredCount_);
     if (readU32(head, 4) != declaredCount_)
-        fail(QStringLiteral("the table file was changed on disk since it was opened"));
+        fail(QStringLiteral("файл таблицы изменён на диске после открытия"));
 
     // The record and end marker first, then the count: a failure between leaves the
     // header naming only the records that were there before.
     const qint64 at = headerLength_ + declaredCount_ * recordLength_;
     const QByteArray tail = record + QByteArray(1, kEndOfFile);
     if (!file.seek(at) || file.write(tail) != tail.size() || !file.flush())
-        fail(QStringLiteral("cannot write: ") + file.errorString());
+        fail(QStringLiteral("файл не записывается: ") + file.errorString());
 
     const QDate today = QDate::currentDate();
     QByteArray stamp(7, '\0');
@@ -652,7 +660,7 @@ int DbfTable::append(const QVariantList& values)
     stamp[2] = char(today.day());
     writeU32(stamp, 3, quint32(declaredCount_ + 1));
     if (!file.seek(1) || file.write(stamp) != stamp.size() || !file.flush())
-        fail(QStringLiteral("cannot write the header: ") + file.errorString());
+        fail(QStringLiteral("заголовок не записывается: ") + file.errorString());
     file.close();
 
     updateYear_ = quint8(stamp[0]);
@@ -723,7 +731,7 @@ QString DbfTable::Create(const QString& path, const QList<DbfField>& fields)
         target = path;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw DbfError(target, QStringLiteral("cannot write: ") + file.errorString());
+        throw DbfError(target, QStringLiteral("файл не записывается: ") + file.errorString());
     return target;
 }
 

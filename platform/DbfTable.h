@@ -30,13 +30,16 @@ namespace platform {
 class DbfError : public std::runtime_error
 {
 public:
-    // The message names the file: "<file>: <what>".
+    // The message names the file: "<file>: <what>". The texts are the user's (Russian).
     DbfError(const QString& fileName, const QString& what);
     QString fileName() const { return fileName_; }
     QString message() const { return QString::fromUtf8(std::runtime_error::what()); }
+    // What is wrong, without the file's name.
+    QString reason() const { return reason_; }
 
 private:
     QString fileName_;
+    QString reason_;
 };
 
 // One field descriptor. Types C, N, F, L, D are understood; others are read as raw text.

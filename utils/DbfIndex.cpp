@@ -106,7 +106,7 @@ QList<int> IndexOrder(const platform::DbfTable& table, const TableIndexes& index
         return rows;
     const IndexDef* def = FindIndex(indexes, wanted);
     if (def == nullptr)
-        throw platform::DbfError(table.path(), QStringLiteral("no index %1").arg(wanted));
+        throw platform::DbfError(table.path(), QStringLiteral("нет индекса %1").arg(wanted));
     const bool ignoreCase = def->options & ixCaseInsensitive;
     const bool descending = def->options & ixDescending;
 
@@ -114,7 +114,7 @@ QList<int> IndexOrder(const platform::DbfTable& table, const TableIndexes& index
     if (def->options & ixExpression) {
         if (!def->key)
             throw platform::DbfError(table.path(),
-                                     QStringLiteral("index %1: the expression %2 is not evaluated")
+                                     QStringLiteral("индекс %1: выражение %2 не вычисляется")
                                          .arg(def->name, def->fields));
         QList<QString> keys;
         for (int row : rows)
@@ -130,7 +130,7 @@ QList<int> IndexOrder(const platform::DbfTable& table, const TableIndexes& index
             if (column < 0)
                 throw platform::DbfError(
                     table.path(),
-                    QStringLiteral("index %1: no field %2").arg(def->name, field.trimmed()));
+                    QStringLiteral("индекс %1: нет поля %2").arg(def->name, field.trimmed()));
             columns.append(column);
             const char type = table.fields()[column].type;
             numeric.append(type == 'N' || type == 'F');

@@ -68,7 +68,7 @@ TSpinEdit::~TSpinEdit() = default;
 
 std::optional<double> TSpinEdit::TypedValue() const
 {
-    return ParseNumber(text(), rules_.DecimalSeparator);
+    return rules_.Read(text());
 }
 
 double TSpinEdit::Value()
@@ -76,8 +76,7 @@ double TSpinEdit::Value()
     if (const auto value = TypedValue())
         return *value;
     // Refused, never read as some other number: the text shows the value in force again.
-    reportError_(QStringLiteral("Ошибка ввода"),
-                 QLatin1Char('"') + text() + QStringLiteral("\" не является числом !"));
+    reportError_(QStringLiteral("Ошибка ввода"), rules_.RefusalText(text()));
     setText(FormatGeneralNumber(accepted_, rules_.DecimalSeparator));
     return accepted_;
 }

@@ -33,7 +33,8 @@ public:
     // text goes back to the accepted value, which is returned. Not checked against the
     // bounds.
     double Value();
-    // The text as a number, without a word; nothing when it is not one.
+    // The text as a number, without a word; nothing when it is not one, or has more
+    // decimals than the edit takes.
     std::optional<double> TypedValue() const;
     // Confirms the typed text as Enter does and gives the accepted value; a text that is
     // not a number is reported and refused (nothing returned).
@@ -64,6 +65,10 @@ public:
     void SetCtl3D(bool ctl3D);
     QChar DecimalSeparator() const { return rules_.DecimalSeparator; }
     void SetDecimalSeparator(QChar separator) { rules_.DecimalSeparator = separator; }
+    // The most decimals a typed value may have (0: whole numbers only; -1, the default:
+    // any). A text with more is refused and reported as a text that is not a number is.
+    int Decimals() const { return rules_.Decimals; }
+    void SetDecimals(int decimals) { rules_.Decimals = decimals; }
 
     const SpinValueRules& Rules() const { return rules_; }
     TSpinButton* Button() const { return button_; }

@@ -1,6 +1,7 @@
 #include "components/display/SpinValue.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace display {
@@ -36,6 +37,35 @@ std::optional<double> ParseNumber(const QString& text, QChar decimalSeparator)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+bool SpinValueRules::FitsDecimals(double value) const
+{
+    if (Decimals < 0)
+        return true;
+    // Compared after scaling, with room for the binary error of a typed decimal ("0,15").
+    const double scaled = value * std::pow(10.0, Decimals);
+    return std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled));
+}
+
+std::optional<double> SpinValueRules::Read(const QString& text) const
+{
+    const std::optional<double> value = ParseNumber(text, DecimalSeparator);
+    if (!value || !FitsDecimals(*value))
+        return std::nullopt;
+    return value;
+}
+
+QString SpinValueRules::RefusalText(const QString& text) const
+{
+    const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
+    if (!ParseNumber(text, DecimalSeparator))
+        return quoted + QStringLiteral(" не является числом !");
+    if (Decimals == 0)
+        return quoted + QStringLiteral(" не является целым числом !");
+    return quoted + QStringLiteral(": допускается не более %1 %2 после запятой !")
+                        .arg(Decimals)
+                        .arg(Decimals == 1 ? QStringLiteral("знака") : QStringLiteral("знаков"));
 }
 
 double SpinValueRules::CheckValue(double value) const

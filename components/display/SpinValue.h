@@ -26,6 +26,15 @@ public:
     double Increment = 1.0;
     bool EditorEnabled = true;
     QChar DecimalSeparator = QLatin1Char('.');
+    // The most decimals a value may have, as the place it is stored in holds it (0: whole
+    // numbers only); -1 for any. A value with more is refused, never rounded or cut.
+    int Decimals = -1;
+
+    // The text as a value the edit takes: a number (ParseNumber) within Decimals.
+    std::optional<double> Read(const QString& text) const;
+    // Why Read refuses the text: it is not a number, or it has too many decimals.
+    QString RefusalText(const QString& text) const;
+    bool FitsDecimals(double value) const;
 
     // Clamped into MinValue..MaxValue, unless both bounds are equal (then unchanged).
     double CheckValue(double value) const;

@@ -108,7 +108,8 @@ TEST_F(RegularFileTest, APipeForATableIsRefusedAsUnreadable)
                 error = QString::fromUtf8(e.what());
             }
         }));
-        EXPECT_TRUE(error.contains(QStringLiteral("cannot open"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("на месте файла стоит канал")))
+            << error.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "utils/ui/ProgramGuard.h"
 
+#include "utils/ApplicationTitle.h"
 #include "utils/ui/MsgDlg.h"
 
 #include <cstdlib>
@@ -20,8 +21,12 @@ QString ExceptionClassName(const std::exception& e)
 
 void ShowEscapedException(const std::exception* e)
 {
-    const QString caption = e ? ExceptionClassName(*e) : QStringLiteral("Exception");
-    const QString text = e ? QString::fromUtf8(e->what()) : QStringLiteral("Unknown exception");
+    // The user is told what happened under the program's own title; the name of the
+    // exception's class says nothing to a dispatcher.
+    const QString title = ApplicationTitle();
+    const QString caption = title.isEmpty() ? QStringLiteral("Ошибка") : title;
+    const QString text =
+        e ? QString::fromUtf8(e->what()) : QStringLiteral("Непредвиденная ошибка.");
     MsgDlgCaption(caption, text, mtError, mbOKCancel);
 }
 

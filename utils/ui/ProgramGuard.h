@@ -1,7 +1,7 @@
 #pragma once
 // The last resort of both programs' entries: an exception that nothing else caught is
-// shown to the user (its message as text, its class name as caption) and the program
-// ends with a non-zero exit status, so that whoever started it sees the failure.
+// shown to the user (its message as text, the application's title as caption) and the
+// program ends with a non-zero exit status, so that whoever started it sees the failure.
 
 #include <QApplication>
 #include <QString>
@@ -13,11 +13,11 @@ namespace utils {
 // Exit status of a program ended by an uncaught exception.
 constexpr int kExitCodeOnException = 2;
 
-// The class name of an exception as the user sees it ("scada::EDatabaseError").
+// The class name of an exception ("scada::EDatabaseError"), for diagnostics.
 QString ExceptionClassName(const std::exception& e);
 
 // Shows the message box of an escaped exception (buttons OK and Cancel; the answer is
-// not used). For an exception of unknown type the caption is "Exception".
+// not used). For an exception of unknown type the text is "Непредвиденная ошибка.".
 void ShowEscapedException(const std::exception* e);
 
 // Runs the entry's body; an escaping exception is shown and gives kExitCodeOnException.

@@ -46,6 +46,17 @@ void RequireFields(const platform::DbfTable& table, const QStringList& names)
     }
 }
 
+// A plant table cut short inside its records would leave objects or suspensions out of
+// the watch without a word: it is refused as a table that cannot be read.
+void RequireWholeTable(const platform::DbfTable& table)
+{
+    if (table.isTruncated())
+        throw platform::DbfError(table.path(),
+                                 QStringLiteral("файл обрезан: в нём %1 из %2 записей")
+                                     .arg(table.recordCount())
+                                     .arg(table.declaredRecordCount()));
+}
+
 QStringList TSBFieldNames()
 {
     QStringList names{QStringLiteral("ID"), QStringLiteral("NO"), QStringLiteral("LEVELCOUNT")};
@@ -158,6 +169,7 @@ QList<PlantObject*> LoadSilages(PlantModel& model, const QString& silagesPath, Q
                                 const ObjectMaker& make)
 {
     const platform::DbfTable table = platform::DbfTable::Open(silagesPath);
+    RequireWholeTable(table);
     RequireFields(table,
                   {"ID",    "NO",    "CNTNR_ID", "GROUP",    "CULTURE",  "CLASS",      "LABEL",
                    "BUILD", "FRAME", "FORM",     "CAPACITY", "TSBCOUNT", "LEVELCOUNT", "TMIN",
@@ -186,6 +198,7 @@ QList<PlantObject*> LoadSilages(PlantModel& model, const QString& silagesPath, Q
 void LoadTSBs(PlantModel& model, const QString& lavalierPath)
 {
     const platform::DbfTable table = platform::DbfTable::Open(lavalierPath);
+    RequireWholeTable(table);
     RequireFields(table, TSBFieldNames());
     const int levelOffsetField = table.fieldIndex(QStringLiteral("LEVEL_OFFS"));
     model.TSBRowCount = table.rowCount();
@@ -345,6 +358,19 @@ utils::DbfFieldList LavalierTableFields(bool withLevelOffset)
     for (int j = 1; j <= kMaxSensorsPerTSB; ++j)
         utils::AddDBFField(f, QStringLiteral("MT%1").arg(j), 'N', 6, 2);
     return f;
+}
+
+QString PlantTableErrorText(const platform::DbfError& error)
+{
+    const QString name = QFileInfo(error.fileName()).fileName();
+    const auto is = [&name](const char* table) {
+        return name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+    };
+    const QString what = is("SILAGES.DBF") ? QStringLiteral("файл описания силосов")
+                         : is("LAVALIER.DBF") ? QStringLiteral("файл описания термоподвесок")
+                                              : QStringLiteral("файл");
+    return QStringLiteral("Не удаётся прочитать %1\n%2:\n%3.\nРабота программы будет завершена.")
+        .arg(what, QDir::toNativeSeparators(error.fileName()), error.reason());
 }
 
 } // namespace ws

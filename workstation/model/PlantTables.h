@@ -21,6 +21,10 @@
 #include <QString>
 #include <functional>
 
+namespace platform {
+class DbfError;
+}
+
 namespace ws {
 
 class PlantObject;
@@ -42,7 +46,8 @@ QList<PlantObject*> LoadSilages(PlantModel& model, const QString& silagesPath,
                                 QPoint mapScroll = {}, const ObjectMaker& make = MakePlainObject);
 
 // Fills the suspension records from LAVALIER.DBF in table order and numbers the sensor
-// inputs 1, 2, 3, ... Throws platform::DbfError as LoadSilages does.
+// inputs 1, 2, 3, ... Throws platform::DbfError as LoadSilages does. Both refuse a table
+// cut short inside its records.
 void LoadTSBs(PlantModel& model, const QString& lavalierPath);
 
 // The objects in the order they are stacked on the map: those drawn with their
@@ -66,5 +71,9 @@ int SaveBuildSetpoints(int build, int tmin, int tmax, double tinc, double tdec,
 
 // Writes a suspension's number and sensor settings to its row; as SaveSilage.
 bool SaveTSB(const TTSBRecord& record, const QString& lavalierPath);
+
+// The start-up's message for a plant table that cannot be read: which table, where, what
+// is wrong with it, and that the program ends.
+QString PlantTableErrorText(const platform::DbfError& error);
 
 } // namespace ws

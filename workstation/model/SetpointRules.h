@@ -12,6 +12,12 @@ constexpr double kMaxRate = 100.0; // degrees per hour, the rate edits' range
 // (and 16-bit numbers in memory): every value a column can hold is a valid limit.
 constexpr int kLowestSetpoint = -999;
 constexpr int kHighestSetpoint = 9999;
+// Decimals of the SILAGES.DBF columns the object panels write: the limits and the
+// capacity are whole numbers, the rates have two decimals. A typed value with more is
+// refused, so that the table holds what the panel showed.
+constexpr int kLimitDecimals = 0;      // TMIN, TMAX
+constexpr int kRateDecimals = 2;       // TINC, TDEC
+constexpr int kCapacityDecimals = 0;   // CAPACITY
 constexpr int kCultureNameLength = 13; // characters of one culture list entry
 constexpr int kGrainClassLength = 2;   // characters of a culture's class
 

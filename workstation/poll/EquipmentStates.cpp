@@ -135,14 +135,17 @@ void EquipmentStates::LoseLink(int d, int16_t w)
     }
     DeviceLatched[size_t(d)] = kDeviceLinkLost;
     DeviceUnacked[size_t(d)] = kDeviceLinkLost;
-    if (Settings.InterfaceAlarm) {
-        alarms_.RaiseAlarm(EquipmentAlarm, !LinkAlarmRaised[size_t(d)], true);
-        LinkAlarmRaised[size_t(d)] = 1;
-    }
+    // The event goes first: the signal lets pending messages run, and a dialog opened
+    // then would hold back an event written after it.
     if (w == -1)
         Event('A', QStringLiteral("Нет связи с устройством №") + QString::number(d), QString());
     else if (w == -2)
         Event('A', QStringLiteral("Ошибка связи с устройством №") + QString::number(d), QString());
+    if (Settings.InterfaceAlarm) {
+        const bool raise = !LinkAlarmRaised[size_t(d)];
+        LinkAlarmRaised[size_t(d)] = 1;
+        alarms_.RaiseAlarm(EquipmentAlarm, raise, true);
+    }
 }
 
 void EquipmentStates::CheckFaults(int d, uint16_t w)
@@ -160,13 +163,14 @@ void EquipmentStates::CheckFaults(int d, uint16_t w)
         } else if (now && !before) {
             latched |= f.bit;
             unacked |= f.bit;
+            Event('A', Text(f.appeared) + address, QString()); // before the signal, as above
             if (Settings.DeviceAlarm) {
                 // One condition per controller, whatever number of its faults: a further
                 // fault only signals.
-                alarms_.RaiseAlarm(EquipmentAlarm, !raised, true);
+                const bool raise = !raised;
                 raised = 1;
+                alarms_.RaiseAlarm(EquipmentAlarm, raise, true);
             }
-            Event('A', Text(f.appeared) + address, QString());
         } else if (now && before && Settings.DeviceAlarm && !raised) {
             unacked |= f.bit;
             alarms_.RaiseAlarm(EquipmentAlarm, true, true);

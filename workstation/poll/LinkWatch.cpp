@@ -3,13 +3,29 @@
 #include "platform/DateTime.h"
 #include "workstation/model/PollPeriod.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace ws {
 
 qint64 LinkWatch::SilenceLimitMs(int requPeriod)
 {
     return kSilentPeriods * std::max<qint64>(requPeriod, kLinkPollFloorMs);
+}
+
+std::optional<qint64> LinkWatch::FileAgeMs(const QString& path)
+{
+    const QDateTime written = QFileInfo(path).lastModified();
+    if (!written.isValid())
+        return std::nullopt;
+    try {
+        const double days = platform::Now() - platform::FromQDateTime(written);
+        return qint64(std::llround(days * 86400000.0));
+    } catch (const platform::ConvertError&) {
+        return std::nullopt;
+    }
 }
 
 qint64 LinkWatch::now() const
@@ -42,13 +58,22 @@ bool LinkWatch::silent(qint64 at) const
            still > SilenceLimitMs(RequPeriod ? RequPeriod() : kDefaultRequPeriod);
 }
 
-LinkWatch::Status LinkWatch::Check(bool dataChanged)
+LinkWatch::Status LinkWatch::Check(bool dataChanged, std::optional<qint64> dataAgeMs)
 {
     if (!Running)
         return Status::Running;
     const qint64 at = now();
     if (dataChanged || !lastChange_)
         lastChange_ = at;
+    if (dataAgeMs && !ageJudged_) {
+        // The workstation's own first read is no sign of life: the file is as old as its
+        // time says (a time ahead of the clock counts as now). A program started by us is
+        // not blamed for the time before its start.
+        ageJudged_ = true;
+        lastChange_ = at - std::max<qint64>(*dataAgeMs, 0);
+        if (lastStart_)
+            lastChange_ = std::max(*lastChange_, *lastStart_);
+    }
     if (Running()) {
         seen_ = true;
         lost_ = silent(at);

@@ -9,8 +9,12 @@
 // A program that runs but no longer publishes (stopped by its operator, in step mode, or
 // hung) leaves the data file as it was: its readings would look live. When the file has
 // not changed for longer than three of the program's poll periods, every controller has
-// lost its link as well, until the file changes again.
+// lost its link as well, until the file changes again. The first read judges the file by
+// its own age (its modification time), so that a file left behind long before the
+// workstation started is stale from the first poll on; a link program the workstation
+// has just started is given the same time to publish from its start.
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -49,14 +53,18 @@ public:
     // The longest time the data file may stay unchanged while the link program polls
     // with the given RequPeriod.
     static qint64 SilenceLimitMs(int requPeriod);
+    // How long ago a file was last written by the default clock's date-time; nothing when
+    // it cannot be told.
+    static std::optional<qint64> FileAgeMs(const QString& path);
 
     // Start-up: starts the link program unless it runs already.
     void StartUp();
     // At a poll, after the data file was read: what the link program's presence and the
     // file mean for this poll; dataChanged tells whether the file differs from the one
-    // the previous poll read. Starts the program again when it is gone and the last start
-    // lies a restart interval back.
-    Status Check(bool dataChanged);
+    // the previous poll read, dataAgeMs how long ago the file was written, when known
+    // (looked at on the first read that knows it). Starts the program again when it is
+    // gone and the last start lies a restart interval back.
+    Status Check(bool dataChanged, std::optional<qint64> dataAgeMs = std::nullopt);
 
     bool Lost() const { return lost_; }
 
@@ -67,6 +75,7 @@ private:
 
     std::optional<qint64> lastStart_;
     std::optional<qint64> lastChange_; // when the data file was last seen to change
+    bool ageJudged_ = false;           // the file's own age has been looked at
     bool seen_ = false;
     bool lost_ = false;
 };

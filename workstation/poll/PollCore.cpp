@@ -200,7 +200,9 @@ void PollCore::readDataFile()
 {
     std::fill(model_.SensorRaw.begin(), model_.SensorRaw.end(), kSensorNoData);
     const bool read = reader_.Read(DataFileName);
-    const LinkWatch::Status link = Link.Check(read && reader_.Changed());
+    const bool changed = read && reader_.Changed();
+    const LinkWatch::Status link =
+        Link.Check(changed, changed ? LinkWatch::FileAgeMs(DataFileName) : std::nullopt);
     const bool linkGone = link == LinkWatch::Status::Gone || link == LinkWatch::Status::Silent;
     // Words the file does not hold keep the previous poll's values.
     for (int d = 0; d < reader_.HeaderWordCount(); ++d) {

@@ -188,7 +188,7 @@ EditOutcome ApplySensorProperties(PlantModel& model, PlantBuses* buses, TSBRef r
         dialogs.Error(CorrectionRangeText());
         return EditOutcome::Refused;
     }
-    const double mt = double(utils::RoundToDigits(1, correction));
+    const double mt = double(utils::RoundToDigits(kCorrectionDecimals, correction));
     TTSBRecord updated = *record;
     updated.Enabled[size_t(sensor)] = enabled ? 1 : 0;
     if (enabled)

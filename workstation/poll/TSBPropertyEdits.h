@@ -41,6 +41,10 @@ TTSBRecord* FindTSB(const PlantModel& model, TSBRef ref);
 
 constexpr int kMaxTSBNumber = kTSBSlotCount - 1;
 constexpr double kMaxSensorCorrection = 50.0; // degrees either way
+// Decimals of the LAVALIER.DBF columns the panels write: NO holds whole numbers, MT1..MT20
+// two decimals. A typed value with more is refused, so the table holds what was shown.
+constexpr int kTSBNumberDecimals = 0;
+constexpr int kCorrectionDecimals = 2;
 
 enum class EditOutcome
 {
@@ -57,7 +61,7 @@ EditOutcome ApplyTSBProperties(PlantModel& model, PlantBuses* buses, TSBRef ref,
                                TSBEditDialogs& dialogs);
 
 // The sensor panel's OK: the sensor switched on or off and, when on, its correction
-// (rounded to one decimal, within -50..50).
+// (within -50..50, stored with the column's two decimals).
 EditOutcome ApplySensorProperties(PlantModel& model, PlantBuses* buses, TSBRef ref, int sensor,
                                   bool enabled, double correction, const QString& lavalierPath,
                                   TSBEditDialogs& dialogs);

@@ -98,8 +98,13 @@ void TemperatureAlarms::Report(PlantObject& o)
     const bool signal = !o.RaisedAlarms().Empty();
     const bool count = inForce && !counted;
     const bool release = !inForce && counted;
-    // The sets are taken before the alarm is raised: raising lets pending messages run.
+    // The sets are taken and the events written before the alarm is raised: raising lets
+    // pending messages run, and a dialog opened then would hold back what came after.
     const std::vector<TemperatureEvent> events = TakeTemperatureEvents(o);
+    if (log_) {
+        for (const TemperatureEvent& e : events)
+            log_->WriteEvent(e.Tag, e.Message, e.Value, e.Comment);
+    }
     if (count || signal) {
         counted = counted || count;
         alarms_.RaiseAlarm(TemperatureAlarm, count, signal);
@@ -108,10 +113,6 @@ void TemperatureAlarms::Report(PlantObject& o)
         counted = false;
         alarms_.ReleaseAlarm();
     }
-    if (!log_)
-        return;
-    for (const TemperatureEvent& e : events)
-        log_->WriteEvent(e.Tag, e.Message, e.Value, e.Comment);
 }
 
 } // namespace ws

@@ -1,6 +1,7 @@
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/ReportForm.h"
 
+#include "platform/DbfTable.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -37,6 +38,7 @@
 #include "workstation/ui/ThermoLEDDisplay.h"
 #include "workstation/ui/WarningPanel.h"
 #include "workstation/ui/WindowHelpers.h"
+#include "workstation/ui/WorkstationProgram.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -266,11 +268,17 @@ void TFactoryMapForm::buildLEDStrip(QWidget* parent)
 bool TFactoryMapForm::FormCreate()
 {
     setCursor(Qt::WaitCursor);
-    if (!readSettings())
+    if (!readSettings()) {
+        failedStartCode_ = kExitNoSettings;
         return false;
+    }
     openEventsLog();
     loadPictograms();
-    loadPlant();
+    if (!loadPlant()) {
+        failedStartCode_ = kExitNoPlant;
+        unsetCursor();
+        return false;
+    }
     makePollCore();
     loadMap();
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
@@ -443,7 +451,25 @@ void TFactoryMapForm::AcknowledgeAlarms()
         core_->Alarms.AcknowledgeAlarms(session_ ? session_->Current().Dispatcher : QString());
 }
 
-void TFactoryMapForm::loadPlant()
+bool TFactoryMapForm::loadPlant()
+{
+    try {
+        readPlantTables();
+        return true;
+    } catch (const platform::DbfError& e) {
+        // Nothing to watch without the plant: the program ends in order, its end in the
+        // log, with a message that says which table and what is wrong with it.
+        writeEvent(EventTag::kSystem, EndEventText(AppTitle()));
+        eventsLog_->Close();
+        if (RemoveLogo)
+            RemoveLogo();
+        unsetCursor();
+        utils::MsgDlgCaption(AppTitle(), PlantTableErrorText(e), utils::mtError, utils::mbOK);
+        return false;
+    }
+}
+
+void TFactoryMapForm::readPlantTables()
 {
     model_ = std::make_unique<PlantModel>(settings_);
     const QString silages =

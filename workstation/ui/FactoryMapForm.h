@@ -76,9 +76,11 @@ public:
 
     // Reads the settings, opens the events log, loads the plant and prepares what the
     // polls need, then starts the link program when it is not running. False when there
-    // is no settings file (the message has been shown; the program ends with code 1).
-    // File errors are thrown.
+    // is no settings file, or a plant table cannot be read (the message has been shown,
+    // the end written to the events log; the program ends with FailedStartCode()). Other
+    // file errors are thrown.
     bool FormCreate();
+    int FailedStartCode() const { return failedStartCode_; }
     // The first activation: the Close command, the single sensors' read-outs and the
     // identification timer. Later calls do nothing.
     void FormActivate();
@@ -175,7 +177,9 @@ private:
     // The frame tabs and the map title over the map, after any change of the layout.
     void LayoutMapHeader();
     void PlaceMapTitle();
-    void loadPlant();
+    // False when a plant table cannot be read: told, and the end written to the log.
+    bool loadPlant();
+    void readPlantTables();
     void loadPictograms();
     void startLinkProgram();
     void loadMap();
@@ -225,6 +229,7 @@ private:
     QBoxLayout* stripColumn_ = nullptr;
     TFactoryMapControls* controls_ = nullptr; // a child of the form, deleted first
     bool created_ = false;
+    int failedStartCode_ = 0;
     bool closePending_ = false;
     bool closeAfterPoll_ = false; // a close that came during a poll, done when it ends
     int terminateAfterPoll_ = -1; // likewise an end without the question, with its code

@@ -20,6 +20,7 @@ display::TSpinEdit* MakeSpinEdit(QWidget* parent, int maxValue)
     edit->SetMinValue(0);
     edit->SetMaxValue(maxValue);
     edit->SetIncrement(1);
+    edit->SetDecimals(0); // shift and crew are whole numbers
     edit->SetValue(1);
     return edit;
 }

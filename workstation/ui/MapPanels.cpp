@@ -42,12 +42,14 @@ QSpinBox* SpinBox(QWidget* parent, const QString& name, int low, int high)
 }
 
 // A field the dispatcher types a number into: the comma or the point as the decimal
-// separator, the typed text confirmed before an arrow steps it.
+// separator, the typed text confirmed before an arrow steps it, at most as many decimals
+// as the table column it is written to holds.
 display::TSpinEdit* NumberEdit(QWidget* parent, const QString& name, double low, double high,
-                               double increment)
+                               double increment, int decimals)
 {
     auto* edit = new display::TSpinEdit(parent);
     edit->setObjectName(name);
+    edit->SetDecimals(decimals);
     // The workstation writes decimals with a comma.
     edit->SetDecimalSeparator(QLatin1Char(','));
     edit->SetMinValue(low);
@@ -56,12 +58,12 @@ display::TSpinEdit* NumberEdit(QWidget* parent, const QString& name, double low,
     return edit;
 }
 
-// The typed whole number (truncated, as the tables hold it); nothing after the edit
-// reported text that is not a number.
+// The typed whole number; nothing after the edit reported text that is not one (a
+// decimal included: the field takes whole numbers only, and its bounds fit an int).
 std::optional<int> WholeNumber(display::TSpinEdit& edit)
 {
     const std::optional<double> v = edit.ConfirmedValue();
-    return v ? std::optional<int>(int(std::trunc(*v))) : std::nullopt;
+    return v ? std::optional<int>(int(std::lround(*v))) : std::nullopt;
 }
 
 } // namespace
@@ -185,7 +187,8 @@ TSilagePropertysPanel::TSilagePropertysPanel(QWidget* parent)
     length_->setEnabled(false);
     width_ = SpinBox(this, QStringLiteral("SilageWidth"), -32768, 32767);
     width_->setEnabled(false);
-    capacity_ = NumberEdit(this, QStringLiteral("SilageCapacity"), 0, 99999999, 1);
+    capacity_ =
+        NumberEdit(this, QStringLiteral("SilageCapacity"), 0, 99999999, 1, kCapacityDecimals);
     tsbCount_ = SpinBox(this, QStringLiteral("TSBCount"), 0, 100);
     tsbCount_->setEnabled(false);
     Fields()->addRow(QStringLiteral("Номер:"), number_);
@@ -247,10 +250,12 @@ std::optional<ObjectProperties> TSilagePropertysPanel::Values() const
 TSilageSettingsPanel::TSilageSettingsPanel(QWidget* parent)
     : TMapPanel(QStringLiteral("SilageSettings"), QStringLiteral("  Температурные уставки"), parent)
 {
-    tmax_ = NumberEdit(this, QStringLiteral("Tmax"), kLowestSetpoint, kHighestSetpoint, 1);
-    tmin_ = NumberEdit(this, QStringLiteral("Tmin"), kLowestSetpoint, kHighestSetpoint, 1);
-    tinc_ = NumberEdit(this, QStringLiteral("Tinc"), 0.0, kMaxRate, 0.05);
-    tdec_ = NumberEdit(this, QStringLiteral("Tdec"), 0.0, kMaxRate, 0.05);
+    tmax_ = NumberEdit(this, QStringLiteral("Tmax"), kLowestSetpoint, kHighestSetpoint, 1,
+                       kLimitDecimals);
+    tmin_ = NumberEdit(this, QStringLiteral("Tmin"), kLowestSetpoint, kHighestSetpoint, 1,
+                       kLimitDecimals);
+    tinc_ = NumberEdit(this, QStringLiteral("Tinc"), 0.0, kMaxRate, 0.05, kRateDecimals);
+    tdec_ = NumberEdit(this, QStringLiteral("Tdec"), 0.0, kMaxRate, 0.05, kRateDecimals);
     Fields()->addRow(QStringLiteral("Максимальная температура, °C:"), tmax_);
     Fields()->addRow(QStringLiteral("Минимальная температура, °C:"), tmin_);
     Fields()->addRow(QStringLiteral("Допустимый рост, °C/час:"), tinc_);
@@ -287,8 +292,9 @@ TSensorPropertysPanel::TSensorPropertysPanel(QWidget* parent)
     deviceNo_->setObjectName(QStringLiteral("DeviceNo"));
     online_ = new QCheckBox(QStringLiteral("Датчик включен"), this);
     online_->setObjectName(QStringLiteral("SensorOnline"));
-    mt_ = NumberEdit(this, QStringLiteral("MT"), -kMaxSensorCorrection, kMaxSensorCorrection, 0.1);
-    // The offset is kept to one decimal: a step shows what will be stored.
+    mt_ = NumberEdit(this, QStringLiteral("MT"), -kMaxSensorCorrection, kMaxSensorCorrection, 0.1,
+                     kCorrectionDecimals);
+    // A step leaves the offset with one decimal.
     const auto roundStep = [this] {
         mt_->SetValue(double(utils::RoundToDigits(1, mt_->AcceptedValue())));
     };

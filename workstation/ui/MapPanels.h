@@ -104,8 +104,8 @@ public:
     display::TSpinEdit* Tdec() const { return tdec_; }
 
     void Fill(const Setpoints& s);
-    // What was typed (the limits truncated to whole degrees); nothing when a field holds
-    // text that is not a number (it has said so).
+    // What was typed; nothing when a field holds text that is not a number, or a limit that
+    // is not a whole number (it has said so).
     std::optional<Setpoints> Values() const;
 
 private:

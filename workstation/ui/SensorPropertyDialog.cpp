@@ -44,6 +44,7 @@ TSensorPropertyDialog::TSensorPropertyDialog(QWidget* parent) : QDialog(parent)
     mt_->SetDecimalSeparator(QLatin1Char(','));
     mt_->SetMinValue(-kMaxSensorCorrection);
     mt_->SetMaxValue(kMaxSensorCorrection);
+    mt_->SetDecimals(kCorrectionDecimals);
     mtRow->addWidget(mt_);
     outer->addLayout(mtRow);
 
@@ -84,11 +85,16 @@ std::optional<double> TSensorPropertyDialog::TypedCorrection() const
     const std::optional<double> v = mt_->TypedValue();
     if (!v || std::abs(*v) > kMaxSensorCorrection)
         return std::nullopt;
-    return double(utils::RoundToDigits(1, *v));
+    return *v;
 }
 
 void TSensorPropertyDialog::accept()
 {
+    if (!mt_->TypedValue()) {
+        mt_->Value(); // the field says why it refuses the text
+        mt_->setFocus();
+        return;
+    }
     if (!TypedCorrection()) {
         utils::MsgDlgCaption(utils::ApplicationTitle(), CorrectionRangeText(), utils::mtError,
                              utils::mbOK);

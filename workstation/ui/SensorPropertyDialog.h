@@ -30,8 +30,8 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* CloseButton() const { return close_; }
 
-    // The typed correction rounded to one decimal; none when it is no number or outside
-    // -50..50.
+    // The typed correction; none when it is no number, has more decimals than the table
+    // holds, or lies outside -50..50.
     std::optional<double> TypedCorrection() const;
 
     void accept() override;

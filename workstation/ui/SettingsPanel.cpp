@@ -136,8 +136,10 @@ display::TSpinEdit* TSettingsPanel::marginBox(const QString& name, int low, int 
 {
     auto* edit = new display::TSpinEdit(this);
     edit->setObjectName(name);
-    // The workstation writes decimals with a comma; either separator is read.
+    // The workstation writes decimals with a comma; either separator is read. The settings
+    // file keeps whole millimetres, so a decimal is refused.
     edit->SetDecimalSeparator(QLatin1Char(','));
+    edit->SetDecimals(0);
     edit->SetMinValue(low);
     edit->SetMaxValue(high);
     connect(edit, &display::TSpinEdit::OnChange, this, [this, edit] { PageMarginChange(edit); });
@@ -181,15 +183,15 @@ void TSettingsPanel::Fill(const SettingsValues& v)
 
 std::optional<SettingsValues> TSettingsPanel::Values() const
 {
-    // Each margin as typed, truncated to whole millimetres; the first one that is not a
-    // number is reported and nothing is taken.
+    // Each margin as typed, in whole millimetres; the first one that is not a whole number
+    // is reported and nothing is taken.
     int margins[4] = {};
     display::TSpinEdit* const edits[4] = {left_, right_, top_, bottom_};
     for (int i = 0; i < 4; ++i) {
         const std::optional<double> v = edits[i]->ConfirmedValue();
         if (!v)
             return std::nullopt;
-        margins[i] = int(std::trunc(*v));
+        margins[i] = int(std::lround(*v));
     }
     return SettingsValues{speakerTA_->isChecked(),
                           speakerHA_->isChecked(),

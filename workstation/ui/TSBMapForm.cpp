@@ -847,9 +847,13 @@ void TTSBMapForm::TSBPropsCloseClick(int modalResult)
 {
     MessageDialogs dialogs;
     if (modalResult == utils::mrOk && model_) {
+        // The panel stays open for a number it can take.
         const std::optional<int> number = tsbPanel_->TypedNumber();
-        if (!number || *number < 0 || *number > kMaxTSBNumber) {
-            // The panel stays open for a number it can take.
+        if (!number) {
+            tsbPanel_->TSB_No()->setFocus();
+            return;
+        }
+        if (*number < 0 || *number > kMaxTSBNumber) {
             dialogs.Error(NumberRangeText());
             tsbPanel_->TSB_No()->setFocus();
             return;

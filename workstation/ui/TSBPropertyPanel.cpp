@@ -3,6 +3,7 @@
 #include "utils/ControllerModels.h"
 #include "workstation/model/ModelNames.h"
 #include "workstation/model/PlantModel.h"
+#include "workstation/poll/TSBPropertyEdits.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -71,6 +72,7 @@ int TTSBPropertyPanel::buildFields(QGridLayout& grid)
     tsbNo_->SetMinValue(0);
     tsbNo_->SetMaxValue(1023);
     tsbNo_->SetIncrement(1);
+    tsbNo_->SetDecimals(kTSBNumberDecimals);
     add(QStringLiteral("Внутренний номер:"), tsbNo_);
     tsbType_ = ReadOnlyEdit(this, QStringLiteral("TSBType"));
     add(QStringLiteral("Тип:"), tsbType_);
@@ -139,12 +141,15 @@ void TTSBPropertyPanel::Fill(const TTSBRecord& record)
     online_->setChecked(onlineShown_);
 }
 
-std::optional<int> TTSBPropertyPanel::TypedNumber() const
+std::optional<int> TTSBPropertyPanel::TypedNumber()
 {
     const std::optional<double> v = tsbNo_->TypedValue();
-    if (!v || std::abs(*v) > 1e9)
+    if (!v) {
+        tsbNo_->Value(); // the field says why it refuses the text
         return std::nullopt;
-    return int(std::trunc(*v));
+    }
+    // Beyond any suspension number: refused by the range check.
+    return std::abs(*v) > 1e9 ? kTSBSlotCount : int(*v);
 }
 
 void TTSBPropertyPanel::keyPressEvent(QKeyEvent* event)

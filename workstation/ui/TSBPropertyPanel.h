@@ -42,8 +42,9 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* CloseButton() const { return close_; }
 
-    // The typed number: a whole number, or none when the text is not one.
-    std::optional<int> TypedNumber() const;
+    // The typed number; none when the text is not a whole number, after the field has
+    // said so.
+    std::optional<int> TypedNumber();
 
 Q_SIGNALS:
     // 1 OK, 2 "Отмена", 0 "X" or Esc.

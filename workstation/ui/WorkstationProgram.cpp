@@ -63,7 +63,7 @@ int Run(QApplication& app)
     if (logo.Show(LogoFile(QDir::currentPath())))
         WaitWithEvents(LogoDurationMs());
     if (!form.FormCreate())
-        return kExitNoSettings;
+        return form.FailedStartCode();
     form.show();
     const int code = app.exec();
     form.FormDestroy();

@@ -13,6 +13,7 @@ inline const QString kEditorTitle = QStringLiteral("Зерноскоп-Реда�
 
 constexpr int kExitRefused = -1;   // another workstation or the plant editor runs
 constexpr int kExitNoSettings = 1; // no settings file; also a date set back at log-in
+constexpr int kExitNoPlant = 3;    // a plant table (SILAGES.DBF, LAVALIER.DBF) cannot be read
 
 // "АРМ "Зерноскоп" уже запущен !" and the refusal while the plant editor runs.
 QString AlreadyRunningText();

@@ -323,3 +323,61 @@ TEST(SpinEditArrows, StayInsideTheEditAtItsRightEdge)
         EXPECT_GE(edit->textMargins().right(), arrows.width()) << c.name;
     }
 }
+
+TEST_F(SpinEditTest, AValueWithMoreDecimalsThanTheFieldTakesIsRefusedAsBadTextIs)
+{
+    // A field stored in a column of whole numbers, or of two decimals: a longer fraction is
+    // never rounded or cut, so what is shown is what is stored.
+    struct Case
+    {
+        int decimals;
+        const char* typed;
+        const char* message; // nothing: taken as typed
+        double value;
+    } cases[] = {
+        {0, "23,7", "\"23,7\" не является целым числом !", 0},
+        {0, "-2.5", "\"-2.5\" не является целым числом !", 0},
+        {0, "23", nullptr, 23},
+        {0, "23,0", nullptr, 23},
+        {2, "0,125", "\"0,125\": допускается не более 2 знаков после запятой !", 0},
+        {2, "0,15", nullptr, 0.15},
+        {2, "1.31", nullptr, 1.31},
+        {1, "1,25", "\"1,25\": допускается не более 1 знака после запятой !", 0},
+        {-1, "0,125", nullptr, 0.125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit.SetDecimals(c.decimals);
+        edit.SetValue(7);
+        errors.clear();
+        Clear();
+        Type(QString::fromUtf8(c.typed));
+        const std::optional<double> confirmed = edit.ConfirmedValue();
+        if (c.message) {
+            EXPECT_FALSE(confirmed);
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.front(),
+                      QStringLiteral("Ошибка ввода|") + QString::fromUtf8(c.message));
+            EXPECT_EQ(edit.text(), QStringLiteral("7"));
+            EXPECT_EQ(edit.AcceptedValue(), 7);
+        } else {
+            EXPECT_TRUE(errors.isEmpty());
+            ASSERT_TRUE(confirmed);
+            EXPECT_DOUBLE_EQ(*confirmed, c.value);
+        }
+    }
+    // Enter and a step confirm through the same rule.
+    edit.SetDecimals(0);
+    edit.SetValue(7);
+    errors.clear();
+    Clear();
+    Type(QStringLiteral("8.5"));
+    Enter();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("7"));
+    Clear();
+    Type(QStringLiteral("8.5"));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(edit.text(), QStringLiteral("8"));
+}

@@ -4,7 +4,9 @@
 
 #include "workstation/poll/LinkWatch.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace ws;
 using Status = LinkWatch::Status;
@@ -19,11 +21,12 @@ struct Watched
         watch.Start = [this] { ++starts; };
         watch.NowMs = [this] { return now; };
     }
-    // Moves the clock on and checks, the data file changed since the last check or not.
-    Status At(qint64 ms, bool changed = true)
+    // Moves the clock on and checks, the data file changed since the last check or not,
+    // written ageMs before the check when that is known.
+    Status At(qint64 ms, bool changed = true, std::optional<qint64> ageMs = std::nullopt)
     {
         now = ms;
-        return watch.Check(changed);
+        return watch.Check(changed, ageMs);
     }
 
     LinkWatch watch;
@@ -121,15 +124,59 @@ TEST(LinkWatch, ADataFileStillForMoreThanThreeLinkPeriodsLosesEveryLink)
     }
 }
 
-TEST(LinkWatch, TheFirstCheckStartsTheStillnessClock)
+TEST(LinkWatch, TheFirstCheckStartsTheStillnessClockWhenTheFileTellsNoAge)
 {
-    // The workstation's first poll may come long after the file was last written: the
-    // time counts from the first look at it.
+    // A file whose time cannot be told: the time counts from the first look at it.
     Watched w;
     w.running = true;
     EXPECT_EQ(w.At(1'000'000, false), Status::Running);
     EXPECT_EQ(w.At(1'270'000, false), Status::Running);
     EXPECT_EQ(w.At(1'270'001, false), Status::Silent);
+}
+
+TEST(LinkWatch, TheFirstReadJudgesTheFileByItsOwnAge)
+{
+    // A running program that stopped publishing before the workstation started: its file
+    // is as old as its time says, and beyond the limit at once.
+    struct Case
+    {
+        qint64 ageMs;
+        Status first;
+    } cases[] = {{404000, Status::Silent},
+                 {270001, Status::Silent},
+                 {270000, Status::Running},
+                 {10000, Status::Running},
+                 {-60000, Status::Running}}; // written "in the future": as of now
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ageMs);
+        Watched w;
+        w.running = true;
+        w.watch.StartUp();
+        EXPECT_EQ(w.At(50000, true, c.ageMs), c.first);
+        const qint64 left = 270000 - std::max<qint64>(c.ageMs, 0);
+        if (left > 0) {
+            EXPECT_EQ(w.At(50000 + left, false), Status::Running);
+            EXPECT_EQ(w.At(50000 + left + 1, false), Status::Silent);
+        }
+        // The program publishes again: live, and a later age of the file is not asked.
+        EXPECT_EQ(w.At(400000, true, 3'600'000), Status::Running);
+        EXPECT_EQ(w.At(670000, false), Status::Running);
+        EXPECT_EQ(w.At(670001, false), Status::Silent);
+    }
+}
+
+TEST(LinkWatch, AProgramStartedByTheWorkstationIsNotBlamedForItsOldFile)
+{
+    // Started at 1 s over a file an hour old: its first cycle may take a while, and it
+    // has three of its periods from its start to publish.
+    Watched w;
+    w.watch.StartUp();
+    EXPECT_EQ(w.starts, 1);
+    w.running = true;
+    EXPECT_EQ(w.At(5000, true, 3'600'000), Status::Running);
+    EXPECT_EQ(w.At(271000, false), Status::Running);
+    EXPECT_EQ(w.At(271001, false), Status::Silent);
+    EXPECT_EQ(w.starts, 1);
 }
 
 } // namespace

@@ -111,3 +111,33 @@ TEST_F(StillDataFile, ALongerLinkPeriodInTheSettingsFileIsWaitedFor)
     Tick(true);
     EXPECT_EQ(NewEvents(), kBack);
 }
+
+TEST_F(StillDataFile, AFileAlreadyOlderThanTheLimitAtStartIsLostAtTheFirstPoll)
+{
+    // The workstation starts beside a link program that stopped 6 min 44 s ago: the
+    // file's modification time says so, and the first poll shows every link lost.
+    rig.fileModified = rig.clock.now() - 404.0 / 86400;
+    Start();
+    EXPECT_EQ(NewEvents(), kLost);
+    EXPECT_FALSE(Live());
+    EXPECT_EQ(rig.core->Buses.SilageMaxima[0], kNoTemperature);
+    EXPECT_EQ(starts, 0);
+    Tick(true);
+    EXPECT_EQ(NewEvents(), kBack);
+    EXPECT_TRUE(Live());
+}
+
+TEST_F(StillDataFile, AFileYoungerThanTheLimitAtStartIsLiveUntilItsLimit)
+{
+    // Written 200 s before the start: 70 s more (five ticks and a bit) are allowed.
+    rig.fileModified = rig.clock.now() - 200.0 / 86400;
+    Start();
+    EXPECT_TRUE(NewEvents().empty());
+    EXPECT_TRUE(Live());
+    for (int tick = 1; tick <= 4; ++tick) {
+        Tick(false);
+        ASSERT_TRUE(Live()) << tick;
+    }
+    Tick(false); // 275 s
+    EXPECT_EQ(NewEvents(), kLost);
+}

@@ -210,7 +210,7 @@ TEST_F(TSBPropertyEdits, AnUnreadableTableIsReportedAndLeftAsItWas)
     EXPECT_EQ(TSB(0, 0)->Enabled[0], 1);
 }
 
-TEST_F(TSBPropertyEdits, SensorCorrectionIsRoundedBoundedAndFollowedByTheBus)
+TEST_F(TSBPropertyEdits, SensorCorrectionIsStoredAsTypedBoundedAndFollowedByTheBus)
 {
     struct Case
     {
@@ -219,7 +219,7 @@ TEST_F(TSBPropertyEdits, SensorCorrectionIsRoundedBoundedAndFollowedByTheBus)
         double stored;
     };
     const Case cases[] = {
-        {2.35, EditOutcome::Applied, 2.4},           {-50.0, EditOutcome::Applied, -50.0},
+        {2.35, EditOutcome::Applied, 2.35},          {-50.0, EditOutcome::Applied, -50.0},
         {50.04, EditOutcome::Refused, -50.0},        {-73.0, EditOutcome::Refused, -50.0},
         {std::nan(""), EditOutcome::Refused, -50.0}, {0.0, EditOutcome::Applied, 0.0},
     };

@@ -1,6 +1,7 @@
 #include "workstation/support/LayoutPollRig.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace wstest {
@@ -26,14 +27,25 @@ void LayoutPollRig::Start(const std::function<void(ws::PollCore&)>& prepare)
     if (prepare)
         prepare(*core);
     core->Start(scene.Folder(), scene.Folder());
-    ASSERT_TRUE(file.Write(scene.DataFilePath()));
+    WriteFile();
     core->Link.StartUp();
     core->StartPolling();
 }
 
-void LayoutPollRig::Tick()
+void LayoutPollRig::WriteFile()
 {
     ASSERT_TRUE(file.Write(scene.DataFilePath()));
+    if (!fileModified)
+        return;
+    QFile written(scene.DataFilePath());
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(platform::ToQDateTime(*fileModified),
+                                    QFileDevice::FileModificationTime));
+}
+
+void LayoutPollRig::Tick()
+{
+    WriteFile();
     clock.advanceMs(15000);
     core->DataBusTimerTimer();
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wstest {
@@ -29,6 +30,8 @@ public:
     void Start(const std::function<void(ws::PollCore&)>& prepare = {});
     // Writes the file as it stands and runs one tick 15 s later.
     void Tick();
+    // Writes the file as it stands, with the modification time fileModified when set.
+    void WriteFile();
     // The events log's rows written since the last call.
     std::vector<EventRow> NewEvents();
 
@@ -36,6 +39,8 @@ public:
     platform::ManualClock clock;
     ws::BusSettings settings;
     LayoutDataFile file;
+    // The date-time the file is stamped with when written (by default the system's).
+    std::optional<double> fileModified;
     std::unique_ptr<ws::EventLog> log;
     std::unique_ptr<ws::PollCore> core;
 

@@ -309,14 +309,23 @@ TEST_F(FactoryMapTypingTest, SetpointsTypedWithAPointOrACommaAreTakenAsTyped)
     EXPECT_EQ(testsupport::ReadFileBytes(table), before);
     EXPECT_NE(TextOf("Tmin"), QStringLiteral("abc"));
 
-    TypeInto("Tmin", QStringLiteral("-15"));  // below the colour legend: a limit all the same
-    TypeInto("Tmax", QStringLiteral("12,5")); // whole degrees: 12
+    // A limit with a decimal: refused as the text that is no number, never cut to 23.
+    const QString tmaxShown = TextOf("Tmax");
+    TypeInto("Tmax", QStringLiteral("23,7"));
+    Find<QPushButton>("SilageSettingsOK")->click();
+    EXPECT_EQ(questions_, 2);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(testsupport::ReadFileBytes(table), before);
+    EXPECT_EQ(TextOf("Tmax"), tmaxShown);
+
+    TypeInto("Tmin", QStringLiteral("-15")); // below the colour legend: a limit all the same
+    TypeInto("Tmax", QStringLiteral("12"));
     TypeInto("Tinc", QStringLiteral("1.5"));
     TypeInto("Tdec", QStringLiteral("1,26"));
     Press(Find<QWidget>("Tdec"), Qt::Key_Up, QString()); // + 0,05
     EXPECT_EQ(TextOf("Tdec"), QStringLiteral("1,31"));
     Find<QPushButton>("SilageSettingsOK")->click();
-    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(questions_, 2);
     ASSERT_TRUE(panel->isHidden());
     const QVariantMap row = SilageRow(silo->Slot());
     EXPECT_EQ(row.value("TMIN").toInt(), -15);
@@ -330,7 +339,7 @@ TEST_F(FactoryMapTypingTest, SetpointsTypedWithAPointOrACommaAreTakenAsTyped)
     EXPECT_EQ(TextOf("Tmin"), QStringLiteral("-15"));
     EXPECT_EQ(TextOf("Tinc"), QStringLiteral("1,5"));
     Find<QPushButton>("SilageSettingsOK")->click();
-    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(questions_, 2);
     EXPECT_TRUE(panel->isHidden());
 }
 
@@ -338,9 +347,18 @@ TEST_F(FactoryMapTypingTest, CapacityAndSensorOffsetTypedAsPeopleTypeThem)
 {
     ws::TSilage* silo = SelectFirst(IsSilo);
     Item("SilagePropertysItem")->trigger();
-    TypeInto("SilageCapacity", QStringLiteral("12,5"));
+    const int capacity = SilageRow(silo->Slot()).value("CAPACITY").toInt();
+    for (const char* typed : {"12,5", "12,7", "12.5"}) {
+        // Whole tonnes in the table: a decimal is refused, nothing is written.
+        TypeInto("SilageCapacity", QString::fromLatin1(typed));
+        Find<QPushButton>("SilagePropertysOK")->click();
+        EXPECT_FALSE(Find<QWidget>("SilagePropertys")->isHidden()) << typed;
+        EXPECT_EQ(SilageRow(silo->Slot()).value("CAPACITY").toInt(), capacity) << typed;
+    }
+    EXPECT_EQ(questions_, 3);
+    TypeInto("SilageCapacity", QStringLiteral("12"));
     Find<QPushButton>("SilagePropertysOK")->click();
-    EXPECT_EQ(questions_, 0);
+    EXPECT_EQ(questions_, 3);
     EXPECT_EQ(SilageRow(silo->Slot()).value("CAPACITY").toInt(), 12);
 
     ws::TSilage* sensor = SelectFirst([](const ws::PlantObject& o) { return o.GetKind() == 1; });
@@ -348,13 +366,17 @@ TEST_F(FactoryMapTypingTest, CapacityAndSensorOffsetTypedAsPeopleTypeThem)
     Find<QCheckBox>("SensorOnline")->setChecked(true);
     TypeInto("MT", QStringLiteral("1,26"));
     Press(Find<QWidget>("MT"), Qt::Key_Up, QString());
-    // 1,26 + 0,1, kept to the one decimal the offset is stored with.
+    // 1,26 + 0,1, left with one decimal by the step.
     EXPECT_EQ(TextOf("MT"), QStringLiteral("1,4"));
-    TypeInto("MT", QStringLiteral("1.5"));
+    TypeInto("MT", QStringLiteral("1.255")); // the column holds two decimals
+    Find<QPushButton>("SensorPropertysOK")->click();
+    EXPECT_EQ(questions_, 4);
+    EXPECT_EQ(TextOf("MT"), QStringLiteral("1,4"));
+    TypeInto("MT", QStringLiteral("1.25"));
     password_ = QStringLiteral("demo");
     Find<QPushButton>("SensorPropertysOK")->click();
-    EXPECT_EQ(questions_, 0);
-    EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 1.5);
+    EXPECT_EQ(questions_, 4);
+    EXPECT_DOUBLE_EQ(sensor->GetTSB(0)->MT[0], 1.25);
 }
 
 TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
@@ -371,10 +393,17 @@ TEST_F(FactoryMapTypingTest, MarginsTypedWithACommaAndTextThatIsNoNumber)
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(testsupport::ReadFileBytes("Norvell.ini"), before);
 
+    // Whole millimetres in the settings file: a decimal is refused as well.
     TypeInto("PageTopMargin", QStringLiteral("12,5"));
-    TypeInto("PageBottomMargin", QStringLiteral("20.5"));
     Find<QPushButton>("SettingsOK")->click();
-    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(questions_, 2);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(testsupport::ReadFileBytes("Norvell.ini"), before);
+
+    TypeInto("PageTopMargin", QStringLiteral("12"));
+    TypeInto("PageBottomMargin", QStringLiteral("20"));
+    Find<QPushButton>("SettingsOK")->click();
+    EXPECT_EQ(questions_, 2);
     EXPECT_TRUE(panel->isHidden());
     const platform::IniFile ini("Norvell.ini");
     EXPECT_EQ(ini.ReadInteger("ReportForm", "TopMargin", 0), 12);

@@ -14,6 +14,7 @@
 #include "workstation/model/SessionFile.h"
 
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
 #include "support/NamedPipe.h"
 #include "support/PrivateRuntimeFolder.h"
 #include "support/ProgramProcesses.h"
@@ -322,15 +323,74 @@ TEST_F(NorvellDemoProcess, ThePlantEditorKeepsItFromStarting)
     EXPECT_FALSE(platform::WindowExists(kLinkTitle));
 }
 
-TEST_F(NorvellDemoProcess, AnEscapedExceptionIsShownAndEndsWithAFailure)
+TEST_F(NorvellDemoProcess, AnUnreadablePlantTableIsToldInRussianAndEndsInOrder)
 {
-    // A plant without its object table: the table's error reaches the entry.
-    ASSERT_TRUE(QFile::remove(Path("CommonDB/SILAGES.DBF")));
-    QProcess* ws = Start();
-    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
-    EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(ws->exitCode(), 0);
-    EXPECT_TRUE(Errors(ws).contains(QStringLiteral("DbfError")));
+    // Each case spoils one plant table; the program says which one and what is wrong with
+    // it, writes its end to the events log and ends with code 3, the link program never
+    // started. No name of a class of the code reaches the screen.
+    struct Case
+    {
+        const char* name;
+        const char* table;
+        std::function<void(const QString& path)> spoil;
+        const char* kind;
+        const char* reason;
+    };
+    const auto cutToHeader = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray head = f.read(12);
+        const int headerLength = uchar(head[8]) | (uchar(head[9]) << 8);
+        ASSERT_TRUE(f.resize(headerLength));
+    };
+    const Case cases[] = {
+        {"missing", "SILAGES.DBF", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); },
+         "силосов", "файл не найден"},
+        {"pipe", "LAVALIER.DBF",
+         [](const QString& p) {
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_TRUE(testsupport::MakeNamedPipe(p));
+         },
+         "термоподвесок", "на месте файла стоит канал, устройство или папка"},
+        {"empty", "LAVALIER.DBF",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         },
+         "термоподвесок", "файл пуст"},
+        {"header only", "SILAGES.DBF", cutToHeader, "силосов", "файл обрезан: в нём 0 из"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("CommonDB/") + c.table);
+        const QByteArray kept = testsupport::ReadFileBytes(path);
+        c.spoil(path);
+        QProcess* ws = Start();
+        ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
+        EXPECT_EQ(ws->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ws->exitCode(), 3);
+        const QString shown = Errors(ws);
+        // Written to standard error, the message's lines are joined by " | ".
+        EXPECT_TRUE(shown.contains(QStringLiteral("Не удаётся прочитать файл описания ") + c.kind +
+                                   QStringLiteral(" | ") + path + QStringLiteral(": | ") +
+                                   QString::fromUtf8(c.reason)))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Работа программы будет завершена.")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("::"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("DbfError"))) << shown.toStdString();
+        EXPECT_FALSE(platform::WindowExists(kLinkTitle));
+        const auto events = wstest::ReadEventRows(Path("CommonDB/EventLog.rbf"));
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].message,
+                  QStringLiteral("Запуск программы \"Зерноскоп\"."));
+        EXPECT_EQ(events.back().message, QStringLiteral("Завершение программы \"Зерноскоп\"."));
+        EXPECT_EQ(events.back().tag, QStringLiteral("S"));
+        // The table put back for the next case.
+        QFile::remove(path);
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+        back.write(kept);
+    }
 }
 
 TEST_F(NorvellDemoProcess, ADateSetBackStopsInOrderWithExitCodeOne)

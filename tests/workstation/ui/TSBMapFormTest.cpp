@@ -443,6 +443,14 @@ TEST_F(TSBMapFormTest, SuspensionPanelRenumbersBehindThePassword)
     panel->OkButton()->click();
     EXPECT_TRUE(panel->isVisibleTo(form_.get())) << "a bad number keeps the panel open";
     EXPECT_EQ(passwordsAsked_, 0);
+    // A decimal is refused by the field, never cut to suspension 12.
+    panel->TSB_No()->setText("12,5");
+    panel->OkButton()->click();
+    EXPECT_TRUE(panel->isVisibleTo(form_.get()));
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.last().contains("\"12,5\" не является целым числом !"))
+        << messages_.last().toStdString();
+    EXPECT_EQ(passwordsAsked_, 0);
     panel->TSB_No()->setText("1024");
     panel->OkButton()->click();
     EXPECT_TRUE(panel->isVisibleTo(form_.get()));
@@ -490,7 +498,8 @@ TEST_F(TSBMapFormTest, SensorPanelSwitchesOffAndCorrects)
     form_->RunSensorDialog = [&](TSensorPropertyDialog& dialog) {
         shownTitle = dialog.Title()->text();
         EXPECT_TRUE(dialog.SensorOnline()->isChecked());
-        // A step adds to what was typed, and the offset keeps one decimal.
+        // A step adds to what was typed and leaves one decimal; a typed offset is kept
+        // with the two decimals of its column.
         dialog.MT()->setText("1.26");
         dialog.MT()->Button()->OnUpClick(dialog.MT()->Button());
         EXPECT_EQ(dialog.MT()->text(), QStringLiteral("1,4"));
@@ -505,10 +514,10 @@ TEST_F(TSBMapFormTest, SensorPanelSwitchesOffAndCorrects)
     QCoreApplication::sendEvent(display, &up);
     EXPECT_EQ(shownTitle, " Подвеска №2,  Уровень 4");
     const TTSBRecord* r = model_.ObjectAt(1)->GetTSB(0);
-    EXPECT_DOUBLE_EQ(r->MT[3], 2.3);
-    EXPECT_DOUBLE_EQ(buses_.DataBus1.GetAnalogInput(r->Input[3])->Shift, 2.3);
+    EXPECT_DOUBLE_EQ(r->MT[3], 2.26);
+    EXPECT_DOUBLE_EQ(buses_.DataBus1.GetAnalogInput(r->Input[3])->Shift, 2.26);
     EXPECT_DOUBLE_EQ(
-        ReadWithDbfread(lavalier_).value("rows").toList()[3].toMap().value("MT4").toDouble(), 2.3);
+        ReadWithDbfread(lavalier_).value("rows").toList()[3].toMap().value("MT4").toDouble(), 2.26);
 
     // Cancelled: no password, nothing changes.
     form_->RunSensorDialog = [](TSensorPropertyDialog& dialog) {
@@ -532,7 +541,7 @@ TEST_F(TSBMapFormTest, SensorPanelSwitchesOffAndCorrects)
     };
     form_->OpenSensorPanel(3, display);
     EXPECT_EQ(r->Enabled[3], 0);
-    EXPECT_DOUBLE_EQ(r->MT[3], 2.3) << "a switched-off sensor keeps its correction";
+    EXPECT_DOUBLE_EQ(r->MT[3], 2.26) << "a switched-off sensor keeps its correction";
     EXPECT_FALSE(
         ReadWithDbfread(lavalier_).value("rows").toList()[3].toMap().value("SENSOR4").toBool());
 }
