@@ -32,21 +32,25 @@ const QString kNotRegular = QStringLiteral("not a regular file");
 } // namespace
 
 #ifdef Q_OS_UNIX
-int OpenRegularDescriptor(const QString& path, QIODevice::OpenMode mode, QString* error)
+namespace {
+
+// Opened without blocking and examined through the descriptor itself, so what is checked
+// is what is read, even if the name is replaced in between. `make` adds O_CREAT.
+int OpenDescriptor(const QString& path, QIODevice::OpenMode mode, bool make, QString* error)
 {
-    // Opened without blocking and examined through the descriptor itself, so what is
-    // checked is what is read, even if the name is replaced in between.
-    int flags = O_CLOEXEC | O_NONBLOCK;
+    int flags = O_CLOEXEC | O_NONBLOCK | (make ? O_CREAT : 0);
     if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
         flags |= O_RDWR;
     else if (mode & QIODevice::WriteOnly)
         flags |= O_WRONLY;
     else
         flags |= O_RDONLY;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
     const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     do
-        fd = ::open(name.constData(), flags);
+        fd = ::open(name.constData(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
@@ -67,22 +71,54 @@ int OpenRegularDescriptor(const QString& path, QIODevice::OpenMode mode, QString
     }
     return fd;
 }
-#endif
 
-bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
+bool OpenFileOn(QFile& file, QIODevice::OpenMode mode, bool make, QString* error)
 {
-#ifdef Q_OS_UNIX
-    const int fd = OpenRegularDescriptor(file.fileName(), mode, error);
+    const int fd = OpenDescriptor(file.fileName(), mode, make, error);
     if (fd < 0)
         return false;
+    // Cut only now that the file is known to be a plain one.
+    if (mode & QIODevice::Truncate) {
+        if (::ftruncate(fd, 0) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return Refuse(error, why);
+        }
+        mode &= ~QIODevice::Truncate;
+    }
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         const QString why = file.errorString();
         ::close(fd);
         return Refuse(error, why);
     }
     return true;
+}
+
+} // namespace
+
+int OpenRegularDescriptor(const QString& path, QIODevice::OpenMode mode, QString* error)
+{
+    return OpenDescriptor(path, mode, false, error);
+}
+#endif
+
+bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
+{
+#ifdef Q_OS_UNIX
+    return OpenFileOn(file, mode, false, error);
 #else
     if (!IsRegularFile(file.fileName()))
+        return Refuse(error, kNotRegular);
+    return file.open(mode) || Refuse(error, file.errorString());
+#endif
+}
+
+bool OpenOrMakeRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error)
+{
+#ifdef Q_OS_UNIX
+    return OpenFileOn(file, mode, true, error);
+#else
+    if (file.exists() && !IsRegularFile(file.fileName()))
         return Refuse(error, kNotRegular);
     return file.open(mode) || Refuse(error, file.errorString());
 #endif

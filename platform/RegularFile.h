@@ -17,6 +17,10 @@ bool IsRegularFile(const QString& path);
 // never cut short by the open.
 bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
 
+// The same for a file that is written (a log): a missing file is made first, empty. With
+// Truncate an existing plain file is cut to nothing, with Append writes go to its end.
+bool OpenOrMakeRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
+
 #ifdef Q_OS_UNIX
 // The same as a bare descriptor (blocking, closed on exec), -1 on failure; the caller
 // closes it. Opening a QFile on a descriptor asks for all of the file's status, times

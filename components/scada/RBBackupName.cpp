@@ -12,20 +12,37 @@ namespace {
 // A folder cannot hold more copies than this of one base; the first free number wins.
 constexpr int kMaxBackupNumber = 9999;
 
-} // namespace
-
-QString FreeBackupName(const QString& fileName)
+// Copy n of the base: 1 is "<stem>.~rb", n > 1 "<stem>.<n>.~rb".
+QString BackupName(const QString& fileName, int n)
 {
     const QFileInfo info(fileName);
     const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
-    const QString first = stem + QStringLiteral(".~rb");
-    if (!QFileInfo::exists(first))
-        return first;
-    for (int n = 2; n <= kMaxBackupNumber; ++n) {
-        const QString name = stem + QLatin1Char('.') + QString::number(n) + QStringLiteral(".~rb");
-        if (!QFileInfo::exists(name))
-            return name;
-    }
+    if (n == 1)
+        return stem + QStringLiteral(".~rb");
+    return stem + QLatin1Char('.') + QString::number(n) + QStringLiteral(".~rb");
+}
+
+// The number FreeBackupName gives, kMaxBackupNumber + 1 when every one is taken.
+int FreeBackupNumber(const QString& fileName)
+{
+    int n = 1;
+    while (n <= kMaxBackupNumber && QFileInfo::exists(BackupName(fileName, n)))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QString LatestBackupName(const QString& fileName)
+{
+    const int free = FreeBackupNumber(fileName);
+    return free > 1 ? BackupName(fileName, free - 1) : QString();
+}
+
+QString FreeBackupName(const QString& fileName)
+{
+    if (const int free = FreeBackupNumber(fileName); free <= kMaxBackupNumber)
+        return BackupName(fileName, free);
     throw EDatabaseError(QStringLiteral("Нет свободного имени для копии файла \"") + fileName +
                          QStringLiteral("\""));
 }

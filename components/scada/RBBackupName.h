@@ -9,6 +9,8 @@ namespace scada {
 
 // The first of those names that no file holds yet.
 QString FreeBackupName(const QString& fileName);
+// The last copy made, the one before FreeBackupName; empty when there is none.
+QString LatestBackupName(const QString& fileName);
 
 // Moves the file to FreeBackupName and answers that name; raises EDatabaseError when
 // the file cannot be moved.

@@ -4,6 +4,7 @@
 #include "components/scada/RBBackupName.h"
 #include "components/scada/RBFieldValue.h"
 #include "components/scada/TRBTable.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +138,43 @@ void CopyRecords(QFile& old, const TRBHeader& oldHeader, const TRBFieldDefs& old
     }
 }
 
+constexpr qint64 kCopyBlock = 1 << 20;
+
+// Whether the file at `path` holds exactly the bytes of the open file `old`.
+bool SameContents(QFile& old, const QString& path)
+{
+    QFile other(path);
+    if (!platform::OpenRegularFile(other, QIODevice::ReadOnly) || other.size() != old.size() ||
+        !old.seek(0))
+        return false;
+    while (!old.atEnd()) {
+        const QByteArray block = old.read(kCopyBlock);
+        if (block.isEmpty() || other.read(kCopyBlock) != block)
+            return false;
+    }
+    return true;
+}
+
+// Keeps the old file's bytes as the newest backup. A restructure stopped before its
+// rename (a kill, a power cut) has already kept these very bytes: the next one does not
+// keep them a second time.
+void KeepBackup(QFile& old, const QString& fileName)
+{
+    if (const QString latest = LatestBackupName(fileName);
+        !latest.isEmpty() && SameContents(old, latest))
+        return;
+    QSaveFile copy(FreeBackupName(fileName));
+    if (!copy.open(QIODevice::WriteOnly) || !old.seek(0))
+        RaiseWriteFailed();
+    while (!old.atEnd()) {
+        const QByteArray block = old.read(kCopyBlock);
+        if (block.isEmpty() || copy.write(block) != block.size())
+            RaiseWriteFailed();
+    }
+    if (!copy.commit())
+        RaiseWriteFailed();
+}
+
 } // namespace
 
 void TRBTable::Restructure()
@@ -145,7 +183,8 @@ void TRBTable::Restructure()
     if (fileName_.isEmpty())
         Raise(QStringLiteral("Не установлено имя файла базы отчёта"));
     QFile old(fileName_);
-    if (!old.open(QIODevice::ReadOnly))
+    // Only a plain file: a named pipe in its place would block the open for good.
+    if (!platform::OpenRegularFile(old, QIODevice::ReadOnly))
         Raise(QStringLiteral("Ошибка открытия файла \"") + fileName_ + QStringLiteral("\""));
     TRBFieldDefs oldDefs;
     const TRBHeader oldHeader = ReadOldBase(old, fileName_, oldDefs);
@@ -159,12 +198,11 @@ void TRBTable::Restructure()
         out.write(fieldDefs_.Image()) != fieldDefs_.Image().size())
         RaiseWriteFailed();
     CopyRecords(old, oldHeader, oldDefs, out, header, fieldDefs_);
-    old.close();
 
-    // The previous file is kept as the backup, beside any earlier one; the new one
+    // The previous file is kept as the backup, beside any earlier one, before the new one
     // replaces it in one rename.
-    if (!QFile::copy(fileName_, FreeBackupName(fileName_)))
-        RaiseWriteFailed();
+    KeepBackup(old, fileName_);
+    old.close();
     if (!out.commit())
         RaiseWriteFailed();
 }

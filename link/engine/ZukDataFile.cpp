@@ -1,6 +1,7 @@
 #include "link/engine/ZukDataFile.h"
 
 #include "platform/LittleEndian.h"
+#include "platform/RegularFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -107,7 +108,7 @@ bool DataFileWriter::open(const QString& path)
     file_.setFileName(path);
     // One record is read and written at a time: a read buffer would fetch kilobytes
     // around each one.
-    return file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    return platform::OpenRegularFile(file_, QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 bool DataFileWriter::readRecord(int number, TSBDataRecord& record)
@@ -151,9 +152,9 @@ void DataFileWriter::close()
 bool ReadDataFile(const QString& path, DataFileImage& image, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QString why; !platform::OpenRegularFile(file, QIODevice::ReadOnly, &why)) {
         if (error)
-            *error = file.errorString();
+            *error = path + QStringLiteral(": ") + why;
         return false;
     }
     const QByteArray bytes = file.read(kDataFileSize + 1);

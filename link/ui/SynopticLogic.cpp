@@ -1,4 +1,5 @@
 #include "link/ui/SynopticLogic.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -140,7 +141,7 @@ bool ReadSuspensionRecord(const QString& dataFile, int number, TSBDataRecord& re
     if (!HasSlot(number))
         return false;
     QFile file(dataFile);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(SlotOffset(number)))
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly) || !file.seek(SlotOffset(number)))
         return false;
     std::array<uint8_t, kRecordSize> bytes{};
     if (file.read(reinterpret_cast<char*>(bytes.data()), kRecordSize) != kRecordSize)

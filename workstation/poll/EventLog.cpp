@@ -7,9 +7,11 @@
 #include "components/scada/DatabaseError.h"
 #include "components/scada/RBBackupName.h"
 #include "components/scada/RBFieldDefs.h"
+#include "components/scada/RBLeftovers.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
+#include "platform/RegularFile.h"
 #include "utils/DateFormat.h"
 #include "utils/TimeText.h"
 
@@ -54,8 +56,10 @@ FileKind ExamineFile(const QString& fileName)
         // Any failure to examine the file (a database error, or memory a garbled header
         // asked for) makes it unusable, except a file that cannot even be read: that is
         // an error of its own, not a stray file.
+        // A named pipe or a folder in its place is unusable, and is never opened.
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadWrite))
+        if (platform::IsRegularFile(fileName) &&
+            !platform::OpenRegularFile(file, QIODevice::ReadWrite))
             throw;
         return FileKind::NotUsable;
     }
@@ -70,6 +74,18 @@ FileKind ExamineFile(const QString& fileName)
 }
 
 } // namespace
+
+QString RebuiltBaseMessage(const QString& fileName)
+{
+    const QString copy = QFileInfo(scada::LatestBackupName(fileName)).fileName();
+    return QStringLiteral("Файл \"") + QFileInfo(fileName).fileName() +
+           QStringLiteral("\" повреждён и создан заново, копия \"") + copy + QStringLiteral("\"");
+}
+
+QString ShortReason(const QString& why, const QString& fileName)
+{
+    return QString(why).replace(fileName, QFileInfo(fileName).fileName());
+}
 
 int ReadEventLogCapacity(const platform::IniFile& ini)
 {
@@ -123,7 +139,13 @@ EventLogOpening EventLog::Open(const QString& dataFolder)
     Close();
     const QString fileName = QDir(dataFolder).filePath(kEventLogFileName);
     table_->SetFileName(fileName);
+    // A rewrite of the log cut short by a kill leaves its temporary files behind.
+    scada::RemoveRewriteLeftovers(fileName);
+    return openFile(fileName);
+}
 
+EventLogOpening EventLog::openFile(const QString& fileName)
+{
     EventLogOpening how = EventLogOpening::Opened;
     if (!QFileInfo::exists(fileName)) {
         CreateEventsLog(fileName, capacity_);
@@ -173,6 +195,49 @@ scada::TRBTable& EventLog::Table()
 }
 
 void EventLog::WriteEvent(char tag, const QString& message, double value, const QString& comment)
+{
+    try {
+        post(tag, message, value, comment);
+        return;
+    } catch (const scada::EDatabaseError& e) {
+        if (FileName().isEmpty())
+            throw; // never opened
+        switch (repairDamage(e.message())) {
+        case Repair::NotDamaged:
+            throw;
+        case Repair::Failed:
+            return;
+        case Repair::Repaired:
+            break;
+        }
+    }
+    post(tag, message, value, comment);
+}
+
+EventLog::Repair EventLog::repairDamage(const QString& why)
+{
+    const QString fileName = FileName();
+    try {
+        const bool present = QFileInfo::exists(fileName);
+        if (present && table_->Active() && ExamineFile(fileName) == FileKind::Log)
+            return Repair::NotDamaged;
+        Close();
+        const EventLogOpening how = openFile(fileName);
+        if (how != EventLogOpening::Opened)
+            post(EventTag::kSystem,
+                 present ? RebuiltBaseMessage(fileName)
+                         : QStringLiteral("Файл \"") + kEventLogFileName +
+                               QStringLiteral("\" пропал и создан заново"),
+                 kNoEventValue, ShortReason(why, fileName));
+        return Repair::Repaired;
+    } catch (...) {
+        // Not even a new file could be made (a full disk, no rights): the events wait.
+        Close();
+        return Repair::Failed;
+    }
+}
+
+void EventLog::post(char tag, const QString& message, double value, const QString& comment)
 {
     scada::TRBTable& t = *table_;
     // One reading of the clock, so date and time never straddle midnight apart.

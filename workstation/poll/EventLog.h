@@ -60,6 +60,12 @@ void CreateEventsLog(const QString& fileName, int capacity);
 // Whether the file opens as a report base with exactly the log's field list.
 bool IsEventLogFile(const QString& fileName);
 
+// The event text for a base found damaged while the program runs and made anew as at
+// start: the file's name and the copy its old bytes were kept in.
+QString RebuiltBaseMessage(const QString& fileName);
+// `why` with the file's full name shortened to its own, for an event's 80 characters.
+QString ShortReason(const QString& why, const QString& fileName);
+
 // How Open found the file.
 enum class EventLogOpening
 {
@@ -92,7 +98,10 @@ public:
     // Appends one row stamped with the default clock's present moment: DATE "dd.mm.yy",
     // TIME "hh:nn:ss", the tag, the message, the value (null for kNoEventValue) and the
     // comment; texts are cut to 80 characters. The table is left on its newest row.
-    // The log must be open; file errors surface as scada::EDatabaseError.
+    // The log must have been opened; file errors surface as scada::EDatabaseError. A log
+    // file damaged (or removed) while the program runs is not an error of the event: it is
+    // made fit again as Open would, an event says which file and why, and the event
+    // follows; while it cannot be made fit, events are dropped.
     void WriteEvent(char tag, const QString& message, double value = kNoEventValue,
                     const QString& comment = QString());
 
@@ -100,6 +109,17 @@ public:
     scada::TRBTable& Table();
 
 private:
+    // Makes the file at fileName usable as Open finds it and opens the table.
+    EventLogOpening openFile(const QString& fileName);
+    void post(char tag, const QString& message, double value, const QString& comment);
+    enum class Repair
+    {
+        NotDamaged, // the file is a sound log: the failure was not its damage
+        Repaired,
+        Failed // still unusable: events are dropped until a repair succeeds
+    };
+    Repair repairDamage(const QString& why);
+
     int capacity_;
     std::unique_ptr<scada::TRBTable> table_;
 };

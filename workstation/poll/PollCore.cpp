@@ -5,14 +5,16 @@
 #include "workstation/model/PollPeriod.h"
 #include "workstation/poll/EventLog.h"
 
+#include "components/scada/DatabaseError.h"
+
 #include <QDir>
 #include <algorithm>
 
 namespace ws {
 
 PollCore::PollCore(PlantModel& model, EventLog* log, const BusSettings& settings, AlarmSound* sound)
-    : Alarms(sound), Equipment(model, Alarms), Buses(model), model_(model), settings_(settings),
-      temperatures_(Alarms, log)
+    : Alarms(sound), Equipment(model, Alarms), Buses(model), model_(model), log_(log),
+      settings_(settings), temperatures_(Alarms, log)
 {
     Alarms.Log = log;
     Alarms.ClearEquipmentMarks = [this] { Equipment.ClearUnackedMarks(); };
@@ -28,7 +30,11 @@ PollCore::PollCore(PlantModel& model, EventLog* log, const BusSettings& settings
     };
     Buses.DataBus3.BeforeUpdate = Buses.DataBus2.BeforeUpdate;
     auto after = [this](scada::TDataBus* bus, bool& report) {
-        if (report && ReportRowWritten)
+        if (!report)
+            return;
+        // The row went in: a failure of that base is over.
+        toldFailures_.erase(qobject_cast<scada::TRBTable*>(bus->ReportTable()));
+        if (ReportRowWritten)
             ReportRowWritten(bus->ReportTable());
     };
     Buses.DataBus2.AfterUpdate = after;
@@ -69,14 +75,16 @@ void PollCore::StartPolling()
     Equipment.RestoreTSBAlarms();
     inPoll_ = true;
     for (scada::TDataBus* bus : {&Buses.DataBus1, &Buses.DataBus2, &Buses.DataBus3}) {
-        bus->SetActive(true);
+        reporting(*bus, [bus] { bus->SetActive(true); });
         bus->SetActive(false); // driven by Refresh from now on
     }
     if (settings_.DetalReport) {
         // The detail base gets its first row at the log-in too.
         levelReportTarget_ = &Reports.DetalReportTable;
-        Buses.DataBus3.SetReportTable(&Reports.DetalReportTable);
-        Buses.DataBus3.SetActive(true);
+        reporting(Buses.DataBus3, [this] {
+            Buses.DataBus3.SetReportTable(&Reports.DetalReportTable);
+            Buses.DataBus3.SetActive(true);
+        });
         Buses.DataBus3.SetActive(false);
         Buses.DataBus3.SetReportTable(&Reports.ReportTable2);
         levelReportTarget_ = &Reports.ReportTable2;
@@ -89,8 +97,8 @@ void PollCore::Stop(const QString& statesFolder)
 {
     if (pollingStarted_ && !inPoll_ && !halted_) {
         inPoll_ = true;
-        Buses.DataBus2.Refresh(true);
-        Buses.DataBus3.Refresh(true);
+        reporting(Buses.DataBus2, [this] { Buses.DataBus2.Refresh(true); });
+        reporting(Buses.DataBus3, [this] { Buses.DataBus3.Refresh(true); });
         inPoll_ = false;
     }
     pollingStarted_ = false;
@@ -155,8 +163,9 @@ void PollCore::refreshDataBuses()
     Buses.DataBus1.Refresh(false);
     if (halted_)
         return;
-    Buses.DataBus2.Refresh(false);
-    Buses.DataBus3.Refresh(false);
+    // A row still pending may be written by either.
+    reporting(Buses.DataBus2, [this] { Buses.DataBus2.Refresh(false); });
+    reporting(Buses.DataBus3, [this] { Buses.DataBus3.Refresh(false); });
 }
 
 void PollCore::tick()
@@ -169,26 +178,24 @@ void PollCore::tick()
     tlmaxElapsed_ += interval;
     detalElapsed_ = std::min(detalElapsed_, kDetalPeriod) + interval;
 
-    if (tmaxElapsed_ >= tmaxInterval_) {
-        Buses.DataBus2.Refresh(true);
+    const bool objectsDue = tmaxElapsed_ >= tmaxInterval_;
+    reporting(Buses.DataBus2, [this, objectsDue] { Buses.DataBus2.Refresh(objectsDue); });
+    if (objectsDue)
         tmaxElapsed_ = 0;
-    } else {
-        Buses.DataBus2.Refresh(false);
-    }
 
     const bool levelDue = tlmaxElapsed_ >= tlmaxInterval_;
     const bool detalDue = settings_.DetalReport && detalElapsed_ >= kDetalPeriod;
     if (!levelDue && !detalDue) {
-        Buses.DataBus3.Refresh(false);
+        reporting(Buses.DataBus3, [this] { Buses.DataBus3.Refresh(false); });
         return;
     }
     if (levelDue) {
-        Buses.DataBus3.Refresh(true);
+        reporting(Buses.DataBus3, [this] { Buses.DataBus3.Refresh(true); });
         tlmaxElapsed_ = 0;
     }
     if (detalDue) {
         levelReportTarget_ = &Reports.DetalReportTable;
-        Buses.DataBus3.Refresh(true);
+        reporting(Buses.DataBus3, [this] { Buses.DataBus3.Refresh(true); });
         levelReportTarget_ = &Reports.ReportTable2;
         detalElapsed_ = 0;
     }
@@ -339,6 +346,49 @@ void PollCore::beforeReportUpdate(scada::TDataBus* bus, bool& updateReport)
     pending = false;
     if (!objects && bus->ReportTable() != levelReportTarget_)
         bus->SetReportTable(levelReportTarget_);
+}
+
+void PollCore::reporting(scada::TDataBus& bus, const std::function<void()>& update)
+{
+    // The base the row goes to: the level bus may be switched to the detail base.
+    scada::TRBTable* table = &bus == &Buses.DataBus2   ? &Reports.ReportTable1
+                             : &bus == &Buses.DataBus3 ? levelReportTarget_
+                                                       : nullptr;
+    try {
+        update();
+    } catch (const scada::EDatabaseError& e) {
+        if (!table)
+            throw;
+        reportFailed(*table, e.message());
+    } catch (const std::bad_alloc&) {
+        // A header garbled meanwhile may ask for a record buffer no base could have.
+        if (!table)
+            throw;
+        reportFailed(*table, QStringLiteral("Недостаточно памяти для записи базы отчёта"));
+    }
+}
+
+void PollCore::reportFailed(scada::TRBTable& table, const QString& why)
+{
+    const ReportBaseRepair repair = Reports.Repair(table, why);
+    if (repair.Rebuilt) {
+        // The row is written at the next poll (the detail base simply has its next one).
+        if (&table == &Reports.ReportTable1)
+            tmaxRowPending_ = true;
+        else if (&table == &Reports.ReportTable2)
+            tlmaxRowPending_ = true;
+    }
+    QString& told = toldFailures_[&table];
+    if (repair.Message.isEmpty() || (!repair.Rebuilt && told == repair.Message))
+        return;
+    told = repair.Rebuilt ? QString() : repair.Message;
+    if (!log_)
+        return;
+    try {
+        log_->WriteEvent(EventTag::kSystem, repair.Message, kNoEventValue, repair.Comment);
+    } catch (const scada::EDatabaseError&) {
+        // The events log has failures of its own; the poll goes on without this event.
+    }
 }
 
 void PollCore::beforePost(scada::TDataSet* dataSet)

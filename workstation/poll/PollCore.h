@@ -25,6 +25,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace ws {
@@ -123,8 +124,15 @@ private:
     void evaluate(PlantObject& object);
     void beforeReportUpdate(scada::TDataBus* bus, bool& updateReport);
     void beforePost(scada::TDataSet* table);
+    // A bus update that may write report rows (activation included): a row a base
+    // refuses (damaged while the program runs) must not stop the polling. The base is
+    // repaired as at start and the events log told; a row the repair makes room for
+    // again is written at the next poll.
+    void reporting(scada::TDataBus& bus, const std::function<void()>& update);
+    void reportFailed(scada::TRBTable& table, const QString& why);
 
     PlantModel& model_;
+    EventLog* log_;
     BusSettings settings_;
     SharedDataFileReader reader_;
     TemperatureAlarms temperatures_;
@@ -146,6 +154,8 @@ private:
     int deferredTicks_ = 0;
     bool deferredMessage_ = false;
     std::vector<const display::TGraphHistory*> rateHistories_; // kept to spare allocations
+    // The last failure told for each base, so a lasting one is told once.
+    std::map<const scada::TRBTable*, QString> toldFailures_;
 };
 
 } // namespace ws

@@ -1,11 +1,14 @@
 #include "workstation/poll/ReportBases.h"
 
 #include "components/scada/DataBus.h"
+#include "components/scada/DatabaseError.h"
 #include "components/scada/RBBackupName.h"
+#include "components/scada/RBLeftovers.h"
 #include "utils/ScopeGuard.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/PollPeriod.h"
 #include "workstation/model/WorkstationSettings.h"
+#include "workstation/poll/EventLog.h"
 #include "workstation/poll/PlantBuses.h"
 
 #include <QDir>
@@ -109,6 +112,9 @@ void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int c
         shown = std::max(shown, percent);
     };
     utils::ScopeGuard forget([&table] { table.CreateProgress = {}; });
+    layouts_[&table] = Layout{&bus, capacity, model};
+    // A rewrite of the base cut short by a kill leaves its temporary files behind.
+    scada::RemoveRewriteLeftovers(table.FileName());
     if (!QFileInfo::exists(table.FileName())) {
         notice(createText);
         CreateReportTable(table, bus, capacity, model);
@@ -118,6 +124,40 @@ void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int c
             RebuildReportTable(table, bus, capacity, model);
     }
     notice(QString());
+}
+
+ReportBaseRepair ReportBases::Repair(scada::TRBTable& table, const QString& why)
+{
+    const QFileInfo info(table.FileName());
+    const QString name = info.fileName();
+    ReportBaseRepair repair;
+    // The reason without the folder: the log's comment holds 80 characters.
+    repair.Comment = ShortReason(why, table.FileName());
+    try {
+        table.Close();
+    } catch (...) {
+        // The handle is released even when closing reports an error.
+    }
+    const auto found = layouts_.find(&table);
+    if (found == layouts_.end())
+        return repair;
+    const Layout& layout = found->second;
+    if (CheckReportTable(table, *layout.Bus, layout.Model != nullptr)) {
+        repair.Message =
+            QStringLiteral("Строка отчёта не записана в файл \"") + name + QStringLiteral("\"");
+        return repair;
+    }
+    try {
+        RebuildReportTable(table, *layout.Bus, layout.Capacity, layout.Model);
+        repair.Rebuilt = true;
+        repair.Message = RebuiltBaseMessage(table.FileName());
+    } catch (const std::exception& e) {
+        repair.Message = QStringLiteral("Файл \"") + name +
+                         QStringLiteral("\" повреждён, строки отчёта в него не пишутся");
+        if (const auto* error = dynamic_cast<const scada::EDatabaseError*>(&e))
+            repair.Comment = ShortReason(error->message(), table.FileName());
+    }
+    return repair;
 }
 
 void ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings)

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 namespace scada {
 class TDataBus;
@@ -44,6 +45,14 @@ bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCul
 void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
                         const PlantModel* model = nullptr);
 
+// What became of a base whose row could not be written, for the events log.
+struct ReportBaseRepair
+{
+    bool Rebuilt = false; // the base is fit for rows again
+    QString Message;      // names the file and what was done
+    QString Comment;      // why the row failed
+};
+
 // The three tables of the main form.
 class ReportBases
 {
@@ -64,10 +73,27 @@ public:
     // ReportTable2. TDetal.rbf only with settings.DetalReport.
     void Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings);
 
+    // A row could not be written to `table` (one of the three, prepared) while the
+    // program runs, for the reason `why`. A base damaged meanwhile (it no longer opens as
+    // a report base of its bus) is rebuilt as at start: restructured when its rows can be
+    // read, else set aside and made anew. A sound base is left as it is (the row is
+    // lost). Never raises: polling goes on whatever the file does.
+    ReportBaseRepair Repair(scada::TRBTable& table, const QString& why);
+
 private:
+    // What a table was prepared with, to make it again the same way.
+    struct Layout
+    {
+        scada::TDataBus* Bus = nullptr;
+        int Capacity = 0;
+        const PlantModel* Model = nullptr;
+    };
+
     void prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
                     const PlantModel* model, const QString& createText, const QString& checkText);
     void notice(const QString& text) const;
+
+    std::map<const scada::TRBTable*, Layout> layouts_;
 };
 
 } // namespace ws

@@ -1,4 +1,5 @@
 #include "workstation/poll/SharedDataFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -58,7 +59,8 @@ bool SharedDataFileReader::Read(const QString& path)
     recordCount_ = 0;
     changed_ = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A named pipe in the file's place must not block the poll: it is no data file.
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly))
         return false;
     bytes_.swap(previous_);
     // Anything past the layout's size is not ours to read; a short read is as far as
