@@ -431,6 +431,18 @@ QString IniFile::OversizeText() const
                           "Он не будет прочитан: проверьте или замените его.");
 }
 
+QString IniFile::UnreadableText() const
+{
+    if (!StampOf(path_).exists)
+        return {};
+    QFile file(path_);
+    QString why;
+    if (OpenRegularFile(file, QIODevice::ReadOnly, &why))
+        return {};
+    return QStringLiteral("Файл настроек \"") + path_ + QStringLiteral("\" не читается (") + why +
+           QStringLiteral(").\nПроверьте права доступа к нему.");
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     return Parsed().Get(path_)->Value(section.trimmed(), key.trimmed()).value_or(def);

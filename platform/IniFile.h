@@ -38,6 +38,10 @@ public:
     // Empty when the file is missing or of a sane size; else the message that the file is
     // too large to be a settings file and is not used.
     QString OversizeText() const;
+    // Empty when the file is missing or can be read; else the message that it is there
+    // but cannot be read (no read rights, not a plain file), so that its keys are not
+    // silently replaced by their defaults.
+    QString UnreadableText() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Decimal with an optional sign, or hexadecimal as "$1F" or "0x1F".

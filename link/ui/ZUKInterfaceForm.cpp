@@ -423,11 +423,16 @@ void TZUKInterfaceForm::FormCreate()
         IconItem->setVisible(false);
     }
 
-    // A file too large to be a settings file reads as empty: the program says so and
-    // runs on the defaults (no controllers), as without a settings file.
-    if (const QString oversize = platform::IniFile(settingsPath()).OversizeText();
-        !oversize.isEmpty())
-        ShowError(oversize);
+    // A file too large to be a settings file, or one that cannot be read, reads as empty:
+    // the program says so and runs on the defaults (no controllers), as without a
+    // settings file.
+    const platform::IniFile ini(settingsPath());
+    for (const QString& problem : {ini.UnreadableText(), ini.OversizeText()}) {
+        if (!problem.isEmpty()) {
+            ShowError(problem);
+            break;
+        }
+    }
     settings_ = LoadLinkSettings(settingsPath());
     if (settings_.com != 0)
         SetCOMItems[settings_.com - 1]->setChecked(true);

@@ -312,10 +312,13 @@ bool TFactoryMapForm::readSettings()
         return false;
     }
     const platform::IniFile ini(kSettingsFileName);
-    if (const QString oversize = ini.OversizeText(); !oversize.isEmpty()) {
-        // Not a settings file at all: starting on defaults would hide that.
-        utils::MsgDlgCaption(AppTitle(), oversize, utils::mtError, utils::mbOK);
-        return false;
+    // A file that cannot be read, or is not a settings file at all, stops the start as a
+    // missing one does: starting on defaults would hide that.
+    for (const QString& problem : {ini.UnreadableText(), ini.OversizeText()}) {
+        if (!problem.isEmpty()) {
+            utils::MsgDlgCaption(AppTitle(), problem, utils::mtError, utils::mbOK);
+            return false;
+        }
     }
     settings_ = ReadWorkstationSettings(ini);
     dataBusTimer_.setInterval(settings_.RequPeriod);

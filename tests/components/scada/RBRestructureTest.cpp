@@ -2,8 +2,11 @@
 
 #include "RBTestSupport.h"
 
+#include "components/scada/RBLeftovers.h"
 #include "platform/LittleEndian.h"
+#include "support/NamedPipe.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace scada::test {
@@ -132,6 +135,80 @@ TEST_F(RBRestructureTest, AFieldListBeyondTheRecordBoundIsRefusedAndTheFileKept)
     EXPECT_TRUE(errorText([&] { t.Restructure(); }).endsWith(QStringLiteral(" байт")));
     EXPECT_EQ(bytesOf(path(QStringLiteral("grow.rbf"))), old);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("grow.~rb"))));
+}
+
+TEST_F(RBRestructureTest, ANamedPipeInTheBasesPlaceIsRefusedAtOnce)
+{
+    const QString file = path(QStringLiteral("pipe.rbf"));
+    ASSERT_TRUE(testsupport::MakeNamedPipe(file));
+    TRBTable t;
+    t.SetFileName(file);
+    t.RBFieldDefs().AddField(QStringLiteral("Value"), rfDouble);
+    QString error;
+    EXPECT_TRUE(
+        testsupport::ReturnsWithin(file, [&] { error = errorText([&] { t.Restructure(); }); }));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("pipe.~rb"))));
+}
+
+// A restructure killed at its rename leaves its complete new file under the temporary
+// name it writes, and its backup already made. The next start removes that file and no
+// other, and the restructure done again keeps no second copy of the same rows.
+TEST_F(RBRestructureTest, ARestructureKilledAtItsRenameLeavesNothingBehindTheNextOne)
+{
+    TRBTable t;
+    createTwoFieldBase(t, QStringLiteral("Tmax"), 3);
+    t.Open();
+    for (int i = 0; i < 4; ++i)
+        appendTwoField(t, i + 0.5, i);
+    t.Close();
+    const QString base = path(QStringLiteral("Tmax.rbf"));
+    const QByteArray old = bytesOf(base);
+
+    // What the killed restructure wrote: the same restructure done on a copy elsewhere.
+    QTemporaryDir other;
+    const QString copy = QDir(other.path()).filePath(QStringLiteral("Tmax.rbf"));
+    testsupport::WriteFileBytes(copy, old);
+    TRBTable elsewhere;
+    elsewhere.SetFileName(copy);
+    elsewhere.RBFieldDefs().AddField(QStringLiteral("Value"), rfDouble);
+    elsewhere.RBFieldDefs().AddField(QStringLiteral("Count"), rfInteger);
+    elsewhere.RBFieldDefs().AddField(QStringLiteral("Extra"), rfByte);
+    elsewhere.Restructure();
+    const QByteArray restructured = bytesOf(copy);
+    testsupport::WriteFileBytes(path(QStringLiteral("Tmax.rbf.k3Z9qA")), restructured);
+    testsupport::WriteFileBytes(path(QStringLiteral("Tmax.~rb")), old);
+    testsupport::WriteFileBytes(path(QStringLiteral("Tmax.~rb.Qw12Er")), old.left(100));
+    testsupport::WriteFileBytes(path(QStringLiteral("Tmax.rbf.Empty0")), QByteArray());
+    // Names it does not make, or files it did not write: kept.
+    const QStringList others = {QStringLiteral("Tmax.rbf.old"), QStringLiteral("Tmax.rbf.notes1"),
+                                QStringLiteral("Tmax.rbf.k3Z9qA7"),
+                                QStringLiteral("TLmax.rbf.k3Z9qA"),
+                                QStringLiteral("Tmax.2.rbf.k3Z9qA")};
+    for (const QString& name : others)
+        testsupport::WriteFileBytes(path(name), name == QStringLiteral("Tmax.rbf.notes1")
+                                                    ? QByteArray("my notes")
+                                                    : restructured);
+
+    const QStringList removed = RemoveRewriteLeftovers(base);
+    EXPECT_EQ(removed.size(), 3) << removed.join(u' ').toStdString();
+    for (const char* name : {"Tmax.rbf.k3Z9qA", "Tmax.~rb.Qw12Er", "Tmax.rbf.Empty0"})
+        EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(name)))) << name;
+    for (const QString& name : others)
+        EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
+
+    // Done again at that start: the same result, the one backup of the old rows.
+    t.RBFieldDefs().Clear();
+    t.RBFieldDefs().AddField(QStringLiteral("Value"), rfDouble);
+    t.RBFieldDefs().AddField(QStringLiteral("Count"), rfInteger);
+    t.RBFieldDefs().AddField(QStringLiteral("Extra"), rfByte);
+    t.Restructure();
+    EXPECT_EQ(bytesOf(path(QStringLiteral("Tmax.~rb"))), old);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Tmax.2.~rb"))));
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 3); // every row the base held
+    t.Last();
+    EXPECT_DOUBLE_EQ(t.GetFloatValue(0), 3.5);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "link/engine/ZukDataFile.h"
 #include "support/FileBytes.h"
+#include "support/NamedPipe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -108,6 +109,29 @@ TEST(ZukDataFile, AFileOfTheWrongSizeIsRecreatedWhenOpened)
     TSBDataRecord r;
     ASSERT_TRUE(w.readRecord(10, r));
     EXPECT_EQ(r, TSBDataRecord::Initial());
+    w.close();
+    EXPECT_EQ(testsupport::ReadFileBytes(path), InitialDataFileImage());
+}
+
+// A named pipe in the data file's place: read at once as no data file, never waited on;
+// the writer puts a data file in its place.
+TEST(ZukDataFile, ANamedPipeInItsPlaceIsNoDataFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zuk_data.dat");
+    ASSERT_TRUE(testsupport::MakeNamedPipe(path));
+    DataFileImage image;
+    QString error;
+    bool read = true;
+    EXPECT_TRUE(
+        testsupport::ReturnsWithin(path, [&] { read = ReadDataFile(path, image, &error); }));
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+
+    DataFileWriter w;
+    bool opened = false;
+    EXPECT_TRUE(testsupport::ReturnsWithin(path, [&] { opened = w.open(path); }));
+    EXPECT_TRUE(opened);
     w.close();
     EXPECT_EQ(testsupport::ReadFileBytes(path), InitialDataFileImage());
 }

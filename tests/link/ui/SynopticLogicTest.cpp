@@ -1,5 +1,6 @@
 #include "link/ui/SynopticLogic.h"
 #include "link/engine/LinkSettingsFile.h"
+#include "support/NamedPipe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -206,6 +207,20 @@ TEST(SynopticRecord, OneSlotIsReadFromTheDataFile)
     QFile::resize(path, 512 + 77 * 10);
     EXPECT_FALSE(ReadSuspensionRecord(path, 42, read));
     EXPECT_EQ(read, ZeroRecord());
+}
+
+// The synoptic view reads one record of the data file: a named pipe in the file's place
+// reads as no record at once.
+TEST(SynopticRecord, ANamedPipeInTheDataFilesPlaceReadsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zuk_data.dat");
+    ASSERT_TRUE(testsupport::MakeNamedPipe(path));
+    TSBDataRecord record;
+    bool read = true;
+    EXPECT_TRUE(
+        testsupport::ReturnsWithin(path, [&] { read = ReadSuspensionRecord(path, 3, record); }));
+    EXPECT_FALSE(read);
 }
 
 } // namespace
