@@ -88,12 +88,15 @@ int TDataBus::reportTableRow(double dateTime)
         for (int field = 0; field < table.fieldCount(); ++field)
             table.setValue(row, field, QVariant());
     }
-    report_->RowWritten(row);
     if (table.fieldIndex(kDateField) >= 0)
         table.setValue(row, kDateField, platform::ToQDateTime(dateTime).date());
     if (table.fieldIndex(kTimeField) >= 0)
         table.setValue(row, kTimeField,
                        utils::FormatTimeText(QStringLiteral("hh:nn:ss.d"), dateTime));
+    // A reused row may stand before rows of the same tenth of a second: the file keeps
+    // their write order, as the next report opened on the table will read it.
+    row = report_->PlaceNewestRow(row);
+    report_->RowWritten(row);
     return row;
 }
 

@@ -54,8 +54,19 @@ public:
     QList<int> RowsInIndexOrder() const;
     // The row has just been written: among rows of equal order fields it is the newest.
     void RowWritten(int row);
+    // The row `row` (the oldest) has just been emptied and given the order fields of a new
+    // row. Rows of equal order fields must stand in the file in the order they were
+    // written, so that a report opened afresh on the table orders them the same way: when
+    // such rows stand after it, they move one place forward among themselves and the new
+    // row takes the last of their places. Answers the row the new one now is.
+    int PlaceNewestRow(int row);
 
 private:
+    // Field numbers of IndexFieldNames (the table open); raises for a missing field.
+    QList<int> orderFields() const;
+    int compareRows(const QList<int>& fields, int a, int b) const;
+    QVariantList rowValues(int row) const;
+
     std::optional<platform::DbfTable> table_;
     // The order in which rows of the table were written (0: not since it was opened
     // first), by row number; it belongs to the table writeOrderTable_ names.

@@ -114,6 +114,70 @@ TEST_F(DataBusTableReport, FullReportReusesTheRowWrittenLongestAgo)
     }
 }
 
+// Rows stamped within one tenth of a second, written through several turns of the table
+// by one report: a report opened afresh on the table (a restart) orders them as they were
+// written. Lowering its capacity keeps the newest rows, and the bus's next row after the
+// restart takes the place of the row written longest ago.
+TEST_F(DataBusTableReport, AReportOpenedAfreshKeepsTheWriteOrderOfEqualStamps)
+{
+    struct Case
+    {
+        int capacity;
+        int rows;
+        int lowerTo;
+    };
+    const Case cases[] = {{3, 4, 1}, {3, 5, 2}, {4, 9, 1}, {2, 3, 1}, {5, 13, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " rows " << c.rows);
+        QFile::remove(path);
+        platform::DbfTable::Create(path,
+                                   {{"DATE", 'D', 8, 0}, {"TIME", 'C', 10, 0}, {"A0", 'N', 8, 2}});
+        const auto values = [&] {
+            QList<double> kept;
+            for (const QJsonValue& row : Rows())
+                kept.append(row.toArray()[2].toDouble());
+            std::sort(kept.begin(), kept.end());
+            return kept;
+        };
+        const auto newest = [](int last, int count) {
+            QList<double> kept;
+            for (int v = last - count + 1; v <= last; ++v)
+                kept.append(10 + v);
+            return kept;
+        };
+        {
+            TReport first;
+            first.TableName = path;
+            first.SetCapacity(c.capacity);
+            bus.SetReport(&first);
+            for (int i = 0; i < c.rows; ++i) {
+                setDegrees(0, 10 + i);
+                bus.Refresh(true); // the same tenth of a second
+            }
+            bus.SetReport(nullptr);
+        }
+        {
+            // The restart: the next row replaces the oldest one.
+            TReport second;
+            second.TableName = path;
+            second.SetCapacity(c.capacity);
+            bus.SetReport(&second);
+            setDegrees(0, 10 + c.rows);
+            bus.Refresh(true);
+            bus.SetReport(nullptr);
+        }
+        EXPECT_EQ(values(), newest(c.rows, c.capacity));
+        {
+            TReport third;
+            third.TableName = path;
+            third.IndexFieldNames = QStringLiteral("DATE;TIME");
+            third.SetCapacity(c.capacity);
+            third.SetCapacity(c.lowerTo);
+        }
+        EXPECT_EQ(values(), newest(c.rows, c.lowerTo));
+    }
+}
+
 TEST_F(DataBusTableReport, ReportAndDatasetReplaceEachOther)
 {
     bus.SetReport(&report);
