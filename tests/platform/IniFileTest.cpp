@@ -1,12 +1,15 @@
 #include "platform/IniFile.h"
 #include "platform/Cp1251.h"
 #include "support/FileBytes.h"
+#include "support/NamedPipe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::IniFile;
@@ -344,6 +347,48 @@ TEST_F(IniFileTest, AFileOverOneMegabyteIsRefusedAndKept)
         }
     }
     EXPECT_TRUE(IniFile(PathOf("none.ini")).OversizeText().isEmpty());
+}
+
+// A settings file that is there but cannot be read says so instead of reading as empty;
+// a missing or readable one says nothing. The file without read rights is checked as the
+// user nobody (the test must be root to become one for a moment).
+TEST_F(IniFileTest, AFileThatCannotBeReadIsReported)
+{
+    const QString readable = PathOf("readable.ini");
+    testsupport::WriteFileBytes(readable, "[General]\r\nkey=5\r\n");
+    const QString pipe = PathOf("pipe.ini");
+    ASSERT_TRUE(testsupport::MakeNamedPipe(pipe));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ini"));
+    const struct
+    {
+        QString path;
+        bool reported;
+    } cases[] = {
+        {readable, false}, {PathOf("none.ini"), false}, {pipe, true}, {PathOf("folder.ini"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString text;
+        EXPECT_TRUE(
+            testsupport::ReturnsWithin(c.path, [&] { text = IniFile(c.path).UnreadableText(); }));
+        EXPECT_EQ(!text.isEmpty(), c.reported);
+        if (c.reported) {
+            EXPECT_TRUE(text.contains(c.path));
+        }
+    }
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to check a file without read rights as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    const QByteArray secret = QFile::encodeName(readable);
+    ASSERT_EQ(::chmod(secret.constData(), 0600), 0);
+    // Only the effective user changes: root comes back through the saved one.
+    ASSERT_EQ(::seteuid(65534), 0);
+    const IniFile ini(readable);
+    const QString text = ini.UnreadableText();
+    const int key = ini.ReadInteger("General", "key", 0);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_TRUE(text.contains(readable)) << text.toStdString();
+    EXPECT_EQ(key, 0);
 }
 
 TEST_F(IniFileTest, ManyReadsOfALargeFileAnswerEveryKey)

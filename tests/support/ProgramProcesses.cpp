@@ -28,10 +28,11 @@ void KeepUserFoldersIn(QProcessEnvironment& env, const QString& folder)
 }
 
 QProcess* ProgramProcesses::Start(const QString& program, const QString& workFolder,
-                                  const QProcessEnvironment& env)
+                                  const QProcessEnvironment& env, const QStringList& arguments)
 {
     auto p = std::make_unique<QProcess>();
     p->setProgram(program);
+    p->setArguments(arguments);
     p->setWorkingDirectory(workFolder);
     p->setProcessEnvironment(env);
     p->start();

@@ -37,7 +37,7 @@ public:
     // Starts `program` in `workFolder`; the process is running when it returns (the test
     // fails otherwise) and lives until KillAll or the end of this object.
     QProcess* Start(const QString& program, const QString& workFolder,
-                    const QProcessEnvironment& env);
+                    const QProcessEnvironment& env, const QStringList& arguments = {});
     // Kills every process still running and waits for its end.
     void KillAll();
 

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@
 #include <random>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::WaitUntil;
@@ -212,6 +214,49 @@ TEST_F(NorvellDemoProcess, WithoutASettingsFileTheExitCodeIsOne)
     EXPECT_TRUE(Errors(ws).contains(QStringLiteral("Не найден файл установок")));
     EXPECT_FALSE(platform::WindowExists(kLinkTitle));
     EXPECT_FALSE(QFile::exists(Path("CommonDB/EventLog.rbf")));
+}
+
+// A settings file without read rights is reported as a missing one is: the workstation
+// says so and ends with exit code 1, the link program says so before running on its
+// defaults. Both run as the user nobody (the test must be root to have a second user),
+// in a plant that belongs to nobody but for the settings file.
+TEST_F(NorvellDemoProcess, AnUnreadableSettingsFileIsReportedByBothPrograms)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the programs as another user";
+    const uid_t nobody = 65534;
+    QDirIterator all(dir_.path(),
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    ASSERT_EQ(::chown(QFile::encodeName(dir_.path()).constData(), nobody, nobody), 0);
+    while (all.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(all.next()).constData(), nobody, nobody), 0);
+    const QByteArray ini = QFile::encodeName(Path("Norvell.ini"));
+    ASSERT_EQ(::chown(ini.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(ini.constData(), 0600), 0);
+
+    QProcessEnvironment env = testing_support::ProgramEnvironment(runtime_);
+    env.insert("ZUK_LOGO_MS", "0");
+    env.insert("HOME", dir_.path());
+    testing_support::KeepUserFoldersIn(env, dir_.path());
+    const QStringList asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    const QString unreadable = QStringLiteral("не читается");
+
+    QProcess* ws = programs_.Start(QStringLiteral("/usr/bin/setpriv"), work_, env,
+                                   asNobody + QStringList{QStringLiteral(NORVELLDEMO_PATH)});
+    ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs)) << Errors(ws).toStdString();
+    EXPECT_EQ(ws->exitCode(), 1);
+    EXPECT_TRUE(Errors(ws).contains(unreadable));
+    EXPECT_FALSE(QFile::exists(Path("CommonDB/EventLog.rbf")));
+
+    QProcess* link = programs_.Start(QStringLiteral("/usr/bin/setpriv"), work_, env,
+                                     asNobody + QStringList{QStringLiteral(ZUKDEMO_PATH)});
+    QString errors;
+    EXPECT_TRUE(WaitUntil([&] {
+        errors += Errors(link);
+        return errors.contains(unreadable);
+    })) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Norvell.ini")));
 }
 
 TEST_F(NorvellDemoProcess, ASettingsFileOverOneMegabyteIsRefusedWithExitCodeOne)
