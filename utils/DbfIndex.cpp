@@ -2,6 +2,7 @@
 
 #include "platform/DbfTable.h"
 #include "platform/FileLookup.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ bool CheckProductionIndex(const QString& tableFile)
     if (path.isEmpty())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || file.size() < kHeaderSize)
+    if (!platform::OpenRegularFile(file, QIODevice::ReadWrite) || file.size() < kHeaderSize)
         return false;
     char flag = 0;
     if (file.seek(kIndexFlagOffset) && file.getChar(&flag) && flag != 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/DbfTable.h"
 #include "platform/FileLookup.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +108,7 @@ QString CreateDBFFile(const QString& fileName, const DbfFieldList& fields)
     QTemporaryFile copy(info.dir().filePath(QStringLiteral("dbfbak_XXXXXX")));
     if (!existing.isEmpty()) {
         QFile old(existing);
-        if (!copy.open() || !old.open(QIODevice::ReadOnly) ||
+        if (!copy.open() || !platform::OpenRegularFile(old, QIODevice::ReadOnly) ||
             copy.write(old.readAll()) != old.size() || !copy.flush())
             throw platform::DbfError(path, QStringLiteral("cannot keep a copy of the old table: ") +
                                                copy.errorString());

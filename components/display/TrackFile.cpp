@@ -1,4 +1,5 @@
 #include "components/display/TrackFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -31,9 +32,9 @@ QList<QPoint> DecodeTrack(const QByteArray& bytes)
 std::optional<QList<QPoint>> ReadTrackFile(const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QString why; !platform::OpenRegularFile(file, QIODevice::ReadOnly, &why)) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return std::nullopt;
     }
     return DecodeTrack(file.readAll());

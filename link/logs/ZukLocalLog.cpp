@@ -4,6 +4,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
+#include "platform/RegularFile.h"
 #include "utils/DateFormat.h"
 
 #include <QDir>
@@ -51,10 +52,10 @@ bool ZukLocalLog::openPath(const QString& path, bool create)
     path_ = path;
     pathDay_ = std::numeric_limits<double>::quiet_NaN();
     file_.setFileName(path);
-    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
-    if (!create)
-        mode |= QIODevice::ExistingOnly;
-    if (!file_.open(mode))
+    // Only a plain file: a named pipe in the log's place would block the open for good.
+    const QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (!(create ? platform::OpenOrMakeRegularFile(file_, mode)
+                 : platform::OpenRegularFile(file_, mode)))
         return false;
     if (!file_.seek(file_.size())) {
         file_.close();

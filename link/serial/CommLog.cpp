@@ -1,4 +1,5 @@
 #include "link/serial/CommLog.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -47,7 +48,7 @@ void ClearCommsLog()
     if (LogPath().isEmpty())
         return;
     QFile file(LogPath());
-    (void)file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    (void)platform::OpenOrMakeRegularFile(file, QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 void LogDebugInfo(const QString& text)
@@ -57,7 +58,7 @@ void LogDebugInfo(const QString& text)
         return;
     // Opened and closed per line, so the log survives a crash and can be read meanwhile.
     QFile file(LogPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!platform::OpenOrMakeRegularFile(file, QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write((text + QLatin1Char('\n')).toUtf8());
 }

@@ -1,5 +1,6 @@
 #include "workstation/model/ColorLegend.h"
 
+#include "platform/RegularFile.h"
 #include "utils/Numeric.h"
 #include "utils/UserMessage.h"
 
@@ -26,7 +27,7 @@ bool ReadLegendBytes(const QString& path, TColorLegend& legend)
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::OpenRegularFile(file, QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.read(kColorLegendSize);
     if (file.error() != QFileDevice::NoError)

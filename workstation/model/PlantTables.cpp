@@ -1,6 +1,7 @@
 #include "workstation/model/PlantTables.h"
 
 #include "platform/DbfTable.h"
+#include "platform/RegularFile.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/DbfIndex.h"
 #include "utils/UserMessage.h"
@@ -108,7 +109,7 @@ bool EditTableSafely(const QString& path, const std::function<bool(platform::Dbf
     const QFileInfo info(target);
     QTemporaryFile copy(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     QFile original(target);
-    if (!copy.open() || !original.open(QIODevice::ReadOnly))
+    if (!copy.open() || !platform::OpenRegularFile(original, QIODevice::ReadOnly))
         throw platform::DbfError(target, QStringLiteral("не удалось подготовить копию таблицы"));
     const QByteArray bytes = original.readAll();
     original.close();

@@ -2,6 +2,7 @@
 
 #include "components/scada/RBFormat.h"
 #include "platform/DateTime.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,8 @@ namespace {
 bool SameContents(const QString& source, const QString& copy)
 {
     QFile a(source), b(copy);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+    if (!platform::OpenRegularFile(a, QIODevice::ReadOnly) ||
+        !platform::OpenRegularFile(b, QIODevice::ReadOnly) || a.size() != b.size())
         return false;
     constexpr qint64 block = 1 << 20;
     while (!a.atEnd()) {
@@ -78,6 +80,9 @@ bool SameContents(const QString& source, const QString& copy)
 
 bool CopyOne(const QString& source, const QString& target)
 {
+    // A named pipe in the base's place would hold the copy up for good.
+    if (!platform::IsRegularFile(source))
+        return false;
     if (QFileInfo::exists(target) && !QFile::remove(target))
         return false;
     return QFile::copy(source, target) && SameContents(source, target);

@@ -7,6 +7,7 @@
 // another name, never overwritten, with a warning event naming it.
 
 #include "platform/LittleEndian.h"
+#include "platform/RegularFile.h"
 #include "workstation/poll/EquipmentStates.h"
 
 #include <QByteArray>
@@ -68,7 +69,7 @@ std::optional<QByteArray> EquipmentStates::ReadStatesFile(const QString& path, q
     if (!info.exists() && !info.isSymLink())
         return std::nullopt; // nothing saved: everything starts clean
     QFile file(path);
-    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
+    if (info.isFile() && platform::OpenRegularFile(file, QIODevice::ReadOnly)) {
         const QByteArray data = file.read(maxSize);
         if (file.error() == QFileDevice::NoError)
             return data;

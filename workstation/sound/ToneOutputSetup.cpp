@@ -1,12 +1,13 @@
 #include "workstation/sound/ToneOutputSetup.h"
 
+#include "platform/RegularFile.h"
 #include "workstation/sound/AudioToneOutput.h"
 
 namespace ws {
 
 ToneLogOutput::ToneLogOutput(const QString& fileName) : file_(fileName)
 {
-    file_.open(QIODevice::WriteOnly | QIODevice::Append);
+    (void)platform::OpenOrMakeRegularFile(file_, QIODevice::WriteOnly | QIODevice::Append);
 }
 
 void ToneLogOutput::start(int frequencyHz)

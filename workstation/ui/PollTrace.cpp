@@ -1,10 +1,12 @@
 #include "workstation/ui/PollTrace.h"
 
+#include "platform/RegularFile.h"
 #include "platform/WindowPresence.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 
 #include <ctime>
 
@@ -25,6 +27,10 @@ PollTrace::PollTrace(platform::WindowPresence& presence)
 {
     const QByteArray path = qgetenv("ZUK_POLL_TRACE");
     if (path.isEmpty())
+        return;
+    // A trace is a plain file: appending to a named pipe would wait for a reader.
+    if (QFileInfo::exists(QString::fromLocal8Bit(path)) &&
+        !platform::IsRegularFile(QString::fromLocal8Bit(path)))
         return;
     file_ = std::fopen(path.constData(), "a");
     if (!file_)
