@@ -113,4 +113,43 @@ TEST_F(RegularFileTest, APipeForATableIsRefusedAsUnreadable)
     }
 }
 
+// A file that is written (a log) is made when missing; a named pipe, which an open for
+// writing would wait on for a reader, is refused at once and left as it is.
+TEST_F(RegularFileTest, AWrittenFileIsMadeWhenMissingButNeverAPipe)
+{
+    const QString plain = dir_.filePath("plain.log");
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(plain, "abc"));
+    const QString pipe = PipeAt("pipe.log");
+    struct Case
+    {
+        QString path;
+        QIODevice::OpenMode mode;
+        bool opens;
+        QByteArray after; // the file's bytes after writing "de"
+    } cases[] = {
+        {plain, QIODevice::WriteOnly | QIODevice::Append, true, "abcde"},
+        {plain, QIODevice::WriteOnly | QIODevice::Truncate, true, "de"},
+        {dir_.filePath("new.log"), QIODevice::WriteOnly | QIODevice::Append, true, "de"},
+        {pipe, QIODevice::WriteOnly | QIODevice::Append, false, {}},
+        {pipe, QIODevice::ReadWrite, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        bool opened = false;
+        QString why;
+        EXPECT_TRUE(ReturnsWithin(c.path, [&] {
+            QFile file(c.path);
+            opened = platform::OpenOrMakeRegularFile(file, c.mode, &why);
+            if (opened)
+                EXPECT_EQ(file.write("de"), 2);
+        }));
+        EXPECT_EQ(opened, c.opens);
+        if (c.opens) {
+            EXPECT_EQ(testsupport::ReadFileBytes(c.path), c.after);
+        } else {
+            EXPECT_FALSE(platform::IsRegularFile(c.path));
+        }
+    }
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 #include "link/serial/CommLog.h"
 #include "platform/IniFile.h"
 #include "support/FileBytes.h"
+#include "support/NamedPipe.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,18 @@ TEST_F(CommLogTest, LinesAreAppendedOnlyWhileAFileIsSet)
     SetCommsLogFile(QString());
     LogDebugInfo("после");
     EXPECT_TRUE(Lines().isEmpty());
+}
+
+// A named pipe in the log's place: nothing waits for a reader, and the pipe stays.
+TEST_F(CommLogTest, APipeInTheLogsPlaceHoldsNothingUp)
+{
+    ASSERT_TRUE(testsupport::MakeNamedPipe(path));
+    SetCommsLogFile(path);
+    EXPECT_TRUE(testsupport::ReturnsWithin(path, [] {
+        ClearCommsLog();
+        LogDebugInfo("Запись в порт");
+    }));
+    EXPECT_FALSE(QFileInfo(path).isFile());
 }
 
 } // namespace
