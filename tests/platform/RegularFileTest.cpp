@@ -140,8 +140,9 @@ TEST_F(RegularFileTest, AWrittenFileIsMadeWhenMissingButNeverAPipe)
         EXPECT_TRUE(ReturnsWithin(c.path, [&] {
             QFile file(c.path);
             opened = platform::OpenOrMakeRegularFile(file, c.mode, &why);
-            if (opened)
+            if (opened) {
                 EXPECT_EQ(file.write("de"), 2);
+            }
         }));
         EXPECT_EQ(opened, c.opens);
         if (c.opens) {
