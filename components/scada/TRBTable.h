@@ -64,7 +64,8 @@ public:
     TRBCreateProgress CreateProgress;
     // Rewrites the file with the current RBFieldDefs, keeping values by field name; the
     // previous file stays as "<name>.~rb" (numbered beside earlier copies, see
-    // RBBackupName.h). The table is left closed.
+    // RBBackupName.h), unless the newest copy already holds exactly its bytes (a
+    // restructure stopped before its rename made it). The table is left closed.
     void Restructure();
     // Moves to the first record, from the oldest, whose time is not earlier than
     // dateTime; false (cursor on the newest) when every record is earlier.
