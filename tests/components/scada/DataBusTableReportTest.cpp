@@ -34,6 +34,23 @@ protected:
     // Every row as dbfread sees it, in file order: [DATE, TIME, A0, SILO, D0].
     QJsonArray Rows() { return dbftest::readWithDbfread(path).value(u"records").toArray(); }
 
+    // A fresh table of the time fields and A0 only.
+    void CreateA0Table()
+    {
+        QFile::remove(path);
+        platform::DbfTable::Create(path,
+                                   {{"DATE", 'D', 8, 0}, {"TIME", 'C', 10, 0}, {"A0", 'N', 8, 2}});
+    }
+    // The A0 values of every row, sorted.
+    QList<double> SortedA0()
+    {
+        QList<double> values;
+        for (const QJsonValue& row : Rows())
+            values.append(row.toArray()[2].toDouble());
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+
     QTemporaryDir dir;
     QString path;
     TReport report;
@@ -129,16 +146,7 @@ TEST_F(DataBusTableReport, AReportOpenedAfreshKeepsTheWriteOrderOfEqualStamps)
     const Case cases[] = {{3, 4, 1}, {3, 5, 2}, {4, 9, 1}, {2, 3, 1}, {5, 13, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.capacity << " rows " << c.rows);
-        QFile::remove(path);
-        platform::DbfTable::Create(path,
-                                   {{"DATE", 'D', 8, 0}, {"TIME", 'C', 10, 0}, {"A0", 'N', 8, 2}});
-        const auto values = [&] {
-            QList<double> kept;
-            for (const QJsonValue& row : Rows())
-                kept.append(row.toArray()[2].toDouble());
-            std::sort(kept.begin(), kept.end());
-            return kept;
-        };
+        CreateA0Table();
         const auto newest = [](int last, int count) {
             QList<double> kept;
             for (int v = last - count + 1; v <= last; ++v)
@@ -166,7 +174,7 @@ TEST_F(DataBusTableReport, AReportOpenedAfreshKeepsTheWriteOrderOfEqualStamps)
             bus.Refresh(true);
             bus.SetReport(nullptr);
         }
-        EXPECT_EQ(values(), newest(c.rows, c.capacity));
+        EXPECT_EQ(SortedA0(), newest(c.rows, c.capacity));
         {
             TReport third;
             third.TableName = path;
@@ -174,7 +182,7 @@ TEST_F(DataBusTableReport, AReportOpenedAfreshKeepsTheWriteOrderOfEqualStamps)
             third.SetCapacity(c.capacity);
             third.SetCapacity(c.lowerTo);
         }
-        EXPECT_EQ(values(), newest(c.rows, c.lowerTo));
+        EXPECT_EQ(SortedA0(), newest(c.rows, c.lowerTo));
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -76,6 +78,43 @@ std::vector<ReportRow> ReadReport(const QString& path, const QString& field)
     return rows;
 }
 
+// Rows of a report base as a second table reads them; -1 when it does not open.
+int ReportRowCount(const QString& path)
+{
+    try {
+        scada::TRBTable t;
+        t.SetFileName(path);
+        t.Open();
+        return t.GetRecordCount();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// Ways a file is damaged behind the program's back.
+void GarbleSignature(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write("XY", 2), 2);
+}
+
+void CutShort(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.resize(200));
+}
+
+void ChangeFieldCount(const QString& path)
+{
+    // The header's field count (offset 12) no longer matches the layout found at opening.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(12));
+    ASSERT_EQ(f.write("\x01\x00\x00\x00", 4), 4);
+}
+
 // One object "1" (slot 0, group Силос) with suspension 12 of 4 sensors on controller 5.
 class PollCoreTest : public ::testing::Test
 {
@@ -130,6 +169,7 @@ protected:
     }
 
     QString Time() const { return platform::ToQDateTime(clock.now()).toString("hh:mm:ss"); }
+    QString FolderPath(const QString& name) const { return QDir(scene.Folder()).filePath(name); }
 
     PlantScene scene;
     platform::ManualClock clock;
@@ -570,4 +610,75 @@ TEST_F(PollCoreTest, AFirstPollWithoutADataFileSeesNoLinkReturn)
     EXPECT_TRUE(NewEvents().empty()) << "the link stays lost: nobody saw it return";
     EXPECT_EQ(core->Equipment.DeviceLatched[5], kDeviceLinkLost);
     EXPECT_EQ(core->Alarms.ConditionCount(), 1);
+}
+
+// A base or the events log damaged by the test inside a running poll, between the
+// evaluation of the objects and the report rows of the same poll: the poll goes on, the
+// damaged file is set aside and made anew as at start, and the events log says which file
+// and why.
+TEST_F(PollCoreTest, AFileDamagedWhilePollingIsMadeAnewAndThePollGoesOn)
+{
+    struct Case
+    {
+        const char* file;
+        const char* how;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"Tmax.rbf", "signature", GarbleSignature},
+        {"Tmax.rbf", "cut short", CutShort},
+        {"TLmax.rbf", "field count", ChangeFieldCount},
+        {"TDetal.rbf", "signature", GarbleSignature},
+        {"EventLog.rbf", "signature", GarbleSignature},
+        {"EventLog.rbf", "cut short", CutShort},
+        {"EventLog.rbf", "field count", ChangeFieldCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << ", " << c.how);
+        for (const char* name : {"Tmax", "TLmax", "TDetal", "EventLog"}) {
+            QFile::remove(FolderPath(QString::fromLatin1(name) + ".rbf"));
+            QFile::remove(FolderPath(QString::fromLatin1(name) + ".~rb"));
+        }
+        settings.DetalReport = true;
+        ASSERT_NO_THROW(StartCore(scene.Model()));
+        for (int tick = 1; tick <= 8; ++tick)
+            Tick();
+        const QString path = FolderPath(QString::fromLatin1(c.file));
+
+        // Inside the next poll: the file is damaged after the objects are evaluated, before
+        // the rows and events of that poll. An alarm then asks for an event, and every base
+        // falls due for its row.
+        bool damaged = false;
+        core->ObjectEvaluated = [&](PlantObject&) {
+            if (!std::exchange(damaged, true))
+                c.damage(path);
+        };
+        ASSERT_NO_THROW(Tick());
+        ASSERT_TRUE(damaged);
+        core->ObjectEvaluated = nullptr;
+        data.SetSensor(12, 1, 40.0); // above TMAX
+        for (int tick = 2; tick <= 14; ++tick)
+            ASSERT_NO_THROW(Tick()) << "tick " << tick;
+
+        // Set aside as at start, and made anew.
+        EXPECT_TRUE(QFileInfo::exists(FolderPath(QFileInfo(path).completeBaseName() + ".~rb")));
+        const std::vector<EventRow> events = ReadEvents(scene.Folder());
+        const QString told = QStringLiteral("Файл \"") + QString::fromLatin1(c.file) +
+                             QStringLiteral("\" повреждён и создан заново, копия \"") +
+                             QFileInfo(path).completeBaseName() + QStringLiteral(".~rb\"");
+        const auto event = std::find_if(events.begin(), events.end(),
+                                        [&](const EventRow& e) { return e.message == told; });
+        ASSERT_NE(event, events.end());
+        EXPECT_EQ(event->tag, "S");
+        EXPECT_FALSE(event->comment.isEmpty()); // why
+        // Polling went on: the alarm's event is in the log, and each base took rows since.
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                [](const EventRow& e) { return e.tag == "T" && e.value == 40.0; }));
+        for (const char* base : {"Tmax.rbf", "TLmax.rbf", "TDetal.rbf"})
+            EXPECT_GT(ReportRowCount(FolderPath(QString::fromLatin1(base))), 0) << base;
+
+        core.reset();
+        log.reset();
+        seen = 0;
+        Healthy(20.0);
+    }
 }
