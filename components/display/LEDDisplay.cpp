@@ -187,8 +187,9 @@ void TLEDDisplay::SetTopMargin(int value)
 
 void TLEDDisplay::SetNumDigits(int value)
 {
-    // A row without cells cannot show anything: refused, the old count stays.
-    if (value < 1 || numDigits_ == value)
+    // A row without cells cannot show anything, nor can one of more cells than a screen
+    // has pixels across: refused, the old count stays.
+    if (value < 1 || value > kMaxLEDDigits || numDigits_ == value)
         return;
     numDigits_ = value;
     fractionDigits_ = qMin(fractionDigits_, numDigits_ - 1);

@@ -65,4 +65,8 @@ constexpr int kGlyphMinus = 10;
 constexpr int kGlyphBlank = 11;
 constexpr int kGlyphCount = 12;
 
+// The most cells a read-out row takes: each is at least a pixel wide, and no screen is
+// wider. A longer row could not be drawn apart, only allocated and painted cell by cell.
+constexpr int kMaxLEDDigits = 1024;
+
 } // namespace display
