@@ -145,7 +145,13 @@ private:
     bool ok_ = false;
 };
 
-class WindowPresenceFloodTest : public ::testing::TestWithParam<int>
+struct Flood
+{
+    int spareDescriptors;
+    bool keepsListening; // the presence never loses its socket on the way
+};
+
+class WindowPresenceFloodTest : public ::testing::TestWithParam<Flood>
 {
 protected:
     void SetUp() override
@@ -158,9 +164,9 @@ protected:
     QTemporaryDir tmp_;
 };
 
-// The parameter is how many descriptors the process has to spare: fewer than the
-// connections the presence keeps open (an accept() fails at the limit and the server
-// closes), and more (the bound on open connections keeps the process off the limit).
+// With fewer descriptors to spare than the connections the presence keeps open, an accept()
+// fails at the limit and Qt's server closes: the presence listens again. With more, the
+// bound on open connections keeps the process off the limit: it never stops listening.
 TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
 {
     WindowPresence presence(kWorkstation);
@@ -173,21 +179,29 @@ TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
     Flooder flooder(SocketPathForTitle(kWorkstation));
     ASSERT_TRUE(flooder.started());
     {
-        const SpareDescriptors spare{rlim_t(GetParam())};
+        const SpareDescriptors spare{rlim_t(GetParam().spareDescriptors)};
         ASSERT_TRUE(spare.ok());
         flooder.go();
-        ASSERT_TRUE(WaitUntil([&] { return flooder.finished(); }));
+        bool stoppedListening = false;
+        ASSERT_TRUE(WaitUntil([&] {
+            stoppedListening = stoppedListening || !presence.isListening();
+            return flooder.finished();
+        }));
         // The flood's connections are still open. A post may find no descriptor free, or
         // the title absent for a moment; the poster tries again, as the link program does
         // at its next cycle.
         QElapsedTimer sinceLastPost;
         EXPECT_TRUE(WaitUntil([&] {
+            stoppedListening = stoppedListening || !presence.isListening();
             if (received.empty() && (!sinceLastPost.isValid() || sinceLastPost.elapsed() > 200)) {
                 PostWindowMessage(kWorkstation, WM_ZUKDATA);
                 sinceLastPost.start();
             }
             return !received.empty();
         }));
+        if (GetParam().keepsListening) {
+            EXPECT_FALSE(stoppedListening);
+        }
     }
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.front(), WM_ZUKDATA);
@@ -196,6 +210,7 @@ TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
     EXPECT_TRUE(WaitUntil([&] { return received.back() == WM_CLOSE; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(SpareDescriptors, WindowPresenceFloodTest, ::testing::Values(8, 64));
+INSTANTIATE_TEST_SUITE_P(SpareDescriptors, WindowPresenceFloodTest,
+                         ::testing::Values(Flood{8, false}, Flood{64, true}));
 
 } // namespace
