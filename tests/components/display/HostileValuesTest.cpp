@@ -56,90 +56,75 @@ struct IntProperty
     int least, most; // what the property may hold after any value
 };
 
-template <typename W> std::function<std::unique_ptr<QWidget>()> Make(int width, int height)
+// A row of the table: the component made at the given size, its setter and the getter that
+// shows what it kept.
+template <typename W, typename Setter, typename Getter>
+IntProperty Row(const char* name, QSize size, Setter set, Getter get, int least, int most)
 {
-    return [width, height] {
-        auto widget = std::make_unique<W>();
-        widget->resize(width, height);
-        return widget;
-    };
-}
-
-template <typename W> W& As(QWidget& widget)
-{
-    return static_cast<W&>(widget);
+    return {name,
+            [size]() -> std::unique_ptr<QWidget> {
+                auto widget = std::make_unique<W>();
+                widget->resize(size);
+                return widget;
+            },
+            [set](QWidget& w, int v) { (static_cast<W&>(w).*set)(v); },
+            [get](QWidget& w) { return int((static_cast<W&>(w).*get)()); },
+            least,
+            most};
 }
 
 constexpr int kLongest = QWIDGETSIZE_MAX; // no control is wider or higher
 constexpr int kFarthest = int(kMaxScaleCoordinate);
 
 const IntProperty kIntProperties[] = {
-    {"TRoundButton.EdgeWidth", Make<TRoundButton>(48, 48),
-     [](QWidget& w, int v) { As<TRoundButton>(w).SetEdgeWidth(v); },
-     [](QWidget& w) { return As<TRoundButton>(w).EdgeWidth(); }, -kLongest, kLongest},
-    {"TShape3D.EdgeWidth", Make<TShape3D>(100, 60),
-     [](QWidget& w, int v) { As<TShape3D>(w).SetEdgeWidth(v); },
-     [](QWidget& w) { return As<TShape3D>(w).EdgeWidth(); }, -kLongest, kLongest},
-    {"TLEDDisplay.NumDigits", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetNumDigits(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).NumDigits(); }, 1, kMaxLEDDigits},
-    {"TConvolvingPanel.BevelWidth", Make<TConvolvingPanel>(200, 120),
-     [](QWidget& w, int v) { As<TConvolvingPanel>(w).SetBevelWidth(v); },
-     [](QWidget& w) { return As<TConvolvingPanel>(w).BevelWidth(); }, 0, kLongest / 2},
-    {"TArcScaleMeter.ScaleExtRad", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetScaleExtRad(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ScaleIntRad(); }, -kFarthest, kFarthest},
-    {"TArcScaleMeter.ScaleIntRad", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetScaleIntRad(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ScaleExtRad(); }, -kFarthest, kFarthest},
-    {"TArcScaleMeter.ScaleWidth", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetScaleWidth(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ScaleIntRad(); }, -kFarthest, kFarthest},
-    {"TLEDDisplay.DigitWidth", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetDigitWidth(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).DigitWidth(); }, 0, kMaxLEDDigitSize},
-    {"TLEDDisplay.DigitHeight", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetDigitHeight(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).DigitHeight(); }, 0, kMaxLEDDigitSize},
-    {"TLEDDisplay.DigitLineWidth", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetDigitLineWidth(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).DigitLineWidth(); }, 0, kMaxLEDDigitSize},
-    {"TLEDDisplay.BorderWidth", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetBorderWidth(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).BorderWidth(); }, 1, kMaxLEDLength},
-    {"TLEDDisplay.LeftMargin", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetLeftMargin(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).LeftMargin(); }, -kMaxLEDLength, kMaxLEDLength},
-    {"TLEDDisplay.RightMargin", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetRightMargin(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).RightMargin(); }, -kMaxLEDLength, kMaxLEDLength},
-    {"TLEDDisplay.TopMargin", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetTopMargin(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).TopMargin(); }, -kMaxLEDLength, kMaxLEDLength},
-    {"TLEDDisplay.FractionDigits", Make<TLEDDisplay>(168, 36),
-     [](QWidget& w, int v) { As<TLEDDisplay>(w).SetFractionDigits(v); },
-     [](QWidget& w) { return As<TLEDDisplay>(w).FractionDigits(); }, 0, 5},
-    {"TArcScaleMeter.ScaleCenterX", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetScaleCenterX(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ScaleCenterX(); }, kIntMin, kIntMax},
-    {"TArcScaleMeter.ScaleBegin", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetScaleBegin(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ScaleBegin(); }, kIntMin, kIntMax},
-    {"TArcScaleMeter.ArrowLength", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetArrowLength(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ArrowLength(); }, kIntMin, kIntMax},
-    {"TArcScaleMeter.ArrowWidth", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetArrowWidth(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ArrowWidth(); }, kIntMin, kIntMax},
-    {"TArcScaleMeter.LongCutLength", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetLongCutLength(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).LongCutLength(); }, kIntMin, kIntMax},
-    {"TArcScaleMeter.ShortCutLength", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetShortCutLength(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).ShortCutLength(); }, kIntMin, kIntMax},
-    {"TArcScaleMeter.MarkCutLength", Make<TArcScaleMeter>(185, 185),
-     [](QWidget& w, int v) { As<TArcScaleMeter>(w).SetMarkCutLength(v); },
-     [](QWidget& w) { return As<TArcScaleMeter>(w).MarkCutLength(); }, kIntMin, kIntMax},
+    Row<TRoundButton>("TRoundButton.EdgeWidth", {48, 48}, &TRoundButton::SetEdgeWidth,
+                      &TRoundButton::EdgeWidth, -kLongest, kLongest),
+    Row<TShape3D>("TShape3D.EdgeWidth", {100, 60}, &TShape3D::SetEdgeWidth, &TShape3D::EdgeWidth,
+                  -kLongest, kLongest),
+    Row<TLEDDisplay>("TLEDDisplay.NumDigits", {168, 36}, &TLEDDisplay::SetNumDigits,
+                     &TLEDDisplay::NumDigits, 1, kMaxLEDDigits),
+    Row<TConvolvingPanel>("TConvolvingPanel.BevelWidth", {200, 120},
+                          &TConvolvingPanel::SetBevelWidth, &TConvolvingPanel::BevelWidth, 0,
+                          kLongest / 2),
+    Row<TArcScaleMeter>("TArcScaleMeter.ScaleExtRad", {185, 185}, &TArcScaleMeter::SetScaleExtRad,
+                        &TArcScaleMeter::ScaleIntRad, -kFarthest, kFarthest),
+    Row<TArcScaleMeter>("TArcScaleMeter.ScaleIntRad", {185, 185}, &TArcScaleMeter::SetScaleIntRad,
+                        &TArcScaleMeter::ScaleExtRad, -kFarthest, kFarthest),
+    Row<TArcScaleMeter>("TArcScaleMeter.ScaleWidth", {185, 185}, &TArcScaleMeter::SetScaleWidth,
+                        &TArcScaleMeter::ScaleIntRad, -kFarthest, kFarthest),
+    Row<TLEDDisplay>("TLEDDisplay.DigitWidth", {168, 36}, &TLEDDisplay::SetDigitWidth,
+                     &TLEDDisplay::DigitWidth, 0, kMaxLEDDigitSize),
+    Row<TLEDDisplay>("TLEDDisplay.DigitHeight", {168, 36}, &TLEDDisplay::SetDigitHeight,
+                     &TLEDDisplay::DigitHeight, 0, kMaxLEDDigitSize),
+    Row<TLEDDisplay>("TLEDDisplay.DigitLineWidth", {168, 36}, &TLEDDisplay::SetDigitLineWidth,
+                     &TLEDDisplay::DigitLineWidth, 0, kMaxLEDDigitSize),
+    Row<TLEDDisplay>("TLEDDisplay.BorderWidth", {168, 36}, &TLEDDisplay::SetBorderWidth,
+                     &TLEDDisplay::BorderWidth, 1, kMaxLEDLength),
+    Row<TLEDDisplay>("TLEDDisplay.LeftMargin", {168, 36}, &TLEDDisplay::SetLeftMargin,
+                     &TLEDDisplay::LeftMargin, -kMaxLEDLength, kMaxLEDLength),
+    Row<TLEDDisplay>("TLEDDisplay.RightMargin", {168, 36}, &TLEDDisplay::SetRightMargin,
+                     &TLEDDisplay::RightMargin, -kMaxLEDLength, kMaxLEDLength),
+    Row<TLEDDisplay>("TLEDDisplay.TopMargin", {168, 36}, &TLEDDisplay::SetTopMargin,
+                     &TLEDDisplay::TopMargin, -kMaxLEDLength, kMaxLEDLength),
+    Row<TLEDDisplay>("TLEDDisplay.FractionDigits", {168, 36}, &TLEDDisplay::SetFractionDigits,
+                     &TLEDDisplay::FractionDigits, 0, 5),
+    Row<TArcScaleMeter>("TArcScaleMeter.ScaleCenterX", {185, 185}, &TArcScaleMeter::SetScaleCenterX,
+                        &TArcScaleMeter::ScaleCenterX, kIntMin, kIntMax),
+    Row<TArcScaleMeter>("TArcScaleMeter.ScaleBegin", {185, 185}, &TArcScaleMeter::SetScaleBegin,
+                        &TArcScaleMeter::ScaleBegin, kIntMin, kIntMax),
+    Row<TArcScaleMeter>("TArcScaleMeter.ArrowLength", {185, 185}, &TArcScaleMeter::SetArrowLength,
+                        &TArcScaleMeter::ArrowLength, kIntMin, kIntMax),
+    Row<TArcScaleMeter>("TArcScaleMeter.ArrowWidth", {185, 185}, &TArcScaleMeter::SetArrowWidth,
+                        &TArcScaleMeter::ArrowWidth, kIntMin, kIntMax),
+    Row<TArcScaleMeter>("TArcScaleMeter.LongCutLength", {185, 185},
+                        &TArcScaleMeter::SetLongCutLength, &TArcScaleMeter::LongCutLength, kIntMin,
+                        kIntMax),
+    Row<TArcScaleMeter>("TArcScaleMeter.ShortCutLength", {185, 185},
+                        &TArcScaleMeter::SetShortCutLength, &TArcScaleMeter::ShortCutLength,
+                        kIntMin, kIntMax),
+    Row<TArcScaleMeter>("TArcScaleMeter.MarkCutLength", {185, 185},
+                        &TArcScaleMeter::SetMarkCutLength, &TArcScaleMeter::MarkCutLength, kIntMin,
+                        kIntMax),
 };
 
 TEST(HostileValues, IntPropertiesKeepWhatTheyCanDrawAndPaintBoundedWork)
