@@ -32,6 +32,11 @@ constexpr int kConnectTimeoutMs = 500;
 constexpr int kWriteTimeoutMs = 1000;
 constexpr int kHandledTimeoutMs = 3000;
 constexpr int kIdleConnectionMs = 2000; // a peer that connects and says nothing is dropped
+// Each open connection holds a file descriptor; beyond this many the oldest is dropped, so
+// that a flood of connections cannot use up the process's descriptors.
+constexpr qsizetype kMaxConnections = 32;
+// How often a lost server is noticed and listens again.
+constexpr int kListenCheckMs = 1000;
 
 QByteArray EncodeDatagram(quint32 message)
 {
@@ -104,10 +109,13 @@ bool WaitForAcknowledgement(QLocalSocket& socket)
 } // namespace
 
 WindowPresence::WindowPresence(const QString& title, QObject* parent)
-    : QObject(parent), title_(title), server_(new QLocalServer(this))
+    : QObject(parent), title_(title), server_(new QLocalServer(this)),
+      listenCheck_(new QTimer(this))
 {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &WindowPresence::acceptConnections);
+    connect(listenCheck_, &QTimer::timeout, this, &WindowPresence::listenAgainIfLost);
+    listenCheck_->start(kListenCheckMs);
     startListening();
 }
 
@@ -156,6 +164,7 @@ void WindowPresence::startListening()
         probe.connectToServer(path);
         if (probe.waitForConnected(kConnectTimeoutMs)) {
             probe.abort();
+            holdsTitle_ = false;
             return;
         }
         QLocalServer::removeServer(path);
@@ -165,12 +174,14 @@ void WindowPresence::startListening()
                  qUtf8Printable(server_->errorString()));
         return;
     }
+    holdsTitle_ = true;
     QMutexLocker lock(&registryMutex);
     registry.insert(title_, this);
 }
 
 void WindowPresence::stopListening()
 {
+    holdsTitle_ = false;
     {
         QMutexLocker lock(&registryMutex);
         if (registry.value(title_) == this)
@@ -178,6 +189,31 @@ void WindowPresence::stopListening()
     }
     // Closing removes the socket file, so the title vanishes at once.
     server_->close();
+}
+
+// Qt's server closes itself, socket file and all, when accept() fails (as it does when the
+// process is out of file descriptors) and says so by no signal. The title is taken up again
+// here; meanwhile the programs see it as absent, as after a crash.
+void WindowPresence::listenAgainIfLost()
+{
+    if (!holdsTitle_ || server_->isListening())
+        return;
+    qWarning("Window title \"%s\" lost its socket (%s); listening again", qUtf8Printable(title_),
+             qUtf8Printable(server_->errorString()));
+    startListening();
+}
+
+void WindowPresence::keepConnection(QLocalSocket* socket)
+{
+    connections_.removeIf([](const QPointer<QLocalSocket>& open) {
+        return !open || open->state() != QLocalSocket::ConnectedState;
+    });
+    while (connections_.size() >= kMaxConnections) {
+        QLocalSocket* oldest = connections_.takeFirst();
+        oldest->abort();
+        oldest->deleteLater();
+    }
+    connections_.append(socket);
 }
 
 void WindowPresence::acceptConnections()
@@ -188,6 +224,7 @@ void WindowPresence::acceptConnections()
             socket->deleteLater();
             continue;
         }
+        keepConnection(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readDatagram(socket); });
         QTimer::singleShot(kIdleConnectionMs, socket, [socket] {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace platform {
 
@@ -43,12 +46,17 @@ private:
 
     void startListening();
     void stopListening();
+    void listenAgainIfLost();
     void acceptConnections();
+    void keepConnection(QLocalSocket* socket);
     void readDatagram(QLocalSocket* socket);
     void deliver(quint32 message);
 
     QString title_;
     QLocalServer* server_ = nullptr;
+    bool holdsTitle_ = false; // listening succeeded and was not stopped on purpose
+    QTimer* listenCheck_ = nullptr;
+    QList<QPointer<QLocalSocket>> connections_; // open ones, oldest first
 };
 
 // True when some program of this user listens under the title.

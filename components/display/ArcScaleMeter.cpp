@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -96,30 +97,44 @@ void TArcScaleMeter::SetScaleCenterY(int value)
     SetAndInvalidate(centerY_, value);
 }
 
+namespace {
+
+// A radius or a ring width far beyond any picture draws nothing more than one at the
+// coordinate limit; held within it, the radius that follows the other two never overflows.
+int ClampRadius(qint64 value)
+{
+    return int(std::clamp(value, -kMaxScaleCoordinate, kMaxScaleCoordinate));
+}
+
+} // namespace
+
 void TArcScaleMeter::SetScaleExtRad(int value)
 {
+    value = ClampRadius(value);
     if (extRad_ == value)
         return;
     extRad_ = value;
-    intRad_ = extRad_ - scaleWidth_;
+    intRad_ = ClampRadius(qint64(extRad_) - scaleWidth_);
     Invalidate();
 }
 
 void TArcScaleMeter::SetScaleIntRad(int value)
 {
+    value = ClampRadius(value);
     if (intRad_ == value)
         return;
     intRad_ = value;
-    extRad_ = intRad_ + scaleWidth_;
+    extRad_ = ClampRadius(qint64(intRad_) + scaleWidth_);
     Invalidate();
 }
 
 void TArcScaleMeter::SetScaleWidth(int value)
 {
+    value = ClampRadius(value);
     if (scaleWidth_ == value)
         return;
     scaleWidth_ = value;
-    intRad_ = extRad_ - scaleWidth_;
+    intRad_ = ClampRadius(qint64(extRad_) - scaleWidth_);
     Invalidate();
 }
 

@@ -95,7 +95,9 @@ void TConvolvingPanel::SetCaption(const QString& value)
 
 void TConvolvingPanel::SetBevelWidth(int value)
 {
-    if (bevelWidth_ == value || value < 0)
+    // Beyond half the largest size a widget can have, the bevel would cover more than any
+    // panel: refused as a negative width is.
+    if (bevelWidth_ == value || value < 0 || value > kMaxBevelWidth)
         return;
     bevelWidth_ = value;
     update();
@@ -225,7 +227,8 @@ void TConvolvingPanel::paintEvent(QPaintEvent*)
     const QColor highlight = utils::ColorFromNumber(utils::clBtnHighlight);
     const QColor shadow = utils::ColorFromNumber(utils::clBtnShadow);
     QRect r = rect();
-    for (int k = 0; k < bevelWidth_; ++k, r.adjust(1, 1, -1, -1))
+    // The bevel stops where the panel is used up, however wide it is.
+    for (int k = 0; k < bevelWidth_ && !r.isEmpty(); ++k, r.adjust(1, 1, -1, -1))
         DrawBevelLines(canvas, r, highlight, shadow);
 }
 

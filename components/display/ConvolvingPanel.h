@@ -35,6 +35,8 @@ public:
 
     static constexpr int kCaptionBarHeight = 16;
     static constexpr int kIndicatorSize = 16;
+    // The widest bevel kept: half the largest size a widget can have (QWIDGETSIZE_MAX).
+    static constexpr int kMaxBevelWidth = ((1 << 24) - 1) / 2;
 
     explicit TConvolvingPanel(QWidget* parent = nullptr);
 

@@ -74,6 +74,15 @@ TLEDDisplay::TLEDDisplay(QWidget* parent) : QWidget(parent)
 
 TLEDDisplay::~TLEDDisplay() = default;
 
+namespace {
+
+int ClampMargin(int value)
+{
+    return qBound(-kMaxLEDLength, value, kMaxLEDLength);
+}
+
+} // namespace
+
 template <typename T> void TLEDDisplay::SetAndInvalidate(T& field, T value)
 {
     if (field == value)
@@ -110,7 +119,7 @@ void TLEDDisplay::SetBorderStyle(TFormBorderStyle value)
 
 void TLEDDisplay::SetBorderWidth(int value)
 {
-    SetAndInvalidate(borderWidth_, qMax(value, 1));
+    SetAndInvalidate(borderWidth_, qBound(1, value, kMaxLEDLength));
 }
 
 void TLEDDisplay::SetColorBackGround(int value)
@@ -142,15 +151,15 @@ void TLEDDisplay::SetDecSeparator(TDecSeparator value)
 }
 void TLEDDisplay::SetDigitHeight(int value)
 {
-    SetAndInvalidate(digitHeight_, value);
+    SetAndInvalidate(digitHeight_, qBound(0, value, kMaxLEDDigitSize));
 }
 void TLEDDisplay::SetDigitWidth(int value)
 {
-    SetAndInvalidate(digitWidth_, value);
+    SetAndInvalidate(digitWidth_, qBound(0, value, kMaxLEDDigitSize));
 }
 void TLEDDisplay::SetDigitLineWidth(int value)
 {
-    SetAndInvalidate(digitLineWidth_, value);
+    SetAndInvalidate(digitLineWidth_, qBound(0, value, kMaxLEDDigitSize));
 }
 
 void TLEDDisplay::SetFractionDigits(int value)
@@ -174,21 +183,22 @@ void TLEDDisplay::SetLeadingZeros(bool value)
 }
 void TLEDDisplay::SetLeftMargin(int value)
 {
-    SetAndInvalidate(leftMargin_, value);
+    SetAndInvalidate(leftMargin_, ClampMargin(value));
 }
 void TLEDDisplay::SetRightMargin(int value)
 {
-    SetAndInvalidate(rightMargin_, value);
+    SetAndInvalidate(rightMargin_, ClampMargin(value));
 }
 void TLEDDisplay::SetTopMargin(int value)
 {
-    SetAndInvalidate(topMargin_, value);
+    SetAndInvalidate(topMargin_, ClampMargin(value));
 }
 
 void TLEDDisplay::SetNumDigits(int value)
 {
-    // A row without cells cannot show anything: refused, the old count stays.
-    if (value < 1 || numDigits_ == value)
+    // A row without cells cannot show anything, nor can one of more cells than a screen
+    // has pixels across: refused, the old count stays.
+    if (value < 1 || value > kMaxLEDDigits || numDigits_ == value)
         return;
     numDigits_ = value;
     fractionDigits_ = qMin(fractionDigits_, numDigits_ - 1);

@@ -65,4 +65,14 @@ constexpr int kGlyphMinus = 10;
 constexpr int kGlyphBlank = 11;
 constexpr int kGlyphCount = 12;
 
+// The most cells a read-out row takes: each is at least a pixel wide, and no screen is
+// wider. A longer row could not be drawn apart, only allocated and painted cell by cell.
+constexpr int kMaxLEDDigits = 1024;
+// The largest digit width, height and segment line width kept: the twelve glyph pictures
+// are made at the digit's size, and a larger digit would take hundreds of megabytes.
+constexpr int kMaxLEDDigitSize = 1024;
+// The largest border or margin kept (a margin of either sign): the largest size a widget
+// can have. Within it the layout's sums stay far from the integer limits.
+constexpr int kMaxLEDLength = (1 << 24) - 1;
+
 } // namespace display

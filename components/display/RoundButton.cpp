@@ -62,6 +62,7 @@ void TRoundButton::SetContrast(int contrast)
 
 void TRoundButton::SetEdgeWidth(int width)
 {
+    width = ClampEdgeWidth(width);
     if (width == colors_.EdgeWidth)
         return;
     colors_.EdgeWidth = width;

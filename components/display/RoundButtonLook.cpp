@@ -1,5 +1,7 @@
 #include "components/display/RoundButtonLook.h"
 
+#include <algorithm>
+
 namespace display {
 
 TButtonState StateAfterPress(TButtonState state, bool fixed)
@@ -34,6 +36,7 @@ RoundButtonPicture LayoutRoundButton(const RoundButtonColors& colors, TButtonSta
                                      int height)
 {
     const int radius = width >> 1;
+    const int edgeWidth = ClampEdgeWidth(colors.EdgeWidth);
     const ShadeCurve curve(colors.Contrast, colors.Style, radius);
     const int lamp = LampColor(colors, state);
     const bool down = state == bsDown;
@@ -43,7 +46,7 @@ RoundButtonPicture LayoutRoundButton(const RoundButtonColors& colors, TButtonSta
     RoundButtonPicture picture;
     int d;
     if (!down) {
-        const int outer = curve.Color(colors.Color, radius - colors.EdgeWidth);
+        const int outer = curve.Color(colors.Color, radius - edgeWidth);
         picture.rimPen = colors.BorderColor == -1 ? outer : colors.BorderColor;
         picture.rimBrush = outer;
         d = 1;
@@ -54,13 +57,16 @@ RoundButtonPicture LayoutRoundButton(const RoundButtonColors& colors, TButtonSta
     }
 
     int n = radius - d;
-    if (colors.EdgeWidth != 0) {
+    if (edgeWidth != 0) {
         picture.bands.push_back(
-            {BandBox{d, d, width - d, height - d}, curve.Color(lamp, n - colors.EdgeWidth, extra)});
-        n -= colors.EdgeWidth;
+            {BandBox{d, d, width - d, height - d}, curve.Color(lamp, n - edgeWidth, extra)});
+        n -= edgeWidth;
     }
     if (state != bsExclusive) {
-        for (int r = n; r >= 1; --r)
+        // A band wider than the control covers all of it, so every band further out is
+        // painted over unseen: a negative edge, however wide, starts the bands there.
+        const int reach = std::max(width, height) + 1;
+        for (int r = std::min(n, reach); r >= 1; --r)
             picture.bands.push_back({CircleBox(r, width, height), curve.Color(lamp, r, extra)});
     }
     picture.textOffset = (state == bsUp || state == bsDisabled) ? 0 : 1;

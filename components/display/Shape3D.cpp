@@ -107,6 +107,7 @@ void TShape3D::SetContrast(int contrast)
 
 void TShape3D::SetEdgeWidth(int width)
 {
+    width = ClampEdgeWidth(width);
     if (width == edgeWidth_)
         return;
     edgeWidth_ = width;

@@ -40,9 +40,15 @@ void FitHeight(BandBox& box, int n, int width, int height)
 
 } // namespace
 
+int ClampEdgeWidth(int edgeWidth)
+{
+    return std::clamp(edgeWidth, -kMaxEdgeWidth, kMaxEdgeWidth);
+}
+
 Shape3DLayout LayoutShape3D(TShape3DType shape, int width, int height, int penWidth, int edgeWidth)
 {
     Shape3DLayout layout;
+    edgeWidth = ClampEdgeWidth(edgeWidth);
     BandBox box{penWidth, penWidth, width - penWidth, height - penWidth};
     int n = (box.x2 - box.x1) >> 1;
     layout.bandCount = n;

@@ -65,6 +65,12 @@ struct Shape3DLayout
     std::vector<ShapeBand> bands;
 };
 
+// The widest edge band a shape or round button keeps: the largest size a widget can have.
+// An edge reaching further in or out draws the same picture as one of this width, and
+// keeps the band arithmetic far from the integer limits.
+constexpr int kMaxEdgeWidth = (1 << 24) - 1;
+int ClampEdgeWidth(int edgeWidth);
+
 // Bands of a W x H control with pen width PW: an optional flat edge band, then one band
 // per pixel from the rim to the centre. Only a positive remaining count draws bands, so an
 // edge wider than the figure or a zero-sized control gives none.

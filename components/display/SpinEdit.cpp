@@ -99,7 +99,8 @@ void TSpinEdit::ConfirmTypedText()
 
 void TSpinEdit::SetValue(double value)
 {
-    accepted_ = rules_.CheckValue(value);
+    // A value the text cannot show keeps the one in force (the text shows it again).
+    accepted_ = rules_.AcceptableValue(value).value_or(accepted_);
     setText(FormatGeneralNumber(accepted_, rules_.DecimalSeparator));
 }
 

@@ -79,6 +79,14 @@ double SpinValueRules::CheckValue(double value) const
     return value;
 }
 
+std::optional<double> SpinValueRules::AcceptableValue(double value) const
+{
+    const double checked = CheckValue(value);
+    if (!ParseNumber(FormatGeneralNumber(checked, DecimalSeparator), DecimalSeparator))
+        return std::nullopt;
+    return checked;
+}
+
 bool SpinValueRules::IsValidChar(QChar key) const
 {
     const char16_t code = key.unicode();

@@ -38,6 +38,10 @@ public:
 
     // Clamped into MinValue..MaxValue, unless both bounds are equal (then unchanged).
     double CheckValue(double value) const;
+    // CheckValue of the value when its text reads back as a number; nothing for a NaN, an
+    // infinity left by the bounds, or a magnitude whose 15-digit text rounds past the
+    // largest double: such a value cannot be shown, and is refused.
+    std::optional<double> AcceptableValue(double value) const;
     double StepUp(double acceptedValue) const { return CheckValue(acceptedValue + Increment); }
     double StepDown(double acceptedValue) const { return CheckValue(acceptedValue - Increment); }
 

@@ -182,6 +182,14 @@ void TWanderImage::SetBounds(int left, int top, int width, int height)
     TAnimateImage::SetBounds(left, top, width, height);
 }
 
+void TWanderImage::setGeometry(int x, int y, int w, int h)
+{
+    if (state_ == wsSetTrack)
+        SetBounds(x, y, w, h);
+    else
+        TAnimateImage::setGeometry(x, y, w, h);
+}
+
 void TWanderImage::mousePressEvent(QMouseEvent* event)
 {
     if (state_ == wsSetTrack && event->button() == Qt::LeftButton) {
@@ -216,9 +224,9 @@ void TWanderImage::resizeEvent(QResizeEvent* event)
     recordOutsideMove();
 }
 
-// While recording, a move by code, a layout or a form designer (move(), setGeometry(),
-// not SetBounds nor the image's own mouse moves) records the place it reaches. One
-// setGeometry() sends a move and a resize event: the place is recorded once.
+// While recording, a move through QWidget's own move() or setGeometry() (a layout, a form
+// designer; not SetBounds nor the image's own mouse moves) records the place it reaches.
+// One setGeometry() sends a move and a resize event: the place is recorded once.
 void TWanderImage::recordOutsideMove()
 {
     if (state_ != wsSetTrack || ApplyingBounds())

@@ -48,6 +48,19 @@ public:
 
     void SetBounds(int left, int top, int width, int height) override;
 
+    // Moves by code. While recording they go through SetBounds, so each records its point
+    // whether or not the image is shown: Qt tells a hidden control of its moves only when
+    // it is shown again, in one move event for all of them. (QWidget's own, reached
+    // through a QWidget pointer as a layout does, still record through moveEvent, which a
+    // hidden image gets only once.)
+    void move(int x, int y) { setGeometry(x, y, width(), height()); }
+    void move(const QPoint& place) { move(place.x(), place.y()); }
+    void setGeometry(int x, int y, int w, int h);
+    void setGeometry(const QRect& rect)
+    {
+        setGeometry(rect.x(), rect.y(), rect.width(), rect.height());
+    }
+
     // Set while the image's stored properties are being applied.
     bool Loading = false;
 

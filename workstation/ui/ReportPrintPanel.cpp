@@ -72,9 +72,11 @@ void TReportPrintPanel::buildButtons(QVBoxLayout& grid)
     row->addWidget(cancel);
     grid.addLayout(row);
     for (auto [button, mode] : {std::pair{preview, 1}, std::pair{print, 2}})
-        connect(button, &QPushButton::clicked, this, [this, mode] {
+        // Captured by a copy of its own: a structured binding is no variable to capture
+        // for every compiler the project supports.
+        connect(button, &QPushButton::clicked, this, [this, printMode = mode] {
             if (OnPrint)
-                OnPrint(mode);
+                OnPrint(printMode);
         });
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
     // The pickers choose a record of the level base (ReportMomentChoice); "now" (tag 0)

@@ -285,5 +285,43 @@ TEST_F(WanderImageTest, RecordingFollowsEveryMoveWhoeverMakesIt)
     EXPECT_EQ(ReadTrackFile("moves.trk"), QList<QPoint>({{30, 40}, {50, 60}, {50, 60}, {7, 8}}));
 }
 
+// Moves made while the image or its form is hidden are recorded one by one: Qt tells a
+// hidden control of its moves only when it is shown again, once for all of them.
+TEST_F(WanderImageTest, MovesWhileHiddenAreEachRecorded)
+{
+    enum Hidden
+    {
+        kImage,
+        kForm,
+        kNeverShown
+    };
+    for (const Hidden hidden : {kImage, kForm, kNeverShown}) {
+        SCOPED_TRACE(int(hidden));
+        QWidget form;
+        form.resize(300, 200);
+        auto* image = new TWanderImage(&form);
+        image->Loading = true;
+        image->SetTrackFile(QStringLiteral("hidden%1").arg(int(hidden)));
+        image->SetBounds(5, 5, 10, 10);
+        if (hidden != kNeverShown)
+            form.show();
+        image->SetState(wsSetTrack);
+        if (hidden == kImage)
+            image->hide();
+        if (hidden == kForm)
+            form.hide();
+        image->move(30, 40);
+        image->move(QPoint(60, 70));
+        image->setGeometry(90, 100, 10, 10);
+        image->setGeometry(QRect(120, 130, 10, 10));
+        form.show();
+        image->show();
+        QApplication::processEvents();
+        image->SetState(wsMovement);
+        EXPECT_EQ(ReadTrackFile(image->TrackFile()),
+                  QList<QPoint>({{30, 40}, {60, 70}, {90, 100}, {120, 130}}));
+    }
+}
+
 } // namespace
 } // namespace display
