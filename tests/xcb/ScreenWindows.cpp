@@ -2,29 +2,15 @@
 
 #include "support/EventWait.h"
 
+#include "xcb/XcbReply.h"
+
 #include <QProcess>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace xcbtest {
 
 namespace {
-
-template <typename T> struct Reply
-{
-    T* p;
-    ~Reply() { std::free(p); }
-};
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr)};
-    return r.p ? r.p->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 QString WindowTitle(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netName, xcb_atom_t utf8)
 {

@@ -6,6 +6,7 @@
 #include "xcb/ModalDriver.h"
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
+#include "xcb/WindowManager.h"
 
 #include "components/display/ReportGraph.h"
 #include "platform/DateTime.h"
@@ -45,7 +46,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -715,25 +715,15 @@ protected:
     void BeforeCreate() override
     {
         WorkstationCloseDisabled::BeforeCreate();
-        manager_.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(manager_.waitForStarted());
-        ASSERT_TRUE(WaitUntil([] {
-            QProcess root;
-            root.start(QStringLiteral("xprop"),
-                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return root.waitForFinished() && root.readAllStandardOutput().contains("window id");
-        }));
+        ASSERT_TRUE(manager_.Start());
     }
     void TearDown() override
     {
         WorkstationCloseDisabled::TearDown();
-        manager_.terminate();
-        if (!manager_.waitForFinished(testing_support::kPatientWaitMs))
-            manager_.kill();
-        manager_.waitForFinished();
+        manager_.Stop();
     }
 
-    QProcess manager_;
+    WindowManager manager_;
 };
 
 // The administrator switches closing on and off again: the window stays where it is, its

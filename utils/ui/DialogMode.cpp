@@ -1,5 +1,7 @@
 #include "utils/ui/DialogMode.h"
 
+#include "utils/ui/ModalStacking.h"
+
 #include <QApplication>
 #include <QDialog>
 
@@ -66,6 +68,7 @@ void WriteNonInteractive(const QString& text)
 
 int RunModalDialog(QDialog& dialog, int defaultResult, const QString& text)
 {
+    KeepModalAboveStayOnTop(dialog);
     if (g_hook)
         return g_hook(dialog);
     if (IsNonInteractive()) {

@@ -42,7 +42,8 @@ void SetModalDialogHook(ModalDialogHook hook);
 
 // Runs a filled dialog: through the hook when one is set; else, non-interactively,
 // passes text to the sink and returns defaultResult; else shows it modally and returns
-// its result.
+// its result. The dialog stays on top while another window of the program does
+// (ModalStacking.h).
 int RunModalDialog(QDialog& dialog, int defaultResult, const QString& text);
 
 } // namespace utils

@@ -3,6 +3,7 @@
 #include "utils/ApplicationTitle.h"
 #include "utils/ui/DialogFont.h"
 #include "utils/ui/DialogMode.h"
+#include "utils/ui/ModalStacking.h"
 #include "utils/ui/SystemIcons.h"
 
 #include <QApplication>
@@ -238,8 +239,6 @@ int ShowMessage(const QString& caption, const QString& message, int kind, TMsgDl
     if (parent)
         parent = parent->window();
     TMsgDlgForm form(parent);
-    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        form.setWindowFlag(Qt::WindowStaysOnTopHint);
     form.SetCaption(caption);
     form.SetMessageText(message);
     form.SetDialogType(kind);
@@ -299,6 +298,7 @@ int MsgDlgOwned(QWidget* owner, const QString& message, int kind, TMsgDlgButtons
 void InstallMessageDialog()
 {
     SetMessagePresenter(&ShowMsgDlgForm);
+    InstallModalStacking();
 }
 
 } // namespace utils

@@ -87,7 +87,8 @@ private:
 // Shows a message in the message dialog (or, in a non-interactive run, passes its text
 // to the sink and answers with the default result). With an owner (the one a MessageOwner
 // names) the dialog belongs to the owner's window: the window manager keeps it above that
-// window, and above every window when the owner stays on top.
+// window; like every modal window it stays on top while another window of the program does
+// (ModalStacking.h).
 int ShowMsgDlgForm(const QString& caption, const QString& message, int kind, TMsgDlgButtons buttons,
                    int helpContext = 0);
 // The same with `defaultButton` (one bit of `buttons`) as the answer Enter gives as the
@@ -118,7 +119,8 @@ int MsgDlgOwned(QWidget* owner, const QString& message, int kind, TMsgDlgButtons
                 int helpContext = 0);
 
 // Makes the message dialog the presenter of every message of plain code
-// (utils/UserMessage.h): called once by each program with windows as it starts.
+// (utils/UserMessage.h) and keeps every modal window above the program's stay-on-top
+// windows (ModalStacking.h): called once by each program with windows as it starts.
 void InstallMessageDialog();
 
 } // namespace utils

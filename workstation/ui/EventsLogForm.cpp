@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -492,13 +493,34 @@ void TEventsLogForm::showEvent(QShowEvent* event)
     }
     QWidget::showEvent(event);
     RecordSync();
+    // It opens on its newest row every time, whatever was looked at when it was closed;
+    // a whole read under way shows its newest row when it is done.
+    if (!loading_)
+        keepNewestInView();
 }
 
 void TEventsLogForm::resizeEvent(QResizeEvent* event)
 {
+    const bool onNewest =
+        model_->rowCount() > 0 && grid_->currentIndex().row() == model_->rowCount() - 1;
     QWidget::resizeEvent(event);
     if (isVisible())
         RecordSync();
+    // Maximised, restored, or sized by the window manager as it shows: the newest row
+    // stays in view when it was the current one.
+    if (onNewest && !loading_)
+        keepNewestInView();
+}
+
+void TEventsLogForm::keepNewestInView()
+{
+    showNewest();
+    // The grid lays out its rows and scroll bars for the new size only after this event:
+    // once more then.
+    QTimer::singleShot(0, this, [this] {
+        if (!loading_)
+            showNewest();
+    });
 }
 
 void TEventsLogForm::changeEvent(QEvent* event)

@@ -85,6 +85,8 @@ private:
     // they cannot be told.
     void catchUp(bool allowWhole);
     void showNewest();
+    // Shows the newest row now and again once the grid is laid out anew.
+    void keepNewestInView();
     void switchFilterOffWhenEmpty();
     void fitMessageColumn();
     void writerPosted();

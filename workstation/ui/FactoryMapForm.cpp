@@ -81,6 +81,13 @@ QString AppTitle()
     return title.isEmpty() ? kWorkstationTitle : title;
 }
 
+// The warning panel has moved, changed size, come or gone, or changed its parent.
+bool WarningPlaceChanged(QEvent::Type type)
+{
+    return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+           type == QEvent::Hide || type == QEvent::ParentChange;
+}
+
 } // namespace
 
 QString StartEventText(const QString& title)
@@ -156,6 +163,9 @@ void TFactoryMapForm::buildButtonRow(QVBoxLayout& outer)
     warningPanel_->setSizePolicy(keep);
     warningPanel_->hide();
     top->addWidget(warningPanel_);
+    // The map title keeps clear of the panel: wherever the panel goes (back from a form
+    // that borrowed it, placed by the layout only later), the title follows.
+    warningPanel_->installEventFilter(this);
     outer.addLayout(top);
 }
 
@@ -592,6 +602,8 @@ bool TFactoryMapForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == mapTitleBevel_ &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         LayoutMapHeader();
+    if (watched == warningPanel_ && WarningPlaceChanged(event->type()))
+        PlaceMapTitle();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "utils/gui/ColorNumber.h"
 #include "utils/gui/FontMap.h"
 #include "workstation/model/ColorLegend.h"
+#include "workstation/ui/ReadoutLook.h"
 #include "workstation/ui/ShapeDrawing.h"
 
 #include <QCursor>
@@ -238,7 +239,7 @@ void TSilage::SetShowLED(bool on)
     led_->SetDigitWidth(16);
     led_->SetFractionDigits(1);
     led_->SetLeadingZeros(false);
-    led_->SetLEDContrast(8);
+    led_->SetLEDContrast(kReadoutLEDContrast);
     led_->SetLeftMargin(2);
     led_->SetNumDigits(4);
     led_->SetRightMargin(2);

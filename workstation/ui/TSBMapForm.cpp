@@ -16,6 +16,7 @@
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/ObjectTempDisplay.h"
+#include "workstation/ui/ReadoutLook.h"
 #include "workstation/ui/SensorPropertyDialog.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TSBPropertyPanel.h"
@@ -103,6 +104,7 @@ TObjectTempDisplay* ObjectDisplay(QWidget* parent, const QString& name)
     display->SetDigitWidth(16);
     display->SetLeftMargin(4);
     display->SetTopMargin(8);
+    display->SetLEDContrast(kReadoutLEDContrast);
     display->resize(89, 50);
     return display;
 }
@@ -267,7 +269,7 @@ void TTSBMapForm::buildMeterPanel2()
     localLED_->SetFractionDigits(1);
     localLED_->SetDigitHeight(26);
     localLED_->SetDigitWidth(16);
-    localLED_->SetLEDContrast(8);
+    localLED_->SetLEDContrast(kReadoutLEDContrast);
     localLED_->SetLeadingZeros(false);
     localLED_->SetActive(false);
     localLED_->setGeometry(2, 15, 97, 32);

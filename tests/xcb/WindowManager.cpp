@@ -1,0 +1,92 @@
+#include "xcb/WindowManager.h"
+
+#include "support/EventWait.h"
+#include "xcb/ScreenWindows.h"
+#include "xcb/XcbReply.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+
+namespace xcbtest {
+
+namespace {
+
+// The atoms of a window's (or the root's) property; none when it has no such property.
+std::vector<uint32_t> Property32(const char* name, xcb_window_t window)
+{
+    std::vector<uint32_t> values;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t target =
+            window ? window : xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        Reply<xcb_get_property_reply_t> r{xcb_get_property_reply(
+            c, xcb_get_property(c, 0, target, Atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+            nullptr)};
+        if (r.p && r.p->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.p));
+            values.assign(data, data + xcb_get_property_value_length(r.p) / 4);
+        }
+    }
+    xcb_disconnect(c);
+    return values;
+}
+
+} // namespace
+
+WindowManager::~WindowManager()
+{
+    Stop();
+}
+
+bool WindowManager::Start()
+{
+    process_.start(QStringLiteral("openbox"), {});
+    if (!process_.waitForStarted())
+        return false;
+    return testing_support::WaitUntil(
+        [] { return !Property32("_NET_SUPPORTING_WM_CHECK", 0).empty(); });
+}
+
+void WindowManager::Stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(testing_support::kPatientWaitMs))
+        process_.kill();
+    process_.waitForFinished();
+}
+
+std::vector<unsigned long> StackingOrder()
+{
+    const std::vector<uint32_t> ids = Property32("_NET_CLIENT_LIST_STACKING", 0);
+    return {ids.begin(), ids.end()};
+}
+
+bool StackedAbove(unsigned long upper, unsigned long lower)
+{
+    const std::vector<unsigned long> order = StackingOrder();
+    const auto u = std::find(order.begin(), order.end(), upper);
+    const auto l = std::find(order.begin(), order.end(), lower);
+    return u != order.end() && l != order.end() && u > l;
+}
+
+bool StaysAbove(unsigned long window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_atom_t above =
+        xcb_connection_has_error(c) ? xcb_atom_t(XCB_ATOM_NONE) : Atom(c, "_NET_WM_STATE_ABOVE");
+    xcb_disconnect(c);
+    const std::vector<uint32_t> state = Property32("_NET_WM_STATE", xcb_window_t(window));
+    return above != xcb_atom_t(XCB_ATOM_NONE) && std::count(state.begin(), state.end(), above) > 0;
+}
+
+bool ClickOnScreen(QPoint global)
+{
+    // No --sync: it waits for a motion that never comes when the pointer is there already.
+    return Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                    QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace xcbtest

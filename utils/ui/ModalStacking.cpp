@@ -1,0 +1,92 @@
+#include "utils/ui/ModalStacking.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+namespace utils {
+
+namespace {
+
+bool StaysOnTop(const QWidget& window)
+{
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Adds the hint to a window that is already mapped: changing the widget's flags the usual
+// way would hide it again (and end a dialog's exec()), so the widget only records them and
+// the native window passes them to the window manager.
+void AddHintWhileShown(QWidget& window)
+{
+    const Qt::WindowFlags flags = window.windowFlags() | Qt::WindowStaysOnTopHint;
+    window.overrideWindowFlags(flags);
+    if (QWindow* handle = window.windowHandle())
+        handle->setFlags(flags);
+}
+
+constexpr const char* kStayOnTopWhenManaged = "zukStayOnTopWhenManaged";
+
+// A modal window shown by a path that did not give it the hint beforehand gets it once the
+// window manager has it (it is active): the native window, made already as it shows, is
+// not to be made anew.
+class ModalShowWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && window->isWindow() && window->isModal() &&
+            !StaysOnTop(*window) && AnyOtherWindowStaysOnTop(window))
+            window->setProperty(kStayOnTopWhenManaged, true);
+        if (event->type() == QEvent::WindowActivate &&
+            window->property(kStayOnTopWhenManaged).toBool()) {
+            window->setProperty(kStayOnTopWhenManaged, QVariant());
+            AddHintWhileShown(*window);
+            // Into the layer of the windows that stay on top, and to the top of it.
+            window->raise();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool AnyOtherWindowStaysOnTop(const QWidget* except)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != except && window->isVisible() && StaysOnTop(*window))
+            return true;
+    }
+    return false;
+}
+
+void KeepModalAboveStayOnTop(QWidget& window)
+{
+    if (!window.isWindow() || StaysOnTop(window) || !AnyOtherWindowStaysOnTop(&window))
+        return;
+    if (window.isVisible())
+        AddHintWhileShown(window);
+    else
+        window.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void InstallModalStacking()
+{
+    // Goes with the application object, so a later application gets one of its own.
+    static QPointer<QObject> watcher;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || watcher)
+        return;
+    watcher = new ModalShowWatcher(app);
+    app->installEventFilter(watcher);
+}
+
+} // namespace utils
