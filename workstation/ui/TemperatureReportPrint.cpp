@@ -2,8 +2,10 @@
 
 #include "platform/DbfTable.h"
 #include "workstation/model/ReportTable.h"
+#include "workstation/ui/CellTextFit.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -18,7 +20,6 @@ namespace {
 constexpr double kRowMm = 5.0;
 constexpr double kHeaderMm = 12.0;
 constexpr double kCellPaddingMm = 0.5;
-constexpr double kSmallestCellPt = 5.0;
 
 // Columns of one half (or of the single column) in millimetres from the left margin.
 struct ColumnSet
@@ -92,23 +93,25 @@ private:
         painter_.drawRect(r);
         text(r, s, Qt::AlignCenter | Qt::TextWordWrap, color);
     }
-    // A cell whose text keeps to its one line: a text wider than the cell is set smaller,
-    // down to kSmallestCellPt, and shortened with an ellipsis beyond that.
-    void lineCell(const QRectF& r, const QString& s)
+    // A cell whose text is set smaller, or onto two lines, where it is wider than the cell,
+    // never below kSmallestCellPt (CellTextFit.h).
+    void fittedCell(const QRectF& r, const QString& s)
     {
         painter_.setPen(QPen(Qt::black, 0));
         painter_.drawRect(r);
         const QFont normal = painter_.font();
-        const double room = r.width() - 2 * kCellPaddingMm * pxPerMm_;
-        // Measured on the device drawn on (a printer, a PDF file, the preview): sizes do
-        // not scale evenly, so smaller steps are tried until the text fits.
+        const double padding = kCellPaddingMm * pxPerMm_;
+        const QRectF inside = r.adjusted(padding, 0, -padding, 0);
+        const CellText fitted = FitCellText(s, normal, inside.size(), painter_.device());
         QFont font = normal;
-        while (painter_.fontMetrics().horizontalAdvance(s) > room &&
-               font.pointSizeF() > kSmallestCellPt) {
-            font.setPointSizeF(std::max(kSmallestCellPt, font.pointSizeF() - 0.5));
-            painter_.setFont(font);
+        font.setPointSizeF(fitted.PointSize);
+        painter_.setFont(font);
+        const double lineHeight = QFontMetricsF(font, painter_.device()).height();
+        double top = inside.center().y() - lineHeight * fitted.Lines.size() / 2;
+        for (const QString& line : fitted.Lines) {
+            text(QRectF(inside.left(), top, inside.width(), lineHeight), line, Qt::AlignCenter);
+            top += lineHeight;
         }
-        text(r, painter_.fontMetrics().elidedText(s, Qt::ElideRight, int(room)), Qt::AlignCenter);
         painter_.setFont(normal);
     }
 
@@ -178,8 +181,8 @@ private:
             cell(mm(x, y, set.number, kRowMm),
                  table.stringValue(row, table.fieldIndex("NO" + set.side)));
             x += set.number;
-            lineCell(mm(x, y, set.culture, kRowMm),
-                     table.stringValue(row, table.fieldIndex("CULTURE" + set.side)));
+            fittedCell(mm(x, y, set.culture, kRowMm),
+                       table.stringValue(row, table.fieldIndex("CULTURE" + set.side)));
             x += set.culture;
             for (int k = 1; k <= levelCount_; ++k) {
                 const int field = table.fieldIndex(QStringLiteral("LEVEL%1").arg(k) + set.side);

@@ -472,30 +472,6 @@ TEST_F(ReportFormTest, EveryBuildingPrintedToAFileGoesIntoOneDocumentInOrder)
         EXPECT_FALSE(QFile::exists(QDir(scene.Folder()).filePath(table))) << table;
 }
 
-// A culture wider than its cell stays on its one line, whole, in the two-column layout of
-// eight levels (the narrowest culture column).
-TEST(TemperatureReportPrint, ACultureKeepsToItsOneLine)
-{
-    QTemporaryDir dir;
-    const QString table =
-        utils::CreateDBFFile(QDir(dir.path()).filePath("QRBuild1.dbf"), QRBuildFields(8));
-    platform::DbfTable rows = platform::DbfTable::Open(table);
-    const QStringList cultures{QStringLiteral("Пшеница кл.3"), QStringLiteral("Подсолнечник 1"),
-                               QStringLiteral("Кукуруза"), QStringLiteral("Рожь")};
-    for (int i = 0; i < cultures.size(); ++i) {
-        QVariantList values{QString::number(101 + i), cultures[i]};
-        for (int k = 0; k < 8; ++k)
-            values << QStringLiteral("2%1").arg(k);
-        rows.append(values);
-    }
-    const QString pdf = QDir(dir.path()).filePath("report.pdf");
-    PrintTemperatureReportToPdf(pdf, table, 8, PrintedReportTitles{}, QMarginsF(10, 10, 10, 10),
-                                false);
-    const QString text = PdfText(pdf);
-    for (const QString& culture : cultures)
-        EXPECT_TRUE(text.contains(culture)) << culture.toStdString() << "\n" << text.toStdString();
-}
-
 TEST_F(ReportFormTest, AnEmptyBasePrintsNothing)
 {
     form->ShowReports(scene.Model().ObjectAt(0));
