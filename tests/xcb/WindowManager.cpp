@@ -32,6 +32,15 @@ std::vector<uint32_t> Property32(const char* name, xcb_window_t window)
     return values;
 }
 
+// A manager runs: the root names its check window, and that window names itself, as a
+// live manager's does (a manager gone leaves no such window behind).
+bool WindowManagerRuns()
+{
+    const std::vector<uint32_t> check = Property32("_NET_SUPPORTING_WM_CHECK", 0);
+    return !check.empty() && check.front() != 0 &&
+           Property32("_NET_SUPPORTING_WM_CHECK", check.front()) == check;
+}
+
 } // namespace
 
 WindowManager::~WindowManager()
@@ -44,8 +53,7 @@ bool WindowManager::Start()
     process_.start(QStringLiteral("openbox"), {});
     if (!process_.waitForStarted())
         return false;
-    return testing_support::WaitUntil(
-        [] { return !Property32("_NET_SUPPORTING_WM_CHECK", 0).empty(); });
+    return testing_support::WaitUntil(WindowManagerRuns);
 }
 
 void WindowManager::Stop()
@@ -56,6 +64,8 @@ void WindowManager::Stop()
     if (!process_.waitForFinished(testing_support::kPatientWaitMs))
         process_.kill();
     process_.waitForFinished();
+    // The next manager started finds the screen free.
+    testing_support::WaitUntil([] { return !WindowManagerRuns(); });
 }
 
 std::vector<unsigned long> StackingOrder()

@@ -7,6 +7,7 @@
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 #include "xcb/WindowManager.h"
+#include "xcb/WorkstationFixture.h"
 
 #include "components/display/ReportGraph.h"
 #include "platform/DateTime.h"
@@ -94,60 +95,9 @@ ScreenWindow OnScreen(QWidget& window)
     return shown;
 }
 
-class WorkstationForms : public ::testing::Test
+class WorkstationForms : public WorkstationFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(plant_.Make()) << plant_.Error().toStdString();
-        platform::Registry::SetStorageFile(plant_.TempPath("registry.ini"));
-        saved_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(plant_.Folder()));
-        BeforeCreate();
-        utils::SetApplicationTitle(ws::kWorkstationTitle);
-        presence_ = std::make_unique<platform::WindowPresence>(ws::kWorkstationTitle);
-        form_ = std::make_unique<ws::TFactoryMapForm>();
-        form_->LinkProgram.clear(); // the link program is not started here
-        form_->SetPresence(presence_.get());
-        ASSERT_TRUE(form_->FormCreate());
-        ASSERT_TRUE(ShowAndWaitExposed(*form_));
-        ASSERT_TRUE(WaitUntil([this] { return Panel().isVisible(); }));
-    }
-
-    void TearDown() override
-    {
-        form_.reset();
-        presence_.reset();
-        QDir::setCurrent(saved_);
-        utils::SetApplicationTitle(QString());
-        platform::Registry::SetStorageFile(QString());
-    }
-
-    // What a fixture sets up before the program starts (the registry, the plant).
-    virtual void BeforeCreate() {}
-
-    ws::TIdentifyPanel& Panel() { return *form_->IdentifyPanel(); }
-
-    void LogIn(const QString& surname)
-    {
-        Click(*Panel().NameInput());
-        Panel().NameInput()->selectAll();
-        TypeText(*form_, surname);
-        Click(*Panel().IdentifyOkBtn());
-        ASSERT_TRUE(WaitUntil([this] { return !Panel().isVisible(); }));
-        ASSERT_TRUE(form_->DataBusTimer().isActive());
-    }
-
-    // The program lives on: shown, polling, its events log open.
-    void ExpectAlive()
-    {
-        EXPECT_TRUE(form_->isVisible());
-        EXPECT_FALSE(form_->Closing());
-        EXPECT_TRUE(form_->DataBusTimer().isActive());
-        EXPECT_TRUE(form_->EventsLog()->IsOpen());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    }
-
     // Selects the object on the plant map and opens its object map.
     void selectAndShow(ws::TSilage& silage)
     {
@@ -163,11 +113,6 @@ protected:
         Click(*form_->ReportsBtn());
         ASSERT_TRUE(WaitUntil([this] { return form_->ReportForm()->isVisible(); }));
     }
-
-    DemoPlantCopy plant_;
-    QString saved_;
-    std::unique_ptr<platform::WindowPresence> presence_;
-    std::unique_ptr<ws::TFactoryMapForm> form_;
 };
 
 TEST_F(WorkstationForms, TheCloseQuestionKeepsItRunningUnlessAnsweredYes)
@@ -370,19 +315,6 @@ TEST_F(WorkstationForms, TheEventsLogOpensFromItsButtonAndTheWarning)
     RequestWindowClose(*log);
     EXPECT_TRUE(WaitUntil([&] { return !log->isVisible() && button->isEnabled(); }));
     ExpectAlive();
-}
-
-// The events log the main form's button opened, once it has read the log.
-ws::TEventsLogForm& OpenEventsLog(ws::TFactoryMapForm& form)
-{
-    ws::TEventsLogForm* log = form.Controls()->EventsLogForm();
-    EXPECT_NE(log, nullptr);
-    Click(*form.findChild<QPushButton*>(QStringLiteral("ViewEventsLogBtn")));
-    EXPECT_TRUE(WaitUntil([log] {
-        return log->isVisible() && log->windowHandle() && log->windowHandle()->isExposed() &&
-               !log->Loading();
-    }));
-    return *log;
 }
 
 // A filter that finds nothing: its message belongs to the events log (the window manager

@@ -3,15 +3,12 @@
 // click; a message stands above a notice; the events log opens on its newest row; the map
 // title is in its place after the report form.
 
-#include "xcb/DemoPlantCopy.h"
 #include "xcb/ModalDriver.h"
 #include "xcb/UserInput.h"
 #include "xcb/WindowManager.h"
+#include "xcb/WorkstationFixture.h"
 
-#include "platform/Registry.h"
-#include "platform/WindowPresence.h"
 #include "support/EventWait.h"
-#include "utils/ApplicationTitle.h"
 #include "utils/UserMessage.h"
 #include "utils/ui/Notice.h"
 #include "utils/ui/SystemIcons.h"
@@ -19,18 +16,13 @@
 #include "workstation/poll/EventLog.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/ui/EventsLogForm.h"
-#include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/FactoryMapForm.h"
-#include "workstation/ui/IdentifyPanel.h"
 #include "workstation/ui/ReportForm.h"
 #include "workstation/ui/Silage.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -38,11 +30,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace xcbtest;
 using testing_support::WaitUntil;
@@ -53,67 +42,25 @@ namespace {
 // than the patient waits for the window manager inside it.
 constexpr int kDialogRunMs = 3 * testing_support::kPatientWaitMs;
 
-class WorkstationWindows : public ::testing::Test
+class WorkstationWindows : public WorkstationFixture
 {
 protected:
+    void BeforeCreate() override { ASSERT_TRUE(manager_.Start()); }
     void SetUp() override
     {
-        ASSERT_TRUE(manager_.Start());
-        ASSERT_TRUE(plant_.Make()) << plant_.Error().toStdString();
-        platform::Registry::SetStorageFile(plant_.TempPath("registry.ini"));
-        saved_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(plant_.Folder()));
-        utils::SetApplicationTitle(ws::kWorkstationTitle);
-        presence_ = std::make_unique<platform::WindowPresence>(ws::kWorkstationTitle);
-        form_ = std::make_unique<ws::TFactoryMapForm>();
-        form_->LinkProgram.clear(); // the link program is not started here
-        form_->SetPresence(presence_.get());
-        ASSERT_TRUE(form_->FormCreate());
-        ASSERT_TRUE(ShowAndWaitExposed(*form_));
-        ws::TIdentifyPanel& panel = *form_->IdentifyPanel();
-        ASSERT_TRUE(WaitUntil([&panel] { return panel.isVisible(); }));
-        Click(*panel.NameInput());
-        panel.NameInput()->selectAll();
-        TypeText(*form_, QStringLiteral("Петров"));
-        Click(*panel.IdentifyOkBtn());
-        ASSERT_TRUE(WaitUntil([&panel] { return !panel.isVisible(); }));
+        WorkstationFixture::SetUp();
+        if (!HasFatalFailure())
+            LogIn(QStringLiteral("Петров"));
     }
-
     void TearDown() override
     {
-        form_.reset();
-        presence_.reset();
-        QDir::setCurrent(saved_);
-        utils::SetApplicationTitle(QString());
-        platform::Registry::SetStorageFile(QString());
+        WorkstationFixture::TearDown();
         manager_.Stop();
     }
 
-    ws::TEventsLogForm& OpenEventsLog()
-    {
-        ws::TEventsLogForm* log = form_->Controls()->EventsLogForm();
-        EXPECT_NE(log, nullptr);
-        Click(*form_->findChild<QPushButton*>(QStringLiteral("ViewEventsLogBtn")));
-        EXPECT_TRUE(WaitUntil([log] {
-            return log->isVisible() && log->windowHandle() && log->windowHandle()->isExposed() &&
-                   !log->Loading();
-        }));
-        return *log;
-    }
-
-    void ExpectAlive()
-    {
-        EXPECT_TRUE(form_->isVisible());
-        EXPECT_FALSE(form_->Closing());
-        EXPECT_TRUE(form_->DataBusTimer().isActive());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    }
+    ws::TEventsLogForm& OpenEventsLog() { return xcbtest::OpenEventsLog(*form_); }
 
     WindowManager manager_;
-    DemoPlantCopy plant_;
-    QString saved_;
-    std::unique_ptr<platform::WindowPresence> presence_;
-    std::unique_ptr<ws::TFactoryMapForm> form_;
 };
 
 // The X window of a top-level widget as it is now: the platform makes a new one when a
@@ -140,7 +87,6 @@ DialogAction ClickAboveWindow(const QWidget& cover, const QString& caption)
             << "the button is not under the window that stays on top";
         EXPECT_TRUE(WaitUntil([&] { return StackedAbove(NativeId(dialog), NativeId(cover)); }))
             << dialog.windowTitle().toStdString() << " under " << cover.windowTitle().toStdString();
-        EXPECT_TRUE(StaysAbove(NativeId(dialog))) << dialog.windowTitle().toStdString();
         EXPECT_TRUE(ClickOnScreen(Centre(*button)));
         QPointer<QWidget> shown(&dialog);
         if (!WaitUntil([&shown] { return !shown || !shown->isVisible(); })) {
@@ -150,6 +96,12 @@ DialogAction ClickAboveWindow(const QWidget& cover, const QString& caption)
                 modal->reject();
         }
     };
+}
+
+// The dialog's own state says it stays above others, as the windows it must not lie under.
+void ExpectStaysAbove(QWidget& dialog)
+{
+    EXPECT_TRUE(StaysAbove(NativeId(dialog))) << dialog.windowTitle().toStdString();
 }
 
 // Puts a window's middle on a point of the screen.
@@ -172,15 +124,17 @@ TEST_F(WorkstationWindows, EveryModalWindowOpensAboveTheEventsLogAndTakesAClick)
 
     ModalDriver settings;
     settings.Expect(QStringLiteral("Вызов панели установок"),
-                    {ClickAboveWindow(log, QStringLiteral("Отменить"))});
-    settings.Expect(ws::kWorkstationTitle, {ClickAboveWindow(log, QStringLiteral("ОК"))});
+                    {ExpectStaysAbove, ClickAboveWindow(log, QStringLiteral("Отменить"))});
+    settings.Expect(ws::kWorkstationTitle,
+                    {ExpectStaysAbove, ClickAboveWindow(log, QStringLiteral("ОК"))});
     settings.Run([this] { Click(*form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"))); },
                  kDialogRunMs);
     EXPECT_TRUE(settings.Done()) << settings.Report().toStdString();
     EXPECT_FALSE(form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"))->isVisible());
 
     ModalDriver close;
-    close.Expect(ws::kWorkstationTitle, {ClickAboveWindow(log, QStringLiteral("Нет"))});
+    close.Expect(ws::kWorkstationTitle,
+                 {ExpectStaysAbove, ClickAboveWindow(log, QStringLiteral("Нет"))});
     close.Run([this] { RequestWindowClose(*form_); }, kDialogRunMs);
     EXPECT_TRUE(close.Done()) << close.Report().toStdString();
     EXPECT_TRUE(log.isVisible());
@@ -225,7 +179,7 @@ TEST_F(WorkstationWindows, AMessageOpensAboveANotice)
                         // The notice over the message's button, wherever the two stand.
                         CentreOn(*notice, Centre(*FindButton(dialog, QStringLiteral("ОК"))));
                     },
-                    ClickAboveWindow(*notice, QStringLiteral("ОК"))});
+                    ExpectStaysAbove, ClickAboveWindow(*notice, QStringLiteral("ОК"))});
     message.Run(
         [] {
             utils::MsgDlgCaption(ws::kWorkstationTitle,

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,11 +26,20 @@ void AddHintWhileShown(QWidget& window)
         handle->setFlags(flags);
 }
 
-constexpr const char* kStayOnTopWhenManaged = "zukStayOnTopWhenManaged";
+// A shown top-level window of the program, other than `except`, that stays on top.
+QWidget* OtherWindowOnTop(const QWidget* except)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != except && window->isVisible() && StaysOnTop(*window) &&
+            window->windowHandle())
+            return window;
+    }
+    return nullptr;
+}
 
-// A modal window shown by a path that did not give it the hint beforehand gets it once the
-// window manager has it (it is active): the native window, made already as it shows, is
-// not to be made anew.
+// A modal window shown by a path that did not give it the hint beforehand: its native
+// window is made by then, and a new stacking hint would make it anew. It is made transient
+// for a window that stays on top instead, which the window manager keeps it above.
 class ModalShowWatcher : public QObject
 {
 public:
@@ -40,19 +48,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWidgetType())
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && window->isWindow() && window->isModal() &&
-            !StaysOnTop(*window) && AnyOtherWindowStaysOnTop(window))
-            window->setProperty(kStayOnTopWhenManaged, true);
-        if (event->type() == QEvent::WindowActivate &&
-            window->property(kStayOnTopWhenManaged).toBool()) {
-            window->setProperty(kStayOnTopWhenManaged, QVariant());
-            AddHintWhileShown(*window);
-            // Into the layer of the windows that stay on top, and to the top of it.
-            window->raise();
-        }
+        if (!window->isWindow() || !window->isModal() || StaysOnTop(*window) ||
+            !window->windowHandle())
+            return false;
+        if (QWidget* cover = OtherWindowOnTop(window))
+            window->windowHandle()->setTransientParent(cover->windowHandle());
         return false;
     }
 };

@@ -3,7 +3,8 @@
 // colour-legend editor, a notice) stands above every ordinary window, and so above a modal
 // dialog that belongs to an ordinary window: the dialog would open under it and the program
 // would look hung, every click refused by the dialog's modality. So every modal window the
-// program shows stays on top itself while any other window of the program does.
+// program shows stands above them while any window of the program stays on top: it stays on
+// top itself, or, shown by a path that did not say so beforehand, it belongs to such a window.
 
 class QWidget;
 
@@ -16,9 +17,10 @@ bool AnyOtherWindowStaysOnTop(const QWidget* except);
 // window of the program has it. Called before the show (RunModalDialog does so).
 void KeepModalAboveStayOnTop(QWidget& window);
 
-// Watches the whole application: a modal window shown by any path (a dialog Qt opens on
-// its own, such as a file dialog's question) gets the hint as it shows. Installed once;
-// later calls do nothing.
+// Watches the whole application: a modal window shown by any other path (a dialog Qt opens
+// on its own, such as a file dialog's question) is made transient for a window that stays
+// on top as it shows, so that the window manager keeps it above that window. Installed
+// once; later calls do nothing.
 void InstallModalStacking();
 
 } // namespace utils
