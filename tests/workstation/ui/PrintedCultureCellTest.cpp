@@ -152,8 +152,9 @@ TEST(PrintedCultureCell, TheTextIsSetSmallerThenOnTwoLinesThenShortened)
         const CellText fitted = FitCellText(c.text, font, QSizeF(c.width, rowHeight), &printer);
         EXPECT_GE(fitted.PointSize, c.minPt);
         EXPECT_LE(fitted.PointSize, c.maxPt);
-        if (!c.lines.isEmpty())
+        if (!c.lines.isEmpty()) {
             EXPECT_EQ(fitted.Lines, c.lines);
+        }
         ASSERT_GE(fitted.Lines.size(), 1);
         ASSERT_LE(fitted.Lines.size(), 2);
         QFont sized = font;
