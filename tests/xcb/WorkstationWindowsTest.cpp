@@ -191,6 +191,36 @@ TEST_F(WorkstationWindows, AMessageOpensAboveANotice)
     utils::HideNotice(notice);
 }
 
+// A notice that comes while a message is open (the link program restarted by a poll)
+// stays under the message.
+TEST_F(WorkstationWindows, ANoticeShownDuringAMessageStaysUnderIt)
+{
+    utils::NoticeWindow* notice = nullptr;
+    ModalDriver message;
+    message.Expect(ws::kWorkstationTitle,
+                   {[&notice](QWidget& dialog) {
+                        notice = utils::ShowNotice(ws::kWorkstationTitle,
+                                                   QStringLiteral("Запуск программы связи с ЗУК"),
+                                                   utils::IDI_ASTERISK);
+                        ASSERT_NE(notice, nullptr);
+                        ASSERT_TRUE(
+                            WaitUntil([notice] { return notice->windowHandle()->isExposed(); }));
+                        CentreOn(*notice, Centre(*FindButton(dialog, QStringLiteral("ОК"))));
+                    },
+                    [&notice](QWidget& dialog) {
+                        if (notice)
+                            ClickAboveWindow(*notice, QStringLiteral("ОК"))(dialog);
+                    }});
+    message.Run(
+        [] {
+            utils::MsgDlgCaption(ws::kWorkstationTitle, QStringLiteral("Нет связи с ЗУК."),
+                                 utils::mtError, utils::mbOK);
+        },
+        kDialogRunMs);
+    EXPECT_TRUE(message.Done()) << message.Report().toStdString();
+    utils::HideNotice(notice);
+}
+
 // The newest row of the log is the current one and lies inside the grid's view.
 void ExpectOnNewestRow(const ws::TEventsLogForm& log)
 {

@@ -81,6 +81,12 @@ void KeepModalAboveStayOnTop(QWidget& window)
         window.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
+void PutModalOnTop(QWidget& modal)
+{
+    if (modal.isWindow() && modal.isVisible() && !StaysOnTop(modal))
+        AddHintWhileShown(modal);
+}
+
 void InstallModalStacking()
 {
     // Goes with the application object, so a later application gets one of its own.

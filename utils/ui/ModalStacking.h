@@ -17,6 +17,10 @@ bool AnyOtherWindowStaysOnTop(const QWidget* except);
 // window of the program has it. Called before the show (RunModalDialog does so).
 void KeepModalAboveStayOnTop(QWidget& window);
 
+// Gives a shown modal window the stay-on-top hint, when it has not got it, for a window
+// about to show that must not cover it (a notice).
+void PutModalOnTop(QWidget& modal);
+
 // Watches the whole application: a modal window shown by any other path (a dialog Qt opens
 // on its own, such as a file dialog's question) is made transient for a window that stays
 // on top as it shows, so that the window manager keeps it above that window. Installed

@@ -2,6 +2,7 @@
 
 #include "utils/ui/DialogFont.h"
 #include "utils/ui/DialogMode.h"
+#include "utils/ui/ModalStacking.h"
 #include "utils/ui/SystemIcons.h"
 
 #include <QApplication>
@@ -45,9 +46,9 @@ QRect NoticeGeometry(const QRect& fullScreen, const QMargins& frame, int titleWi
     return {left, top, width, height};
 }
 
-NoticeWindow::NoticeWindow(const QString& title, const QString& text, int iconId)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+NoticeWindow::NoticeWindow(const QString& title, const QString& text, int iconId, bool stayOnTop)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
       text_(text), iconId_(iconId)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -105,7 +106,10 @@ NoticeWindow* ShowNotice(const QString& title, const QString& text, int iconId)
         WriteNonInteractive(title + QLatin1String(": ") + text);
         return nullptr;
     }
-    auto* notice = new NoticeWindow(title, text, iconId);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal)
+        PutModalOnTop(*modal);
+    auto* notice = new NoticeWindow(title, text, iconId, !modal);
     notice->show();
     // The frame is known once the window is shown.
     notice->PlaceOnScreen();

@@ -24,7 +24,9 @@ class NoticeWindow : public QWidget
 public:
     static constexpr int Height = 40;
 
-    NoticeWindow(const QString& title, const QString& text, int iconId);
+    // stayOnTop: above every other window (not while a message is open, which must stay
+    // above the notice).
+    NoticeWindow(const QString& title, const QString& text, int iconId, bool stayOnTop = true);
 
     const QString& Text() const { return text_; }
     // Changes the line and paints it at once: a notice stands over work that keeps the
@@ -45,8 +47,10 @@ private:
 };
 
 // Shows a notice and lets the application paint it before the caller's long operation
-// starts. Returns nullptr in a process without widgets, where the text goes to the
-// non-interactive sink instead (DialogMode.h). Pass the window to HideNotice.
+// starts. A modal window open meanwhile (a message) stays above it: the message stays on top
+// and the notice does not. Returns nullptr in a process without
+// widgets, where the text goes to the non-interactive sink instead (DialogMode.h). Pass the window
+// to HideNotice.
 NoticeWindow* ShowNotice(const QString& title, const QString& text, int iconId);
 
 // Hides and destroys the notice; nullptr is allowed.
