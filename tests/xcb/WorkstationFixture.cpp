@@ -5,10 +5,12 @@
 #include "platform/Registry.h"
 #include "support/EventWait.h"
 #include "utils/ApplicationTitle.h"
+#include "workstation/model/PlantModel.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/ui/EventsLogForm.h"
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/IdentifyPanel.h"
+#include "workstation/ui/Silage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +72,16 @@ void WorkstationFixture::ExpectAlive()
     EXPECT_TRUE(form_->DataBusTimer().isActive());
     EXPECT_TRUE(form_->EventsLog()->IsOpen());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+ws::TSilage* FirstShownObject(ws::TFactoryMapForm& form)
+{
+    for (ws::PlantObject* object : form.Model()->SilageSlots) {
+        auto* silage = dynamic_cast<ws::TSilage*>(object);
+        if (silage && silage->isVisible() && silage->TSBCount() > 0)
+            return silage;
+    }
+    return nullptr;
 }
 
 ws::TEventsLogForm& OpenEventsLog(ws::TFactoryMapForm& form)

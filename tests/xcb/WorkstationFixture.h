@@ -16,6 +16,7 @@
 namespace ws {
 class TEventsLogForm;
 class TIdentifyPanel;
+class TSilage;
 } // namespace ws
 
 namespace xcbtest {
@@ -41,6 +42,9 @@ protected:
     std::unique_ptr<platform::WindowPresence> presence_;
     std::unique_ptr<ws::TFactoryMapForm> form_;
 };
+
+// The first object shown on the plant map that has a suspension; null when none has.
+ws::TSilage* FirstShownObject(ws::TFactoryMapForm& form);
 
 // The events log the main form's button opened, once it has read the log.
 ws::TEventsLogForm& OpenEventsLog(ws::TFactoryMapForm& form);

@@ -270,12 +270,7 @@ TEST_F(WorkstationForms, TheSettingsPanelOpensOnlyWithTheAdministratorPassword)
 TEST_F(WorkstationForms, TheSetpointsPanelRefusesBadValuesFromTheObjectMenu)
 {
     LogIn(QStringLiteral("Петров"));
-    ws::TSilage* silage = nullptr;
-    for (ws::PlantObject* object : form_->Model()->SilageSlots) {
-        auto* candidate = dynamic_cast<ws::TSilage*>(object);
-        if (!silage && candidate && candidate->isVisible() && candidate->TSBCount() > 0)
-            silage = candidate;
-    }
+    ws::TSilage* silage = FirstShownObject(*form_);
     ASSERT_NE(silage, nullptr);
     const int tmax = silage->TMAX();
     QMenu* menu = OpenContextMenu(*silage, silage->rect().center());

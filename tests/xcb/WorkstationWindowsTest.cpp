@@ -288,12 +288,7 @@ TitlePlace PlaceOf(const QWidget& title)
 // it was before, never moved into the map.
 TEST_F(WorkstationWindows, TheMapTitleIsInItsPlaceAfterEveryReturnFromTheReportForm)
 {
-    ws::TSilage* silage = nullptr;
-    for (ws::PlantObject* object : form_->Model()->SilageSlots) {
-        auto* candidate = dynamic_cast<ws::TSilage*>(object);
-        if (!silage && candidate && candidate->isVisible() && candidate->TSBCount() > 0)
-            silage = candidate;
-    }
+    ws::TSilage* silage = FirstShownObject(*form_);
     ASSERT_NE(silage, nullptr);
     QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
     auto* title = form_->findChild<QLabel*>(QStringLiteral("MapTitle"));
