@@ -47,10 +47,13 @@ void AnswerGuard::Sent(const Request& request, qint64 nowMs)
 }
 
 AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
-                                        const QByteArray& frame, qint64 nowMs, int timeoutMs)
+                                        const QByteArray& frame, qint64 nowMs, int timeoutMs,
+                                        bool copiesSeen)
 {
     if (const Seen* s =
             original(waiting ? waiting->frame : QByteArray(), frame, nowMs, timeoutMs)) {
+        if (waiting && !copiesSeen && s->frame.size() == frame.size())
+            return Verdict::Doubtful;
         lastCopyOriginalMs_ = s->atMs;
         return Verdict::Copy;
     }

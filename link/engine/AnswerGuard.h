@@ -33,6 +33,9 @@ public:
         Take,
         Late,
         Copy,
+        // The bytes of another request's answer of a moment ago, on a line that has shown
+        // no copies: taken, but what it brings must be confirmed.
+        Doubtful,
     };
 
     // Whose answer a frame may be: the request frame and whether it is the old frame.
@@ -47,10 +50,16 @@ public:
     // The request went out.
     void Sent(const Request& request, qint64 nowMs);
     // Judges a frame received while `waiting` waits for its answer (none: nothing waits).
+    // On a line that has not been seen copying (`copiesSeen` false), an awaited frame of
+    // the same bytes as another request's answer is Doubtful rather than a Copy: channels
+    // that measure alike answer alike.
     Verdict Judge(const std::optional<Request>& waiting, const QByteArray& frame, qint64 nowMs,
-                  int timeoutMs);
+                  int timeoutMs, bool copiesSeen = true);
     // The wait for `request` ended: with a frame taken as its answer, or without one.
     void Ended(const Request& request, const std::optional<QByteArray>& taken, qint64 nowMs);
+    // The frames taken lately can no longer be trusted to be the answers of the requests
+    // they were taken for: none of them is anyone's original any more.
+    void ForgetTaken() { seen_.clear(); }
     // When the frame behind the last copy dropped stops counting as an original (ms).
     qint64 CopyWindowEnd(int timeoutMs) const;
 

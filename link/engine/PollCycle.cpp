@@ -29,12 +29,14 @@ void PollCycle::Timer1OnTick()
     ctx_.view->SetIcon(LinkIcon::Connection);
     if (!ctx_.simulator.enabled && exchange_.transport())
         exchange_.transport()->CycleStarting();
+    exchange_.CycleStarting();
 
     file_.open(dataFilePath_);
     for (int i = 0; i < ctx_.devices.count && !ending(); ++i)
         pollDevice(i);
     file_.writeHeader(header_);
     file_.close();
+    exchange_.CycleEnded();
     if (lineChanged_)
         forgetLine();
     ctx_.view->SynopticRefresh();
@@ -110,6 +112,7 @@ void PollCycle::pollDevice(int i)
         for (int c = 0; c < channels && !ending(); ++c)
             if (d.channels[c].number != -1)
                 readChannel(i, c);
+        settleHeldRecords(i);
     }
     if (d.address <= kLastHeaderAddress)
         header_[d.address] = d.state;
@@ -174,6 +177,7 @@ void PollCycle::readChannel(int i, int c)
     ChannelEntry& ch = d.channels[c];
     CurrentReadings& r = ctx_.readings;
     r.clear();
+    const ChannelEntry before = ch;
 
     const int n = std::clamp(protocols_.ReadSuspension(i, c + 1), 0, kMaxSensors);
     if (ch.state != 0)
@@ -203,10 +207,35 @@ void PollCycle::readChannel(int i, int c)
 
     ctx_.view->ShowLevelsSource(d.address, c + 1, ch.number);
     ShowLevels();
-    if (hasSlot)
+    if (exchange_.ReadingsHeldBack(i))
+        held_.push_back({c, rec, before});
+    else if (hasSlot)
         file_.writeRecord(ch.number, rec);
     ctx_.view->SynopticChannelRead(i, c);
     ctx_.TuningPause();
+}
+
+void PollCycle::settleHeldRecords(int i)
+{
+    if (held_.empty() && !exchange_.ReadingsHeldBack(i))
+        return;
+    const bool confirmed = exchange_.ConfirmReadings(i);
+    ZukDevice& d = ctx_.devices.devices[i];
+    for (HeldRecord& h : held_) {
+        ChannelEntry& ch = d.channels[h.channel];
+        if (!confirmed) {
+            // As a failed reading: no data, and the filters as they were.
+            h.record.state = StateExchangeError;
+            h.record.status.fill(SensorNoData);
+            h.record.whole.fill(-128);
+            h.record.fraction.fill(0);
+            ch.filter = h.before.filter;
+            ch.sensorFilter = h.before.sensorFilter;
+        }
+        if (HasSlot(h.record.number))
+            file_.writeRecord(h.record.number, h.record);
+    }
+    held_.clear();
 }
 
 void PollCycle::publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec)

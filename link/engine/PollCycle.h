@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 namespace zuk {
 
@@ -84,6 +85,9 @@ private:
     void takeDeviceState(int i);
     void takeFirstModel(int i, int model);
     void readChannel(int i, int c);
+    // Writes the records held back while the device's answers were doubtful: as read when
+    // the line confirms them, as failed reads otherwise.
+    void settleHeldRecords(int i);
     void publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec);
     uint8_t recordType(const ZukDevice& d, int c) const;
 
@@ -104,6 +108,15 @@ private:
     int stepDevice_ = 0;
     int stepChannel_ = -1;
     bool stepFound_ = false;
+    // A record read while its controller's answers wait for confirmation, with the filter
+    // counts its channel had before it.
+    struct HeldRecord
+    {
+        int channel = 0;
+        TSBDataRecord record;
+        ChannelEntry before;
+    };
+    std::vector<HeldRecord> held_;
 };
 
 } // namespace zuk

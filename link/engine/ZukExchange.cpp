@@ -14,9 +14,30 @@ namespace zuk {
 
 namespace {
 
-// The longest wait for a quiet line before a request, in answer time-outs.
+// The longest wait for a quiet line, or for a controller's owed answers, before a request,
+// in answer time-outs.
 constexpr int kQuietWaitLimit = 3;
+// In channel answer time-outs: an answer later than this counts as lost.
+constexpr int kLateLimit = 12;
+// How often the wait for owed answers looks at them (ms).
+constexpr int kDebtPollMs = 20;
 
+bool WholeFrame(const QByteArray& block)
+{
+    return block.size() >= 4 &&
+           CheckModbusCRC(reinterpret_cast<const uint8_t*>(block.constData()), int(block.size()));
+}
+
+// No Modbus answer of this line is as long as the old frame's.
+bool LooksOldFrame(const QByteArray& block)
+{
+    return block.size() == kOldAnswerLength;
+}
+
+uint8_t AddressOf(const QByteArray& block)
+{
+    return uint8_t(block[LooksOldFrame(block) ? 1 : 0]);
+}
 } // namespace
 
 ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
@@ -31,22 +52,34 @@ void ZukExchange::SetTransport(ZukTransport* transport)
     transport_ = transport;
     if (transport_) {
         connect(transport_, &ZukTransport::BlockReceived, this, &ZukExchange::ZUKReceiveData);
-        connect(transport_, &ZukTransport::LineEvent, this, &ZukExchange::noteLineEvent);
+        connect(transport_, &ZukTransport::LineEvent, this, [this](const QString& text) {
+            sync_.LineReset();
+            noteLineEvent(text);
+        });
     }
 }
 
 bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverride)
 {
+    const ZukDevice& device = ctx_.devices.devices[deviceIndex];
+    const int model = modelOverride >= 0 ? modelOverride : device.model;
+    if (!ctx_.simulator.enabled && IsReadingOperation(operation) &&
+        !readyForReading(deviceIndex, operation, model))
+        return false;
+    return request(deviceIndex, operation, model, std::max(1, ctx_.settings.requestCount));
+}
+
+bool ZukExchange::request(int deviceIndex, int operation, int model, int attempts)
+{
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     deviceIndex_ = deviceIndex;
     currentOperation_ = operation;
-    ctx_.frames.SelectFrames(modelOverride >= 0 ? modelOverride : device.model, operation);
+    ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
 
     ctx_.view->ShowMessage(QString());
     ctx_.view->ShowDeviceAddress(device.address, deviceIndex);
 
     bool ok = false;
-    int attempts = std::max(1, ctx_.settings.requestCount);
     bool extraGiven = false;
     for (int attempt = 0; attempt < attempts && !ok; ++attempt) {
         ok = DoExchange(deviceIndex);
@@ -67,10 +100,151 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
         ctx_.view->SetIcon(LinkIcon::Alarm);
         device.state = lastResult_ == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
         ShowDeviceMessage(ctx_, lastResult_, device.address, 0);
+    } else if (!ctx_.simulator.enabled &&
+               builtRequestIs(SyncRequestFor(static_cast<uint8_t>(model), device.address))) {
+        // Its answer cannot pass for a reading, and the controller answers in order: every
+        // earlier answer is in.
+        sync_.InStepAgain(deviceKey(deviceIndex, model));
     }
     ctx_.view->PaintDevices();
     ctx_.TuningPause();
     return ok;
+}
+
+void ZukExchange::CycleStarting()
+{
+    sync_.CycleStarting();
+}
+
+void ZukExchange::CycleEnded()
+{
+    sync_.CycleEnded();
+}
+
+int ZukExchange::deviceKey(int deviceIndex, int model) const
+{
+    return ControllerKey(FamilyOf(model) == ModelFamily::OldFrame,
+                         ctx_.devices.devices[deviceIndex].address);
+}
+
+bool ZukExchange::builtRequestIs(const SyncRequest& sync) const
+{
+    const FrameBuffers& f = ctx_.frames;
+    const uint8_t* built = sync.oldFrame ? f.oldRequest.data() : f.modbusRequest.data();
+    return f.request == built && f.requestLength == sync.length &&
+           std::memcmp(built, sync.frame.data(), size_t(sync.length)) == 0;
+}
+
+bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
+{
+    const ZukDevice& device = ctx_.devices.devices[deviceIndex];
+    const int key = deviceKey(deviceIndex, model);
+    if (sync_.GivenUp(key)) {
+        lastResult_ = ExchangeResult(sync_.GiveUpResult(key));
+        return false;
+    }
+    if (!waitForDebts(key)) {
+        giveUp(deviceIndex, key, ResultNoAnswer);
+        return false;
+    }
+    currentOperation_ = operation;
+    ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
+    if (sync_.InStep(key) || builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
+        return true;
+    if (!requestSync(deviceIndex, model, std::max(1, ctx_.settings.requestCount)) ||
+        !sync_.InStep(key)) {
+        giveUp(deviceIndex, key, lastResult_ == ResultOk ? ResultOtherAddress : lastResult_);
+        return false;
+    }
+    return true;
+}
+
+bool ZukExchange::waitForDebts(int key)
+{
+    // An answer later than this counts as lost; until then it may still come.
+    const qint64 lateLimit =
+        kLateLimit * qint64(ctx_.settings.waitTimeout + ctx_.settings.measureWait);
+    const qint64 until = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
+    for (;;) {
+        const qint64 now = clock_.elapsed();
+        if (sync_.Owed(key, now, lateLimit) == 0)
+            return true;
+        if (now >= until)
+            return false;
+        const int slice = int(std::min<qint64>(kDebtPollMs, until - now));
+        WaitProcessingEvents(slice);
+        // A wait cut short means the program is ending.
+        if (clock_.elapsed() - now < slice / 2)
+            return false;
+    }
+}
+
+bool ZukExchange::requestSync(int deviceIndex, int model, int attempts)
+{
+    FrameBuffers& f = ctx_.frames;
+    const ZukDevice& device = ctx_.devices.devices[deviceIndex];
+    const SyncRequest sync = SyncRequestFor(static_cast<uint8_t>(model), device.address);
+    const auto savedModbus = f.modbusRequest;
+    const auto savedOld = f.oldRequest;
+    const int savedTimeout = answerTimeout_;
+    const int savedOperation = currentOperation_;
+    std::copy_n(sync.frame.begin(), sync.length,
+                sync.oldFrame ? f.oldRequest.begin() : f.modbusRequest.begin());
+    answerTimeout_ = ctx_.settings.waitTimeout;
+    const bool ok = request(deviceIndex, sync.operation, model, attempts);
+    f.modbusRequest = savedModbus;
+    f.oldRequest = savedOld;
+    answerTimeout_ = savedTimeout;
+    f.SelectFrames(static_cast<uint8_t>(model), savedOperation);
+    currentOperation_ = savedOperation;
+    return ok;
+}
+
+void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result)
+{
+    ZukDevice& device = ctx_.devices.devices[deviceIndex];
+    sync_.GiveUp(key, result);
+    lastResult_ = result;
+    device.state = result == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
+    ShowDeviceMessage(ctx_, result, device.address, 0);
+    noteLineEvent(QStringLiteral("!!! Устройство #%1 до конца цикла не опрашивается: его ответы "
+                                 "не согласуются с запросами !!!")
+                      .arg(device.address));
+}
+
+bool ZukExchange::ReadingsHeldBack(int deviceIndex) const
+{
+    return sync_.Doubtful(deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model));
+}
+
+bool ZukExchange::ConfirmReadings(int deviceIndex)
+{
+    const ZukDevice& device = ctx_.devices.devices[deviceIndex];
+    const int key = deviceKey(deviceIndex, device.model);
+    if (!sync_.Doubtful(key))
+        return true;
+    // Whatever the controller still sends is seen: the wait lets the line's frames in.
+    const qint64 cap =
+        kQuietWaitLimit * qint64(ctx_.settings.waitTimeout + ctx_.settings.measureWait);
+    const qint64 until = sync_.QuietUntil(key, cap);
+    while (!sync_.SpoiledSinceDoubt(key) && !ctx_.simulator.enabled) {
+        const qint64 now = clock_.elapsed();
+        if (now >= until)
+            break;
+        const int slice = int(std::min<qint64>(kDebtPollMs, until - now));
+        WaitProcessingEvents(slice);
+        if (clock_.elapsed() - now < slice / 2)
+            break; // the program is ending
+    }
+    const bool confirmed =
+        !sync_.SpoiledSinceDoubt(key) && !ctx_.simulator.enabled && clock_.elapsed() >= until;
+    sync_.DoubtSettled(key);
+    if (!confirmed)
+        guard_.ForgetTaken();
+    if (!confirmed)
+        noteLineEvent(QStringLiteral("!!! Показания устройства #%1 не подтверждены и отброшены !!!")
+                          .arg(device.address));
+    return confirmed;
 }
 
 bool ZukExchange::DoExchange(int deviceIndex)
@@ -100,6 +274,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
     portError_ = false;
     lengthMismatch_ = false;
     droppedDuringWait_ = false;
+    foreignDuringWait_ = false;
+    doubtfulTake_ = false;
 
     if (ctx_.simulator.enabled) {
         ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
@@ -109,8 +285,11 @@ bool ZukExchange::DoExchange(int deviceIndex)
     } else {
         QCoreApplication::processEvents();
         const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
+        const int key = ControllerKey(guarded.oldFrame, f.request[guarded.oldFrame ? 1 : 0]);
         waitForQuietLine(guarded);
-        if (transport_)
+        // Held-back readings are confirmed by what the line sends next: nothing of it may
+        // go unseen then.
+        if (transport_ && !sync_.Doubtful(key))
             transport_->Purge();
         waitingFor_ = guarded;
         waiting_ = true;
@@ -118,7 +297,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
             waiting_ = false;
             portError_ = true;
         } else {
-            guard_.Sent(guarded, clock_.elapsed());
+            const qint64 sentMs = clock_.elapsed();
+            guard_.Sent(guarded, sentMs);
             QEventLoop loop;
             QTimer timeout;
             timeout.setSingleShot(true);
@@ -128,15 +308,24 @@ bool ZukExchange::DoExchange(int deviceIndex)
             if (waiting_)
                 loop.exec();
             waitLoop_ = nullptr;
-            guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
-                         receivedAtMs_);
+            // A doubtful answer is nobody's original until it is confirmed: a frame of the
+            // same bytes may be the answer to the request it was taken for after all.
+            if (!doubtfulTake_)
+                guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
+                             receivedAtMs_);
+            attemptSentMs_ = sentMs;
+            attemptOnLine_ = true;
         }
     }
 
     // No block ended the wait: the answer time is when the wait ended.
     if (waiting_ || portError_)
         answerTime_ = ctx_.now();
+    const bool frameTaken = !waiting_ && !portError_;
     lastResult_ = checkAnswer();
+    if (attemptOnLine_)
+        accountAttempt(frameTaken);
+    attemptOnLine_ = false;
     waiting_ = false;
     portError_ = false;
     record.answer = lastReceived_;
@@ -151,8 +340,9 @@ bool ZukExchange::DoExchange(int deviceIndex)
 
 ExchangeResult ZukExchange::checkAnswer()
 {
+    // Only frames from other controllers came: the Part of the answer that says so.
     if (waiting_)
-        return ResultNoAnswer;
+        return foreignDuringWait_ ? ResultOtherAddress : ResultNoAnswer;
     if (portError_)
         return ResultPort;
     const FrameBuffers& f = ctx_.frames;
@@ -192,13 +382,29 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     if (block.isEmpty())
         return;
     const qint64 nowMs = clock_.elapsed();
-    const AnswerGuard::Verdict verdict = guard_.Judge(
-        waiting_ ? std::optional(waitingFor_) : std::nullopt, block, nowMs, answerTimeout_);
-    if (verdict != AnswerGuard::Verdict::Take) {
+    // Another controller's frame (a late answer of its own) is no answer to this request.
+    if (waiting_ && fromAnotherController(block)) {
+        ++counters_.address;
+        foreignDuringWait_ = true;
+        frameNotTaken(block);
+        noteDropped(block, AnswerGuard::Verdict::Late);
+        return;
+    }
+    const AnswerGuard::Verdict verdict =
+        guard_.Judge(waiting_ ? std::optional(waitingFor_) : std::nullopt, block, nowMs,
+                     answerTimeout_, sync_.CopiesSeen());
+    if (verdict == AnswerGuard::Verdict::Copy || verdict == AnswerGuard::Verdict::Late) {
         droppedDuringWait_ = droppedDuringWait_ || waiting_;
+        if (verdict == AnswerGuard::Verdict::Copy) {
+            sync_.ExtraFrameSeen();
+            if (WholeFrame(block))
+                sync_.Spoil(ControllerKey(LooksOldFrame(block), AddressOf(block)));
+        } else
+            frameNotTaken(block);
         noteDropped(block, verdict);
         return;
     }
+    doubtfulTake_ = verdict == AnswerGuard::Verdict::Doubtful;
     receivedAtMs_ = nowMs;
     FrameBuffers& f = ctx_.frames;
     answerTime_ = ctx_.now();
@@ -210,6 +416,51 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     waiting_ = false;
     if (waitLoop_)
         waitLoop_->quit();
+}
+
+void ZukExchange::accountAttempt(bool frameTaken)
+{
+    const FrameBuffers& f = ctx_.frames;
+    const bool oldFrame = f.request == f.oldRequest.data();
+    const int key = ControllerKey(oldFrame, f.request[oldFrame ? 1 : 0]);
+    // A whole frame that fails the checks is some other request's answer: this attempt's
+    // own may still come. A damaged block is taken for this attempt's answer.
+    const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
+    sync_.AttemptEnded(key, frameTaken && !wrongFrame, attemptSentMs_);
+    if (wrongFrame)
+        frameNotTaken(lastReceived_);
+    if (lastResult_ != ResultOk) {
+        sync_.OutOfStep(key);
+        return;
+    }
+    if (IsReadingOperation(currentOperation_))
+        sync_.ReadingAnswered(key, attemptSentMs_, receivedAtMs_);
+    if (doubtfulTake_)
+        sync_.DoubtfulTaken(key);
+}
+
+bool ZukExchange::fromAnotherController(const QByteArray& block) const
+{
+    // An address change is answered from the new address.
+    if (currentOperation_ == OpWriteAddress || !WholeFrame(block))
+        return false;
+    const int addressByte = waitingFor_.oldFrame ? 1 : 0;
+    if (waitingFor_.frame.size() <= addressByte)
+        return false;
+    return AddressOf(block) != uint8_t(waitingFor_.frame[addressByte]);
+}
+
+void ZukExchange::frameNotTaken(const QByteArray& block)
+{
+    if (ctx_.simulator.enabled)
+        return;
+    if (!WholeFrame(block)) {
+        sync_.ExtraFrameSeen();
+        return;
+    }
+    const int key = ControllerKey(LooksOldFrame(block), AddressOf(block));
+    if (!sync_.FrameNotTaken(key))
+        sync_.ExtraFrameSeen();
 }
 
 void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)

@@ -4,9 +4,11 @@
 // fixed order that gives the exchange result codes.
 
 #include "link/engine/AnswerGuard.h"
+#include "link/engine/ControllerSync.h"
 #include "link/engine/ExchangeResult.h"
 #include "link/engine/LinkContext.h"
 #include "link/engine/LinkView.h"
+#include "link/engine/SyncRequest.h"
 #include "link/engine/ZukTransport.h"
 
 #include <QByteArray>
@@ -29,7 +31,20 @@ public:
 
     // Up to RequestCount attempts; when all fail the device state becomes -1 (no answer)
     // or -2 (any other failure). modelOverride chooses the frames as for that model.
+    // A request for a suspension table or readings goes out only while the line is in
+    // step with the controller (see ControllerSync); a controller that cannot be brought
+    // back in step fails every such request for the rest of the cycle, without exchange.
     bool RequestDevice(int deviceIndex, int operation, int modelOverride = -1);
+    // A poll cycle begins or ends: controllers given up are asked again.
+    void CycleStarting();
+    void CycleEnded();
+    // True while the device's readings wait for confirmation: one of its answers had the
+    // bytes of another channel's, and the line may have copied it.
+    bool ReadingsHeldBack(int deviceIndex) const;
+    // Settles held-back readings: true when an answer of the other shape, asked after
+    // them, came first time and nothing went wrong since (the readings are the
+    // controller's own); false when they must be dropped.
+    bool ConfirmReadings(int deviceIndex);
     // One attempt; sets the last result.
     bool DoExchange(int deviceIndex);
     // A block received from the line: the answer awaited, or a late or repeated answer,
@@ -51,6 +66,23 @@ public:
     const QByteArray& LastReceived() const { return lastReceived_; }
 
 private:
+    // RequestDevice without the step check, with at most `attempts` attempts.
+    bool request(int deviceIndex, int operation, int model, int attempts);
+    // Before a reading: waits for the controller's owed answers and brings it back in
+    // step; false (the controller given up for the cycle) when it cannot.
+    bool readyForReading(int deviceIndex, int operation, int model);
+    bool waitForDebts(int key);
+    // Sends the controller's sync request in place of the request built.
+    bool requestSync(int deviceIndex, int model, int attempts);
+    bool builtRequestIs(const SyncRequest& sync) const;
+    void giveUp(int deviceIndex, int key, ExchangeResult result);
+    int deviceKey(int deviceIndex, int model) const;
+    // A frame from the line that is nobody's answer: pays its controller's debt, or shows
+    // the line sends more than it is asked.
+    void frameNotTaken(const QByteArray& block);
+    bool fromAnotherController(const QByteArray& block) const;
+    // What an attempt that went out on the line tells of its controller's step.
+    void accountAttempt(bool frameTaken);
     ExchangeResult checkAnswer();
     // Before a request: the line settles after an unanswered one (see AnswerGuard).
     void waitForQuietLine(const AnswerGuard::Request& request);
@@ -66,6 +98,7 @@ private:
     QPointer<ZukTransport> transport_;
     QEventLoop* waitLoop_ = nullptr;
     AnswerGuard guard_;
+    ControllerSync sync_;
     QElapsedTimer clock_; // for the guard's windows: steady, unlike the date-time
     AnswerGuard::Request waitingFor_;
     qint64 receivedAtMs_ = 0;
@@ -74,6 +107,10 @@ private:
     bool portError_ = false;
     bool lengthMismatch_ = false;
     bool droppedDuringWait_ = false;
+    bool foreignDuringWait_ = false;
+    bool doubtfulTake_ = false;
+    bool attemptOnLine_ = false;
+    qint64 attemptSentMs_ = 0;
     double answerTime_ = 0.0;
 };
 
