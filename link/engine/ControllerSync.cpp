@@ -16,9 +16,9 @@ void ControllerSync::CycleStarting()
     }
 }
 
-void ControllerSync::AttemptEnded(int key, bool answered, qint64 sentMs)
+void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs)
 {
-    if (answered)
+    if (answered || !readingShaped)
         return;
     State& s = state(key);
     s.owed.push_back(sentMs);

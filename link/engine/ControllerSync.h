@@ -44,7 +44,9 @@ public:
     void LineReset();
 
     // An attempt to the controller ended: with a frame taken as its answer, or unanswered.
-    void AttemptEnded(int key, bool answered, qint64 sentMs);
+    // Only an attempt whose answer could pass for a reading is owed when unanswered: no
+    // other answer can be taken for one.
+    void AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs);
     // A frame of the controller that was not taken as the answer to a request. Returns true
     // when the controller owed it; otherwise the frame is one more than it was asked for.
     bool FrameNotTaken(int key);

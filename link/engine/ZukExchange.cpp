@@ -426,13 +426,23 @@ void ZukExchange::accountAttempt(bool frameTaken)
     // A whole frame that fails the checks is some other request's answer: this attempt's
     // own may still come. A damaged block is taken for this attempt's answer.
     const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
-    sync_.AttemptEnded(key, frameTaken && !wrongFrame, attemptSentMs_);
+    // The state register's answer is of a reading's length for the ЗУК-А (and for a model
+    // not yet known, which may be one).
+    const int model = ctx_.devices.devices[deviceIndex_].model;
+    const bool readingShaped =
+        IsReadingOperation(currentOperation_) ||
+        (currentOperation_ == OpState && !oldFrame && (model == 0 || IsDigitalA(FamilyOf(model))));
+    sync_.AttemptEnded(key, frameTaken && !wrongFrame, readingShaped, attemptSentMs_);
     if (wrongFrame)
         frameNotTaken(lastReceived_);
-    if (lastResult_ != ResultOk) {
+    // No answer to a request whose answer could never pass for a reading leaves nothing
+    // on its way that matters.
+    if (lastResult_ != ResultOk && (frameTaken || readingShaped)) {
         sync_.OutOfStep(key);
         return;
     }
+    if (lastResult_ != ResultOk)
+        return;
     if (IsReadingOperation(currentOperation_))
         sync_.ReadingAnswered(key, attemptSentMs_, receivedAtMs_);
     if (doubtfulTake_)

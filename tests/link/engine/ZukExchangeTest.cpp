@@ -87,6 +87,20 @@ TEST_F(ExchangeTest, ChecksRunInTheirOrderAndCountOnlyTheFirstFault)
     }
 }
 
+TEST_F(ExchangeTest, AnotherControllersFrameIsDroppedAndTheAnswerAfterItTaken)
+{
+    // A slow neighbour's late answer comes first: it is counted and logged, and the wait for
+    // this controller's answer goes on.
+    ctx.settings.requestCount = 1;
+    line.sendFirst = {ReadAnswer(6, {0x1234})};
+    line.setResponder([](const QByteArray&) { return ReadAnswer(5, {0x0042}); });
+    EXPECT_TRUE(ReadState());
+    EXPECT_EQ(ex.LastResult(), 0);
+    EXPECT_EQ(ex.Counters().address, 1);
+    EXPECT_EQ(view.lineEvents.filter(QStringLiteral("отброшен")).size(), 1);
+    EXPECT_EQ(ctx.frames.answerBuffer(7)[4], 0x42);
+}
+
 TEST_F(ExchangeTest, AnAnswerWithAnotherFunctionIsACommandError)
 {
     // Seven bytes with a right CRC but function 4 in place of 3.

@@ -20,7 +20,6 @@ constexpr uint8_t kReadRegisters = 3;
 constexpr uint8_t kWriteRegister = 6;
 constexpr uint8_t kReportId = 17;
 // Reading requests: the channel pages of the Modbus controllers start here.
-constexpr int kFirstReadingRegister = 0x0100;
 
 void AppendCrc(std::vector<uint8_t>& frame)
 {
@@ -211,8 +210,28 @@ bool LineControllerPeer::isReading(const std::vector<uint8_t>& request) const
 {
     if (request[0] == kOldStart)
         return request[2] == kOldReadChannel;
-    return request[1] == kReadRegisters &&
-           ((request[2] << 8) | request[3]) >= kFirstReadingRegister;
+    const int reg = (request[2] << 8) | request[3];
+    return request[1] == kReadRegisters && reg >= firstReadingRegister_ &&
+           reg <= lastReadingRegister_;
+}
+
+void LineControllerPeer::setReadingRegisters(int first, int last)
+{
+    std::lock_guard lock(mutex_);
+    firstReadingRegister_ = first;
+    lastReadingRegister_ = last;
+}
+
+void LineControllerPeer::varyRegisters(const std::set<int>& regs)
+{
+    std::lock_guard lock(mutex_);
+    varyingRegisters_ = regs;
+}
+
+void LineControllerPeer::varyOldDataByte(int index)
+{
+    std::lock_guard lock(mutex_);
+    varyingOldByte_ = index;
 }
 
 std::optional<std::vector<uint8_t>>
@@ -234,6 +253,8 @@ LineControllerPeer::answerTo(const std::vector<uint8_t>& request)
         }
         std::vector<uint8_t> answer{kOldStart, address_, request[2]};
         data.resize(16, 0);
+        if (varyingOldByte_ && request[2] == kOldReadChannel)
+            data[size_t(*varyingOldByte_)] = ++variation_;
         answer.insert(answer.end(), data.begin(), data.end());
         answer.push_back(status);
         AppendCrc(answer);
@@ -249,7 +270,9 @@ LineControllerPeer::answerTo(const std::vector<uint8_t>& request)
         answer.push_back(uint8_t(2 * count));
         for (int k = 0; k < count; ++k) {
             const auto it = registers_.find(reg + k);
-            const uint16_t value = it == registers_.end() ? 0 : it->second;
+            uint16_t value = it == registers_.end() ? 0 : it->second;
+            if (varyingRegisters_.count(reg + k))
+                value = uint16_t((value & 0xFF00) | ++variation_);
             answer.push_back(uint8_t(value >> 8));
             answer.push_back(uint8_t(value & 0xFF));
         }
@@ -282,7 +305,16 @@ void LineControllerPeer::schedule(const std::vector<uint8_t>& request,
     const std::optional<std::vector<uint8_t>> previous = previousAnswer_;
     previousAnswer_ = answer;
     const auto now = Clock::now();
-    if (!isReading(request) || how_ == Answer::AtOnce) {
+    const bool reading = isReading(request);
+    const bool firstReading = reading && !lastWasReading_;
+    lastWasReading_ = reading;
+    if (how_ == Answer::LateFirst) {
+        const int late = firstReading ? lateMs_ : 0;
+        if (answer)
+            pending.push_back({now + std::chrono::milliseconds(late), *answer});
+        return;
+    }
+    if (!reading || how_ == Answer::AtOnce) {
         if (answer)
             pending.push_back({now, *answer});
         return;
@@ -304,6 +336,7 @@ void LineControllerPeer::schedule(const std::vector<uint8_t>& request,
             pending.push_back({now, *previous});
         break;
     case Answer::AtOnce:
+    case Answer::LateFirst:
         break;
     }
 }

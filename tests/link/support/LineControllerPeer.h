@@ -5,15 +5,19 @@
 // device by a path that the peer owns: a symbolic link to the terminal, so that the peer
 // can hang up (close its end) and come back on a new terminal at the same path.
 //
-// The test decides when the peer answers the reading requests (Modbus reads from register
-// 0x0100 on, old channel reads): at once, late, twice, or with the answer of the request
-// before. Every other request is answered at once.
+// The test decides when the peer answers the reading requests (Modbus reads of the reading
+// registers, from 0x0100 on unless set, and old channel reads): at once, late, late on the
+// first reading after any other request only, twice, or with the answer of the request
+// before. Every other request is answered at once. Like a measuring controller, the peer
+// may change a byte of every answer that the reader does not publish, so that no two of
+// its answers are alike.
 
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +30,10 @@ public:
     enum class Answer
     {
         AtOnce,
-        Late,     // after lateMs
-        Twice,    // after lateMs and again gapMs later
-        Previous, // with the answer of the request before (none for the first)
+        Late,      // after lateMs
+        Twice,     // after lateMs and again gapMs later
+        Previous,  // with the answer of the request before (none for the first)
+        LateFirst, // the first reading after another request after lateMs, the rest at once
     };
 
     LineControllerPeer(std::string linkPath, uint8_t address);
@@ -47,6 +52,12 @@ public:
     void setOldChannel(int channel, const std::vector<uint8_t>& wholes, uint8_t status);
 
     void answerReadings(Answer how, int lateMs = 0, int gapMs = 0);
+    // The Modbus registers whose reads are readings (first..last).
+    void setReadingRegisters(int first, int last);
+    // Every answer holding one of these registers (or, for the old frame, this data byte
+    // 0..15) gets a new low byte there.
+    void varyRegisters(const std::set<int>& regs);
+    void varyOldDataByte(int index);
 
     // Closes the far end and removes the path: the port sees the line hang up.
     void hangUp();
@@ -89,6 +100,12 @@ private:
     int lateMs_ = 0;
     int gapMs_ = 0;
     std::optional<std::vector<uint8_t>> previousAnswer_;
+    bool lastWasReading_ = false;
+    int firstReadingRegister_ = 0x0100;
+    int lastReadingRegister_ = 0xFFFF;
+    std::set<int> varyingRegisters_;
+    std::optional<int> varyingOldByte_;
+    uint8_t variation_ = 0;
     int requests_ = 0;
     std::jthread thread_;
 };

@@ -17,16 +17,17 @@ bool ScriptedTransport::Write(const QByteArray& frame)
     if (failWrites)
         return false;
     written.push_back(frame);
-    if (!responder_)
-        return true;
-    const std::optional<QByteArray> answer = responder_(frame);
-    if (!answer)
-        return true;
+    QList<QByteArray> blocks;
+    blocks.swap(sendFirst);
+    if (responder_)
+        if (const std::optional<QByteArray> answer = responder_(frame))
+            blocks.push_back(*answer);
     const int generation = generation_;
-    QTimer::singleShot(delayMs, this, [this, block = *answer, generation] {
-        if (generation == generation_)
-            Q_EMIT BlockReceived(block);
-    });
+    for (const QByteArray& block : blocks)
+        QTimer::singleShot(delayMs, this, [this, block, generation] {
+            if (generation == generation_)
+                Q_EMIT BlockReceived(block);
+        });
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
 
     int delayMs = 0;
     bool failWrites = false;
+    // Blocks the line sends ahead of the next answer (another controller's late frames).
+    QList<QByteArray> sendFirst;
     QList<QByteArray> written;
     int purges = 0;
 
