@@ -1,28 +1,14 @@
 #include "link/engine/ControllerSync.h"
 
-#include <algorithm>
-
 namespace zuk {
 
 void ControllerSync::CycleStarting()
 {
-    extraLastCycle_ = extraThisCycle_;
-    extraThisCycle_ = false;
     for (auto& [key, s] : states_) {
+        s.extraLastCycle = s.extraThisCycle;
+        s.extraThisCycle = false;
         s.givenUp = false;
-        s.doubtful = false;
-        s.spoiled = false;
-        s.longestAnswerMs = 0;
     }
-}
-
-void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs)
-{
-    if (answered || !readingShaped)
-        return;
-    State& s = state(key);
-    s.owed.push_back(sentMs);
-    OutOfStep(key);
 }
 
 void ControllerSync::CycleEnded()
@@ -35,19 +21,51 @@ void ControllerSync::LineReset()
 {
     for (auto& [key, s] : states_) {
         s.owed.clear();
-        s.outOfStep = true; // what it sends first may still be an answer of before
+        OutOfStep(key); // what it sends first may still be an answer of before
     }
+}
+
+void ControllerSync::RequestSent(int key, bool reading, qint64 sentMs)
+{
+    State& s = state(key);
+    s.inGap = false;
+    if (reading)
+        s.lastReadingSentMs = sentMs;
+}
+
+void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs)
+{
+    State& s = state(key);
+    if (answered) {
+        s.inGap = true;
+        return;
+    }
+    if (!readingShaped)
+        return;
+    s.owed.push_back(sentMs);
+    OutOfStep(key);
 }
 
 bool ControllerSync::FrameNotTaken(int key)
 {
     State& s = state(key);
     if (s.owed.empty()) {
-        OutOfStep(key);
+        ExtraFrame(key);
         return false;
     }
     s.owed.pop_front();
     return true;
+}
+
+void ControllerSync::ExtraFrame(int key)
+{
+    State& s = state(key);
+    // On a controller known to send extra frames, and asked only after a quiet gap, a frame
+    // in the gap repeats the answer before it.
+    const bool harmless = s.inGap && CopiesSeen(key);
+    s.extraThisCycle = true;
+    if (!harmless)
+        OutOfStep(key);
 }
 
 int ControllerSync::Owed(int key, qint64 nowMs, qint64 lateLimitMs)
@@ -62,7 +80,7 @@ void ControllerSync::OutOfStep(int key)
 {
     State& s = state(key);
     s.outOfStep = true;
-    if (s.doubtful)
+    if (s.holding)
         s.spoiled = true;
 }
 
@@ -96,50 +114,49 @@ int ControllerSync::GiveUpResult(int key) const
     return it == states_.end() ? 0 : it->second.giveUpResult;
 }
 
-void ControllerSync::ReadingAnswered(int key, qint64 sentMs, qint64 answeredMs)
-{
-    State& s = state(key);
-    s.lastReadingSentMs = sentMs;
-    s.longestAnswerMs = std::max(s.longestAnswerMs, answeredMs - sentMs);
-}
-
-void ControllerSync::Spoil(int key)
-{
-    State& s = state(key);
-    if (s.doubtful)
-        s.spoiled = true;
-}
-
-qint64 ControllerSync::QuietUntil(int key, qint64 capMs) const
+bool ControllerSync::CopiesSeen(int key) const
 {
     const auto it = states_.find(key);
-    if (it == states_.end())
-        return 0;
-    const State& s = it->second;
-    return s.lastReadingSentMs + std::min(2 * s.longestAnswerMs, capMs);
+    return it != states_.end() && (it->second.extraThisCycle || it->second.extraLastCycle);
 }
 
-void ControllerSync::DoubtfulTaken(int key)
-{
-    state(key).doubtful = true;
-}
-
-bool ControllerSync::Doubtful(int key) const
+qint64 ControllerSync::LastFrameMs(int key) const
 {
     const auto it = states_.find(key);
-    return it != states_.end() && it->second.doubtful;
+    return it == states_.end() ? -1 : it->second.lastFrameMs;
 }
 
-bool ControllerSync::SpoiledSinceDoubt(int key) const
+void ControllerSync::HoldReadings(int key)
+{
+    State& s = state(key);
+    if (s.holding)
+        return;
+    s.holding = true;
+    s.spoiled = false;
+}
+
+bool ControllerSync::Holding(int key) const
+{
+    const auto it = states_.find(key);
+    return it != states_.end() && it->second.holding;
+}
+
+bool ControllerSync::Spoiled(int key) const
 {
     const auto it = states_.find(key);
     return it != states_.end() && it->second.spoiled;
 }
 
-void ControllerSync::DoubtSettled(int key)
+qint64 ControllerSync::QuietUntil(int key, qint64 quietMs) const
+{
+    const auto it = states_.find(key);
+    return it == states_.end() ? 0 : it->second.lastReadingSentMs + quietMs;
+}
+
+void ControllerSync::ReadingsSettled(int key)
 {
     State& s = state(key);
-    s.doubtful = false;
+    s.holding = false;
     s.spoiled = false;
 }
 

@@ -3,24 +3,26 @@
 // sends can only be the answer to the next request it is sent.
 //
 // A read answer carries nothing that names the channel it was asked for, and every channel
-// read of one controller has the same length. So a controller is read only while the
-// exchange can account for every frame it has sent:
+// read of one controller has the same length. So the exchange keeps account of every frame
+// a controller sends, and a reading counts only when the account shows it was the answer:
 //  - Every attempt that got no good answer is owed: its answer may still come, however late
 //    and in whatever order. A whole frame of that controller that is not its request's good
-//    answer pays the oldest debt. Before a reading request the exchange waits for the debts
-//    to be paid; a controller that still owes when that wait ends is not read again in this
-//    cycle.
+//    answer pays the oldest debt. Before a request whose answer could pass for a reading the
+//    exchange waits for the debts to be paid; a controller that still owes when that wait
+//    ends is not read again in this cycle.
 //  - A controller that answered a request with a wrong frame is out of step (a line one
 //    answer behind answers every request with the frame of the one before). It is read again
 //    only after a request whose answer cannot pass for a reading (another length or
 //    function, the old frame's table command) was answered.
-//  - A reading whose answer has the bytes of another channel's answer of a moment ago is
-//    doubtful: it may be a copy made by the line, and then the channel's own answer is still
-//    on its way and would be taken for the next channel's. While the line has shown no copy
-//    such an answer is taken, but the controller's readings from then on are held back
-//    until the controller has been quiet after its last reading request for twice the
-//    longest time it took to answer one: a frame it sends meanwhile that nobody owes spoils
+//  - A frame that nobody owes is one more than the controller was asked for: the line
+//    copies frames or has the controller answer twice. Such an extra frame may have been
+//    taken for the next reading, and then that reading's own answer comes after it, as an
+//    extra frame in turn. So a controller's readings are held back until it has been quiet
+//    for an answer time-out after its last reading request; an extra frame meanwhile spoils
 //    them.
+//  - A controller that sent extra frames in this cycle or the one before is asked for a
+//    reading only after it has been quiet for an answer time-out: its extra frame comes
+//    in that gap, where it can only repeat the answer before, and spoils nothing.
 //
 // Controllers are told apart by their key: the bus address, and whether they speak the
 // old frame.
@@ -35,21 +37,26 @@ namespace zuk {
 class ControllerSync
 {
 public:
-    // A new poll cycle: every controller may be asked again; copies seen two cycles ago no
-    // longer count.
+    // A new poll cycle: every controller may be asked again; extra frames of two cycles ago
+    // no longer count.
     void CycleStarting();
     // The cycle ended: a controller given up may be asked again (in step mode).
     void CycleEnded();
     // The line went or came back: nothing sent before can be answered on it now.
     void LineReset();
 
-    // An attempt to the controller ended: with a frame taken as its answer, or unanswered.
+    // An attempt went out to the controller (a reading request when `reading`).
+    void RequestSent(int key, bool reading, qint64 sentMs);
+    // An attempt to the controller ended: with a frame taken as its good answer, or not.
     // Only an attempt whose answer could pass for a reading is owed when unanswered: no
     // other answer can be taken for one.
     void AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs);
-    // A frame of the controller that was not taken as the answer to a request. Returns true
-    // when the controller owed it; otherwise the frame is one more than it was asked for.
+    // A whole frame of the controller that was not taken as a good answer. Returns true
+    // when the controller owed it; otherwise it is an extra frame.
     bool FrameNotTaken(int key);
+    // A frame of the controller, or a damaged block while it was awaited, that is one more
+    // than it was asked for.
+    void ExtraFrame(int key);
     // Unanswered attempts whose answers may still come (older ones count as lost).
     int Owed(int key, qint64 nowMs, qint64 lateLimitMs);
 
@@ -63,23 +70,20 @@ public:
     bool GivenUp(int key) const;
     int GiveUpResult(int key) const;
 
-    // The line sent a frame nobody asked for, or one more than asked for: it may copy.
-    void ExtraFrameSeen() { extraThisCycle_ = true; }
-    bool CopiesSeen() const { return extraThisCycle_ || extraLastCycle_; }
+    // Whether the controller sent extra frames in this cycle or the one before.
+    bool CopiesSeen(int key) const;
+    // When the controller's last frame came (ms; -1: none yet).
+    void FrameSeen(int key, qint64 nowMs) { state(key).lastFrameMs = nowMs; }
+    qint64 LastFrameMs(int key) const;
 
-    // A reading request was answered well: when it went out and when its answer came.
-    void ReadingAnswered(int key, qint64 sentMs, qint64 answeredMs);
-    // A doubtful answer was taken from the controller; its readings wait for confirmation.
-    void DoubtfulTaken(int key);
-    bool Doubtful(int key) const;
-    // The line copied a frame while the controller's readings are held back.
-    void Spoil(int key);
-    // Whether anything went wrong with the controller since its first doubtful answer.
-    bool SpoiledSinceDoubt(int key) const;
-    // Until when the controller must stay quiet before its held-back readings count as its
-    // own (capped at `capMs` after its last reading request).
-    qint64 QuietUntil(int key, qint64 capMs) const;
-    void DoubtSettled(int key);
+    // The controller's readings are held back from now until they are settled.
+    void HoldReadings(int key);
+    bool Holding(int key) const;
+    // Whether anything went wrong with the controller since its readings are held back.
+    bool Spoiled(int key) const;
+    // When the controller has been quiet long enough after its last reading request.
+    qint64 QuietUntil(int key, qint64 quietMs) const;
+    void ReadingsSettled(int key);
 
 private:
     struct State
@@ -88,16 +92,19 @@ private:
         bool outOfStep = false;
         bool givenUp = false;
         int giveUpResult = 0;
-        bool doubtful = false;
+        bool holding = false;
         bool spoiled = false;
+        // The last request was answered well and nothing was sent since: a frame now can
+        // only be another answer to it.
+        bool inGap = false;
         qint64 lastReadingSentMs = 0;
-        qint64 longestAnswerMs = 0; // in this cycle
+        qint64 lastFrameMs = -1;
+        bool extraThisCycle = false;
+        bool extraLastCycle = false;
     };
     State& state(int key) { return states_[key]; }
 
     std::map<int, State> states_;
-    bool extraThisCycle_ = false;
-    bool extraLastCycle_ = false;
 };
 
 } // namespace zuk

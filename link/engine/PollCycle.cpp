@@ -32,8 +32,11 @@ void PollCycle::Timer1OnTick()
     exchange_.CycleStarting();
 
     file_.open(dataFilePath_);
-    for (int i = 0; i < ctx_.devices.count && !ending(); ++i)
+    for (int i = 0; i < ctx_.devices.count && !ending(); ++i) {
         pollDevice(i);
+        settleHeldRecords(false);
+    }
+    settleHeldRecords(true);
     file_.writeHeader(header_);
     file_.close();
     exchange_.CycleEnded();
@@ -109,10 +112,10 @@ void PollCycle::pollDevice(int i)
 
     if (d.suspensionCount != 0) {
         const int channels = ChannelCountOf(d.model);
+        exchange_.HoldReadings(i);
         for (int c = 0; c < channels && !ending(); ++c)
             if (d.channels[c].number != -1)
                 readChannel(i, c);
-        settleHeldRecords(i);
     }
     if (d.address <= kLastHeaderAddress)
         header_[d.address] = d.state;
@@ -207,21 +210,31 @@ void PollCycle::readChannel(int i, int c)
 
     ctx_.view->ShowLevelsSource(d.address, c + 1, ch.number);
     ShowLevels();
-    if (exchange_.ReadingsHeldBack(i))
-        held_.push_back({c, rec, before});
+    if (exchange_.ReadingsHeld(i))
+        held_[i].push_back({c, rec, before});
     else if (hasSlot)
         file_.writeRecord(ch.number, rec);
     ctx_.view->SynopticChannelRead(i, c);
     ctx_.TuningPause();
 }
 
-void PollCycle::settleHeldRecords(int i)
+void PollCycle::settleHeldRecords(bool all)
 {
-    if (held_.empty() && !exchange_.ReadingsHeldBack(i))
-        return;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (all || exchange_.ReadingsDue(it->first)) {
+            settleDevice(it->first, it->second);
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PollCycle::settleDevice(int i, std::vector<HeldRecord>& held)
+{
     const bool confirmed = exchange_.ConfirmReadings(i);
     ZukDevice& d = ctx_.devices.devices[i];
-    for (HeldRecord& h : held_) {
+    for (HeldRecord& h : held) {
         ChannelEntry& ch = d.channels[h.channel];
         if (!confirmed) {
             // As a failed reading: no data, and the filters as they were.
@@ -235,7 +248,6 @@ void PollCycle::settleHeldRecords(int i)
         if (HasSlot(h.record.number))
             file_.writeRecord(h.record.number, h.record);
     }
-    held_.clear();
 }
 
 void PollCycle::publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec)

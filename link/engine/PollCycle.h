@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace zuk {
@@ -20,6 +21,15 @@ namespace zuk {
 inline const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
 // The poll period until the program sets its own.
 constexpr int kDefaultPollPeriodMs = 90000;
+
+// A record read while its controller's answers wait for confirmation, with the filter
+// counts its channel had before it.
+struct HeldRecord
+{
+    int channel = 0;
+    TSBDataRecord record;
+    ChannelEntry before;
+};
 
 class PollCycle : public QObject
 {
@@ -85,9 +95,11 @@ private:
     void takeDeviceState(int i);
     void takeFirstModel(int i, int model);
     void readChannel(int i, int c);
-    // Writes the records held back while the device's answers were doubtful: as read when
-    // the line confirms them, as failed reads otherwise.
-    void settleHeldRecords(int i);
+    // Writes the records held back until their controller has stayed quiet: as read when
+    // the line confirms them, as failed reads otherwise. Waits for the last ones when
+    // `all`; otherwise writes only those due.
+    void settleHeldRecords(bool all);
+    void settleDevice(int i, std::vector<HeldRecord>& held);
     void publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec);
     uint8_t recordType(const ZukDevice& d, int c) const;
 
@@ -108,15 +120,8 @@ private:
     int stepDevice_ = 0;
     int stepChannel_ = -1;
     bool stepFound_ = false;
-    // A record read while its controller's answers wait for confirmation, with the filter
-    // counts its channel had before it.
-    struct HeldRecord
-    {
-        int channel = 0;
-        TSBDataRecord record;
-        ChannelEntry before;
-    };
-    std::vector<HeldRecord> held_;
+    // Records held back, by device index.
+    std::map<int, std::vector<HeldRecord>> held_;
 };
 
 } // namespace zuk

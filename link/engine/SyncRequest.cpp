@@ -21,6 +21,12 @@ bool IsReadingOperation(int operation)
     }
 }
 
+bool ReadingShaped(int operation, int model)
+{
+    return IsReadingOperation(operation) ||
+           (operation == OpState && (model == 0 || IsDigitalA(FamilyOf(model))));
+}
+
 SyncRequest SyncRequestFor(uint8_t model, uint8_t address)
 {
     SyncRequest s;

@@ -11,6 +11,10 @@ namespace zuk {
 
 // True for the operations whose answers carry a suspension table or readings.
 bool IsReadingOperation(int operation);
+// True when the answer of a Modbus request of this operation could pass for a reading of a
+// controller of `model`: the readings themselves, and the state register of the ЗУК-А
+// (whose readings may be of one register) or of a model not yet known.
+bool ReadingShaped(int operation, int model);
 
 // The request that brings a controller of `model` at `address` back in step: its frame
 // and operation. The old-frame controller's table command, the ЗУК-А's slave ID (their

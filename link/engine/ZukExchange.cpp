@@ -63,7 +63,7 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
 {
     const ZukDevice& device = ctx_.devices.devices[deviceIndex];
     const int model = modelOverride >= 0 ? modelOverride : device.model;
-    if (!ctx_.simulator.enabled && IsReadingOperation(operation) &&
+    if (!ctx_.simulator.enabled && ReadingShaped(operation, model) &&
         !readyForReading(deviceIndex, operation, model))
         return false;
     return request(deviceIndex, operation, model, std::max(1, ctx_.settings.requestCount));
@@ -139,17 +139,19 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
 {
     const ZukDevice& device = ctx_.devices.devices[deviceIndex];
     const int key = deviceKey(deviceIndex, model);
-    if (sync_.GivenUp(key)) {
+    const bool reading = IsReadingOperation(operation);
+    if (reading && sync_.GivenUp(key)) {
         lastResult_ = ExchangeResult(sync_.GiveUpResult(key));
         return false;
     }
-    if (!waitForDebts(key)) {
+    if (!waitForDebts(key) || (reading && !waitForQuietController(key))) {
         giveUp(deviceIndex, key, ResultNoAnswer);
         return false;
     }
     currentOperation_ = operation;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
-    if (sync_.InStep(key) || builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
+    if (!reading || sync_.InStep(key) ||
+        builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
         return true;
     if (!requestSync(deviceIndex, model, std::max(1, ctx_.settings.requestCount)) ||
         !sync_.InStep(key)) {
@@ -176,6 +178,25 @@ bool ZukExchange::waitForDebts(int key)
         // A wait cut short means the program is ending.
         if (clock_.elapsed() - now < slice / 2)
             return false;
+    }
+}
+
+bool ZukExchange::waitForQuietController(int key)
+{
+    if (!sync_.CopiesSeen(key))
+        return true;
+    const qint64 until = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
+    for (;;) {
+        const qint64 now = clock_.elapsed();
+        const qint64 quietAt = sync_.LastFrameMs(key) + answerTimeout_;
+        if (now >= quietAt)
+            return true;
+        if (now >= until)
+            return false; // it never falls silent
+        const int slice = int(std::min<qint64>(kDebtPollMs, quietAt - now));
+        WaitProcessingEvents(slice);
+        if (clock_.elapsed() - now < slice / 2)
+            return false; // the program is ending
     }
 }
 
@@ -212,38 +233,52 @@ void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result)
                       .arg(device.address));
 }
 
-bool ZukExchange::ReadingsHeldBack(int deviceIndex) const
+void ZukExchange::HoldReadings(int deviceIndex)
 {
-    return sync_.Doubtful(deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model));
+    if (!ctx_.simulator.enabled)
+        sync_.HoldReadings(deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model));
+}
+
+bool ZukExchange::ReadingsHeld(int deviceIndex) const
+{
+    return sync_.Holding(deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model));
+}
+
+bool ZukExchange::ReadingsDue(int deviceIndex) const
+{
+    const int key = deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model);
+    return sync_.Spoiled(key) || ctx_.simulator.enabled ||
+           clock_.elapsed() >= sync_.QuietUntil(key, readingTimeout());
+}
+
+int ZukExchange::readingTimeout() const
+{
+    return ctx_.settings.waitTimeout + ctx_.settings.measureWait;
 }
 
 bool ZukExchange::ConfirmReadings(int deviceIndex)
 {
     const ZukDevice& device = ctx_.devices.devices[deviceIndex];
     const int key = deviceKey(deviceIndex, device.model);
-    if (!sync_.Doubtful(key))
+    if (!sync_.Holding(key))
         return true;
     // Whatever the controller still sends is seen: the wait lets the line's frames in.
-    const qint64 cap =
-        kQuietWaitLimit * qint64(ctx_.settings.waitTimeout + ctx_.settings.measureWait);
-    const qint64 until = sync_.QuietUntil(key, cap);
-    while (!sync_.SpoiledSinceDoubt(key) && !ctx_.simulator.enabled) {
+    while (!ReadingsDue(deviceIndex)) {
         const qint64 now = clock_.elapsed();
-        if (now >= until)
-            break;
-        const int slice = int(std::min<qint64>(kDebtPollMs, until - now));
-        WaitProcessingEvents(slice);
+        const int slice =
+            int(std::min<qint64>(kDebtPollMs, sync_.QuietUntil(key, readingTimeout()) - now));
+        WaitProcessingEvents(std::max(1, slice));
         if (clock_.elapsed() - now < slice / 2)
             break; // the program is ending
     }
     const bool confirmed =
-        !sync_.SpoiledSinceDoubt(key) && !ctx_.simulator.enabled && clock_.elapsed() >= until;
-    sync_.DoubtSettled(key);
-    if (!confirmed)
+        !ctx_.simulator.enabled && !sync_.Spoiled(key) && ReadingsDue(deviceIndex);
+    sync_.ReadingsSettled(key);
+    if (!confirmed) {
         guard_.ForgetTaken();
-    if (!confirmed)
         noteLineEvent(QStringLiteral("!!! Показания устройства #%1 не подтверждены и отброшены !!!")
                           .arg(device.address));
+    }
     return confirmed;
 }
 
@@ -286,11 +321,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
         QCoreApplication::processEvents();
         const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
         const int key = ControllerKey(guarded.oldFrame, f.request[guarded.oldFrame ? 1 : 0]);
+        // Nothing the line sent before is flushed unseen: every frame is accounted for.
         waitForQuietLine(guarded);
-        // Held-back readings are confirmed by what the line sends next: nothing of it may
-        // go unseen then.
-        if (transport_ && !sync_.Doubtful(key))
-            transport_->Purge();
         waitingFor_ = guarded;
         waiting_ = true;
         if (!transport_ || !transport_->Write(request)) {
@@ -299,6 +331,7 @@ bool ZukExchange::DoExchange(int deviceIndex)
         } else {
             const qint64 sentMs = clock_.elapsed();
             guard_.Sent(guarded, sentMs);
+            sync_.RequestSent(key, IsReadingOperation(currentOperation_), sentMs);
             QEventLoop loop;
             QTimer timeout;
             timeout.setSingleShot(true);
@@ -382,6 +415,9 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     if (block.isEmpty())
         return;
     const qint64 nowMs = clock_.elapsed();
+    const int sender = senderOf(block);
+    if (sender >= 0)
+        sync_.FrameSeen(sender, nowMs);
     // Another controller's frame (a late answer of its own) is no answer to this request.
     if (waiting_ && fromAnotherController(block)) {
         ++counters_.address;
@@ -392,15 +428,14 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     }
     const AnswerGuard::Verdict verdict =
         guard_.Judge(waiting_ ? std::optional(waitingFor_) : std::nullopt, block, nowMs,
-                     answerTimeout_, sync_.CopiesSeen());
+                     answerTimeout_, !waiting_ || sync_.CopiesSeen(waitingKey()));
     if (verdict == AnswerGuard::Verdict::Copy || verdict == AnswerGuard::Verdict::Late) {
         droppedDuringWait_ = droppedDuringWait_ || waiting_;
-        if (verdict == AnswerGuard::Verdict::Copy) {
-            sync_.ExtraFrameSeen();
-            if (WholeFrame(block))
-                sync_.Spoil(ControllerKey(LooksOldFrame(block), AddressOf(block)));
-        } else
+        if (verdict == AnswerGuard::Verdict::Copy && sender >= 0 && !ctx_.simulator.enabled) {
+            sync_.ExtraFrame(sender);
+        } else if (verdict == AnswerGuard::Verdict::Late) {
             frameNotTaken(block);
+        }
         noteDropped(block, verdict);
         return;
     }
@@ -418,6 +453,23 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
         waitLoop_->quit();
 }
 
+int ZukExchange::waitingKey() const
+{
+    const int addressByte = waitingFor_.oldFrame ? 1 : 0;
+    if (waitingFor_.frame.size() <= addressByte)
+        return -1;
+    return ControllerKey(waitingFor_.oldFrame, uint8_t(waitingFor_.frame[addressByte]));
+}
+
+int ZukExchange::senderOf(const QByteArray& block) const
+{
+    // A damaged block names nobody for sure: while an answer is awaited it is taken for
+    // the awaited controller's.
+    if (WholeFrame(block))
+        return ControllerKey(LooksOldFrame(block), AddressOf(block));
+    return waiting_ ? waitingKey() : -1;
+}
+
 void ZukExchange::accountAttempt(bool frameTaken)
 {
     const FrameBuffers& f = ctx_.frames;
@@ -426,12 +478,9 @@ void ZukExchange::accountAttempt(bool frameTaken)
     // A whole frame that fails the checks is some other request's answer: this attempt's
     // own may still come. A damaged block is taken for this attempt's answer.
     const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
-    // The state register's answer is of a reading's length for the ЗУК-А (and for a model
-    // not yet known, which may be one).
-    const int model = ctx_.devices.devices[deviceIndex_].model;
     const bool readingShaped =
-        IsReadingOperation(currentOperation_) ||
-        (currentOperation_ == OpState && !oldFrame && (model == 0 || IsDigitalA(FamilyOf(model))));
+        oldFrame ? IsReadingOperation(currentOperation_)
+                 : ReadingShaped(currentOperation_, ctx_.devices.devices[deviceIndex_].model);
     sync_.AttemptEnded(key, frameTaken && !wrongFrame, readingShaped, attemptSentMs_);
     if (wrongFrame)
         frameNotTaken(lastReceived_);
@@ -441,12 +490,6 @@ void ZukExchange::accountAttempt(bool frameTaken)
         sync_.OutOfStep(key);
         return;
     }
-    if (lastResult_ != ResultOk)
-        return;
-    if (IsReadingOperation(currentOperation_))
-        sync_.ReadingAnswered(key, attemptSentMs_, receivedAtMs_);
-    if (doubtfulTake_)
-        sync_.DoubtfulTaken(key);
 }
 
 bool ZukExchange::fromAnotherController(const QByteArray& block) const
@@ -464,13 +507,14 @@ void ZukExchange::frameNotTaken(const QByteArray& block)
 {
     if (ctx_.simulator.enabled)
         return;
-    if (!WholeFrame(block)) {
-        sync_.ExtraFrameSeen();
+    const int sender = senderOf(block);
+    if (sender < 0)
         return;
-    }
-    const int key = ControllerKey(LooksOldFrame(block), AddressOf(block));
-    if (!sync_.FrameNotTaken(key))
-        sync_.ExtraFrameSeen();
+    // A damaged block pays no debt: what it was is not known.
+    if (WholeFrame(block))
+        sync_.FrameNotTaken(sender);
+    else
+        sync_.ExtraFrame(sender);
 }
 
 void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)

@@ -38,12 +38,14 @@ public:
     // A poll cycle begins or ends: controllers given up are asked again.
     void CycleStarting();
     void CycleEnded();
-    // True while the device's readings wait for confirmation: one of its answers had the
-    // bytes of another channel's, and the line may have copied it.
-    bool ReadingsHeldBack(int deviceIndex) const;
-    // Settles held-back readings: true when an answer of the other shape, asked after
-    // them, came first time and nothing went wrong since (the readings are the
-    // controller's own); false when they must be dropped.
+    // A device's readings of this cycle are held back from now on (see ControllerSync): they
+    // count once the controller has stayed quiet after its last reading request.
+    void HoldReadings(int deviceIndex);
+    bool ReadingsHeld(int deviceIndex) const;
+    // True once held-back readings can be settled without waiting.
+    bool ReadingsDue(int deviceIndex) const;
+    // Settles held-back readings, waiting until they are due: true when they are the
+    // controller's own, false when they must be dropped.
     bool ConfirmReadings(int deviceIndex);
     // One attempt; sets the last result.
     bool DoExchange(int deviceIndex);
@@ -77,10 +79,17 @@ private:
     bool builtRequestIs(const SyncRequest& sync) const;
     void giveUp(int deviceIndex, int key, ExchangeResult result);
     int deviceKey(int deviceIndex, int model) const;
+    int readingTimeout() const;
     // A frame from the line that is nobody's answer: pays its controller's debt, or shows
     // the line sends more than it is asked.
     void frameNotTaken(const QByteArray& block);
     bool fromAnotherController(const QByteArray& block) const;
+    // The key of the controller awaited, and of the one a block comes from (-1: unknown).
+    int waitingKey() const;
+    int senderOf(const QByteArray& block) const;
+    // Before a reading from a controller that sends more frames than asked: until its
+    // extra frame is in.
+    bool waitForQuietController(int key);
     // What an attempt that went out on the line tells of its controller's step.
     void accountAttempt(bool frameTaken);
     ExchangeResult checkAnswer();

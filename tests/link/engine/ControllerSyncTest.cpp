@@ -41,43 +41,59 @@ TEST(ControllerSync, OnlyARequestWhoseAnswerCouldPassForAReadingIsOwed)
     EXPECT_EQ(s.Owed(kKey, 200, kLateLimit), 0);
 }
 
-TEST(ControllerSync, HeldBackReadingsWaitTwiceTheLongestAnswerAndAreSpoiledByAnyFault)
+TEST(ControllerSync, HeldReadingsAreDueAnAnswerTimeOutAfterTheLastReadingAndSpoiledByAnExtraFrame)
 {
     ControllerSync s;
-    s.ReadingAnswered(kKey, 0, 60);
-    s.ReadingAnswered(kKey, 100, 130);
-    s.DoubtfulTaken(kKey);
-    EXPECT_TRUE(s.Doubtful(kKey));
-    EXPECT_EQ(s.QuietUntil(kKey, 1000), 100 + 2 * 60);
-    EXPECT_EQ(s.QuietUntil(kKey, 50), 150) << "capped";
-    EXPECT_FALSE(s.SpoiledSinceDoubt(kKey));
+    s.HoldReadings(kKey);
+    s.RequestSent(kKey, true, 100);
+    s.AttemptEnded(kKey, true, true, 100);
+    s.RequestSent(kKey, false, 300); // not a reading: the quiet is counted from the reading
+    EXPECT_EQ(s.QuietUntil(kKey, 500), 600);
+    EXPECT_FALSE(s.Spoiled(kKey));
 
-    EXPECT_FALSE(s.FrameNotTaken(kKey)); // the channel's own answer, displaced
-    EXPECT_TRUE(s.SpoiledSinceDoubt(kKey));
-    s.DoubtSettled(kKey);
-    EXPECT_FALSE(s.Doubtful(kKey));
+    EXPECT_FALSE(s.FrameNotTaken(kKey)) << "a channel's own answer, displaced by a copy";
+    EXPECT_TRUE(s.Spoiled(kKey));
+    EXPECT_FALSE(s.InStep(kKey));
+    s.ReadingsSettled(kKey);
+    EXPECT_FALSE(s.Holding(kKey));
 
-    s.DoubtfulTaken(kKey);
-    s.Spoil(kOther);
-    EXPECT_FALSE(s.SpoiledSinceDoubt(kKey)) << "another controller's copy";
-    s.Spoil(kKey);
-    EXPECT_TRUE(s.SpoiledSinceDoubt(kKey));
+    s.HoldReadings(kKey);
+    s.ExtraFrame(kOther);
+    EXPECT_FALSE(s.Spoiled(kKey)) << "another controller's extra frame";
+}
+
+TEST(ControllerSync, AnExtraFrameInTheQuietGapOfAControllerKnownToRepeatSpoilsNothing)
+{
+    ControllerSync s;
+    s.ExtraFrame(kKey); // it repeats its answers
+    s.InStepAgain(kKey);
+    s.HoldReadings(kKey);
+    s.RequestSent(kKey, true, 0);
+    s.AttemptEnded(kKey, true, true, 0);
+    s.ExtraFrame(kKey); // the repeat, before anything else was sent
+    EXPECT_FALSE(s.Spoiled(kKey));
+    EXPECT_TRUE(s.InStep(kKey));
+
+    s.RequestSent(kKey, true, 600);
+    s.ExtraFrame(kKey); // while the next reading waits: it may be taken for it
+    EXPECT_TRUE(s.Spoiled(kKey));
 }
 
 TEST(ControllerSync, ACopySeenCountsForTheCycleAfterItAndAGivenUpControllerOnlyForItsOwn)
 {
     ControllerSync s;
-    EXPECT_FALSE(s.CopiesSeen());
-    s.ExtraFrameSeen();
+    EXPECT_FALSE(s.CopiesSeen(kKey));
+    s.ExtraFrame(kKey);
     s.GiveUp(kKey, -1);
     EXPECT_TRUE(s.GivenUp(kKey));
     EXPECT_EQ(s.GiveUpResult(kKey), -1);
     s.CycleEnded();
     EXPECT_FALSE(s.GivenUp(kKey)) << "step mode may ask it again";
+    EXPECT_FALSE(s.CopiesSeen(kOther)) << "a controller of its own";
     s.CycleStarting();
-    EXPECT_TRUE(s.CopiesSeen());
+    EXPECT_TRUE(s.CopiesSeen(kKey));
     s.CycleStarting();
-    EXPECT_FALSE(s.CopiesSeen());
+    EXPECT_FALSE(s.CopiesSeen(kKey));
 }
 
 TEST(ControllerSync, ALineThatWentOrCameBackOwesNothingButMustBeBroughtInStep)

@@ -316,7 +316,7 @@ TEST_F(ProtocolsTest, AnAddressWriteThatFailsReturnsTheExchangeResult)
 TEST_F(ProtocolsTest, AModelWithoutAddressWriteReturnsTheLastResultWithoutExchange)
 {
     const int i = AddDevice(4, 1);
-    const int other = AddDevice(5, 161);
+    const int other = AddDevice(5, 228);
     ctx.settings.requestCount = 1;
     // The last result is the one of the request to the other device before.
     const auto askOther = [&](uint8_t answeringAddress) {

@@ -73,6 +73,9 @@ TEST_F(ExchangeTest, ChecksRunInTheirOrderAndCountOnlyTheFirstFault)
          -5,
          {0, 0, 0, 1}},
     };
+    // A ЗУК-Н1's state register: no answer of it can pass for a reading, so an unanswered
+    // one leaves nothing owed for the next case to wait for.
+    ctx.devices.devices[0].model = 225;
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ErrorCounters before = ex.Counters();
@@ -192,7 +195,8 @@ TEST_F(ExchangeTest, ALateAnswerIsNeverTakenForTheNextRequest)
     const uint8_t* a = ctx.frames.answerBuffer(7);
     EXPECT_EQ(a[3], 0x22);
     EXPECT_EQ(a[4], 0x22);
-    EXPECT_GE(line.purges, 2);
+    EXPECT_EQ(view.lineEvents.filter(QStringLiteral("отброшен")).size(), 1)
+        << "the late answer is seen and dropped";
 }
 
 TEST_F(ExchangeTest, TheSimulatorAnswersOldFramesOnly)

@@ -31,8 +31,11 @@ using Answer = LineControllerPeer::Answer;
 constexpr uint8_t kN1Address = 7;
 constexpr uint8_t kOldFrameAddress = 5;
 constexpr int kOldFrameBase = 40;
-constexpr int kWaitTimeoutMs = 150;
-constexpr int kMeasureWaitMs = 50;
+// The program's own: the least answer time-out and the measuring time of a reading.
+constexpr int kWaitTimeoutMs = 250;
+constexpr int kMeasureWaitMs = 250;
+// The controller answers this long after a request, as one on a line of 9600 bit/s does.
+constexpr int kTurnaroundMs = 40;
 // The answer time-out of a channel read.
 constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
 constexpr int kSensors = 4; // of the six a ЗУК-Н1 channel answers
@@ -59,6 +62,7 @@ protected:
         ctx.settings.measureWait = kMeasureWaitMs;
         comm.SetCommPort(QString::fromStdString(peer->linkPath()));
         comm.SetReadTimeout(20);
+        peer->setTurnaround(kTurnaroundMs);
         if (oldFrame)
             ServeOldFrame();
         else
@@ -236,6 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"n1_copies_50", false, Answer::Twice, 0, 50, 4},
                       LineCase{"n1_copies_150", false, Answer::Twice, 0, 150, 4},
                       LineCase{"n1_copies_300", false, Answer::Twice, 0, 300, 4},
+                      LineCase{"n1_again_50", false, Answer::Again, 0, 50, 4},
+                      LineCase{"n1_again_150", false, Answer::Again, 0, 150, 4},
+                      LineCase{"n1_again_300", false, Answer::Again, 0, 300, 4},
                       LineCase{"old_late_1_2T", true, Answer::Late, 1.2, 0, 0},
                       LineCase{"old_late_2_2T", true, Answer::Late, 2.2, 0, 0},
                       LineCase{"old_late_3_2T", true, Answer::Late, 3.2, 0, 0},
@@ -245,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"old_behind", true, Answer::Previous, 0, 0, 0},
                       LineCase{"old_copies_50", true, Answer::Twice, 0, 50, 4},
                       LineCase{"old_copies_150", true, Answer::Twice, 0, 150, 4},
-                      LineCase{"old_copies_300", true, Answer::Twice, 0, 300, 4}),
+                      LineCase{"old_copies_300", true, Answer::Twice, 0, 300, 4},
+                      LineCase{"old_again_50", true, Answer::Again, 0, 50, 4},
+                      LineCase{"old_again_150", true, Answer::Again, 0, 150, 4},
+                      LineCase{"old_again_300", true, Answer::Again, 0, 300, 4}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 // Twelve channels whose answers are byte for byte alike (an empty silo at one temperature)

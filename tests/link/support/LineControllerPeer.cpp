@@ -228,6 +228,12 @@ void LineControllerPeer::varyRegisters(const std::set<int>& regs)
     varyingRegisters_ = regs;
 }
 
+void LineControllerPeer::setTurnaround(int ms)
+{
+    std::lock_guard lock(mutex_);
+    turnaroundMs_ = ms;
+}
+
 void LineControllerPeer::varyOldDataByte(int index)
 {
     std::lock_guard lock(mutex_);
@@ -304,7 +310,7 @@ void LineControllerPeer::schedule(const std::vector<uint8_t>& request,
     const std::optional<std::vector<uint8_t>> answer = answerTo(request);
     const std::optional<std::vector<uint8_t>> previous = previousAnswer_;
     previousAnswer_ = answer;
-    const auto now = Clock::now();
+    const auto now = Clock::now() + std::chrono::milliseconds(turnaroundMs_);
     const bool reading = isReading(request);
     const bool firstReading = reading && !lastWasReading_;
     lastWasReading_ = reading;
@@ -334,6 +340,13 @@ void LineControllerPeer::schedule(const std::vector<uint8_t>& request,
     case Answer::Previous:
         if (previous)
             pending.push_back({now, *previous});
+        break;
+    case Answer::Again:
+        if (answer) {
+            pending.push_back({now, *answer});
+            if (const auto again = answerTo(request))
+                pending.push_back({now + std::chrono::milliseconds(gapMs_), *again});
+        }
         break;
     case Answer::AtOnce:
     case Answer::LateFirst:

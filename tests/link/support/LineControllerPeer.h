@@ -34,6 +34,7 @@ public:
         Twice,     // after lateMs and again gapMs later
         Previous,  // with the answer of the request before (none for the first)
         LateFirst, // the first reading after another request after lateMs, the rest at once
+        Again,     // at once, and again gapMs later, measured anew
     };
 
     LineControllerPeer(std::string linkPath, uint8_t address);
@@ -58,6 +59,8 @@ public:
     // 0..15) gets a new low byte there.
     void varyRegisters(const std::set<int>& regs);
     void varyOldDataByte(int index);
+    // Every answer takes this long to come (the time a controller turns round in).
+    void setTurnaround(int ms);
 
     // Closes the far end and removes the path: the port sees the line hang up.
     void hangUp();
@@ -106,6 +109,7 @@ private:
     std::set<int> varyingRegisters_;
     std::optional<int> varyingOldByte_;
     uint8_t variation_ = 0;
+    int turnaroundMs_ = 0;
     int requests_ = 0;
     std::jthread thread_;
 };
