@@ -11,11 +11,12 @@
 //    What comes meanwhile is late and dropped. A repeat of the same request goes at once:
 //    a late answer holds the right data for it. Requests to other controllers do not
 //    wait: an answer from another address never passes the checks.
-//  - A frame that holds the bytes of a frame received less than three T ago for another
-//    request is a copy and dropped, also while an answer is awaited. (Three T: the quiet
-//    wait and the next answer's time-out both fit in it, so a line that answers one
-//    request behind is found out too.) A controller whose answer is the same as its
-//    neighbour's then needs its request repeated once that window has passed.
+//  - On a line seen copying, a frame that holds the bytes of a frame received less than
+//    three T ago for another request is a copy and dropped, also while an answer is
+//    awaited; a controller whose answer is the same as its neighbour's then needs its
+//    request repeated once that window has passed. Elsewhere such an awaited frame is
+//    taken as doubtful: channels that measure alike answer alike, and the exchange's
+//    account of the controller's frames (ControllerSync) finds a copy out.
 
 #include <QByteArray>
 #include <QtGlobal>
