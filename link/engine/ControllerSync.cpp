@@ -8,6 +8,7 @@ void ControllerSync::CycleStarting()
         s.extraLastCycle = s.extraThisCycle;
         s.extraThisCycle = false;
         s.givenUp = false;
+        s.failedReadings = 0;
     }
 }
 
@@ -21,7 +22,7 @@ void ControllerSync::LineReset()
 {
     for (auto& [key, s] : states_) {
         s.owed.clear();
-        OutOfStep(key); // what it sends first may still be an answer of before
+        s.outOfStep = true; // what it sends first may still be an answer of before
     }
 }
 
@@ -42,8 +43,9 @@ void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qi
     }
     if (!readingShaped)
         return;
-    s.owed.push_back(sentMs);
-    OutOfStep(key);
+    // Silence puts nothing wrong in the readings held back: only what comes later may.
+    s.owed.push_back({sentMs, false});
+    s.outOfStep = true;
 }
 
 bool ControllerSync::FrameNotTaken(int key)
@@ -71,9 +73,41 @@ void ControllerSync::ExtraFrame(int key)
 int ControllerSync::Owed(int key, qint64 nowMs, qint64 lateLimitMs)
 {
     State& s = state(key);
-    while (!s.owed.empty() && nowMs - s.owed.front() > lateLimitMs)
+    while (!s.owed.empty() && nowMs - s.owed.front().sentMs > lateLimitMs)
         s.owed.pop_front();
     return int(s.owed.size());
+}
+
+void ControllerSync::ForgiveDebts(int key)
+{
+    State& s = state(key);
+    s.owed.clear();
+    s.outOfStep = true;
+}
+
+void ControllerSync::ReadingFailed(int key)
+{
+    State& s = state(key);
+    ++s.failedReadings;
+    for (State::Debt& d : s.owed)
+        d.slow = true;
+}
+
+bool ControllerSync::OwesSlowly(int key) const
+{
+    const auto it = states_.find(key);
+    if (it == states_.end())
+        return false;
+    for (const State::Debt& d : it->second.owed)
+        if (d.slow)
+            return true;
+    return false;
+}
+
+int ControllerSync::FailedReadings(int key) const
+{
+    const auto it = states_.find(key);
+    return it == states_.end() ? 0 : it->second.failedReadings;
 }
 
 void ControllerSync::OutOfStep(int key)

@@ -8,8 +8,13 @@
 //  - Every attempt that got no good answer is owed: its answer may still come, however late
 //    and in whatever order. A whole frame of that controller that is not its request's good
 //    answer pays the oldest debt. Before a request whose answer could pass for a reading the
-//    exchange waits for the debts to be paid; a controller that still owes when that wait
-//    ends is not read again in this cycle.
+//    exchange waits for the debts to be paid. When a reading was answered at last, on a
+//    repeat, the controller answers in its time and a missing answer was most likely lost:
+//    the wait is short, and what is still owed then is forgiven (should it come after all,
+//    it pushes the answers after it one request on, and the last of them comes as an extra
+//    frame, below). When no attempt of a reading was answered, the wait lasts until the
+//    debts are paid or count as lost; the second such reading in a cycle gives the
+//    controller up for the rest of it.
 //  - A controller that answered a request with a wrong frame is out of step (a line one
 //    answer behind answers every request with the frame of the one before). It is read again
 //    only after a request whose answer cannot pass for a reading (another length or
@@ -59,6 +64,14 @@ public:
     void ExtraFrame(int key);
     // Unanswered attempts whose answers may still come (older ones count as lost).
     int Owed(int key, qint64 nowMs, qint64 lateLimitMs);
+    // The debts are taken for lost; the controller must be brought in step again.
+    void ForgiveDebts(int key);
+    // A reading request got no good answer at any attempt: what it leaves owed is owed by
+    // a slow controller, never forgiven before it counts as lost.
+    void ReadingFailed(int key);
+    // How many readings failed so in this cycle; whether a slow controller's debt is open.
+    int FailedReadings(int key) const;
+    bool OwesSlowly(int key) const;
 
     // The controller answered out of order or with a wrong frame.
     void OutOfStep(int key);
@@ -88,7 +101,12 @@ public:
 private:
     struct State
     {
-        std::deque<qint64> owed; // when each unanswered attempt went out
+        struct Debt
+        {
+            qint64 sentMs = 0; // when the unanswered attempt went out
+            bool slow = false; // of a reading that got no answer at all
+        };
+        std::deque<Debt> owed;
         bool outOfStep = false;
         bool givenUp = false;
         int giveUpResult = 0;
@@ -101,6 +119,7 @@ private:
         qint64 lastFrameMs = -1;
         bool extraThisCycle = false;
         bool extraLastCycle = false;
+        int failedReadings = 0; // in this cycle
     };
     State& state(int key) { return states_[key]; }
 

@@ -19,6 +19,8 @@ namespace {
 constexpr int kQuietWaitLimit = 3;
 // In channel answer time-outs: an answer later than this counts as lost.
 constexpr int kLateLimit = 12;
+// Wholly unanswered readings of one controller in a cycle after which it is given up.
+constexpr int kFailedReadingsLimit = 2;
 // How often the wait for owed answers looks at them (ms).
 constexpr int kDebtPollMs = 20;
 
@@ -96,6 +98,9 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
             extraGiven = true;
         }
     }
+    if (!ok && !ctx_.simulator.enabled && IsReadingOperation(operation) &&
+        lastResult_ == ResultNoAnswer)
+        sync_.ReadingFailed(deviceKey(deviceIndex, model));
     if (!ok) {
         ctx_.view->SetIcon(LinkIcon::Alarm);
         device.state = lastResult_ == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
@@ -144,7 +149,9 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
         lastResult_ = ExchangeResult(sync_.GiveUpResult(key));
         return false;
     }
-    if (!waitForDebts(key) || (reading && !waitForQuietController(key))) {
+    // A controller that let two readings go wholly unanswered is slow, not unlucky.
+    if (sync_.FailedReadings(key) >= kFailedReadingsLimit ||
+        !waitForDebts(key, !sync_.OwesSlowly(key)) || (reading && !waitForQuietController(key))) {
         giveUp(deviceIndex, key, ResultNoAnswer);
         return false;
     }
@@ -161,18 +168,20 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     return true;
 }
 
-bool ZukExchange::waitForDebts(int key)
+bool ZukExchange::waitForDebts(int key, bool forgiving)
 {
     // An answer later than this counts as lost; until then it may still come.
-    const qint64 lateLimit =
-        kLateLimit * qint64(ctx_.settings.waitTimeout + ctx_.settings.measureWait);
-    const qint64 until = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
+    const qint64 lateLimit = kLateLimit * qint64(answerTimeout_);
+    const qint64 until =
+        clock_.elapsed() + (forgiving ? kQuietWaitLimit * qint64(answerTimeout_) : lateLimit);
     for (;;) {
         const qint64 now = clock_.elapsed();
         if (sync_.Owed(key, now, lateLimit) == 0)
             return true;
-        if (now >= until)
-            return false;
+        if (now >= until) {
+            sync_.ForgiveDebts(key);
+            return true;
+        }
         const int slice = int(std::min<qint64>(kDebtPollMs, until - now));
         WaitProcessingEvents(slice);
         // A wait cut short means the program is ending.
@@ -484,12 +493,10 @@ void ZukExchange::accountAttempt(bool frameTaken)
     sync_.AttemptEnded(key, frameTaken && !wrongFrame, readingShaped, attemptSentMs_);
     if (wrongFrame)
         frameNotTaken(lastReceived_);
-    // No answer to a request whose answer could never pass for a reading leaves nothing
-    // on its way that matters.
-    if (lastResult_ != ResultOk && (frameTaken || readingShaped)) {
+    // A wrong frame is out of step; silence is an attempt owed (above), or nothing that
+    // matters when no answer to it could pass for a reading.
+    if (lastResult_ != ResultOk && frameTaken)
         sync_.OutOfStep(key);
-        return;
-    }
 }
 
 bool ZukExchange::fromAnotherController(const QByteArray& block) const

@@ -73,7 +73,9 @@ private:
     // Before a reading: waits for the controller's owed answers and brings it back in
     // step; false (the controller given up for the cycle) when it cannot.
     bool readyForReading(int deviceIndex, int operation, int model);
-    bool waitForDebts(int key);
+    // Waits for the controller's owed answers: a short while when `forgiving` (what is
+    // still owed then is forgiven), else until they are paid or count as lost.
+    bool waitForDebts(int key, bool forgiving);
     // Sends the controller's sync request in place of the request built.
     bool requestSync(int deviceIndex, int model, int attempts);
     bool builtRequestIs(const SyncRequest& sync) const;

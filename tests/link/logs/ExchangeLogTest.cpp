@@ -70,12 +70,16 @@ protected:
     }
     void TearDown() override { platform::Registry::SetStorageFile(QString()); }
 
-    // A channel read of the old frame, channel 1 of address 5.
+    // A channel read of the old frame, channel 1 of address 5. Each read goes through an
+    // exchange of its own: what one read leaves owed or out of step is not this test's.
     ExchangeRecord ReadChannel()
     {
         MakeOldRequest(ctx.frames.oldRequest.data(), kOldFrameStart, 5, kOldCmdReadChannel, 1);
         view.exchanges.clear();
-        ex.RequestDevice(0, OpReadingsA);
+        ZukExchange exchange{ctx};
+        exchange.SetTransport(&line);
+        exchange.SetAnswerTimeout(30);
+        exchange.RequestDevice(0, OpReadingsA);
         EXPECT_EQ(view.exchanges.size(), 1u);
         return view.exchanges.back();
     }
