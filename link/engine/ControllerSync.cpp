@@ -34,7 +34,8 @@ void ControllerSync::RequestSent(int key, bool reading, qint64 sentMs)
         s.lastReadingSentMs = sentMs;
 }
 
-void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs)
+void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs,
+                                  qint64 lateLimitMs)
 {
     State& s = state(key);
     if (answered) {
@@ -44,7 +45,7 @@ void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qi
     if (!readingShaped)
         return;
     // Silence puts nothing wrong in the readings held back: only what comes later may.
-    s.owed.push_back({sentMs, false});
+    s.owed.push_back({sentMs + lateLimitMs, false});
     s.outOfStep = true;
 }
 
@@ -70,10 +71,10 @@ void ControllerSync::ExtraFrame(int key)
         OutOfStep(key);
 }
 
-int ControllerSync::Owed(int key, qint64 nowMs, qint64 lateLimitMs)
+int ControllerSync::Owed(int key, qint64 nowMs)
 {
     State& s = state(key);
-    while (!s.owed.empty() && nowMs - s.owed.front().sentMs > lateLimitMs)
+    while (!s.owed.empty() && nowMs > s.owed.front().lostAtMs)
         s.owed.pop_front();
     return int(s.owed.size());
 }

@@ -55,7 +55,9 @@ public:
     // An attempt to the controller ended: with a frame taken as its good answer, or not.
     // Only an attempt whose answer could pass for a reading is owed when unanswered: no
     // other answer can be taken for one.
-    void AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs);
+    // An unanswered attempt's answer counts as lost `lateLimitMs` after it went out.
+    void AttemptEnded(int key, bool answered, bool readingShaped, qint64 sentMs,
+                      qint64 lateLimitMs);
     // A whole frame of the controller that was not taken as a good answer. Returns true
     // when the controller owed it; otherwise it is an extra frame.
     bool FrameNotTaken(int key);
@@ -63,7 +65,7 @@ public:
     // than it was asked for.
     void ExtraFrame(int key);
     // Unanswered attempts whose answers may still come (older ones count as lost).
-    int Owed(int key, qint64 nowMs, qint64 lateLimitMs);
+    int Owed(int key, qint64 nowMs);
     // The debts are taken for lost; the controller must be brought in step again.
     void ForgiveDebts(int key);
     // A reading request got no good answer at any attempt: what it leaves owed is owed by
@@ -103,8 +105,8 @@ private:
     {
         struct Debt
         {
-            qint64 sentMs = 0; // when the unanswered attempt went out
-            bool slow = false; // of a reading that got no answer at all
+            qint64 lostAtMs = 0; // when the unanswered attempt's answer counts as lost
+            bool slow = false;   // of a reading that got no answer at all
         };
         std::deque<Debt> owed;
         bool outOfStep = false;

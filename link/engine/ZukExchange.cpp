@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace zuk {
 
@@ -17,8 +18,9 @@ namespace {
 // The longest wait for a quiet line, or for a controller's owed answers, before a request,
 // in answer time-outs.
 constexpr int kQuietWaitLimit = 3;
-// In channel answer time-outs: an answer later than this counts as lost.
-constexpr int kLateLimit = 12;
+// In channel answer time-outs: an answer later than this counts as lost (answers up to ten
+// time-outs late are expected; the rest is room for a busy machine).
+constexpr int kLateLimit = 14;
 // Wholly unanswered readings of one controller in a cycle after which it is given up.
 constexpr int kFailedReadingsLimit = 2;
 // How often the wait for owed answers looks at them (ms).
@@ -170,13 +172,14 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
 
 bool ZukExchange::waitForDebts(int key, bool forgiving)
 {
-    // An answer later than this counts as lost; until then it may still come.
-    const qint64 lateLimit = kLateLimit * qint64(answerTimeout_);
-    const qint64 until =
-        clock_.elapsed() + (forgiving ? kQuietWaitLimit * qint64(answerTimeout_) : lateLimit);
+    // A slow controller's answers are waited for until they count as lost.
+    const qint64 until = forgiving ? clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_)
+                                   : std::numeric_limits<qint64>::max();
     for (;;) {
+        // A frame the line already brought pays before anything counts as lost.
+        QCoreApplication::processEvents();
         const qint64 now = clock_.elapsed();
-        if (sync_.Owed(key, now, lateLimit) == 0)
+        if (sync_.Owed(key, now) == 0)
             return true;
         if (now >= until) {
             sync_.ForgiveDebts(key);
@@ -280,6 +283,8 @@ bool ZukExchange::ConfirmReadings(int deviceIndex)
         if (clock_.elapsed() - now < slice / 2)
             break; // the program is ending
     }
+    // A frame the line already brought is judged before the readings are.
+    QCoreApplication::processEvents();
     const bool confirmed =
         !ctx_.simulator.enabled && !sync_.Spoiled(key) && ReadingsDue(deviceIndex);
     sync_.ReadingsSettled(key);
@@ -490,7 +495,8 @@ void ZukExchange::accountAttempt(bool frameTaken)
     const bool readingShaped =
         oldFrame ? IsReadingOperation(currentOperation_)
                  : ReadingShaped(currentOperation_, ctx_.devices.devices[deviceIndex_].model);
-    sync_.AttemptEnded(key, frameTaken && !wrongFrame, readingShaped, attemptSentMs_);
+    sync_.AttemptEnded(key, frameTaken && !wrongFrame, readingShaped, attemptSentMs_,
+                       kLateLimit * qint64(answerTimeout_));
     if (wrongFrame)
         frameNotTaken(lastReceived_);
     // A wrong frame is out of step; silence is an attempt owed (above), or nothing that

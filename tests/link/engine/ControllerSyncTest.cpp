@@ -16,15 +16,15 @@ constexpr qint64 kLateLimit = 2400;
 TEST(ControllerSync, AnUnansweredReadingIsOwedUntilAFrameOfItsControllerPaysIt)
 {
     ControllerSync s;
-    s.AttemptEnded(kKey, false, true, 0);
-    s.AttemptEnded(kKey, false, true, 200);
-    EXPECT_EQ(s.Owed(kKey, 400, kLateLimit), 2);
+    s.AttemptEnded(kKey, false, true, 0, kLateLimit);
+    s.AttemptEnded(kKey, false, true, 200, kLateLimit);
+    EXPECT_EQ(s.Owed(kKey, 400), 2);
     EXPECT_FALSE(s.InStep(kKey));
-    EXPECT_EQ(s.Owed(kOther, 400, kLateLimit), 0) << "another controller owes nothing";
+    EXPECT_EQ(s.Owed(kOther, 400), 0) << "another controller owes nothing";
 
     EXPECT_TRUE(s.FrameNotTaken(kKey));
-    EXPECT_EQ(s.Owed(kKey, 500, kLateLimit), 1);
-    EXPECT_EQ(s.Owed(kKey, 200 + kLateLimit + 1, kLateLimit), 0) << "later than the limit: lost";
+    EXPECT_EQ(s.Owed(kKey, 500), 1);
+    EXPECT_EQ(s.Owed(kKey, 200 + kLateLimit + 1), 0) << "later than the limit: lost";
 
     EXPECT_FALSE(s.FrameNotTaken(kKey)) << "nothing owed: one frame more than asked for";
     s.InStepAgain(kKey);
@@ -34,11 +34,12 @@ TEST(ControllerSync, AnUnansweredReadingIsOwedUntilAFrameOfItsControllerPaysIt)
 TEST(ControllerSync, OnlyARequestWhoseAnswerCouldPassForAReadingIsOwed)
 {
     ControllerSync s;
-    s.AttemptEnded(kKey, false, false, 0); // a slave-ID request the model does not answer
-    EXPECT_EQ(s.Owed(kKey, 100, kLateLimit), 0);
+    s.AttemptEnded(kKey, false, false, 0,
+                   kLateLimit); // a slave-ID request the model does not answer
+    EXPECT_EQ(s.Owed(kKey, 100), 0);
     EXPECT_TRUE(s.InStep(kKey));
-    s.AttemptEnded(kKey, true, true, 100);
-    EXPECT_EQ(s.Owed(kKey, 200, kLateLimit), 0);
+    s.AttemptEnded(kKey, true, true, 100, kLateLimit);
+    EXPECT_EQ(s.Owed(kKey, 200), 0);
 }
 
 TEST(ControllerSync, HeldReadingsAreDueAnAnswerTimeOutAfterTheLastReadingAndSpoiledByAnExtraFrame)
@@ -46,7 +47,7 @@ TEST(ControllerSync, HeldReadingsAreDueAnAnswerTimeOutAfterTheLastReadingAndSpoi
     ControllerSync s;
     s.HoldReadings(kKey);
     s.RequestSent(kKey, true, 100);
-    s.AttemptEnded(kKey, true, true, 100);
+    s.AttemptEnded(kKey, true, true, 100, kLateLimit);
     s.RequestSent(kKey, false, 300); // not a reading: the quiet is counted from the reading
     EXPECT_EQ(s.QuietUntil(kKey, 500), 600);
     EXPECT_FALSE(s.Spoiled(kKey));
@@ -69,7 +70,7 @@ TEST(ControllerSync, AnExtraFrameInTheQuietGapOfAControllerKnownToRepeatSpoilsNo
     s.InStepAgain(kKey);
     s.HoldReadings(kKey);
     s.RequestSent(kKey, true, 0);
-    s.AttemptEnded(kKey, true, true, 0);
+    s.AttemptEnded(kKey, true, true, 0, kLateLimit);
     s.ExtraFrame(kKey); // the repeat, before anything else was sent
     EXPECT_FALSE(s.Spoiled(kKey));
     EXPECT_TRUE(s.InStep(kKey));
@@ -99,10 +100,10 @@ TEST(ControllerSync, ACopySeenCountsForTheCycleAfterItAndAGivenUpControllerOnlyF
 TEST(ControllerSync, ALineThatWentOrCameBackOwesNothingButMustBeBroughtInStep)
 {
     ControllerSync s;
-    s.AttemptEnded(kKey, false, true, 0);
+    s.AttemptEnded(kKey, false, true, 0, kLateLimit);
     s.InStepAgain(kOther);
     s.LineReset();
-    EXPECT_EQ(s.Owed(kKey, 10, kLateLimit), 0);
+    EXPECT_EQ(s.Owed(kKey, 10), 0);
     EXPECT_FALSE(s.InStep(kKey));
     EXPECT_FALSE(s.InStep(kOther));
 }
