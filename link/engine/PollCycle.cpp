@@ -234,6 +234,13 @@ void PollCycle::settleDevice(int i, std::vector<HeldRecord>& held)
 {
     const bool confirmed = exchange_.ConfirmReadings(i);
     ZukDevice& d = ctx_.devices.devices[i];
+    if (!confirmed && !held.empty()) {
+        // Its exchange went wrong: the controller's row and header word say so.
+        d.state = StateExchangeError;
+        if (d.address <= kLastHeaderAddress)
+            header_[d.address] = d.state;
+        ctx_.view->PaintDevices();
+    }
     for (HeldRecord& h : held) {
         ChannelEntry& ch = d.channels[h.channel];
         if (!confirmed) {

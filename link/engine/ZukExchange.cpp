@@ -500,8 +500,9 @@ void ZukExchange::accountAttempt(bool frameTaken)
     if (wrongFrame)
         frameNotTaken(lastReceived_);
     // A wrong frame is out of step; silence is an attempt owed (above), or nothing that
-    // matters when no answer to it could pass for a reading.
-    if (lastResult_ != ResultOk && frameTaken)
+    // matters when no answer to it could pass for a reading; a damaged block is the line's
+    // noise (two talkers at once, a hit on the wire), which leaves nothing on its way.
+    if (wrongFrame)
         sync_.OutOfStep(key);
 }
 
