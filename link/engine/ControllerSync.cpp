@@ -1,5 +1,7 @@
 #include "link/engine/ControllerSync.h"
 
+#include <algorithm>
+
 namespace zuk {
 
 void ControllerSync::CycleStarting()
@@ -40,6 +42,7 @@ void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qi
     State& s = state(key);
     if (answered) {
         s.inGap = true;
+        s.lastAnswerMs = s.lastFrameMs;
         return;
     }
     if (!readingShaped)
@@ -67,6 +70,8 @@ void ControllerSync::ExtraFrame(int key)
     // in the gap repeats the answer before it.
     const bool harmless = s.inGap && CopiesSeen(key);
     s.extraThisCycle = true;
+    if (s.lastAnswerMs >= 0 && s.lastFrameMs > s.lastAnswerMs)
+        s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - s.lastAnswerMs);
     if (!harmless)
         OutOfStep(key);
 }
@@ -153,6 +158,13 @@ bool ControllerSync::CopiesSeen(int key) const
 {
     const auto it = states_.find(key);
     return it != states_.end() && (it->second.extraThisCycle || it->second.extraLastCycle);
+}
+
+qint64 ControllerSync::QuietGap(int key, qint64 answerTimeoutMs) const
+{
+    const auto it = states_.find(key);
+    const qint64 extra = it == states_.end() ? 0 : it->second.longestExtraDelayMs;
+    return std::max(answerTimeoutMs, extra * 3 / 2);
 }
 
 qint64 ControllerSync::LastFrameMs(int key) const

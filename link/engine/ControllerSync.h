@@ -90,6 +90,10 @@ public:
     // When the controller's last frame came (ms; -1: none yet).
     void FrameSeen(int key, qint64 nowMs) { state(key).lastFrameMs = nowMs; }
     qint64 LastFrameMs(int key) const;
+    // How long the controller stays quiet before a reading may be asked of it: an answer
+    // time-out, or half as long again as the longest an extra frame of it came after the
+    // answer before it.
+    qint64 QuietGap(int key, qint64 answerTimeoutMs) const;
 
     // The controller's readings are held back from now until they are settled.
     void HoldReadings(int key);
@@ -119,6 +123,8 @@ private:
         bool inGap = false;
         qint64 lastReadingSentMs = 0;
         qint64 lastFrameMs = -1;
+        qint64 lastAnswerMs = -1;
+        qint64 longestExtraDelayMs = 0;
         bool extraThisCycle = false;
         bool extraLastCycle = false;
         int failedReadings = 0; // in this cycle

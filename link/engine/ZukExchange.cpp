@@ -197,10 +197,10 @@ bool ZukExchange::waitForQuietController(int key)
 {
     if (!sync_.CopiesSeen(key))
         return true;
-    const qint64 until = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
+    const qint64 until = clock_.elapsed() + kQuietWaitLimit * sync_.QuietGap(key, answerTimeout_);
     for (;;) {
         const qint64 now = clock_.elapsed();
-        const qint64 quietAt = sync_.LastFrameMs(key) + answerTimeout_;
+        const qint64 quietAt = sync_.LastFrameMs(key) + sync_.QuietGap(key, answerTimeout_);
         if (now >= quietAt)
             return true;
         if (now >= until)
@@ -260,7 +260,7 @@ bool ZukExchange::ReadingsDue(int deviceIndex) const
 {
     const int key = deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model);
     return sync_.Spoiled(key) || ctx_.simulator.enabled ||
-           clock_.elapsed() >= sync_.QuietUntil(key, readingTimeout());
+           clock_.elapsed() >= sync_.QuietUntil(key, sync_.QuietGap(key, readingTimeout()));
 }
 
 int ZukExchange::readingTimeout() const
@@ -277,8 +277,8 @@ bool ZukExchange::ConfirmReadings(int deviceIndex)
     // Whatever the controller still sends is seen: the wait lets the line's frames in.
     while (!ReadingsDue(deviceIndex)) {
         const qint64 now = clock_.elapsed();
-        const int slice =
-            int(std::min<qint64>(kDebtPollMs, sync_.QuietUntil(key, readingTimeout()) - now));
+        const int slice = int(std::min<qint64>(
+            kDebtPollMs, sync_.QuietUntil(key, sync_.QuietGap(key, readingTimeout())) - now));
         WaitProcessingEvents(std::max(1, slice));
         if (clock_.elapsed() - now < slice / 2)
             break; // the program is ending

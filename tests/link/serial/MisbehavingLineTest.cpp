@@ -31,9 +31,10 @@ using Answer = LineControllerPeer::Answer;
 constexpr uint8_t kN1Address = 7;
 constexpr uint8_t kOldFrameAddress = 5;
 constexpr int kOldFrameBase = 40;
-// The program's own: the least answer time-out and the measuring time of a reading.
+// The program's least answer time-out, and a short measuring time so that the ten time-outs
+// of the slowest case stay seconds.
 constexpr int kWaitTimeoutMs = 250;
-constexpr int kMeasureWaitMs = 250;
+constexpr int kMeasureWaitMs = 50;
 // The controller answers this long after a request, as one on a line of 9600 bit/s does.
 constexpr int kTurnaroundMs = 40;
 // The answer time-out of a channel read.
@@ -208,7 +209,8 @@ protected:
 TEST_P(MisbehavingLine, ARecordHoldsItsOwnChannelsReadingsOfThisCycleOrNone)
 {
     const LineCase& c = GetParam();
-    for (int round = 0; round < 3; ++round) {
+    // Two cycles: what the first leaves on the line must not reach the second's records.
+    for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         // Every cycle measures other temperatures: an older cycle's answer cannot pass.
         NextCycle(round);
