@@ -336,7 +336,7 @@ void PollCore::beforeReportUpdate(scada::TDataBus* bus, bool& updateReport)
         updateReport = false;
         return;
     }
-    if (updateReport || dataBus1Updates_ == 5)
+    if (updateReport || dataBus1Updates_ == kEarlyRowUpdate)
         pending = true;
     if (!pending || ReportBuilding) {
         updateReport = false;

@@ -36,6 +36,9 @@ class PlantObject;
 
 constexpr int kDetalPeriod = 90000; // ms between detail rows
 constexpr uint32_t kMaxDataBus1Updates = 0xFFFFFFFE;
+// Besides the rows that fall due and the log-in's, each base gets one row at this update
+// of DataBus1 since start (the log-in's activation is the first).
+constexpr uint32_t kEarlyRowUpdate = 5;
 
 // The shift and crew written into every report row.
 struct WorkSessionInfo
