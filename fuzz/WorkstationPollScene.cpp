@@ -70,6 +70,7 @@ void RunWorkstationPoll(const QString& folder)
     ws::PollCore core(model, &log, settings);
     core.Start(folder, folder);
     core.StartPolling();
+    core.DataBusTimer().stop(); // the scene ticks, on its own clock
     for (int poll = 0; poll < 3; ++poll) {
         clock.advanceMs(30000);
         core.DataBusTimerTimer();

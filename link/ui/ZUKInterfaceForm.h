@@ -3,6 +3,13 @@
 // tuning panel, the level read-outs, the address panel, the notification-area icon and
 // the settings menu. It runs the poll cycle and is the engine's view. The decisions it
 // takes live in plain functions (LinkSettingsFile.h, LinkFormRules.h, DeviceRow.h).
+//
+// Its definition is split by job: ZUKInterfaceForm.cpp (start-up, closing, the engine's
+// messages, keys and mouse), ZUKInterfaceFormBuilders.cpp (the controls),
+// ZUKInterfaceFormMenu.cpp (the settings menu and the administrator mode),
+// ZUKInterfaceFormTuning.cpp (the tuning panel and the address row),
+// ZUKInterfaceFormPainting.cpp (the paint pacing and the device row) and
+// ZUKInterfaceFormTray.cpp (the icons and the notification area).
 
 #include "link/engine/LinkContext.h"
 #include "link/engine/LinkSettingsFile.h"
@@ -151,6 +158,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The icons of the window and the tray (ZUKInterfaceFormTray.cpp).
+    void LoadIcons();
+    void BuildTray();
     void BuildControls();
     // The read-outs, their caption and the device address as the engine last told them.
     void ShowLevelsNow(const std::array<double, 5>& values, const std::array<bool, 5>& lit);

@@ -7,6 +7,7 @@
 #include "utils/ApplicationTitle.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/poll/EventLog.h"
+#include "workstation/poll/PollCore.h"
 #include "workstation/ui/EventsLogForm.h"
 #include "workstation/ui/FactoryMapControls.h"
 #include "workstation/ui/IdentifyPanel.h"
@@ -62,14 +63,14 @@ void WorkstationFixture::LogIn(const QString& surname)
     TypeText(*form_, surname);
     Click(*Panel().IdentifyOkBtn());
     ASSERT_TRUE(WaitUntil([this] { return !Panel().isVisible(); }));
-    ASSERT_TRUE(form_->DataBusTimer().isActive());
+    ASSERT_TRUE(form_->Core()->DataBusTimer().isActive());
 }
 
 void WorkstationFixture::ExpectAlive()
 {
     EXPECT_TRUE(form_->isVisible());
     EXPECT_FALSE(form_->Closing());
-    EXPECT_TRUE(form_->DataBusTimer().isActive());
+    EXPECT_TRUE(form_->Core()->DataBusTimer().isActive());
     EXPECT_TRUE(form_->EventsLog()->IsOpen());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -29,7 +29,7 @@ PlantObject::PlantObject(PlantModel& model) : model_(model)
     SetNumber(QString::number(slot_ + 1));
     group_ = kSilo;
     SetTSBCount(1);
-    SetForm(0);
+    SetForm(ObjectForm::Building);
     UpdateHint();
 }
 
@@ -62,7 +62,7 @@ PlantObject::PlantObject(PlantModel& model, const TSilageDeclare& d) : model_(mo
     sizeW_ = d.SIZEW;
     mapScale_ = d.MapScale;
     tagLayout_ = d.TagLayout;
-    SetForm(d.FORM);
+    SetForm(ObjectForm(d.FORM));
     SetCenterX(d.XC);
     SetCenterY(d.YC);
     UpdateHint();
@@ -249,14 +249,16 @@ void PlantObject::SetCenterY(int y)
         SetBounds(bounds_.left(), y - bounds_.height() / 2, bounds_.width(), bounds_.height());
 }
 
-int PlantObject::EffectiveForm() const
+ObjectForm PlantObject::EffectiveForm() const
 {
-    return form_ == 0 ? model_.Settings.SilagesFormOfBuild(build_) : form_;
+    return form_ == ObjectForm::Building ? ObjectForm(model_.Settings.SilagesFormOfBuild(build_))
+                                         : form_;
 }
 
-void PlantObject::SetForm(int form)
+void PlantObject::SetForm(ObjectForm form)
 {
-    if (form == form_ && form != 0)
+    // The building's form is taken again each time: its setting may have changed.
+    if (form == form_ && form != ObjectForm::Building)
         return;
     form_ = form;
     ShapeChanged();
@@ -265,14 +267,14 @@ void PlantObject::SetForm(int form)
 
 void PlantObject::ApplySize()
 {
-    const int form = EffectiveForm();
-    if (form < 1 || form > 5)
+    const ObjectFormTraits* form = DrawnFormTraits(EffectiveForm());
+    if (!form)
         return;
-    const int least = (form_ == 3 || form_ == 4) ? 34 : 50;
+    const int least = LeastObjectSide(form_);
     const int l = std::max(utils::RoundToInt(sizeL_ * mapScale_), least);
     const int w = std::max(utils::RoundToInt(sizeW_ * mapScale_), least);
-    const int width = form == 4 ? w : l;
-    const int height = form == 4 ? l : w;
+    const int width = form->SidesSwap ? w : l;
+    const int height = form->SidesSwap ? l : w;
     const int cx = GetCenterX();
     const int cy = GetCenterY();
     SetBounds(cx - width / 2, cy - height / 2, width, height);

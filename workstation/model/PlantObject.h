@@ -7,6 +7,7 @@
 
 #include "components/display/data/GraphHistory.h"
 #include "components/scada/DataBus.h"
+#include "workstation/model/ObjectForm.h"
 #include "workstation/model/PlantModel.h"
 #include "workstation/model/SilageAlarms.h"
 #include "workstation/model/SilageDeclare.h"
@@ -47,7 +48,7 @@ public:
     const QString& GrainClass() const { return grainClass_; }
     const QString& LabelText() const { return labelText_; }
     int Build() const { return build_; }
-    int Form() const { return form_; }
+    ObjectForm Form() const { return form_; }
     int Frame() const { return frame_; }
     int SizeL() const { return sizeL_; }
     int SizeW() const { return sizeW_; }
@@ -143,10 +144,11 @@ public:
     void SetCenterX(int x);
     void SetCenterY(int y);
     void SetBounds(int left, int top, int width, int height);
-    // Form 1..5 as stored; 0 takes the building's default form (1 outside buildings
-    // 1..32); any other value stays as it is and changes neither shape nor size.
-    int EffectiveForm() const;
-    void SetForm(int form);
+    // The form as stored; ObjectForm::Building takes the building's default form
+    // (Rectangular outside buildings 1..32). A number no form has stays as it is and
+    // changes neither shape nor size.
+    ObjectForm EffectiveForm() const;
+    void SetForm(ObjectForm form);
     // Size by the effective form about the current centre.
     void ApplySize();
 
@@ -233,7 +235,7 @@ private:
     QString grainClass_;
     QString labelText_;
     int build_ = 1;
-    int form_ = 0;
+    ObjectForm form_ = ObjectForm::Building;
     int frame_ = 0;
     int sizeL_ = 3;
     int sizeW_ = 3;

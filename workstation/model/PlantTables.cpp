@@ -250,7 +250,7 @@ QList<PlantObject*> MapStackingOrder(const PlantModel& model)
     QList<PlantObject*> order;
     for (bool ownForm : {false, true}) {
         for (PlantObject* object : model.SilageSlots) {
-            if (object && (object->Form() != 0) == ownForm)
+            if (object && (object->Form() != ObjectForm::Building) == ownForm)
                 order << object;
         }
     }

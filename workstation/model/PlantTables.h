@@ -51,7 +51,7 @@ QList<PlantObject*> LoadSilages(PlantModel& model, const QString& silagesPath,
 void LoadTSBs(PlantModel& model, const QString& lavalierPath);
 
 // The objects in the order they are stacked on the map: those drawn with their
-// building's default outline (Form 0) first, then the others, each by slot.
+// building's default outline (ObjectForm::Building) first, then the others, each by slot.
 QList<PlantObject*> MapStackingOrder(const PlantModel& model);
 
 // Writes the object's editable fields (group, culture, class, label, capacity, limits)

@@ -4,6 +4,7 @@
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/PollPeriod.h"
 #include "workstation/poll/EventLog.h"
+#include "workstation/poll/ReportFields.h"
 
 #include "components/scada/DatabaseError.h"
 
@@ -42,11 +43,17 @@ PollCore::PollCore(PlantModel& model, EventLog* log, const BusSettings& settings
     for (scada::TRBTable* table :
          {&Reports.ReportTable1, &Reports.ReportTable2, &Reports.DetalReportTable})
         table->BeforePost = [this](scada::TDataSet* t) { beforePost(t); };
+
+    dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
+    dataBusTimer_.setInterval(EffectiveRequPeriod(settings_.RequPeriod));
+    QObject::connect(&dataBusTimer_, &QTimer::timeout, &dataBusTimer_,
+                     [this] { DataBusTimerTimer(); });
 }
 
 PollCore::~PollCore()
 {
     // The buses go before the tables they write to; nothing may poll on the way.
+    dataBusTimer_.stop();
     pollingStarted_ = false;
     for (scada::TDataBus* bus : {&Buses.DataBus1, &Buses.DataBus2, &Buses.DataBus3}) {
         bus->BeforeUpdate = nullptr;
@@ -91,10 +98,12 @@ void PollCore::StartPolling()
     }
     inPoll_ = false;
     pollingStarted_ = true;
+    dataBusTimer_.start();
 }
 
 void PollCore::Stop(const QString& statesFolder)
 {
+    dataBusTimer_.stop();
     if (pollingStarted_ && !inPoll_ && !halted_) {
         inPoll_ = true;
         reporting(Buses.DataBus2, [this] { Buses.DataBus2.Refresh(true); });
@@ -336,7 +345,7 @@ void PollCore::beforeReportUpdate(scada::TDataBus* bus, bool& updateReport)
         updateReport = false;
         return;
     }
-    if (updateReport || dataBus1Updates_ == 5)
+    if (updateReport || dataBus1Updates_ == kEarlyRowUpdate)
         pending = true;
     if (!pending || ReportBuilding) {
         updateReport = false;
@@ -396,25 +405,7 @@ void PollCore::beforePost(scada::TDataSet* dataSet)
     auto* table = qobject_cast<scada::TRBTable*>(dataSet);
     if (!table)
         return;
-    const WorkSessionInfo session = Session ? Session() : WorkSessionInfo{};
-    const scada::TRBFieldDefs& defs = table->RBFieldDefs();
-    const int shift = defs.GetFieldNo(QStringLiteral("ZMINA"));
-    const int crew = defs.GetFieldNo(QStringLiteral("BRIGADA"));
-    if (shift >= 0)
-        table->SetIntegerValue(shift, session.Shift);
-    if (crew >= 0)
-        table->SetIntegerValue(crew, session.Crew);
-    if (table != &Reports.ReportTable1)
-        return;
-    for (int k = 0; k < kSilageSlotCount; ++k) {
-        const PlantObject* o = model_.SilageSlots[size_t(k)];
-        const int field = o ? defs.GetFieldNo(CultureFieldName(k)) : -1;
-        if (field < 0)
-            continue;
-        const QString grainClass = o->GrainClass().left(2);
-        table->SetStringValue(field, o->Culture().left(15).leftJustified(15, QLatin1Char(' ')) +
-                                         (grainClass.isEmpty() ? QStringLiteral(" ") : grainClass));
-    }
+    FillFixedFields(*table, Session, table == &Reports.ReportTable1 ? &model_ : nullptr);
 }
 
 } // namespace ws

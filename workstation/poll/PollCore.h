@@ -10,8 +10,9 @@
 // messages run, so either can arrive inside a poll: it is then deferred and run when the
 // poll has ended, never inside it.
 //
-// The main form is a thin shell over this: it owns a PollCore, forwards its timer and
-// fills the hooks below; the program hands the message over (ProgramMessages.h).
+// The core runs its own poll timer from the first log-in to the stop. The main form is a
+// thin shell over it: it owns a PollCore, hands it the work session and fills the hooks
+// below; the program hands the message over (ProgramMessages.h).
 
 #include "workstation/poll/AlarmIndicator.h"
 #include "workstation/poll/EquipmentStates.h"
@@ -22,6 +23,7 @@
 #include "workstation/poll/TemperatureAlarms.h"
 
 #include <QString>
+#include <QTimer>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -33,16 +35,13 @@ namespace ws {
 class EventLog;
 class PlantModel;
 class PlantObject;
+struct TWorkSession;
 
 constexpr int kDetalPeriod = 90000; // ms between detail rows
 constexpr uint32_t kMaxDataBus1Updates = 0xFFFFFFFE;
-
-// The shift and crew written into every report row.
-struct WorkSessionInfo
-{
-    int Shift = 0;
-    int Crew = 0;
-};
+// Besides the rows that fall due and the log-in's, each base gets one row at this update
+// of DataBus1 since start (the log-in's activation is the first).
+constexpr uint32_t kEarlyRowUpdate = 5;
 
 class PollCore
 {
@@ -68,8 +67,11 @@ public:
     // Set while the printed report is built: report rows wait for the first update after.
     bool ReportBuilding = false;
 
+    // The work session whose shift and crew every report row takes (ZMINA, BRIGADA; 0 and
+    // 0 without one). Not owned; it must outlive the core's last row (Stop).
+    const TWorkSession* Session = nullptr;
+
     // Hooks for the shell (all optional).
-    std::function<WorkSessionInfo()> Session; // ZMINA, BRIGADA of report rows
     // After every evaluation; false when the date was found set back: the poll stops
     // there, and no poll and no report row follows (not even at the stop).
     std::function<bool()> UpdateSession;
@@ -85,14 +87,16 @@ public:
     // statesFolder.
     void Start(const QString& dataFolder, const QString& statesFolder);
     // The first log-in: the persisted alarms are shown again, each bus updates once
-    // (DataBus1 first) and polling begins.
+    // (DataBus1 first) and polling begins: the poll timer runs from now on.
     void StartPolling();
     bool PollingStarted() const { return pollingStarted_; }
-    // Closing: a last row through DataBus2 and DataBus3 (not after a date set back), and
-    // the alarm states saved.
+    // Closing: the poll timer stops, a last row through DataBus2 and DataBus3 (not after a
+    // date set back), and the alarm states saved.
     void Stop(const QString& statesFolder);
 
-    // The poll timer's tick (its interval is the poll period).
+    // The poll timer: its interval is the poll period (RequPeriod); each timeout is a tick.
+    QTimer& DataBusTimer() { return dataBusTimer_; }
+    // The poll timer's tick.
     void DataBusTimerTimer();
     // The data-ready message: a poll without report rows; ignored before polling began.
     void ZukDataMessage();
@@ -134,6 +138,7 @@ private:
     PlantModel& model_;
     EventLog* log_;
     BusSettings settings_;
+    QTimer dataBusTimer_;
     SharedDataFileReader reader_;
     TemperatureAlarms temperatures_;
     DataFileHeader header_{};

@@ -16,38 +16,6 @@
 
 namespace ws {
 
-namespace {
-
-bool NamesField(const QString& name)
-{
-    return !name.isEmpty() && name.at(0) > QLatin1Char(' ');
-}
-
-} // namespace
-
-QString CultureFieldName(int slot)
-{
-    return QStringLiteral("C%1").arg(slot, 3, 10, QLatin1Char('0'));
-}
-
-void DefineReportFields(scada::TRBTable& table, scada::TDataBus& bus, const PlantModel* model)
-{
-    scada::TRBFieldDefs& defs = table.RBFieldDefs();
-    defs.AddField(QStringLiteral("ZMINA"), scada::rfShortInt);
-    defs.AddField(QStringLiteral("BRIGADA"), scada::rfShortInt);
-    for (int i = 0; i < bus.GetAnalogInpsCount(); ++i) {
-        const QString name = bus.GetAnalogInput(i)->Name;
-        if (NamesField(name))
-            defs.AddField(name, scada::rfDouble);
-    }
-    if (!model)
-        return;
-    for (int k = 0; k < kSilageSlotCount; ++k) {
-        if (model->SilageSlots[k])
-            defs.AddField(CultureFieldName(k), scada::rfString, kCultureFieldLength);
-    }
-}
-
 void CreateReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
                        const PlantModel* model)
 {
@@ -65,7 +33,7 @@ bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCul
         const scada::TRBFieldDefs& defs = table.RBFieldDefs();
         for (int i = 0; fits && i < bus.GetAnalogInpsCount(); ++i) {
             const QString name = bus.GetAnalogInput(i)->Name;
-            if (NamesField(name) && defs.GetFieldNo(name) < 0)
+            if (NamesReportField(name) && defs.GetFieldNo(name) < 0)
                 fits = false;
         }
         if (needCultures && defs.GetFieldNo(CultureFieldName(0)) < 0)

@@ -1,10 +1,11 @@
 #pragma once
 // The report bases of the workstation: Tmax.rbf (object maxima, DataBus2), TLmax.rbf
 // (level maxima, DataBus3) and, with DetalReport, TDetal.rbf (level maxima every 90 s).
-// Their field list follows the bus's named inputs, so a plant change is met at start by
-// restructuring the file, its rows kept by field name.
+// Their field list (ReportFields.h) follows the bus's named inputs, so a plant change is
+// met at start by restructuring the file, its rows kept by field name.
 
 #include "components/scada/TRBTable.h"
+#include "workstation/poll/ReportFields.h"
 
 #include <QString>
 #include <functional>
@@ -24,15 +25,7 @@ inline const QString kTmaxFileName = QStringLiteral("Tmax.rbf");
 inline const QString kTLmaxFileName = QStringLiteral("TLmax.rbf");
 inline const QString kTDetalFileName = QStringLiteral("TDetal.rbf");
 constexpr int kDetalCapacity = 29760; // 31 days of one row per 90 s
-constexpr int kCultureFieldLength = 17;
 
-// "C007": culture and class of the object in slot 7 (object-maxima base only).
-QString CultureFieldName(int slot);
-
-// ZMINA, BRIGADA (rfShortInt), one rfDouble per named input of the bus in input order,
-// and with `model` one rfString 17 "C%03d" per occupied slot.
-void DefineReportFields(scada::TRBTable& table, scada::TDataBus& bus,
-                        const PlantModel* model = nullptr);
 // Defines the fields and creates the file with `capacity` rows, period 0.
 void CreateReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
                        const PlantModel* model = nullptr);
@@ -53,7 +46,7 @@ struct ReportBaseRepair
     QString Comment;      // why the row failed
 };
 
-// The three tables of the main form.
+// The three tables; the poll core writes their rows (PollCore.h).
 class ReportBases
 {
 public:

@@ -129,9 +129,6 @@ TFactoryMapForm::TFactoryMapForm(QWidget* owner) : QWidget(owner)
     buildMapArea(*outer);
     buildTrend(*outer);
     buildSilageMenu();
-
-    dataBusTimer_.setObjectName(QStringLiteral("DataBusTimer"));
-    dataBusTimer_.setInterval(kDefaultRequPeriod);
 }
 
 void TFactoryMapForm::buildButtonRow(QVBoxLayout& outer)
@@ -331,7 +328,6 @@ bool TFactoryMapForm::readSettings()
         }
     }
     settings_ = ReadWorkstationSettings(ini);
-    dataBusTimer_.setInterval(settings_.RequPeriod);
     dataDir_ = QDir::current().filePath(QStringLiteral("CommonDB"));
     ReadWorkstationRegistry(settings_, platform::Registry());
     return true;
@@ -410,14 +406,11 @@ void TFactoryMapForm::attachSession()
             eventsLog_->WriteEvent(char(tag.unicode()), message, value, comment);
     };
     session_->FirstLogIn = [this] { FirstLogIn(); };
-    connect(session_.get(), &WorkSession::PollingStarted, this, [this] { startPolling(); });
     // A date set back: the orderly stop, then exit code 1, once the log-in has returned.
     connect(
         session_.get(), &WorkSession::DateSetBack, this, [this] { Terminate(1); },
         Qt::QueuedConnection);
-    core_->Session = [this] {
-        return WorkSessionInfo{session_->Current().Shift, session_->Current().Crew};
-    };
+    core_->Session = &session_->Current();
     core_->UpdateSession = [this] {
         return session_->UpdateSession(1) == WorkSession::DateCheck::Ok;
     };
@@ -429,7 +422,6 @@ void TFactoryMapForm::attachSession()
         else if (std::exchange(closeAfterPoll_, false))
             close();
     };
-    connect(&dataBusTimer_, &QTimer::timeout, this, [this] { core_->DataBusTimerTimer(); });
     identifyPanel_ = new TIdentifyPanel(*session_, this);
     identifyPanel_->setObjectName(QStringLiteral("IdentifyPanel"));
     identifyPanel_->hide();
@@ -784,11 +776,6 @@ void TFactoryMapForm::ShowObjectMap()
     tsbMapForm_->ShowMap(3);
 }
 
-void TFactoryMapForm::startPolling()
-{
-    dataBusTimer_.start();
-}
-
 void TFactoryMapForm::loadPictograms()
 {
     const QStringList folder{QStringLiteral("Images"), QStringLiteral("Пиктограммы")};
@@ -852,7 +839,7 @@ bool TFactoryMapForm::FormClose()
     if (stopped_)
         return true;
     // Enter alone never ends the program: the question opens on "Нет".
-    if (dataBusTimer_.isActive() &&
+    if (core_ && core_->DataBusTimer().isActive() &&
         utils::ShowMsgDlgFormDefault(AppTitle(), kCloseQuestion, utils::mtConfirmation,
                                      utils::mbYes | utils::mbNo, utils::mbNo) != utils::mrYes)
         return false;
@@ -877,7 +864,6 @@ void TFactoryMapForm::stop()
     utils::SetApplicationTitle(closingTitle);
     if (presence_)
         presence_->setTitle(closingTitle);
-    dataBusTimer_.stop();
     if (eventsLog_)
         eventsLog_->Close();
     if (core_) {

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -109,7 +108,6 @@ public:
     QString FriendsFileName() const { return friendsFileName_; }
     EventLog* EventsLog() const { return eventsLog_.get(); }
     PlantModel* Model() const { return model_.get(); }
-    QTimer& DataBusTimer() { return dataBusTimer_; }
     PollCore* Core() const { return core_.get(); }
     WorkSession* Session() const { return session_.get(); }
     TIdentifyPanel* IdentifyPanel() const { return identifyPanel_; }
@@ -183,7 +181,6 @@ private:
     void loadPictograms();
     void startLinkProgram();
     void loadMap();
-    void startPolling();
     void stop();
     void writeEvent(char tag, const QString& text);
     void attachObjectMap();
@@ -207,7 +204,6 @@ private:
     QWidget* mapTitleBevel_ = nullptr;
     QPushButton* newReliefBtn_ = nullptr;
     std::vector<QPointer<QLabel>> ledPanels_;
-    QTimer dataBusTimer_;
     QScrollArea* mapScroll_ = nullptr;
     QWidget* map_ = nullptr;
     std::vector<QPointer<TThermoLEDDisplay>> leds_;

@@ -115,7 +115,7 @@ void TFactoryMapControls::ChangeSilagePropertys()
         return;
     propertysObject_ = o;
     propertysPanel_->SetCultures(cultures_.Items());
-    propertysPanel_->Fill(PropertiesOf(*o), o->Group(), o->Form(), o->SizeL(), o->SizeW(),
+    propertysPanel_->Fill(PropertiesOf(*o), o->Group(), int(o->Form()), o->SizeL(), o->SizeW(),
                           o->TSBCount());
     propertysPanel_->SetTitle(QStringLiteral("  ") + o->Hint() + QStringLiteral(" :: Свойства"));
     centrePanel(*propertysPanel_, false);

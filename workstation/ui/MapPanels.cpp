@@ -2,6 +2,7 @@
 
 #include "workstation/model/CultureList.h"
 #include "workstation/model/ObjectEdits.h"
+#include "workstation/model/ObjectForm.h"
 #include "workstation/poll/TSBPropertyEdits.h"
 
 #include "components/display/SpinEdit.h"
@@ -179,9 +180,8 @@ TSilagePropertysPanel::TSilagePropertysPanel(QWidget* parent)
     label_->setObjectName(QStringLiteral("SilageLabel"));
     form_ = new QComboBox(this);
     form_->setObjectName(QStringLiteral("SilageForm"));
-    form_->addItems({QStringLiteral("Общая"), QStringLiteral("Прямоугольная"),
-                     QStringLiteral("Круглая"), QStringLiteral("H - труба"),
-                     QStringLiteral("V - труба"), QStringLiteral("Звезда")});
+    for (const ObjectFormTraits& form : ObjectForms())
+        form_->addItem(form.Caption.toString());
     form_->setEnabled(false);
     length_ = SpinBox(this, QStringLiteral("SilageLength"), -32768, 32767);
     length_->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "utils/gui/ColorNumber.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/model/EventTexts.h"
+#include "workstation/model/ObjectForm.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/ui/ShapeDrawing.h"
 
@@ -53,19 +54,20 @@ void DrawOutline(QPainter& painter, const PlantObject& o, QPoint c, const PlanSc
     const int y1 = c.y() - s.HalfHeight;
     const int x2 = c.x() + s.HalfWidth;
     const int y2 = c.y() + s.HalfHeight;
-    switch (o.EffectiveForm()) {
-    case 1: // rectangle
+    const ObjectFormTraits* form = DrawnFormTraits(o.EffectiveForm());
+    switch (form ? form->Plan : ObjectOutline::None) {
+    case ObjectOutline::Rectangle:
         painter.drawRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
         break;
-    case 2: // capsule: an ellipse
+    case ObjectOutline::Ellipse: // the capsule's plan
         painter.drawEllipse(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
         break;
-    case 5: {
+    case ObjectOutline::Rhombus: {
         utils::Canvas canvas(painter);
         DrawRhombus(canvas, x1, y1, x2, y2);
         break;
     }
-    default: // cylinders have no plan outline
+    case ObjectOutline::None: // cylinders have no plan outline
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "utils/gui/ColorNumber.h"
 #include "utils/gui/FontMap.h"
 #include "workstation/model/ColorLegend.h"
+#include "workstation/model/ObjectForm.h"
 #include "workstation/ui/ReadoutLook.h"
 #include "workstation/ui/ShapeDrawing.h"
 
@@ -36,6 +37,23 @@ constexpr uint32_t kLEDBlue = 0xFF4000;
 QColor Color(uint32_t number)
 {
     return utils::ColorFromNumber(number);
+}
+
+display::TShape3DType ShapeOf(ObjectShape shape)
+{
+    switch (shape) {
+    case ObjectShape::RectangleCone:
+        return display::stRectangleCone;
+    case ObjectShape::Capsule:
+        return display::stCapsule;
+    case ObjectShape::HorzCylinder:
+        return display::stHorzCylinder;
+    case ObjectShape::VertCylinder:
+        return display::stVertCylinder;
+    case ObjectShape::Rhombus:
+        return display::stRhombus;
+    }
+    return display::stRectangleCone;
 }
 
 } // namespace
@@ -78,29 +96,10 @@ void TSilage::SetPictograms(const QImage& rise, const QImage& fall)
 
 void TSilage::ShapeChanged()
 {
-    switch (EffectiveForm()) {
-    case 1:
-        SetShape(display::stRectangleCone);
-        SetContrast(0);
-        break;
-    case 2:
-        SetShape(display::stCapsule);
-        SetContrast(0);
-        break;
-    case 3:
-        SetShape(display::stHorzCylinder);
-        SetContrast(5);
-        break;
-    case 4:
-        SetShape(display::stVertCylinder);
-        SetContrast(5);
-        break;
-    case 5:
-        SetShape(display::stRhombus);
-        SetContrast(0);
-        break;
-    default:
-        break; // shape as it was
+    // A form no row describes keeps the shape as it was.
+    if (const ObjectFormTraits* form = DrawnFormTraits(EffectiveForm())) {
+        SetShape(ShapeOf(form->Shape));
+        SetContrast(form->Contrast);
     }
 }
 
@@ -156,18 +155,25 @@ void TSilage::PaintOver(QPainter& painter)
 {
     const int w = width();
     const int h = height();
-    const int form = EffectiveForm();
+    const ObjectFormTraits* form = DrawnFormTraits(EffectiveForm());
     utils::Canvas canvas(painter);
 
     if (Selected()) {
         painter.setPen(QPen(Color(kFrameBlue), 2));
         painter.setBrush(Qt::NoBrush);
-        if (form == 2)
+        // A form no row describes gets the rectangle.
+        switch (form ? form->SelectionFrame : ObjectOutline::Rectangle) {
+        case ObjectOutline::Ellipse:
             painter.drawEllipse(QRectF(1, 1, w - 2, h - 2));
-        else if (form == 5)
+            break;
+        case ObjectOutline::Rhombus:
             DrawRhombus(canvas, 0, 0, w, h);
-        else
+            break;
+        case ObjectOutline::Rectangle:
+        case ObjectOutline::None:
             painter.drawRect(QRectF(1, 1, w - 2, h - 2));
+            break;
+        }
     } else if (Model().Settings.OverPaint) {
         if (TSilage* below = FindSilageBelow(true)) {
             const QRect common = geometry().intersected(below->geometry());

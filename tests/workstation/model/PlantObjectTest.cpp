@@ -464,6 +464,7 @@ TEST(PlantObjectTest, SizeByForm)
         {0, 0, 6, 4, 18.0, 108, 72},  // building 0: form 1
         {0, 40, 6, 4, 18.0, 108, 72}, // building beyond 32: form 1
         {0, 2, 6, 4, 18.0, 72, 108},  // building 2's default is form 4
+        {0, 2, 2, 1, 10.0, 50, 50},   // a tube by its building's form: still at least 50
         {7, 1, 6, 4, 18.0, 65, 65},   // unknown form: size unchanged
     };
     for (const Case& c : cases) {

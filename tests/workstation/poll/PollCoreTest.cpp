@@ -4,7 +4,9 @@
 
 #include "workstation/poll/PollCore.h"
 #include "platform/DateTime.h"
+#include "support/EventWait.h"
 #include "workstation/model/PlantObject.h"
+#include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
 #include "workstation/support/PollFixtures.h"
 
@@ -140,10 +142,13 @@ protected:
         log = std::make_unique<EventLog>();
         log->Open(scene.Folder());
         core = std::make_unique<PollCore>(model, log.get(), settings);
-        core->Session = [] { return WorkSessionInfo{3, 2}; };
+        session.Shift = 3;
+        session.Crew = 2;
+        core->Session = &session;
         core->Start(scene.Folder(), scene.Folder());
         data.Write(scene.DataFilePath());
         core->StartPolling();
+        core->DataBusTimer().stop(); // the test ticks, on its own clock
     }
 
     void Healthy(double degrees)
@@ -175,6 +180,7 @@ protected:
     platform::ManualClock clock;
     BusSettings settings;
     DataFileScene data;
+    TWorkSession session;
     std::unique_ptr<EventLog> log;
     std::unique_ptr<PollCore> core;
     size_t seen = 0;
@@ -331,6 +337,38 @@ TEST_F(PollCoreTest, ReportRowsComeWhenTheyFallDue)
     EXPECT_NEAR(after.back().time, at(24), 1.5 / 86400);
 }
 
+TEST_F(PollCoreTest, ReportRowsTakeTheShiftOfTheSessionWhenTheyAreWritten)
+{
+    StartCore(scene.Model());
+    session.Shift = 4; // a new shift has logged in
+    for (int tick = 1; tick <= 8; ++tick)
+        Tick();
+    const std::vector<ReportRow> tmax = ReadReport(scene.Folder() + "/Tmax.rbf", "S000");
+    ASSERT_EQ(tmax.size(), 3u);
+    EXPECT_EQ(tmax[0].shift, 3) << "the activation row at the log-in";
+    EXPECT_EQ(tmax[1].shift, 4);
+    EXPECT_EQ(tmax[2].shift, 4);
+}
+
+TEST_F(PollCoreTest, ThePollTimerTicksFromTheFirstLogInToTheStop)
+{
+    settings.RequPeriod = 20000;
+    log = std::make_unique<EventLog>();
+    log->Open(scene.Folder());
+    core = std::make_unique<PollCore>(scene.Model(), log.get(), settings);
+    core->Start(scene.Folder(), scene.Folder());
+    data.Write(scene.DataFilePath());
+    EXPECT_EQ(core->DataBusTimer().interval(), 20000);
+    EXPECT_FALSE(core->DataBusTimer().isActive());
+    core->StartPolling();
+    EXPECT_TRUE(core->DataBusTimer().isActive());
+    // A timeout is a tick: it moves the report time base, which a message never does.
+    core->DataBusTimer().setInterval(1);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return core->TmaxElapsed() > 0; }));
+    core->Stop(scene.Folder());
+    EXPECT_FALSE(core->DataBusTimer().isActive());
+}
+
 TEST_F(PollCoreTest, RowsBeforeAnyDataCarryNulls)
 {
     StartCore(scene.Model());
@@ -405,6 +443,7 @@ TEST_F(PollCoreTest, NothingPollsBeforeTheFirstLogIn)
     EXPECT_EQ(core->DataBus1Updates(), 0u);
     EXPECT_EQ(core->TmaxElapsed(), 0);
     core->StartPolling();
+    core->DataBusTimer().stop(); // the test ticks, on its own clock
     EXPECT_EQ(core->DataBus1Updates(), 1u);
     core->ZukDataMessage();
     EXPECT_EQ(core->DataBus1Updates(), 2u);
@@ -605,6 +644,7 @@ TEST_F(PollCoreTest, AFirstPollWithoutADataFileSeesNoLinkReturn)
     core->Start(scene.Folder(), scene.Folder());
     ASSERT_TRUE(QFile::remove(scene.DataFilePath()));
     core->StartPolling();
+    core->DataBusTimer().stop(); // the test ticks, on its own clock
     clock.advanceMs(15000);
     core->DataBusTimerTimer();
     EXPECT_TRUE(NewEvents().empty()) << "the link stays lost: nobody saw it return";

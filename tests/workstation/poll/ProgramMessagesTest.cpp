@@ -70,6 +70,7 @@ TEST_F(ProgramMessagesTest, ADataReadyMessagePostedToTheTitleTakesTheReading)
     ASSERT_TRUE(presence->isListening());
     shownCore = core.get();
     core->StartPolling();
+    core->DataBusTimer().stop(); // only the messages poll here
     ASSERT_DOUBLE_EQ(core->Buses.SilageMaxima[0], 20.0);
     WriteReading(scene, 21.5);
     const uint32_t before = core->DataBus1Updates();
@@ -107,6 +108,7 @@ TEST_F(ProgramMessagesTest, TheMessageIsDroppedWhileTheCoreDoesNotPoll)
         shownCore = c.stage == Stage::NoCore ? nullptr : &fresh;
         if (c.stage == Stage::Polling || c.stage == Stage::Stopped)
             fresh.StartPolling();
+        fresh.DataBusTimer().stop(); // only the messages poll here
         if (c.stage == Stage::Stopped)
             fresh.Stop(plant.Folder());
         WriteReading(plant, 21.5);
@@ -125,6 +127,7 @@ TEST_F(ProgramMessagesTest, ACloseMessageClosesAndPollsNothing)
 {
     shownCore = core.get();
     core->StartPolling();
+    core->DataBusTimer().stop(); // only the messages poll here
     const uint32_t before = core->DataBus1Updates();
     ASSERT_TRUE(platform::SendWindowMessage(kMessagesTitle, platform::WM_CLOSE));
     EXPECT_EQ(closes, 1);

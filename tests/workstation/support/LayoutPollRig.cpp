@@ -30,6 +30,7 @@ void LayoutPollRig::Start(const std::function<void(ws::PollCore&)>& prepare)
     WriteFile();
     core->Link.StartUp();
     core->StartPolling();
+    core->DataBusTimer().stop(); // the rig ticks, on its own clock
 }
 
 void LayoutPollRig::WriteFile()

@@ -53,12 +53,12 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
 
     // Before the log-in the close asks nothing; it is not tried here. Log in.
     ASSERT_TRUE(form.Session()->LogIn(QStringLiteral("Петров"), 2, 15));
-    EXPECT_TRUE(form.DataBusTimer().isActive());
+    EXPECT_TRUE(form.Core()->DataBusTimer().isActive());
 
     answer_ = utils::mrNo;
     EXPECT_FALSE(form.FormClose());
     EXPECT_EQ(questions_, 1);
-    EXPECT_TRUE(form.DataBusTimer().isActive());
+    EXPECT_TRUE(form.Core()->DataBusTimer().isActive());
     EXPECT_EQ(utils::ApplicationTitle(), ws::kWorkstationTitle);
     EXPECT_TRUE(platform::WindowExists(ws::kWorkstationTitle));
     EXPECT_TRUE(form.EventsLog()->IsOpen());
@@ -66,7 +66,7 @@ TEST_F(FactoryMapFormClose, NoKeepsItRunningYesStopsInOrder)
     answer_ = utils::mrYes;
     EXPECT_TRUE(form.FormClose());
     EXPECT_EQ(questions_, 2);
-    EXPECT_FALSE(form.DataBusTimer().isActive());
+    EXPECT_FALSE(form.Core()->DataBusTimer().isActive());
     EXPECT_FALSE(form.EventsLog()->IsOpen());
     const QString closing = ws::kWorkstationTitle + QStringLiteral(" - завершение");
     EXPECT_EQ(utils::ApplicationTitle(), closing);

@@ -127,6 +127,39 @@ TEST_F(PaintedSilo, SelectionFrameIsBlue)
     EXPECT_EQ(At(image, 89, 45), utils::ColorFromNumber(0xFF0000));
 }
 
+TEST(SilageForm, ShapeAndContrastFollowTheEffectiveForm)
+{
+    struct Case
+    {
+        int form, build;
+        display::TShape3DType shape;
+        int contrast;
+    };
+    const Case cases[] = {
+        {1, 1, display::stRectangleCone, 0},
+        {2, 1, display::stCapsule, 0},
+        {3, 1, display::stHorzCylinder, 5},
+        {4, 1, display::stVertCylinder, 5},
+        {5, 1, display::stRhombus, 0},
+        {0, 2, display::stRhombus, 0},        // building 2's default form
+        {0, 40, display::stRectangleCone, 0}, // beyond the buildings: rectangular
+        {9, 1, display::stRectangleCone, 5},  // no such form: the shape as made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.form << " " << c.build);
+        WorkstationSettings settings;
+        settings.SilagesForm[1] = 5;
+        PlantModel model(settings);
+        QWidget map;
+        TSilageDeclare d;
+        d.FORM = int16_t(c.form);
+        d.BUILD = int16_t(c.build);
+        TSilage silo(&map, model, d);
+        EXPECT_EQ(silo.Shape(), c.shape);
+        EXPECT_EQ(silo.Contrast(), c.contrast);
+    }
+}
+
 TEST_F(PaintedSilo, LedReadsTheMaximumInItsAlarmColour)
 {
     silo->SetShowLED(true);
