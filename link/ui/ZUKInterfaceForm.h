@@ -121,7 +121,6 @@ public:
     QString portName() const { return ZUK.CommPort(); }
     int readTimeout() const { return int(ZUK.ReadTimeout()); }
     TComm32e& port() { return ZUK; }
-    bool hiddenToTray() const;
     // Why the line cannot be used (the port did not open), shown as the device row's hint;
     // empty while the port is open or the simulator answers.
     QString portProblem() const { return transport_.Problem(); }

@@ -45,11 +45,6 @@ void TZUKInterfaceForm::SetIcon(LinkIcon icon)
     Tray->setIcon(i);
 }
 
-bool TZUKInterfaceForm::hiddenToTray() const
-{
-    return RestoreItem->isEnabled();
-}
-
 void TZUKInterfaceForm::RestoreItemClick()
 {
     RestoreItem->setEnabled(false);

@@ -142,7 +142,6 @@ public:
 
     // The dispatcher on duty acknowledges the alarm signals.
     void AcknowledgeAlarms();
-    bool FirstActivation() const { return firstActivation_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
