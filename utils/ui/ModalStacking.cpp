@@ -48,7 +48,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        // Every event of the program passes here: those of other objects (sockets, timers,
+        // some of them of the platform's own event classes) are let by untouched.
+        if (!watched->isWidgetType() || event->type() != QEvent::Show)
             return false;
         auto* window = static_cast<QWidget*>(watched);
         if (!window->isWindow() || !window->isModal() || StaysOnTop(*window) ||
