@@ -6,6 +6,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#if defined(__clang__) || defined(__GNUC__)
+#define ZUK_NO_SANITIZE_VPTR __attribute__((no_sanitize("vptr")))
+#else
+#define ZUK_NO_SANITIZE_VPTR
+#endif
+
 namespace utils {
 
 namespace {
@@ -46,10 +52,11 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // Every event of the program passes here, also those of objects being made or
+    // destroyed and of the platform's own event classes, whose dynamic types the sanitizer
+    // build's check of member calls cannot see: that check is off for this one function.
+    ZUK_NO_SANITIZE_VPTR bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Every event of the program passes here: those of other objects (sockets, timers,
-        // some of them of the platform's own event classes) are let by untouched.
         if (!watched->isWidgetType() || event->type() != QEvent::Show)
             return false;
         auto* window = static_cast<QWidget*>(watched);
