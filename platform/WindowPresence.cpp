@@ -225,9 +225,7 @@ void WindowPresence::acceptConnections()
             continue;
         }
         keepConnection(socket);
-        // Through a lambda of ours rather than the member pointer: the sanitizer build's
-        // check of the member call cannot see the socket's type inside the network library.
-        connect(socket, &QLocalSocket::disconnected, socket, [socket] { socket->deleteLater(); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readDatagram(socket); });
         QTimer::singleShot(kIdleConnectionMs, socket, [socket] {
             socket->abort();
