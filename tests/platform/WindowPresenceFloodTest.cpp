@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,10 +178,6 @@ TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
 
     Flooder flooder(SocketPathForTitle(kWorkstation));
     ASSERT_TRUE(flooder.started());
-    // The sanitizer build checks the type behind each member call, and the first check of a
-    // type reads the process's memory map: done here, while a descriptor is still free.
-    QLocalSocket typeSeen;
-    (void)static_cast<QObject*>(&typeSeen)->objectName();
     {
         const SpareDescriptors spare{rlim_t(GetParam().spareDescriptors)};
         ASSERT_TRUE(spare.ok());
