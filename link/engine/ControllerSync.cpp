@@ -164,7 +164,7 @@ qint64 ControllerSync::QuietGap(int key, qint64 answerTimeoutMs) const
 {
     const auto it = states_.find(key);
     const qint64 extra = it == states_.end() ? 0 : it->second.longestExtraDelayMs;
-    return std::max(answerTimeoutMs, extra * 3 / 2);
+    return std::max(answerTimeoutMs, extra * 2);
 }
 
 qint64 ControllerSync::LastFrameMs(int key) const

@@ -91,8 +91,7 @@ public:
     void FrameSeen(int key, qint64 nowMs) { state(key).lastFrameMs = nowMs; }
     qint64 LastFrameMs(int key) const;
     // How long the controller stays quiet before a reading may be asked of it: an answer
-    // time-out, or half as long again as the longest an extra frame of it came after the
-    // answer before it.
+    // time-out, or twice the longest an extra frame of it came after the answer before it.
     qint64 QuietGap(int key, qint64 answerTimeoutMs) const;
 
     // The controller's readings are held back from now until they are settled.

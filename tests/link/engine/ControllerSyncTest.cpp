@@ -116,9 +116,9 @@ TEST(ControllerSync, TheQuietGapGrowsWithTheLongestDelayOfAnExtraFrame)
     s.AttemptEnded(kKey, true, true, 950, kLateLimit);
     s.FrameSeen(kKey, 1300); // the same answer again, 300 ms on
     s.ExtraFrame(kKey);
-    EXPECT_EQ(s.QuietGap(kKey, 500), 500);
+    EXPECT_EQ(s.QuietGap(kKey, 500), 600);
     s.FrameSeen(kKey, 1900);
     s.ExtraFrame(kKey); // 900 ms after the answer
-    EXPECT_EQ(s.QuietGap(kKey, 500), 1350);
+    EXPECT_EQ(s.QuietGap(kKey, 500), 1800);
     EXPECT_EQ(s.QuietGap(kOther, 500), 500);
 }

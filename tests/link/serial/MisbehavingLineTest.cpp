@@ -31,10 +31,9 @@ using Answer = LineControllerPeer::Answer;
 constexpr uint8_t kN1Address = 7;
 constexpr uint8_t kOldFrameAddress = 5;
 constexpr int kOldFrameBase = 40;
-// The program's least answer time-out, and a short measuring time so that the ten time-outs
-// of the slowest case stay seconds.
+// The program's own: the least answer time-out and the measuring time of a reading.
 constexpr int kWaitTimeoutMs = 250;
-constexpr int kMeasureWaitMs = 50;
+constexpr int kMeasureWaitMs = 250;
 // The controller answers this long after a request, as one on a line of 9600 bit/s does.
 constexpr int kTurnaroundMs = 40;
 // The answer time-out of a channel read.
