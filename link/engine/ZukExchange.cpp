@@ -486,9 +486,9 @@ int ZukExchange::senderOf(const QByteArray& block) const
 
 void ZukExchange::accountAttempt(bool frameTaken)
 {
-    const FrameBuffers& f = ctx_.frames;
-    const bool oldFrame = f.request == f.oldRequest.data();
-    const int key = ControllerKey(oldFrame, f.request[oldFrame ? 1 : 0]);
+    // The attempt went out on the line: the request waited for is its own.
+    const bool oldFrame = waitingFor_.oldFrame;
+    const int key = waitingKey();
     // A whole frame that fails the checks is some other request's answer: this attempt's
     // own may still come. A damaged block is taken for this attempt's answer.
     const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
