@@ -9,6 +9,9 @@ void ControllerSync::CycleStarting()
     for (auto& [key, s] : states_) {
         s.extraLastCycle = s.extraThisCycle;
         s.extraThisCycle = false;
+        // A clean cycle: how late its repeats came once says nothing of the line now.
+        if (!s.extraLastCycle)
+            s.longestExtraDelayMs = 0;
         s.givenUp = false;
         s.failedReadings = 0;
     }
@@ -42,7 +45,6 @@ void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qi
     State& s = state(key);
     if (answered) {
         s.inGap = true;
-        s.lastAnswerMs = s.lastFrameMs;
         return;
     }
     if (!readingShaped)
@@ -63,17 +65,27 @@ bool ControllerSync::FrameNotTaken(int key)
     return true;
 }
 
-void ControllerSync::ExtraFrame(int key)
+void ControllerSync::ExtraFrame(int key, std::optional<qint64> repeatsMs)
 {
     State& s = state(key);
     // On a controller known to send extra frames, and asked only after a quiet gap, a frame
     // in the gap repeats the answer before it.
     const bool harmless = s.inGap && CopiesSeen(key);
     s.extraThisCycle = true;
-    if (s.lastAnswerMs >= 0 && s.lastFrameMs > s.lastAnswerMs)
-        s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - s.lastAnswerMs);
+    // The delay of a repeat is counted from the frame it repeats, never from the program's
+    // own waits: those would make each gap longer than the one before.
+    const qint64 original = repeatsMs.value_or(s.frameBeforeMs);
+    if (original >= 0 && s.lastFrameMs > original)
+        s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - original);
     if (!harmless)
         OutOfStep(key);
+}
+
+void ControllerSync::FrameSeen(int key, qint64 nowMs)
+{
+    State& s = state(key);
+    s.frameBeforeMs = s.lastFrameMs;
+    s.lastFrameMs = nowMs;
 }
 
 int ControllerSync::Owed(int key, qint64 nowMs)
@@ -120,8 +132,8 @@ void ControllerSync::OutOfStep(int key)
 {
     State& s = state(key);
     s.outOfStep = true;
-    if (s.holding)
-        s.spoiled = true;
+    if (s.holding && s.spoiledAtMs < 0)
+        s.spoiledAtMs = std::max<qint64>(0, s.lastFrameMs);
 }
 
 void ControllerSync::InStepAgain(int key)
@@ -160,11 +172,11 @@ bool ControllerSync::CopiesSeen(int key) const
     return it != states_.end() && (it->second.extraThisCycle || it->second.extraLastCycle);
 }
 
-qint64 ControllerSync::QuietGap(int key, qint64 answerTimeoutMs) const
+qint64 ControllerSync::QuietGap(int key, qint64 answerTimeoutMs, qint64 capMs) const
 {
     const auto it = states_.find(key);
     const qint64 extra = it == states_.end() ? 0 : it->second.longestExtraDelayMs;
-    return std::max(answerTimeoutMs, extra * 2);
+    return std::min(std::max(answerTimeoutMs, extra * 2), std::max(answerTimeoutMs, capMs));
 }
 
 qint64 ControllerSync::LastFrameMs(int key) const
@@ -179,7 +191,7 @@ void ControllerSync::HoldReadings(int key)
     if (s.holding)
         return;
     s.holding = true;
-    s.spoiled = false;
+    s.spoiledAtMs = -1;
 }
 
 bool ControllerSync::Holding(int key) const
@@ -188,10 +200,10 @@ bool ControllerSync::Holding(int key) const
     return it != states_.end() && it->second.holding;
 }
 
-bool ControllerSync::Spoiled(int key) const
+bool ControllerSync::Spoiled(int key, qint64 dueMs) const
 {
     const auto it = states_.find(key);
-    return it != states_.end() && it->second.spoiled;
+    return it != states_.end() && it->second.spoiledAtMs >= 0 && it->second.spoiledAtMs < dueMs;
 }
 
 qint64 ControllerSync::QuietUntil(int key, qint64 quietMs) const
@@ -204,7 +216,7 @@ void ControllerSync::ReadingsSettled(int key)
 {
     State& s = state(key);
     s.holding = false;
-    s.spoiled = false;
+    s.spoiledAtMs = -1;
 }
 
 } // namespace zuk
