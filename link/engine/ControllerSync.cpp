@@ -12,6 +12,8 @@ void ControllerSync::CycleStarting()
         // A clean cycle: how late its repeats came once says nothing of the line now.
         if (!s.extraLastCycle)
             s.longestExtraDelayMs = 0;
+        if (s.failedReadings == 0)
+            s.losesAnswers = false;
         s.givenUp = false;
         s.failedReadings = 0;
     }
@@ -69,9 +71,11 @@ void ControllerSync::ExtraFrame(int key, std::optional<qint64> repeatsMs)
 {
     State& s = state(key);
     // On a controller known to send extra frames, and asked only after a quiet gap, a frame
-    // in the gap repeats the answer before it.
-    const bool harmless = s.inGap && CopiesSeen(key);
+    // in the gap repeats the answer before it; unless an answer it was forgiven is still on
+    // its way, which may have been taken for the answer before.
+    const bool harmless = s.inGap && CopiesSeen(key) && !s.forgave;
     s.extraThisCycle = true;
+    s.losesAnswers = false; // what it owed may come late after all
     // The delay of a repeat is counted from the frame it repeats, never from the program's
     // own waits: those would make each gap longer than the one before.
     const qint64 original = repeatsMs.value_or(s.frameBeforeMs);
@@ -91,14 +95,17 @@ void ControllerSync::FrameSeen(int key, qint64 nowMs)
 int ControllerSync::Owed(int key, qint64 nowMs)
 {
     State& s = state(key);
-    while (!s.owed.empty() && nowMs > s.owed.front().lostAtMs)
+    while (!s.owed.empty() && nowMs > s.owed.front().lostAtMs) {
         s.owed.pop_front();
+        s.losesAnswers = true;
+    }
     return int(s.owed.size());
 }
 
 void ControllerSync::ForgiveDebts(int key)
 {
     State& s = state(key);
+    s.forgave = s.forgave || !s.owed.empty();
     s.owed.clear();
     s.outOfStep = true;
 }
@@ -120,6 +127,12 @@ bool ControllerSync::OwesSlowly(int key) const
         if (d.slow)
             return true;
     return false;
+}
+
+bool ControllerSync::LosesAnswers(int key) const
+{
+    const auto it = states_.find(key);
+    return it != states_.end() && it->second.losesAnswers;
 }
 
 int ControllerSync::FailedReadings(int key) const
@@ -212,10 +225,17 @@ qint64 ControllerSync::QuietUntil(int key, qint64 quietMs) const
     return it == states_.end() ? 0 : it->second.lastReadingSentMs + quietMs;
 }
 
+bool ControllerSync::Forgave(int key) const
+{
+    const auto it = states_.find(key);
+    return it != states_.end() && it->second.forgave;
+}
+
 void ControllerSync::ReadingsSettled(int key)
 {
     State& s = state(key);
     s.holding = false;
+    s.forgave = false;
     s.spoiledAtMs = -1;
 }
 

@@ -75,12 +75,21 @@ public:
     int Owed(int key, qint64 nowMs);
     // The debts are taken for lost; the controller must be brought in step again.
     void ForgiveDebts(int key);
+    // Whether debts of the controller were forgiven while they could still be paid, since its
+    // readings were last settled: a forgiven answer may still come, up to the late limit,
+    // and be taken for a reading; the readings then wait that long for it.
+    bool Forgave(int key) const;
     // A reading request got no good answer at any attempt: what it leaves owed is owed by
     // a slow controller, never forgiven before it counts as lost.
     void ReadingFailed(int key);
     // How many readings failed so in this cycle; whether a slow controller's debt is open.
     int FailedReadings(int key) const;
     bool OwesSlowly(int key) const;
+    // Whether a debt of the controller counted as lost and nothing of it came after: a
+    // channel that does not answer at all rather than late. Its debts are not worth the wait
+    // for them (they are forgiven, and the readings after them wait instead, see Forgave).
+    // Forgotten after a cycle in which every reading was answered, or at any extra frame.
+    bool LosesAnswers(int key) const;
 
     // The controller answered out of order or with a wrong frame.
     void OutOfStep(int key);
@@ -125,6 +134,8 @@ private:
         bool givenUp = false;
         int giveUpResult = 0;
         bool holding = false;
+        bool forgave = false;
+        bool losesAnswers = false;
         qint64 spoiledAtMs = -1; // when the held readings were put in doubt; -1: never
         // The last request was answered well and nothing was sent since: a frame now can
         // only be another answer to it.

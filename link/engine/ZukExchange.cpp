@@ -159,7 +159,8 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     }
     // A controller that let two readings go wholly unanswered is slow, not unlucky.
     if (sync_.FailedReadings(key) >= kFailedReadingsLimit ||
-        !waitForDebts(key, !sync_.OwesSlowly(key)) || (reading && !waitForQuietController(key))) {
+        !waitForDebts(key, !sync_.OwesSlowly(key) || sync_.LosesAnswers(key)) ||
+        (reading && !waitForQuietController(key))) {
         giveUp(deviceIndex, key, ResultNoAnswer);
         return false;
     }
@@ -224,7 +225,10 @@ qint64 ZukExchange::quietGap(int key) const
 
 qint64 ZukExchange::readingsDueAt(int key) const
 {
-    return sync_.QuietUntil(key, sync_.QuietGap(key, readingTimeout(), lateLimit()));
+    // An answer forgiven may still come and show that a reading was not what it seemed.
+    const qint64 quiet =
+        sync_.Forgave(key) ? lateLimit() : sync_.QuietGap(key, readingTimeout(), lateLimit());
+    return sync_.QuietUntil(key, quiet);
 }
 
 bool ZukExchange::pause(qint64 ms)

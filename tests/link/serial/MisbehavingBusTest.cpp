@@ -28,15 +28,16 @@ namespace misbehaving_bus {
 using Fault = BusPeer::Fault;
 
 const std::vector<uint8_t> kAddresses = {1, 2, 3};
-constexpr int kChannels = 4;
+constexpr int kChannels = 4; // of each controller, unless a case asks for more
 constexpr int kSensors = 4;
 // The program's own least answer time-out and measuring time, and a controller's turnaround
 // on a line of 9600 bit/s.
 constexpr int kWaitTimeoutMs = 250;
 constexpr int kMeasureWaitMs = 250;
 constexpr int kTurnaroundMs = 40;
-// The answer time-out of a channel read.
+// The answer time-out of a channel read, and the late limit in such time-outs.
 constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
+constexpr int kLateLimitT = 24;
 
 // What one cycle published.
 struct CycleResult
@@ -50,7 +51,7 @@ struct CycleResult
 class Bus
 {
 public:
-    explicit Bus(unsigned seed)
+    explicit Bus(unsigned seed, int channels = kChannels) : channels_(channels)
     {
         peer = std::make_unique<BusPeer>(dir.filePath("line").toStdString(), kAddresses,
                                          kTurnaroundMs, seed);
@@ -64,7 +65,7 @@ public:
             ctx.devices.add(a, 1);
             ZukMapRecord& rec = *ctx.map.record(a);
             rec.numbers.fill(-1);
-            for (int c = 1; c <= kChannels; ++c) {
+            for (int c = 1; c <= channels_; ++c) {
                 rec.numbers[c - 1] = int16_t(Number(a, c));
                 rec.types[c - 1] = TypeDigital;
                 ctx.levels.levelCount[Number(a, c)] = kSensors;
@@ -82,7 +83,7 @@ public:
     {
         std::map<std::pair<uint8_t, int>, int> before;
         for (uint8_t a : kAddresses)
-            for (int c = 1; c <= kChannels; ++c)
+            for (int c = 1; c <= channels_; ++c)
                 before[{a, c}] = peer->measured(a, c);
         clock.advanceMs(60000);
         const double time = clock.now();
@@ -94,7 +95,7 @@ public:
         DataFileImage img;
         EXPECT_TRUE(ReadDataFile(path, img));
         for (uint8_t a : kAddresses) {
-            for (int c = 1; c <= kChannels; ++c) {
+            for (int c = 1; c <= channels_; ++c) {
                 const TSBDataRecord& r = img.records[Number(a, c)];
                 if (r.time != time || r.whole[0] == -128)
                     continue; // not read in this cycle, or written as a failed read
@@ -122,6 +123,7 @@ public:
     LinkContext ctx;
     RecordingView view;
     PollCycle cycle{ctx};
+    int channels_;
 };
 
 struct SpellCase
@@ -135,6 +137,7 @@ struct SpellCase
     // hundredths of the good ones (only where nothing on the wire tells them apart).
     int wrongPercentDuring;
     bool wholeLine; // every controller misbehaves, else controller 2
+    int channels;   // of each controller: more records make a share of them meaningful
 };
 
 void PrintTo(const SpellCase& c, std::ostream* os)
@@ -149,7 +152,7 @@ class MisbehavingBusSpell : public ::testing::TestWithParam<SpellCase>
 TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
 {
     const SpellCase& c = GetParam();
-    Bus bus(7);
+    Bus bus(7, c.channels);
     bus.Cycle(); // identifies every controller
     const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
 
@@ -185,11 +188,60 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MisbehavingBusSpell,
-    ::testing::Values(SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, 2, true},
-                      SpellCase{"neighbour_address_6s", Fault::Neighbour, 0, 3, 6000, 0, false},
-                      SpellCase{"copies_2s_late_4s", Fault::Copies, 2000, 0, 4000, 0, false},
-                      SpellCase{"late_20T", Fault::Late, 20 * kT, 0, 20000, 0, false}),
+    ::testing::Values(
+        SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, 2, true, 12},
+        SpellCase{"neighbour_address_6s", Fault::Neighbour, 0, 3, 6000, 0, false, kChannels},
+        SpellCase{"copies_2s_late_4s", Fault::Copies, 2000, 0, 4000, 0, false, kChannels},
+        SpellCase{"late_20T", Fault::Late, 20 * kT, 0, 20000, 0, false, kChannels}),
     [](const ::testing::TestParamInfo<SpellCase>& info) { return info.param.name; });
+
+// A controller that is dead, or a channel of it that never answers, costs the line no more
+// than its attempts and one wait of the late limit a cycle.
+struct DeadCase
+{
+    const char* name;
+    Fault fault;
+    int channel;
+};
+
+void PrintTo(const DeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MisbehavingBusDead : public ::testing::TestWithParam<DeadCase>
+{
+};
+
+TEST_P(MisbehavingBusDead, CostsItsAttemptsAndOneLateLimitWaitACycleAtMost)
+{
+    const DeadCase& c = GetParam();
+    Bus bus(1);
+    bus.Cycle();
+    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+    bus.peer->misbehave(2, {c.fault, 0, c.channel});
+    std::vector<qint64> ms;
+    for (int k = 0; k < 3; ++k) {
+        const CycleResult r = bus.Cycle();
+        EXPECT_EQ(r.wrong, 0);
+        EXPECT_EQ(r.goodOf.count(1) ? r.goodOf.at(1) : 0, kChannels) << "cycle " << k;
+        ms.push_back(r.ms);
+    }
+    std::printf("%s: healthy %lld ms; then %lld, %lld, %lld ms\n", c.name,
+                static_cast<long long>(healthyMs), static_cast<long long>(ms[0]),
+                static_cast<long long>(ms[1]), static_cast<long long>(ms[2]));
+    // Three attempts of a channel read, the late limit, and a second for a loaded machine.
+    const qint64 bound = healthyMs + 3 * kT + kLateLimitT * kT + 1000;
+    for (qint64 cycleMs : ms)
+        EXPECT_LE(cycleMs, bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MisbehavingBusDead,
+                         ::testing::Values(DeadCase{"dead_controller", Fault::Dead, 0},
+                                           DeadCase{"dead_channel", Fault::DeadChannel, 2}),
+                         [](const ::testing::TestParamInfo<DeadCase>& info) {
+                             return info.param.name;
+                         });
 
 // Two controllers answer every read ten time-outs late, inside the late limit, while the
 // third answers at once: each late answer comes while another controller is asked.

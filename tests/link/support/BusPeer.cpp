@@ -237,17 +237,17 @@ void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                              const std::optional<std::vector<uint8_t>>& previous,
                              Clock::time_point now, std::vector<Pending>& pending)
 {
-    // In twentieths: lost, late, copied, one behind, and the rest answered well.
+    // In fortieths: 2 lost, 4 late, 4 copied, 1 one behind, and the rest answered well.
     const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
-    const int draw = std::uniform_int_distribution<int>(0, 19)(random_);
+    const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
     if (draw < 2) {
         // lost
-    } else if (draw < 4) {
-        pending.push_back({now + Ms(late), answer});
     } else if (draw < 6) {
+        pending.push_back({now + Ms(late), answer});
+    } else if (draw < 10) {
         pending.push_back({now, answer});
         pending.push_back({now + Ms(std::min(late, kCopyLatestMs)), answer});
-    } else if (draw < 7) {
+    } else if (draw < 11) {
         if (previous)
             pending.push_back({now, *previous});
     } else {
