@@ -245,22 +245,22 @@ void PollCore::readDataFile()
 
 void PollCore::applyRecord(const TTSBDataRecord& d)
 {
-    const int n = d.Number;
+    const int n = d.number;
     if (n < 0 || n >= kTSBSlotCount)
         return;
     TTSBRecord* r = model_.TSBSlots[size_t(n)];
     if (!r || !model_.HoldsRecord(r) || r->Number != n)
         return;
-    r->Type = d.Type;
-    r->Address = d.Address;
-    r->Model = d.Model;
-    r->Channel = d.Channel;
-    const int16_t state = d.State == kStateUnchanged ? int16_t(r->State) : d.State;
+    r->Type = d.type;
+    r->Address = d.address;
+    r->Model = d.model;
+    r->Channel = d.channel;
+    const int16_t state = d.state == kStateUnchanged ? int16_t(r->State) : d.state;
     const int count = std::min<int>(r->Count, kDataRecordSensors);
     std::array<uint8_t, kDataRecordSensors> status{};
     for (int j = 0; j < count; ++j)
         status[size_t(j)] =
-            d.Status[size_t(j)] == kStatusUnchanged ? r->Status[size_t(j)] : d.Status[size_t(j)];
+            d.status[size_t(j)] == kStatusUnchanged ? r->Status[size_t(j)] : d.status[size_t(j)];
     if (!Equipment.CheckTSBStates(n, state, status.data(), count))
         return;
     const int lastInput = int(model_.SensorRaw.size()) - 1;
@@ -269,7 +269,7 @@ void PollCore::applyRecord(const TTSBDataRecord& d)
         if (!r->Enabled[size_t(j)] || status[size_t(j)] != kStatusGood || input < 1 ||
             input > lastInput)
             continue;
-        model_.SensorRaw[size_t(input)] = SensorWord(d.Whole[size_t(j)], d.Fraction[size_t(j)]);
+        model_.SensorRaw[size_t(input)] = SensorWord(d.whole[size_t(j)], d.fraction[size_t(j)]);
     }
 }
 
