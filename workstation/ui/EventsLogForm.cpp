@@ -416,12 +416,18 @@ void TEventsLogForm::catchUp(bool allowWhole)
         return;
     }
     EventRowsUpdate update;
-    try {
-        update = ReadNewEvents(*table_, *mark_, filter_, kMaxRecordsAtOnce);
-    } catch (const scada::EDatabaseError&) {
-        // The file changed under the table (made anew or replaced): open it afresh.
+    update.kind = EventRowsUpdate::FullRead;
+    if (table_->FileReplaced()) {
+        // Another file was moved onto the log's name, and the writer follows the name.
         table_->Close();
-        update.kind = EventRowsUpdate::FullRead;
+    } else {
+        try {
+            update = ReadNewEvents(*table_, *mark_, filter_, kMaxRecordsAtOnce);
+        } catch (const scada::EDatabaseError&) {
+            // The file changed under the table (made anew or replaced): open it afresh.
+            table_->Close();
+            update.kind = EventRowsUpdate::FullRead;
+        }
     }
     switch (update.kind) {
     case EventRowsUpdate::NoChange:

@@ -251,15 +251,21 @@ TEST_F(EventLogTest, FailedPostLeavesNothingForTheNextEvent)
         if (fail)
             throw scada::EDatabaseError("Ошибка при записи в файл базы отчёта!");
     };
-    EXPECT_THROW(log.WriteEvent('T', "Не записано", 42.0, "где-то"), scada::EDatabaseError);
+    // The event waits in memory, after the log's word of the failure.
+    EXPECT_NO_THROW(log.WriteEvent('T', "Не записано", 42.0, "где-то"));
+    EXPECT_TRUE(ReadDatedEventRows(LogPath()).empty());
     fail = false;
     // The next event has no value: nothing of the failed one may leak into it.
     log.WriteEvent('S', "Записано");
     const std::vector<Row> rows = ReadDatedEventRows(LogPath());
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].message, "Записано");
-    EXPECT_EQ(rows[0].value, std::nullopt);
-    EXPECT_EQ(rows[0].comment, "");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].message, "События не записываются в файл \"EventLog.rbf\"");
+    EXPECT_EQ(rows[1].message, "Не записано");
+    EXPECT_EQ(rows[1].value, 42.0);
+    EXPECT_EQ(rows[1].comment, "где-то");
+    EXPECT_EQ(rows[2].message, "Записано");
+    EXPECT_EQ(rows[2].value, std::nullopt);
+    EXPECT_EQ(rows[2].comment, "");
 }
 
 TEST(EventLogCapacity, ReadFromTheSettingsFile)
