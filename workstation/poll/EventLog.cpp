@@ -251,18 +251,16 @@ bool EventLog::WriteHeldEvents()
     if (FileName().isEmpty())
         return false;
     followReplacement();
-    if (dropped_ > 0) {
-        // Said first: the events it counts were the oldest.
-        holdFirst(QStringLiteral("Потеряно событий, не записанных в файл \"") + kEventLogFileName +
-                      QStringLiteral("\""),
-                  QStringLiteral("Не хватило места в памяти"), dropped_);
-        dropped_ = 0;
-    }
     bool repaired = false;
-    while (!held_.empty()) {
+    while (dropped_ > 0 || !held_.empty()) {
+        // The count of dropped events goes first: they were the oldest.
+        const bool lost = dropped_ > 0;
         try {
-            post(held_.front());
-            held_.pop_front();
+            post(lost ? lostEvents() : held_.front());
+            if (lost)
+                dropped_ = 0;
+            else
+                held_.pop_front();
             continue;
         } catch (const scada::EDatabaseError& e) {
             // A repair holds its own event first; a file that fails again after it is
@@ -288,9 +286,18 @@ void EventLog::hold(Event event)
     }
 }
 
-void EventLog::holdFirst(const QString& message, const QString& comment, double value)
+EventLog::Event EventLog::lostEvents() const
 {
-    held_.push_front(Event{platform::Now(), EventTag::kSystem, message, value, comment});
+    return Event{platform::Now(), EventTag::kSystem,
+                 QStringLiteral("Потеряно событий, не записанных в файл \"") + kEventLogFileName +
+                     QStringLiteral("\""),
+                 double(dropped_),
+                 QStringLiteral("В памяти хранятся не более %1 событий").arg(heldLimit_)};
+}
+
+void EventLog::holdFirst(const QString& message, const QString& comment)
+{
+    held_.push_front(Event{platform::Now(), EventTag::kSystem, message, kNoEventValue, comment});
 }
 
 void EventLog::noteFailure(const scada::EDatabaseError& error)

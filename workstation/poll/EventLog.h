@@ -152,7 +152,9 @@ private:
     void post(const Event& event);
     void hold(Event event);
     // An event of the log's own about its file, written before the held ones.
-    void holdFirst(const QString& message, const QString& comment, double value = kNoEventValue);
+    void holdFirst(const QString& message, const QString& comment);
+    // The event that counts the held events dropped for room.
+    Event lostEvents() const;
     enum class Repair
     {
         NotDamaged, // the file is a sound log: the failure was not its damage
