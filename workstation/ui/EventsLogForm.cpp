@@ -395,7 +395,12 @@ void TEventsLogForm::wholeReadDone(int generation, WholeRead& read)
     } else {
         model_->SetRows({});
         mark_.reset();
+        if (std::exchange(postedWhileLoading_, false)) {
+            startWholeRead();
+            return;
+        }
     }
+    postedWhileLoading_ = false;
     showNewest();
     if (std::exchange(checkEmpty_, false))
         switchFilterOffWhenEmpty();
@@ -403,8 +408,10 @@ void TEventsLogForm::wholeReadDone(int generation, WholeRead& read)
 
 void TEventsLogForm::catchUp(bool allowWhole)
 {
-    if (loading_)
+    if (loading_) {
+        postedWhileLoading_ = true;
         return; // the read under way takes them
+    }
     if (!mark_) {
         if (allowWhole)
             startWholeRead();
