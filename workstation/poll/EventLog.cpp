@@ -250,6 +250,8 @@ bool EventLog::WriteHeldEvents()
         return true;
     if (FileName().isEmpty())
         return false;
+    repairFailure_.clear();
+    repairFailureCode_ = 0;
     followReplacement();
     bool repaired = false;
     while (dropped_ > 0 || !held_.empty()) {
@@ -269,7 +271,9 @@ bool EventLog::WriteHeldEvents()
                 repaired = true;
                 continue;
             }
-            noteFailure(e);
+            // What kept a repair from making the file fit says more than the post's error.
+            noteFailure(repairFailure_.isEmpty() ? e.message() : repairFailure_,
+                        repairFailure_.isEmpty() ? e.SystemErrorCode() : repairFailureCode_);
             return false;
         }
     }
@@ -300,15 +304,14 @@ void EventLog::holdFirst(const QString& message, const QString& comment)
     held_.push_front(Event{platform::Now(), EventTag::kSystem, message, kNoEventValue, comment});
 }
 
-void EventLog::noteFailure(const scada::EDatabaseError& error)
+void EventLog::noteFailure(const QString& error, int systemErrorCode)
 {
     if (failing_)
         return;
     failing_ = true;
     const QString fileName = FileName();
-    const QString reason = error.SystemErrorCode() != 0
-                               ? platform::SystemErrorText(error.SystemErrorCode())
-                               : ShortReason(error.message(), fileName);
+    const QString reason = systemErrorCode != 0 ? platform::SystemErrorText(systemErrorCode)
+                                                : ShortReason(error, fileName);
     // Written with the events it held, at its place among them.
     holdFirst(QStringLiteral("События не записываются в файл \"") + kEventLogFileName +
                   QStringLiteral("\""),
@@ -329,6 +332,7 @@ void EventLog::followReplacement()
     } catch (...) {
         // Nothing fit could be opened (a full disk): the writes that follow fail, and their
         // events wait.
+        keepFailure();
         closeTable();
     }
 }
@@ -344,8 +348,21 @@ EventLog::Repair EventLog::repairDamage(const QString& why)
         return Repair::Repaired;
     } catch (...) {
         // Not even a new file could be made (a full disk, no rights): the events wait.
+        keepFailure();
         closeTable();
         return Repair::Failed;
+    }
+}
+
+void EventLog::keepFailure()
+{
+    try {
+        throw;
+    } catch (const scada::EDatabaseError& e) {
+        repairFailure_ = e.message();
+        repairFailureCode_ = e.SystemErrorCode();
+    } catch (...) {
+        // No text of its own (memory a garbled header asked for): the post's error tells.
     }
 }
 

@@ -16,7 +16,6 @@ class IniFile;
 }
 
 namespace scada {
-class EDatabaseError;
 class TRBFieldDefs;
 class TRBTable;
 } // namespace scada
@@ -168,15 +167,19 @@ private:
     // Opens the file under the log's name afresh as Open would, with an event saying what
     // was found when it was not the sound log expected.
     void reopen(bool replaced, const QString& why);
-    void noteFailure(const scada::EDatabaseError& error);
+    void noteFailure(const QString& error, int systemErrorCode);
+    // Inside a catch block: keeps the error that kept the file from being made fit.
+    void keepFailure();
 
     int capacity_;
     std::unique_ptr<scada::TRBTable> table_;
     bool opened_ = false;
     std::deque<Event> held_;
     int heldLimit_ = kMaxHeldEvents;
-    int dropped_ = 0;      // held events dropped for room since the last write
-    bool failing_ = false; // told, and not all written since
+    int dropped_ = 0;       // held events dropped for room since the last write
+    bool failing_ = false;  // told, and not all written since
+    QString repairFailure_; // why the last repair failed, in this write
+    int repairFailureCode_ = 0;
 };
 
 } // namespace ws
