@@ -161,6 +161,9 @@ void PollCore::poll(PollKind kind)
             }
         }
     }
+    // Events a failing log file refused are written as soon as it takes them again.
+    if (log_)
+        log_->WriteHeldEvents();
     if (PollEnded)
         PollEnded();
 }
@@ -363,6 +366,9 @@ void PollCore::reporting(scada::TDataBus& bus, const std::function<void()>& upda
     scada::TRBTable* table = &bus == &Buses.DataBus2   ? &Reports.ReportTable1
                              : &bus == &Buses.DataBus3 ? levelReportTarget_
                                                        : nullptr;
+    // A base a viewer keeps open would take the row into a file moved away from its name.
+    if (table)
+        tell(*table, Reports.FollowReplacement(*table));
     try {
         update();
     } catch (const scada::EDatabaseError& e) {
@@ -387,6 +393,11 @@ void PollCore::reportFailed(scada::TRBTable& table, const QString& why)
         else if (&table == &Reports.ReportTable2)
             tlmaxRowPending_ = true;
     }
+    tell(table, repair);
+}
+
+void PollCore::tell(scada::TRBTable& table, const ReportBaseRepair& repair)
+{
     QString& told = toldFailures_[&table];
     if (repair.Message.isEmpty() || (!repair.Rebuilt && told == repair.Message))
         return;
@@ -396,7 +407,7 @@ void PollCore::reportFailed(scada::TRBTable& table, const QString& why)
     try {
         log_->WriteEvent(EventTag::kSystem, repair.Message, kNoEventValue, repair.Comment);
     } catch (const scada::EDatabaseError&) {
-        // The events log has failures of its own; the poll goes on without this event.
+        // A log never opened; the poll goes on without this event.
     }
 }
 

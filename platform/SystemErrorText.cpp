@@ -1,0 +1,33 @@
+#include "platform/SystemErrorText.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+QString SystemErrorText(int errorCode)
+{
+    switch (errorCode) {
+    case ENOSPC:
+        return QStringLiteral("нет места на диске");
+    case EDQUOT:
+        return QStringLiteral("исчерпана дисковая квота");
+    case EFBIG:
+        return QStringLiteral("файл слишком велик");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода на диске");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case ENOENT:
+        return QStringLiteral("файл не найден");
+    default:
+        return QStringLiteral("системная ошибка %1 (%2)")
+            .arg(errorCode)
+            .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+    }
+}
+
+} // namespace platform
