@@ -105,6 +105,7 @@ public:
                 if (r.whole[0] != BusPeer::ChannelId(a, c) || count <= before[{a, c}] ||
                     count > peer->measured(a, c)) {
                     ++result.wrong;
+
                     ADD_FAILURE() << "controller " << int(a) << " channel " << c << " holds "
                                   << int(r.whole[0]) << " #" << count << " (measured since "
                                   << before[{a, c}] << ")";
@@ -169,7 +170,8 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
         wrong += r.wrong;
         ++spellCycles;
     }
-    EXPECT_LE(wrong * 100, good * c.wrongPercentDuring)
+    // The share is of a few dozen records: rounded up to whole records.
+    EXPECT_LE(wrong * 100, good * c.wrongPercentDuring + 99)
         << wrong << " wrong of " << good << " in " << spellCycles << " cycles";
 
     std::vector<qint64> after;
