@@ -4,6 +4,13 @@
 
 namespace zuk {
 
+namespace {
+// A frame that comes later than this after the frame before it is a late answer rather than
+// a repeat: no quiet gap would keep it from a reading, and the debts and the held readings
+// deal with it. A copy of a line's converter comes well within it.
+constexpr qint64 kLongestRepeatDelayMs = 3000;
+} // namespace
+
 void ControllerSync::CycleStarting()
 {
     for (auto& [key, s] : states_) {
@@ -81,6 +88,7 @@ void ControllerSync::ExtraFrame(int key, std::optional<qint64> repeatsMs)
     const qint64 original = repeatsMs.value_or(s.frameBeforeMs);
     if (original >= 0 && s.lastFrameMs > original)
         s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - original);
+    s.longestExtraDelayMs = std::min(s.longestExtraDelayMs, kLongestRepeatDelayMs);
     if (!harmless)
         OutOfStep(key);
 }
