@@ -132,18 +132,18 @@ struct LargestPlant
         reader.Read(path);
         for (int i = 0; i < reader.RecordCount(); ++i) {
             const ws::TTSBDataRecord d = reader.Record(i);
-            if (d.Number < 0 || d.Number >= ws::kTSBSlotCount)
+            if (d.number < 0 || d.number >= ws::kTSBSlotCount)
                 continue;
-            const ws::TTSBRecord* r = model.TSBSlots[size_t(d.Number)];
+            const ws::TTSBRecord* r = model.TSBSlots[size_t(d.number)];
             if (!r)
                 continue;
             for (int j = 0; j < std::min<int>(r->Count, ws::kDataRecordSensors); ++j) {
                 const int input = r->Input[size_t(j)];
-                if (!r->Enabled[size_t(j)] || d.Status[size_t(j)] != 0 || input < 1)
+                if (!r->Enabled[size_t(j)] || d.status[size_t(j)] != 0 || input < 1)
                     continue;
-                const int fraction = d.Fraction[size_t(j)] ? d.Fraction[size_t(j)] : 1;
+                const int fraction = d.fraction[size_t(j)] ? d.fraction[size_t(j)] : 1;
                 model.SensorRaw[size_t(input)] =
-                    int16_t(uint16_t(d.Whole[size_t(j)] * 256 + fraction));
+                    int16_t(uint16_t(d.whole[size_t(j)] * 256 + fraction));
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/FileSync.h"
 
+#include "platform/FileWriteFault.h"
+
 #include <QFileDevice>
 
 #include <atomic>
@@ -28,6 +30,10 @@ bool SyncFileData(int fd)
 {
     if (fd < 0)
         return false;
+    if (const int fault = WriteFaultOf(fd)) {
+        errno = fault;
+        return false;
+    }
     if (syncSkipped)
         return true;
     int rc = 0;

@@ -6,7 +6,8 @@ class QFileDevice;
 namespace platform {
 
 // fdatasync of the open file (its data and what is needed to read it back, not every
-// time stamp); false when the disk reports a failure or the file is not open.
+// time stamp); false when the disk reports a failure (errno then says which) or the file
+// is not open.
 bool SyncFileData(QFileDevice& file);
 // The same on a descriptor.
 bool SyncFileData(int fd);

@@ -5,9 +5,9 @@
 
 namespace platform {
 
-QString SystemErrorText(int code)
+QString SystemErrorText(int errorCode)
 {
-    switch (code) {
+    switch (errorCode) {
     case 0:
         return QStringLiteral("причина не сообщена");
     case ENOSPC:
@@ -18,15 +18,19 @@ QString SystemErrorText(int code)
 #endif
     case EFBIG:
         return QStringLiteral("файл больше, чем разрешено записывать");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
     case EIO:
         return QStringLiteral("ошибка ввода-вывода на диске");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case ENOENT:
+        return QStringLiteral("файл не найден");
     default:
-        return QString::fromLocal8Bit(std::strerror(code));
+        return QStringLiteral("системная ошибка %1 (%2)")
+            .arg(errorCode)
+            .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
     }
 }
 

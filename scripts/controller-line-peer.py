@@ -8,10 +8,11 @@ byte) and 1/256 degree (low byte). Sensor j of channel c of the controller at ad
 reads 10 + a * 3 + c + j / 4 degrees, so a reading shows whose it is. Function 17 and any
 other request get no answer, as from a ЗУК-Н1.
 
-  controller-line-peer.py LINK ADDRESS[:LATE_MS] ...
+  controller-line-peer.py LINK ADDRESS[:LATE_MS[:FOR_S]] ...
 
 LINK becomes a symbolic link to the terminal (point the link program's [General] PortDevice
-at it); a controller given LATE_MS answers its channel reads that much after the request.
+at it); a controller given LATE_MS answers its channel reads that much after the request,
+for the first FOR_S seconds only when that is given (then it answers in time again).
 Stops on Ctrl+C or SIGTERM.
 """
 import heapq
@@ -60,9 +61,13 @@ def answer(request):
 def main():
     link = sys.argv[1]
     late = {}
+    late_until = {}
+    started = time.monotonic()
     for spec in sys.argv[2:]:
-        address, _, ms = spec.partition(":")
+        address, _, rest = spec.partition(":")
+        ms, _, seconds = rest.partition(":")
         late[int(address)] = int(ms or 0)
+        late_until[int(address)] = started + float(seconds) if seconds else float("inf")
     master, slave = pty.openpty()
     tty.setraw(slave)
     if os.path.lexists(link):
@@ -90,7 +95,8 @@ def main():
                     if frame is None:
                         continue
                     reg = request[2] << 8 | request[3]
-                    delay = late[request[0]] / 1000 if reg != 0x0049 else 0
+                    spell = time.monotonic() < late_until[request[0]]
+                    delay = late[request[0]] / 1000 if reg != 0x0049 and spell else 0
                     sequence += 1
                     heapq.heappush(pending, (time.monotonic() + 0.02 + delay, sequence, frame))
             while pending and pending[0][0] <= time.monotonic():

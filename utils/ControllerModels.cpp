@@ -21,20 +21,25 @@ constexpr std::array<ModelFamilyTraits, 9> kModelFamilies = {{
     {SingleResistance, 36, true, true, true, false},
 }};
 
-// code, family, box tag, display name, slave ID byte, state hint
+using enum ResistiveExtra;
+
+// code, family, box tag, display name, slave ID byte, state hint; the state bits kept on
+// identification, the channel status's ROM fault, what a resistive model also converts
 constexpr ControllerModel kControllerModels[] = {
-    {kModelE1, DataCollection, "E1", "", -1, -1},
-    {kModelOldFrame, OldFrame, "Д", "ЗУК-А1(В)", -1, -1},
-    {kModelA1, DigitalA14, "Д1", "ЗУК-А1", 0x80, 128},
-    {kModelA1_30, DigitalA14, "А3", "ЗУК-А1-30", 0x84, -1},
-    {kModelA1_50, DigitalA14, "А5", "ЗУК-А1-50", 0x85, -1},
-    {kModelA2, DigitalA24, "А2", "ЗУК-А2", 0x88, -1},
-    {kModelThermocouple, Thermocouple, "ТП", "ЗУК-Е5-1", 0x90, -1},
-    {kModelN1, DigitalN1, "Н1", "ЗУК-Н1", -1, 0},
-    {kModelN1_20, DigitalN1, "Н2", "ЗУК-Н1-20", -1, 2},
-    {kModelN1_40, Resistive, "Н4", "ЗУК-Н1-40", 0x81, -1},
-    {kModelN1_50, Resistive, "Н5", "ЗУК-Н1-50", 0x83, -1},
-    {kModelN3, SingleResistance, "Н3", "ЗУК-Н3-00", 0x82, -1},
+    {kModelE1, DataCollection, "E1", "", -1, -1, 0xFF, false, ChainsOnly},
+    {kModelOldFrame, OldFrame, "Д", "ЗУК-А1(В)", -1, -1, 0xFF, true, ChainsOnly},
+    // Only the first ЗУК-А reports a ROM fault, in bit 0 of its state register and through
+    // its channels' status; bit 5 of the register is kept of none of them.
+    {kModelA1, DigitalA14, "Д1", "ЗУК-А1", 0x80, 128, 0xDF, true, ChainsOnly},
+    {kModelA1_30, DigitalA14, "А3", "ЗУК-А1-30", 0x84, -1, 0xDE, false, ChainsOnly},
+    {kModelA1_50, DigitalA14, "А5", "ЗУК-А1-50", 0x85, -1, 0xDE, false, ChainsOnly},
+    {kModelA2, DigitalA24, "А2", "ЗУК-А2", 0x88, -1, 0xDE, false, ChainsOnly},
+    {kModelThermocouple, Thermocouple, "ТП", "ЗУК-Е5-1", 0x90, -1, 0xFF, false, ChainsOnly},
+    {kModelN1, DigitalN1, "Н1", "ЗУК-Н1", -1, 0, 0xFF, false, ChainsOnly},
+    {kModelN1_20, DigitalN1, "Н2", "ЗУК-Н1-20", -1, 2, 0xFF, false, ChainsOnly},
+    {kModelN1_40, Resistive, "Н4", "ЗУК-Н1-40", 0x81, -1, 0xFF, false, SingleSensor},
+    {kModelN1_50, Resistive, "Н5", "ЗУК-Н1-50", 0x83, -1, 0xFF, false, CopperChain},
+    {kModelN3, SingleResistance, "Н3", "ЗУК-Н3-00", 0x82, -1, 0xFF, false, ChainsOnly},
 };
 
 constexpr bool FamiliesInEnumOrder()
@@ -88,6 +93,24 @@ QString ModelName(int code)
 {
     const ControllerModel* model = FindControllerModel(code);
     return model ? QString::fromUtf8(model->name) : QString();
+}
+
+uint8_t IdentifiedStateMaskOf(int code)
+{
+    const ControllerModel* model = FindControllerModel(code);
+    return model ? model->identifiedStateMask : 0xFF;
+}
+
+bool ChannelRomFaultOf(int code)
+{
+    const ControllerModel* model = FindControllerModel(code);
+    return model && model->channelRomFault;
+}
+
+ResistiveExtra ResistiveExtraOf(int code)
+{
+    const ControllerModel* model = FindControllerModel(code);
+    return model ? model->resistiveExtra : ChainsOnly;
 }
 
 int ModelOfSlaveId(int slaveId, int current)

@@ -6,8 +6,9 @@
 // hint) and what each record of the data file carries; a code not in the table is one no
 // controller reports.
 //
-// To add a model: one row in kControllerModels (ControllerModels.cpp), and, when it reads
-// its channels in a new way, a family here with its row in kModelFamilies.
+// To add a model: one row in kControllerModels (ControllerModels.cpp), with what sets it
+// apart from the other models of its family, and, when it reads its channels in a new way,
+// a family here with its row in kModelFamilies.
 
 #include <QString>
 #include <cstdint>
@@ -39,6 +40,14 @@ struct ModelFamilyTraits
     bool restartReading85; // its digital sensors report exactly 85.0 while they restart
 };
 
+// What a resistive model converts besides the three chains 5К, 0.5К and 5В.
+enum class ResistiveExtra : uint8_t
+{
+    ChainsOnly,   // nothing more (and every model that is not resistive)
+    SingleSensor, // the single sensor, by the chains' own formula
+    CopperChain,  // the copper chain ТС-Ж, by the copper formula with the channel's Rc
+};
+
 // One controller model.
 struct ControllerModel
 {
@@ -48,9 +57,15 @@ struct ControllerModel
     const char* name; // in the workstation's suspension panel (UTF-8; "" none)
     int slaveId;      // the function-17 answer's ID byte that names it (-1: none)
     int stateHint;    // the high byte of state register 0x0049 that names it (-1: none)
+    // The bits of the state register's low byte kept when a function-17 answer named it
+    // (0xFF: all of them).
+    uint8_t identifiedStateMask;
+    // Its channel status's ROM-fault code is a ROM fault (the others leave it unset).
+    bool channelRomFault;
+    ResistiveExtra resistiveExtra;
 };
 
-// Codes named where code reads one model apart from its family.
+// Codes named where code or a test wants a model by name (a new row needs none).
 constexpr uint8_t kModelE1 = 1;
 constexpr uint8_t kLastDataCollectionModel = 16; // 2..16 share E1's family, untagged
 constexpr uint8_t kModelOldFrame = 160;
@@ -77,6 +92,11 @@ int ChannelCountOf(int code);
 // The box tag and the display name of a code; "" for a code without one.
 QString ModelTag(int code);
 QString ModelName(int code);
+// The model's own traits; for a code without a row: every state bit kept, no ROM fault
+// from a channel status, nothing converted beyond the chains.
+uint8_t IdentifiedStateMaskOf(int code);
+bool ChannelRomFaultOf(int code);
+ResistiveExtra ResistiveExtraOf(int code);
 // The model a slave ID byte or a state hint names, or `current` when none does.
 int ModelOfSlaveId(int slaveId, int current);
 int ModelOfStateHint(int hint, int current);

@@ -1,6 +1,6 @@
 #pragma once
 // The database error that report-base tables and the file server raise, with the
-// system's Russian text.
+// system's Russian text and, for a local file the system refused, the system's error code.
 
 #include <QString>
 #include <stdexcept>
@@ -10,13 +10,17 @@ namespace scada {
 class EDatabaseError : public std::runtime_error
 {
 public:
-    explicit EDatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message)
+    explicit EDatabaseError(const QString& message, int systemErrorCode = 0)
+        : std::runtime_error(message.toStdString()), message_(message),
+          systemErrorCode_(systemErrorCode)
     {}
     QString message() const { return message_; }
+    // errno of the failed call (ENOSPC for a full disk), 0 when the system gave none.
+    int SystemErrorCode() const { return systemErrorCode_; }
 
 private:
     QString message_;
+    int systemErrorCode_ = 0;
 };
 
 // A write to a report base's file that the system refused (a full disk, no rights, an I/O
@@ -27,14 +31,13 @@ class EFileWriteError : public EDatabaseError
 {
 public:
     EFileWriteError(const QString& message, const QString& fileName, int systemError)
-        : EDatabaseError(message), fileName_(fileName), systemError_(systemError)
+        : EDatabaseError(message, systemError), fileName_(fileName)
     {}
     QString FileName() const { return fileName_; }
-    int SystemError() const { return systemError_; }
+    int SystemError() const { return SystemErrorCode(); }
 
 private:
     QString fileName_;
-    int systemError_;
 };
 
 } // namespace scada

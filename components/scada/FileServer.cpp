@@ -7,6 +7,7 @@
 #include "platform/FileWriteAt.h"
 #include "platform/RegularFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -108,8 +109,10 @@ int LocalReadAt(int handle, int64_t offset, void* buffer, int count)
 int LocalWriteAt(int handle, int64_t offset, const void* buffer, int count)
 {
     const int fd = Local().find(handle);
-    if (fd < 0 || count < 0)
+    if (fd < 0 || count < 0) {
+        errno = EBADF;
         return -1;
+    }
     return int(platform::WriteFileAt(fd, offset, buffer, count));
 }
 
@@ -319,7 +322,7 @@ int RBFileWriteAt(int handle, int64_t offset, const void* buffer, int count, TFi
     }
     const int n = LocalWriteAt(handle, offset, buffer, count);
     if (n < 0)
-        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"), errno);
     return n;
 }
 
@@ -336,7 +339,18 @@ int64_t RBFileSize(int handle, TFileServer* server)
 void RBFileSync(int handle, TFileServer* server)
 {
     if (!server && !LocalSync(handle))
-        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+        throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"), errno);
+}
+
+bool RBFileReplaced(int handle, const QString& fileName, TFileServer* server)
+{
+    if (server)
+        return false;
+    const int fd = Local().find(handle);
+    if (fd < 0)
+        return false;
+    const platform::PathTarget named = platform::WhatPathNames(fileName, fd);
+    return named == platform::PathTarget::AnotherFile || named == platform::PathTarget::NoFile;
 }
 
 void RBFileClose(int handle, TFileServer* server)

@@ -96,5 +96,8 @@ void RBFileClose(int handle, TFileServer* server);
 // cannot lose it; raises the write error when the disk reports a failure. A remote file
 // is the server's to keep: nothing is sent.
 void RBFileSync(int handle, TFileServer* server);
+// Whether the name no longer reaches the local file open under the handle: another file
+// was moved onto it, or it was removed. A remote file is the server's: never.
+bool RBFileReplaced(int handle, const QString& fileName, TFileServer* server);
 
 } // namespace scada

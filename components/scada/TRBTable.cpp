@@ -518,6 +518,11 @@ void TRBTable::RecordSync()
     Q_EMIT DataSetReset();
 }
 
+bool TRBTable::FileReplaced() const
+{
+    return Active() && handle_ >= 0 && RBFileReplaced(handle_, fileName_, fileServer_);
+}
+
 void TRBTable::ReadHeader()
 {
     CheckActive();

@@ -74,6 +74,10 @@ public:
     bool FindNext(double dateTime);
     // Re-reads the header and re-positions on the active record.
     void RecordSync();
+    // Whether the file name no longer reaches the file the table has open (another file
+    // was moved onto the name, or the name removed): what the table writes then goes into
+    // a file nobody will read. False for a closed table and a remote file.
+    bool FileReplaced() const;
     // Re-reads the header only, so that records another writer appended are counted; the
     // cursor and the active record stay as they are. Raises EDatabaseError when the file
     // is no longer a sound report base of the table's field list.

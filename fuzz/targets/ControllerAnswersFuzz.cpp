@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     for (int i = 0; i < reader.RecordCount(); ++i) {
         const ws::TTSBDataRecord r = reader.Record(i);
-        for (int j = 0; j < r.Count && j < ws::kDataRecordSensors; ++j)
-            fuzz::Consume(r.Whole[j] + r.Fraction[j] / 256.0);
+        for (int j = 0; j < r.count && j < ws::kDataRecordSensors; ++j)
+            fuzz::Consume(r.whole[j] + r.fraction[j] / 256.0);
     }
     return 0;
 }

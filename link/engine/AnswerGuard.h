@@ -63,6 +63,8 @@ public:
     void ForgetTaken() { seen_.clear(); }
     // When the frame behind the last copy dropped stops counting as an original (ms).
     qint64 CopyWindowEnd(int timeoutMs) const;
+    // When the frame behind the last copy dropped came (ms).
+    qint64 LastCopyOriginalMs() const { return lastCopyOriginalMs_; }
 
 private:
     struct Seen

@@ -9,6 +9,11 @@ void ControllerSync::CycleStarting()
     for (auto& [key, s] : states_) {
         s.extraLastCycle = s.extraThisCycle;
         s.extraThisCycle = false;
+        // A clean cycle: how late its repeats came once says nothing of the line now.
+        if (!s.extraLastCycle)
+            s.longestExtraDelayMs = 0;
+        if (s.failedReadings == 0)
+            s.losesAnswers = false;
         s.givenUp = false;
         s.failedReadings = 0;
     }
@@ -42,7 +47,6 @@ void ControllerSync::AttemptEnded(int key, bool answered, bool readingShaped, qi
     State& s = state(key);
     if (answered) {
         s.inGap = true;
-        s.lastAnswerMs = s.lastFrameMs;
         return;
     }
     if (!readingShaped)
@@ -63,30 +67,45 @@ bool ControllerSync::FrameNotTaken(int key)
     return true;
 }
 
-void ControllerSync::ExtraFrame(int key)
+void ControllerSync::ExtraFrame(int key, std::optional<qint64> repeatsMs)
 {
     State& s = state(key);
     // On a controller known to send extra frames, and asked only after a quiet gap, a frame
-    // in the gap repeats the answer before it.
-    const bool harmless = s.inGap && CopiesSeen(key);
+    // in the gap repeats the answer before it; unless an answer it was forgiven is still on
+    // its way, which may have been taken for the answer before.
+    const bool harmless = s.inGap && CopiesSeen(key) && !s.forgave;
     s.extraThisCycle = true;
-    if (s.lastAnswerMs >= 0 && s.lastFrameMs > s.lastAnswerMs)
-        s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - s.lastAnswerMs);
+    s.losesAnswers = false; // what it owed may come late after all
+    // The delay of a repeat is counted from the frame it repeats, never from the program's
+    // own waits: those would make each gap longer than the one before.
+    const qint64 original = repeatsMs.value_or(s.frameBeforeMs);
+    if (original >= 0 && s.lastFrameMs > original)
+        s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - original);
     if (!harmless)
         OutOfStep(key);
+}
+
+void ControllerSync::FrameSeen(int key, qint64 nowMs)
+{
+    State& s = state(key);
+    s.frameBeforeMs = s.lastFrameMs;
+    s.lastFrameMs = nowMs;
 }
 
 int ControllerSync::Owed(int key, qint64 nowMs)
 {
     State& s = state(key);
-    while (!s.owed.empty() && nowMs > s.owed.front().lostAtMs)
+    while (!s.owed.empty() && nowMs > s.owed.front().lostAtMs) {
         s.owed.pop_front();
+        s.losesAnswers = true;
+    }
     return int(s.owed.size());
 }
 
 void ControllerSync::ForgiveDebts(int key)
 {
     State& s = state(key);
+    s.forgave = s.forgave || !s.owed.empty();
     s.owed.clear();
     s.outOfStep = true;
 }
@@ -110,6 +129,12 @@ bool ControllerSync::OwesSlowly(int key) const
     return false;
 }
 
+bool ControllerSync::LosesAnswers(int key) const
+{
+    const auto it = states_.find(key);
+    return it != states_.end() && it->second.losesAnswers;
+}
+
 int ControllerSync::FailedReadings(int key) const
 {
     const auto it = states_.find(key);
@@ -120,8 +145,8 @@ void ControllerSync::OutOfStep(int key)
 {
     State& s = state(key);
     s.outOfStep = true;
-    if (s.holding)
-        s.spoiled = true;
+    if (s.holding && s.spoiledAtMs < 0)
+        s.spoiledAtMs = std::max<qint64>(0, s.lastFrameMs);
 }
 
 void ControllerSync::InStepAgain(int key)
@@ -160,11 +185,11 @@ bool ControllerSync::CopiesSeen(int key) const
     return it != states_.end() && (it->second.extraThisCycle || it->second.extraLastCycle);
 }
 
-qint64 ControllerSync::QuietGap(int key, qint64 answerTimeoutMs) const
+qint64 ControllerSync::QuietGap(int key, qint64 answerTimeoutMs, qint64 capMs) const
 {
     const auto it = states_.find(key);
     const qint64 extra = it == states_.end() ? 0 : it->second.longestExtraDelayMs;
-    return std::max(answerTimeoutMs, extra * 2);
+    return std::min(std::max(answerTimeoutMs, extra * 2), std::max(answerTimeoutMs, capMs));
 }
 
 qint64 ControllerSync::LastFrameMs(int key) const
@@ -179,7 +204,7 @@ void ControllerSync::HoldReadings(int key)
     if (s.holding)
         return;
     s.holding = true;
-    s.spoiled = false;
+    s.spoiledAtMs = -1;
 }
 
 bool ControllerSync::Holding(int key) const
@@ -188,10 +213,10 @@ bool ControllerSync::Holding(int key) const
     return it != states_.end() && it->second.holding;
 }
 
-bool ControllerSync::Spoiled(int key) const
+bool ControllerSync::Spoiled(int key, qint64 dueMs) const
 {
     const auto it = states_.find(key);
-    return it != states_.end() && it->second.spoiled;
+    return it != states_.end() && it->second.spoiledAtMs >= 0 && it->second.spoiledAtMs < dueMs;
 }
 
 qint64 ControllerSync::QuietUntil(int key, qint64 quietMs) const
@@ -200,11 +225,18 @@ qint64 ControllerSync::QuietUntil(int key, qint64 quietMs) const
     return it == states_.end() ? 0 : it->second.lastReadingSentMs + quietMs;
 }
 
+bool ControllerSync::Forgave(int key) const
+{
+    const auto it = states_.find(key);
+    return it != states_.end() && it->second.forgave;
+}
+
 void ControllerSync::ReadingsSettled(int key)
 {
     State& s = state(key);
     s.holding = false;
-    s.spoiled = false;
+    s.forgave = false;
+    s.spoiledAtMs = -1;
 }
 
 } // namespace zuk

@@ -26,8 +26,12 @@
 //    for an answer time-out after its last reading request; an extra frame meanwhile spoils
 //    them.
 //  - A controller that sent extra frames in this cycle or the one before is asked for a
-//    reading only after it has been quiet for an answer time-out: its extra frame comes
-//    in that gap, where it can only repeat the answer before, and spoils nothing.
+//    reading only after a quiet gap: an answer time-out, or twice the longest an extra frame
+//    of it came after the frame it repeats. Its extra frame comes in that gap, where it can
+//    only repeat the answer before, and spoils nothing.
+//
+// Nothing learned from a fault outlives it: every gap is capped at the late limit, and a
+// cycle without an extra frame forgets the repeats' delays.
 //
 // Controllers are told apart by their key: the bus address, and whether they speak the
 // old frame.
@@ -36,6 +40,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 
 namespace zuk {
 
@@ -43,7 +48,8 @@ class ControllerSync
 {
 public:
     // A new poll cycle: every controller may be asked again; extra frames of two cycles ago
-    // no longer count.
+    // no longer count, and a controller that sent none in the cycle before forgets how late
+    // its repeats came.
     void CycleStarting();
     // The cycle ended: a controller given up may be asked again (in step mode).
     void CycleEnded();
@@ -62,18 +68,28 @@ public:
     // when the controller owed it; otherwise it is an extra frame.
     bool FrameNotTaken(int key);
     // A frame of the controller, or a damaged block while it was awaited, that is one more
-    // than it was asked for.
-    void ExtraFrame(int key);
+    // than it was asked for. It repeats the frame that came at `repeatsMs` (a copy's
+    // original), or else the controller's frame before it.
+    void ExtraFrame(int key, std::optional<qint64> repeatsMs = std::nullopt);
     // Unanswered attempts whose answers may still come (older ones count as lost).
     int Owed(int key, qint64 nowMs);
     // The debts are taken for lost; the controller must be brought in step again.
     void ForgiveDebts(int key);
+    // Whether debts of the controller were forgiven while they could still be paid, since its
+    // readings were last settled: a forgiven answer may still come, up to the late limit,
+    // and be taken for a reading; the readings then wait that long for it.
+    bool Forgave(int key) const;
     // A reading request got no good answer at any attempt: what it leaves owed is owed by
     // a slow controller, never forgiven before it counts as lost.
     void ReadingFailed(int key);
     // How many readings failed so in this cycle; whether a slow controller's debt is open.
     int FailedReadings(int key) const;
     bool OwesSlowly(int key) const;
+    // Whether a debt of the controller counted as lost and nothing of it came after: a
+    // channel that does not answer at all rather than late. Its debts are not worth the wait
+    // for them (they are forgiven, and the readings after them wait instead, see Forgave).
+    // Forgotten after a cycle in which every reading was answered, or at any extra frame.
+    bool LosesAnswers(int key) const;
 
     // The controller answered out of order or with a wrong frame.
     void OutOfStep(int key);
@@ -88,17 +104,19 @@ public:
     // Whether the controller sent extra frames in this cycle or the one before.
     bool CopiesSeen(int key) const;
     // When the controller's last frame came (ms; -1: none yet).
-    void FrameSeen(int key, qint64 nowMs) { state(key).lastFrameMs = nowMs; }
+    void FrameSeen(int key, qint64 nowMs);
     qint64 LastFrameMs(int key) const;
     // How long the controller stays quiet before a reading may be asked of it: an answer
-    // time-out, or twice the longest an extra frame of it came after the answer before it.
-    qint64 QuietGap(int key, qint64 answerTimeoutMs) const;
+    // time-out, or twice the longest delay of its repeats, never more than `capMs`.
+    qint64 QuietGap(int key, qint64 answerTimeoutMs, qint64 capMs) const;
 
     // The controller's readings are held back from now until they are settled.
     void HoldReadings(int key);
     bool Holding(int key) const;
-    // Whether anything went wrong with the controller since its readings are held back.
-    bool Spoiled(int key) const;
+    // Whether anything went wrong with the controller since its readings are held back and
+    // before they were due at `dueMs`: a frame after that comes too late to have been taken
+    // for one of them.
+    bool Spoiled(int key, qint64 dueMs) const;
     // When the controller has been quiet long enough after its last reading request.
     qint64 QuietUntil(int key, qint64 quietMs) const;
     void ReadingsSettled(int key);
@@ -116,13 +134,15 @@ private:
         bool givenUp = false;
         int giveUpResult = 0;
         bool holding = false;
-        bool spoiled = false;
+        bool forgave = false;
+        bool losesAnswers = false;
+        qint64 spoiledAtMs = -1; // when the held readings were put in doubt; -1: never
         // The last request was answered well and nothing was sent since: a frame now can
         // only be another answer to it.
         bool inGap = false;
         qint64 lastReadingSentMs = 0;
         qint64 lastFrameMs = -1;
-        qint64 lastAnswerMs = -1;
+        qint64 frameBeforeMs = -1; // the frame before the last
         qint64 longestExtraDelayMs = 0;
         bool extraThisCycle = false;
         bool extraLastCycle = false;

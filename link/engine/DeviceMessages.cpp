@@ -67,6 +67,13 @@ QString DeviceMessageText(int code, int address, int channel, bool dataCollectio
     return text;
 }
 
+QString AddressRefusalText(const QString& modelName)
+{
+    QString name = modelName;
+    name.replace(QStringLiteral("ЗУК-Н"), QStringLiteral("ЗУК-H"));
+    return QStringLiteral("Эта программа не может устаналивать адрес для ") + name;
+}
+
 void ShowDeviceMessage(LinkContext& ctx, int code, int address, int channel)
 {
     const ZukDevice* d = ctx.deviceAt(address);

@@ -16,6 +16,10 @@ QString DeviceMessageText(int code, int address, int channel, bool dataCollectio
 // devices at bus addresses 200 and above.
 bool IsDataCollectionDevice(int model, int address);
 
+// The refusal to set the bus address of a model that cannot be given one, naming the
+// model (its display name, with the family's letter spelt "H" as the program always has).
+QString AddressRefusalText(const QString& modelName);
+
 // Sets the message panel's caption; in tuning mode a non-empty text stays one second.
 void ShowDeviceMessage(LinkContext& ctx, int code, int address, int channel);
 

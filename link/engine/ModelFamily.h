@@ -10,7 +10,9 @@
 namespace zuk {
 
 using utils::ChannelCountOf;
+using utils::ChannelRomFaultOf;
 using utils::FamilyOf;
+using utils::IdentifiedStateMaskOf;
 using utils::kLastDataCollectionModel;
 using utils::kModelA1;
 using utils::kModelE1;
@@ -22,6 +24,8 @@ using utils::kModelN3;
 using utils::kModelOldFrame;
 using utils::kModelThermocouple;
 using utils::ModelFamily;
+using utils::ResistiveExtra;
+using utils::ResistiveExtraOf;
 
 // Channels the family's table has (0 for a family without suspensions).
 int ChannelCountOf(ModelFamily family);

@@ -57,8 +57,13 @@ public:
     // The first level of the five read-outs (0..15, wrapping).
     void LEDUpDownClick(int position);
     void ShowLevels();
-    // Closing: the running cycle ends at the next device or channel and then closes.
-    void RequestStop() { stopRequested_ = true; }
+    // Closing: the running cycle ends at once (any wait of its exchange is cut short, and
+    // readings held back are written as failed reads) and then closes.
+    void RequestStop()
+    {
+        stopRequested_ = true;
+        exchange_.Cancel();
+    }
     // The simulator on or off. What was learned on the one side means nothing on the
     // other: every model, state, suspension table and filter count is forgotten (so each
     // device is identified again) and the data file's records go back to "no data". A

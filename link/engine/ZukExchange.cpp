@@ -1,7 +1,7 @@
 #include "link/engine/ZukExchange.h"
 
+#include "link/engine/BlockFrames.h"
 #include "link/engine/DeviceMessages.h"
-#include "link/engine/NestedWait.h"
 #include "link/engine/ZukTransport.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace zuk {
 
@@ -18,9 +17,11 @@ namespace {
 // The longest wait for a quiet line, or for a controller's owed answers, before a request,
 // in answer time-outs.
 constexpr int kQuietWaitLimit = 3;
-// In channel answer time-outs: an answer later than this counts as lost (answers up to ten
-// time-outs late are expected; the rest is room for a busy machine).
-constexpr int kLateLimit = 14;
+// In channel answer time-outs: an answer later than this counts as lost (answers up to
+// twenty time-outs late are expected, as a radio or network converter may bring them; the
+// rest is room for a busy machine). No wait of the exchange lasts longer, and no gap it
+// learns is longer.
+constexpr int kLateLimit = 24;
 // Wholly unanswered readings of one controller in a cycle after which it is given up.
 constexpr int kFailedReadingsLimit = 2;
 // How often the wait for owed answers looks at them (ms).
@@ -67,6 +68,10 @@ bool ZukExchange::RequestDevice(int deviceIndex, int operation, int modelOverrid
 {
     const ZukDevice& device = ctx_.devices.devices[deviceIndex];
     const int model = modelOverride >= 0 ? modelOverride : device.model;
+    if (cancelled_) {
+        lastResult_ = ResultNoAnswer;
+        return false;
+    }
     if (!ctx_.simulator.enabled && ReadingShaped(operation, model) &&
         !readyForReading(deviceIndex, operation, model))
         return false;
@@ -85,23 +90,24 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
 
     bool ok = false;
     bool extraGiven = false;
-    for (int attempt = 0; attempt < attempts && !ok; ++attempt) {
+    bool heard = false; // did the controller send anything for this request
+    for (int attempt = 0; attempt < attempts && !ok && !cancelled_; ++attempt) {
         ok = DoExchange(deviceIndex);
+        heard = heard || attemptHeard_;
         // A wrong answer may be followed by more of the line's noise: let it pass.
         if (!ok && lastResult_ != ResultNoAnswer)
-            WaitProcessingEvents(answerTimeout_);
+            pause(answerTimeout_);
         // A frame dropped as a copy may have been this request's own answer after all (a
         // neighbour with the same readings): one more attempt, made when no earlier frame
         // can pass for its original any more.
         if (!ok && droppedDuringWait_ && !extraGiven) {
-            WaitProcessingEvents(
-                int(std::max<qint64>(0, guard_.CopyWindowEnd(answerTimeout_) - clock_.elapsed())));
+            pause(guard_.CopyWindowEnd(answerTimeout_) - clock_.elapsed());
             ++attempts;
             extraGiven = true;
         }
     }
-    if (!ok && !ctx_.simulator.enabled && IsReadingOperation(operation) &&
-        lastResult_ == ResultNoAnswer)
+    // Whatever other controllers sent meanwhile, this one left the reading unanswered.
+    if (!ok && !ctx_.simulator.enabled && IsReadingOperation(operation) && !heard)
         sync_.ReadingFailed(deviceKey(deviceIndex, model));
     if (!ok) {
         ctx_.view->SetIcon(LinkIcon::Alarm);
@@ -153,7 +159,8 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     }
     // A controller that let two readings go wholly unanswered is slow, not unlucky.
     if (sync_.FailedReadings(key) >= kFailedReadingsLimit ||
-        !waitForDebts(key, !sync_.OwesSlowly(key)) || (reading && !waitForQuietController(key))) {
+        !waitForDebts(key, !sync_.OwesSlowly(key) || sync_.LosesAnswers(key)) ||
+        (reading && !waitForQuietController(key))) {
         giveUp(deviceIndex, key, ResultNoAnswer);
         return false;
     }
@@ -172,9 +179,10 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
 
 bool ZukExchange::waitForDebts(int key, bool forgiving)
 {
-    // A slow controller's answers are waited for until they count as lost.
-    const qint64 until = forgiving ? clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_)
-                                   : std::numeric_limits<qint64>::max();
+    // A slow controller's answers are waited for until they count as lost: never longer
+    // than the late limit.
+    const qint64 until =
+        clock_.elapsed() + (forgiving ? kQuietWaitLimit * qint64(answerTimeout_) : lateLimit());
     for (;;) {
         // A frame the line already brought pays before anything counts as lost.
         QCoreApplication::processEvents();
@@ -185,10 +193,7 @@ bool ZukExchange::waitForDebts(int key, bool forgiving)
             sync_.ForgiveDebts(key);
             return true;
         }
-        const int slice = int(std::min<qint64>(kDebtPollMs, until - now));
-        WaitProcessingEvents(slice);
-        // A wait cut short means the program is ending.
-        if (clock_.elapsed() - now < slice / 2)
+        if (!pause(std::min<qint64>(kDebtPollMs, until - now)))
             return false;
     }
 }
@@ -197,19 +202,61 @@ bool ZukExchange::waitForQuietController(int key)
 {
     if (!sync_.CopiesSeen(key))
         return true;
-    const qint64 until = clock_.elapsed() + kQuietWaitLimit * sync_.QuietGap(key, answerTimeout_);
+    const qint64 until = clock_.elapsed() + std::min(kQuietWaitLimit * quietGap(key), lateLimit());
     for (;;) {
         const qint64 now = clock_.elapsed();
-        const qint64 quietAt = sync_.LastFrameMs(key) + sync_.QuietGap(key, answerTimeout_);
+        const qint64 quietAt = sync_.LastFrameMs(key) + quietGap(key);
         if (now >= quietAt)
             return true;
-        if (now >= until)
-            return false; // it never falls silent
-        const int slice = int(std::min<qint64>(kDebtPollMs, quietAt - now));
-        WaitProcessingEvents(slice);
-        if (clock_.elapsed() - now < slice / 2)
-            return false; // the program is ending
+        if (now >= until || !pause(std::min<qint64>(kDebtPollMs, quietAt - now)))
+            return false; // it never falls silent, or the program is ending
     }
+}
+
+qint64 ZukExchange::lateLimit() const
+{
+    return kLateLimit * qint64(readingTimeout());
+}
+
+qint64 ZukExchange::quietGap(int key) const
+{
+    return sync_.QuietGap(key, answerTimeout_, lateLimit());
+}
+
+qint64 ZukExchange::readingsDueAt(int key) const
+{
+    // An answer forgiven may still come and show that a reading was not what it seemed.
+    const qint64 quiet =
+        sync_.Forgave(key) ? lateLimit() : sync_.QuietGap(key, readingTimeout(), lateLimit());
+    return sync_.QuietUntil(key, quiet);
+}
+
+bool ZukExchange::pause(qint64 ms)
+{
+    if (cancelled_)
+        return false;
+    if (ms <= 0)
+        return true;
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    pauses_.push_back(&loop);
+    loop.exec();
+    pauses_.removeOne(&loop);
+    // Only a cancel, or the program's end (which quits every loop), ends a wait early.
+    if (waited.elapsed() < ms / 2)
+        cancelled_ = true;
+    return !cancelled_;
+}
+
+void ZukExchange::Cancel()
+{
+    cancelled_ = true;
+    for (QEventLoop* loop : pauses_)
+        loop->quit();
+    if (waitLoop_)
+        waitLoop_->quit();
 }
 
 bool ZukExchange::requestSync(int deviceIndex, int model, int attempts)
@@ -259,8 +306,9 @@ bool ZukExchange::ReadingsHeld(int deviceIndex) const
 bool ZukExchange::ReadingsDue(int deviceIndex) const
 {
     const int key = deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model);
-    return sync_.Spoiled(key) || ctx_.simulator.enabled ||
-           clock_.elapsed() >= sync_.QuietUntil(key, sync_.QuietGap(key, readingTimeout()));
+    const qint64 dueAt = readingsDueAt(key);
+    return cancelled_ || ctx_.simulator.enabled || sync_.Spoiled(key, dueAt) ||
+           clock_.elapsed() >= dueAt;
 }
 
 int ZukExchange::readingTimeout() const
@@ -274,19 +322,17 @@ bool ZukExchange::ConfirmReadings(int deviceIndex)
     const int key = deviceKey(deviceIndex, device.model);
     if (!sync_.Holding(key))
         return true;
-    // Whatever the controller still sends is seen: the wait lets the line's frames in.
-    while (!ReadingsDue(deviceIndex)) {
-        const qint64 now = clock_.elapsed();
-        const int slice = int(std::min<qint64>(
-            kDebtPollMs, sync_.QuietUntil(key, sync_.QuietGap(key, readingTimeout())) - now));
-        WaitProcessingEvents(std::max(1, slice));
-        if (clock_.elapsed() - now < slice / 2)
-            break; // the program is ending
+    // Whatever the controller still sends is seen: the wait lets the line's frames in. A
+    // cancel ends it, and the readings then count as not confirmed.
+    while (!ReadingsDue(deviceIndex) &&
+           pause(std::clamp<qint64>(readingsDueAt(key) - clock_.elapsed(), 1, kDebtPollMs))) {
     }
     // A frame the line already brought is judged before the readings are.
-    QCoreApplication::processEvents();
-    const bool confirmed =
-        !ctx_.simulator.enabled && !sync_.Spoiled(key) && ReadingsDue(deviceIndex);
+    if (!cancelled_)
+        QCoreApplication::processEvents();
+    const qint64 dueAt = readingsDueAt(key);
+    const bool confirmed = !ctx_.simulator.enabled && !cancelled_ && !sync_.Spoiled(key, dueAt) &&
+                           clock_.elapsed() >= dueAt;
     sync_.ReadingsSettled(key);
     if (!confirmed) {
         guard_.ForgetTaken();
@@ -305,6 +351,7 @@ bool ZukExchange::DoExchange(int deviceIndex)
     record.deviceIndex = deviceIndex;
     record.requestTime = ctx_.now();
     lastReceived_.clear();
+    attemptHeard_ = false;
 
     // Nothing was chosen for this model: never put an empty frame on the line.
     if (!f.request || f.requestLength <= 0 || !f.answer || f.answerLength <= 0) {
@@ -326,44 +373,10 @@ bool ZukExchange::DoExchange(int deviceIndex)
     foreignDuringWait_ = false;
     doubtfulTake_ = false;
 
-    if (ctx_.simulator.enabled) {
-        ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
-        lastReceived_ =
-            QByteArray(reinterpret_cast<const char*>(f.oldAnswer.data()), int(f.oldAnswer.size()));
-        answerTime_ = ctx_.now();
-    } else {
-        QCoreApplication::processEvents();
-        const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
-        const int key = ControllerKey(guarded.oldFrame, f.request[guarded.oldFrame ? 1 : 0]);
-        // Nothing the line sent before is flushed unseen: every frame is accounted for.
-        waitForQuietLine(guarded);
-        waitingFor_ = guarded;
-        waiting_ = true;
-        if (!transport_ || !transport_->Write(request)) {
-            waiting_ = false;
-            portError_ = true;
-        } else {
-            const qint64 sentMs = clock_.elapsed();
-            guard_.Sent(guarded, sentMs);
-            sync_.RequestSent(key, IsReadingOperation(currentOperation_), sentMs);
-            QEventLoop loop;
-            QTimer timeout;
-            timeout.setSingleShot(true);
-            connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-            timeout.start(answerTimeout_);
-            waitLoop_ = &loop;
-            if (waiting_)
-                loop.exec();
-            waitLoop_ = nullptr;
-            // A doubtful answer is nobody's original until it is confirmed: a frame of the
-            // same bytes may be the answer to the request it was taken for after all.
-            if (!doubtfulTake_)
-                guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
-                             receivedAtMs_);
-            attemptSentMs_ = sentMs;
-            attemptOnLine_ = true;
-        }
-    }
+    if (ctx_.simulator.enabled)
+        answerFromSimulator(deviceIndex);
+    else
+        exchangeOnLine(request);
 
     // No block ended the wait: the answer time is when the wait ended.
     if (waiting_ || portError_)
@@ -383,6 +396,53 @@ bool ZukExchange::DoExchange(int deviceIndex)
     ctx_.view->ShowCounters(counters_);
     ctx_.view->ExchangeDone(record);
     return lastResult_ == ResultOk;
+}
+
+void ZukExchange::answerFromSimulator(int deviceIndex)
+{
+    FrameBuffers& f = ctx_.frames;
+    ctx_.simulator.Answer(f.request, f.oldAnswer.data(), deviceIndex);
+    lastReceived_ =
+        QByteArray(reinterpret_cast<const char*>(f.oldAnswer.data()), int(f.oldAnswer.size()));
+    answerTime_ = ctx_.now();
+}
+
+void ZukExchange::exchangeOnLine(const QByteArray& request)
+{
+    const FrameBuffers& f = ctx_.frames;
+    QCoreApplication::processEvents();
+    const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
+    const int key = ControllerKey(guarded.oldFrame, f.request[guarded.oldFrame ? 1 : 0]);
+    // Nothing the line sent before is flushed unseen: every frame is accounted for.
+    waitForQuietLine(guarded);
+    waitingFor_ = guarded;
+    waiting_ = true;
+    if (cancelled_)
+        return; // nothing more goes on the line: as if nobody answered
+    if (!transport_ || !transport_->Write(request)) {
+        waiting_ = false;
+        portError_ = true;
+        return;
+    }
+    const qint64 sentMs = clock_.elapsed();
+    guard_.Sent(guarded, sentMs);
+    sync_.RequestSent(key, IsReadingOperation(currentOperation_), sentMs);
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(answerTimeout_);
+    waitLoop_ = &loop;
+    if (waiting_ && !cancelled_)
+        loop.exec();
+    waitLoop_ = nullptr;
+    // A doubtful answer is nobody's original until it is confirmed: a frame of the same
+    // bytes may be the answer to the request it was taken for after all.
+    if (!doubtfulTake_)
+        guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
+                     receivedAtMs_);
+    attemptSentMs_ = sentMs;
+    attemptOnLine_ = true;
 }
 
 ExchangeResult ZukExchange::checkAnswer()
@@ -426,12 +486,20 @@ ExchangeResult ZukExchange::checkAnswer()
 
 void ZukExchange::ZUKReceiveData(const QByteArray& block)
 {
+    for (const QByteArray& frame : SplitBlock(block))
+        receiveFrame(frame);
+}
+
+void ZukExchange::receiveFrame(const QByteArray& block)
+{
     if (block.isEmpty())
         return;
     const qint64 nowMs = clock_.elapsed();
     const int sender = senderOf(block);
     if (sender >= 0)
         sync_.FrameSeen(sender, nowMs);
+    if (waiting_ && sender == waitingKey())
+        attemptHeard_ = true;
     // Another controller's frame (a late answer of its own) is no answer to this request.
     if (waiting_ && fromAnotherController(block)) {
         ++counters_.address;
@@ -446,7 +514,7 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     if (verdict == AnswerGuard::Verdict::Copy || verdict == AnswerGuard::Verdict::Late) {
         droppedDuringWait_ = droppedDuringWait_ || waiting_;
         if (verdict == AnswerGuard::Verdict::Copy && sender >= 0 && !ctx_.simulator.enabled) {
-            sync_.ExtraFrame(sender);
+            sync_.ExtraFrame(sender, guard_.LastCopyOriginalMs());
         } else if (verdict == AnswerGuard::Verdict::Late) {
             frameNotTaken(block);
         }
@@ -540,10 +608,8 @@ void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)
         const qint64 left = std::min(guard_.QuietLeft(request, now, answerTimeout_), latest - now);
         if (left <= 0)
             return;
-        WaitProcessingEvents(int(left));
-        // A wait cut short means the program is ending: no more waiting then.
-        if (clock_.elapsed() - now < left / 2)
-            return;
+        if (!pause(left))
+            return; // the program is ending: no more waiting then
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -45,12 +46,17 @@ public:
     // True once held-back readings can be settled without waiting.
     bool ReadingsDue(int deviceIndex) const;
     // Settles held-back readings, waiting until they are due: true when they are the
-    // controller's own, false when they must be dropped.
+    // controller's own, false when they must be dropped (also when the exchange was
+    // cancelled before they were due).
     bool ConfirmReadings(int deviceIndex);
+    // The program is closing: every wait in progress ends now, and no request goes out any
+    // more (each fails at once, as unanswered).
+    void Cancel();
+    bool Cancelled() const { return cancelled_; }
     // One attempt; sets the last result.
     bool DoExchange(int deviceIndex);
-    // A block received from the line: the answer awaited, or a late or repeated answer,
-    // which is dropped and logged.
+    // A block received from the line: each frame in it is the answer awaited, or a late or
+    // repeated answer, which is dropped and logged.
     void ZUKReceiveData(const QByteArray& block);
     // A frame handed to the line without waiting for an answer.
     void SendWithoutAnswer(const QByteArray& frame);
@@ -82,6 +88,19 @@ private:
     void giveUp(int deviceIndex, int key, ExchangeResult result);
     int deviceKey(int deviceIndex, int model) const;
     int readingTimeout() const;
+    // The longest any frame of a controller is waited for (ms): later, it counts as lost.
+    qint64 lateLimit() const;
+    // The quiet gap before a reading of the controller, and when its held readings are due.
+    qint64 quietGap(int key) const;
+    qint64 readingsDueAt(int key) const;
+    // Waits `ms` while the line's frames and the program's messages come in; false when the
+    // wait was cut short: the exchange was cancelled, or the program is ending.
+    bool pause(qint64 ms);
+    // The attempt's frames: sent on the line and waited for, or made by the simulator.
+    void exchangeOnLine(const QByteArray& request);
+    void answerFromSimulator(int deviceIndex);
+    // One frame of a block from the line.
+    void receiveFrame(const QByteArray& frame);
     // A frame from the line that is nobody's answer: pays its controller's debt, or shows
     // the line sends more than it is asked.
     void frameNotTaken(const QByteArray& block);
@@ -108,6 +127,9 @@ private:
     QByteArray lastReceived_;
     QPointer<ZukTransport> transport_;
     QEventLoop* waitLoop_ = nullptr;
+    QList<QEventLoop*> pauses_; // nested waits in progress, innermost last
+    bool cancelled_ = false;
+    bool attemptHeard_ = false; // the last attempt's controller sent a frame for it
     AnswerGuard guard_;
     ControllerSync sync_;
     QElapsedTimer clock_; // for the guard's windows: steady, unlike the date-time

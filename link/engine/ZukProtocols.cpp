@@ -18,14 +18,30 @@ constexpr int kResistiveSensors = 6;
 constexpr int kThermocoupleInputs = 18;
 constexpr double kCopperSlope = 233.6448598130841; // 1 / 0.00428 per degree
 
-// The suspension types a resistive controller's measurements are converted for: both
-// models convert the three chains; the ЗУК-Н1-40 also the single sensor, the ЗУК-Н1-50
-// also the copper chain. Nothing measures the others on these models.
+// The suspension types a resistive controller's measurements are converted for: every
+// model converts the three chains, and some one more type (its row's resistive extra).
+// Nothing measures the others on these models.
 bool ResistiveModelConverts(int model, int type)
 {
     if (type < TypeSingle)
         return true;
-    return model == kModelN1_40 ? type == TypeSingle : type == TypeCopper;
+    switch (ResistiveExtraOf(model)) {
+    case ResistiveExtra::SingleSensor:
+        return type == TypeSingle;
+    case ResistiveExtra::CopperChain:
+        return type == TypeCopper;
+    case ResistiveExtra::ChainsOnly:
+        break;
+    }
+    return false;
+}
+
+// A channel status's state, where the ROM-fault code is a ROM fault only on a model that
+// reports one through its channels.
+int ChannelStatusState(int model, int status)
+{
+    const int state = StatusToState(status);
+    return state == StateRomFault && !ChannelRomFaultOf(model) ? 0 : state;
 }
 
 int16_t ClampNumber(int value)
@@ -166,11 +182,7 @@ int ZukProtocols::readIdentifiedState(int i, int model)
     const ModelFamily family = FamilyOf(model);
     const int stateRegister = family == ModelFamily::Thermocouple ? 0x005C : 0x0049;
     if (readRegisters(i, d.address, stateRegister, 1, OpState)) {
-        int state = RegLo(ctx_.frames.answerBuffer(7), 0);
-        if (model == kModelA1)
-            state &= 0xDF;
-        else if (IsDigitalA(family))
-            state &= 0xDE;
+        int state = RegLo(ctx_.frames.answerBuffer(7), 0) & IdentifiedStateMaskOf(model);
         if (runIndicator == 0xFF)
             state &= ~StateInitialising;
         else
@@ -415,7 +427,7 @@ int ZukProtocols::readOldFrameChannel(ChannelRead& read)
                    static_cast<uint8_t>(read.channel));
     if (!ex_.RequestDevice(read.deviceIndex, OpReadingsA))
         return failedRead(read, 0);
-    read.entry.state = static_cast<int16_t>(StatusToState(f.oldAnswer[19]));
+    read.entry.state = static_cast<int16_t>(ChannelStatusState(read.device.model, f.oldAnswer[19]));
     for (int j = 0; j < n; ++j) {
         r.whole[j] = static_cast<int8_t>(f.oldAnswer[3 + j]);
         r.fraction[j] = 0;
@@ -430,11 +442,8 @@ int ZukProtocols::readDigitalAChannel(ChannelRead& read)
     const int reg = (read.channel << 8) + ctx_.levels.offsetOf(read.number);
     if (!readRegisters(read.deviceIndex, read.device.address, reg, n, OpReadingsA))
         return failedRead(read, n);
-    int state = StatusToState(read.entry.state);
-    // Only the first ЗУК-А reports a ROM fault through the channel status.
-    if (read.device.model != kModelA1 && state == StateRomFault)
-        state = 0;
-    read.entry.state = static_cast<int16_t>(state);
+    read.entry.state =
+        static_cast<int16_t>(ChannelStatusState(read.device.model, read.entry.state));
     takeRegisterReadings(ctx_.frames.answer, n);
     applySensorStatusRules(read.entry, n);
     return n;
@@ -475,19 +484,17 @@ int ZukProtocols::readResistiveChannel(ChannelRead& read)
     }
     const Resistances& res = ctx_.measurements[read.deviceIndex].resistances[c - 1];
     WholeFraction out[kResistiveSensors];
-    int converted = 0;
-    if (read.device.model == kModelN1_40 || type < TypeSingle) {
-        for (int j = 0; j < n; ++j)
-            out[j] = {r.whole[j], r.fraction[j]};
-        CalcResistiveChain(type, read.grad, res, ctx_.levels.offsetOf(read.number), n, out);
-        converted = n;
-    } else if (type == TypeCopper) {
+    if (type == TypeCopper) {
         const double rc = read.map ? read.map->rc[c - 1] * 0.001 : 0.0;
         if (!CalcCopperChain(type, read.grad, res, n, rc, out))
             read.entry.state = static_cast<int16_t>(read.entry.state | StateChainUnsolved);
-        converted = n;
+    } else {
+        // The chains and the single sensor, by the chains' formula.
+        for (int j = 0; j < n; ++j)
+            out[j] = {r.whole[j], r.fraction[j]};
+        CalcResistiveChain(type, read.grad, res, ctx_.levels.offsetOf(read.number), n, out);
     }
-    for (int j = 0; j < converted; ++j) {
+    for (int j = 0; j < n; ++j) {
         r.whole[j] = out[j].whole;
         r.fraction[j] = out[j].fraction;
     }
@@ -582,10 +589,7 @@ int ZukProtocols::SetDeviceAddress(int i, int newAddress)
         return f.oldAnswer[1];
     }
     if (family == ModelFamily::DigitalN1) {
-        ctx_.view->ShowError(
-            d.model == kModelN1
-                ? QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1")
-                : QStringLiteral("Эта программа не может устаналивать адрес для ЗУК-H1-20"));
+        ctx_.view->ShowError(AddressRefusalText(utils::ModelName(d.model)));
         return 0;
     }
     if (family == ModelFamily::Unknown || family == ModelFamily::DataCollection)

@@ -6,6 +6,7 @@
 #include "platform/WindowPresence.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/ProgramLocale.h"
+#include "utils/ui/ModalStacking.h"
 #include "utils/ui/MsgDlg.h"
 #include "utils/ui/ProgramGuard.h"
 
@@ -28,6 +29,9 @@ int RunLinkProgram(QApplication& app)
         utils::UseProgramLocale();
         // The program ends by its own rules (FormClose), not when its last window hides.
         app.setQuitOnLastWindowClosed(false);
+        // The workstation's events log stays on top of every window on the screen, ours
+        // too: a password prompt or a message of ours would open under it.
+        utils::KeepModalsAlwaysOnTop();
 
         platform::WindowPresence presence(kLinkTitle);
         // Another instance took the title between the check and here.

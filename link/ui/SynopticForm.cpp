@@ -1,6 +1,7 @@
 #include "link/ui/SynopticForm.h"
 
 #include "components/display/LEDDisplay.h"
+#include "components/display/ReadoutLook.h"
 #include "components/display/SpinEdit.h"
 #include "components/scada/ui/AnalogLEDDisplay.h"
 #include "link/engine/ModelFamily.h"
@@ -53,6 +54,7 @@ static SynopticReadout* MakeReadout(QWidget* parent, int digits, int fractionDig
     r->SetDigitHeight(20);
     r->SetDigitWidth(12);
     r->SetDigitLineWidth(2);
+    r->SetLEDContrast(display::kReadoutLEDContrast);
     r->SetLeadingZeros(false);
     r->SetTextLayout(scada::tlBottom);
     r->SetTextAlignment(scada::taCenter);

@@ -4,6 +4,7 @@
 
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDTimeDisplay.h"
+#include "components/display/ReadoutLook.h"
 #include "components/display/SpinEdit.h"
 #include "link/ui/ZUKInterfaceForm.h"
 
@@ -49,6 +50,7 @@ void TZUKInterfaceForm::BuildExchangePanels()
     LEDTimeDisplay1->SetDigitHeight(18);
     LEDTimeDisplay1->SetDigitWidth(11);
     LEDTimeDisplay1->SetDigitLineWidth(2);
+    LEDTimeDisplay1->SetLEDContrast(display::kReadoutLEDContrast);
     LEDTimeDisplay1->SetShowCurrentTime(true);
 
     Label3 = MakeLabel(QStringLiteral("Подключены устройства:"), this, 8, 9);
@@ -104,6 +106,7 @@ void TZUKInterfaceForm::BuildLevelReadouts()
         led->SetDigitHeight(20);
         led->SetDigitWidth(12);
         led->SetDigitLineWidth(2);
+        led->SetLEDContrast(display::kReadoutLEDContrast);
         led->SetActive(false);
         led->setObjectName(QStringLiteral("LEDDisplay") + QString::number(k + 1));
         LEDDisplays[k] = led;

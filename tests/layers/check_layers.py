@@ -4,7 +4,12 @@ linker would refuse it: a header of a folder whose library is not among those it
 (its CMakeLists.txt's zuk_folder_library list and theirs, in turn), a header of the tests,
 peers, tools or benchmarks, or a header of a Qt module that none of them links. It also
 fails when a folder's list names a library of a higher folder, or of the other program, and
-when a folder that is Qt Core only links a Qt module above Core.
+when a folder that is Qt Core only links a Qt module above Core. The tools (tools/) are
+held to what their own targets link (tools/CMakeLists.txt).
+
+An include is taken as the compiler finds it: "..." first beside the including file (so
+"../ui/Form.h" is the header it reaches), then from the source root, as <...> is; a header
+of the project is checked whichever form names it.
 
 Usage: check_layers.py <source dir> <Qt include dir>
 """
@@ -25,6 +30,8 @@ CHAINS = [
 CORE_ONLY = ["platform", "utils", "components/display/data", "link/engine", "link/touchmemory",
              "workstation/model"]
 CORE_MODULES = {"QtCore", "QtNetwork"}
+# The programs a user runs besides the two: each target may include what it links.
+TOOLS = "tools"
 # The Qt modules a linked module brings with it.
 QT_BRINGS = {"QtGui": {"QtCore"}, "QtWidgets": {"QtGui"}, "QtNetwork": {"QtCore"},
              "QtMultimedia": {"QtGui", "QtNetwork"}, "QtPrintSupport": {"QtWidgets"}}
@@ -113,9 +120,28 @@ def qt_module_of(name, qt_modules):
     return None
 
 
-def include_faults(source_dir, folder, relative_path, folders, closure, qt_modules):
-    """The includes of one source that its folder's library does not link."""
-    linked_folders, linked_qt = closure
+def project_path(source_dir, relative_path, kind, header):
+    """The path below the source root of the project header an include names, or None for a
+    header from outside the project. "..." is looked for beside the including file first."""
+    bases = [os.path.dirname(relative_path)] if kind == '"' else []
+    candidates = [os.path.normpath(os.path.join(base, header)) for base in bases + [""]]
+    candidates = [c for c in candidates if not c.startswith("..") and not os.path.isabs(c)]
+    for candidate in candidates:
+        if os.path.isfile(os.path.join(source_dir, candidate)):
+            return candidate
+    # A header not written yet still belongs to the project folder its path names.
+    for candidate in reversed(candidates):
+        top = candidate.split(os.sep)[0]
+        if os.sep in candidate and os.path.isdir(os.path.join(source_dir, top)):
+            return candidate
+    return None
+
+
+def include_faults(source_dir, relative_path, folders, qt_modules, owner, links):
+    """The includes of one source that its owner (a product folder or a tool target) does
+    not link; links holds the product folders and Qt modules it links and, for a tool, the
+    files of the tool targets it links."""
+    linked_folders, linked_qt, own_files = links
     faults = []
     with open(os.path.join(source_dir, relative_path), encoding="utf-8") as source:
         for number, line in enumerate(source, 1):
@@ -124,18 +150,23 @@ def include_faults(source_dir, folder, relative_path, folders, closure, qt_modul
                 continue
             kind, header = match.groups()
             where = f"{relative_path}:{number}"
-            if kind == '"':
-                target = nearest_folder(os.path.dirname(header), folders)
-                if target and target not in linked_folders:
-                    faults.append(f"{where}: includes {header} of {target}, which "
-                                  f"{folder} does not link")
-                elif target is None and os.path.exists(os.path.join(source_dir, header)):
-                    faults.append(f"{where}: includes {header}, which no product library holds")
-            else:
-                module = header.split("/")[0] if "/" in header else qt_module_of(header, qt_modules)
+            written = f"<{header}>" if kind == "<" else header
+            path = project_path(source_dir, relative_path, kind, header)
+            if path is None:
+                module = (header.split("/")[0] if "/" in header else
+                          qt_module_of(header, qt_modules))
                 if module and module.startswith("Qt") and module not in linked_qt:
-                    faults.append(f"{where}: includes <{header}> of {module}, which {folder} "
+                    faults.append(f"{where}: includes {written} of {module}, which {owner} "
                                   "does not link")
+                continue
+            named = written if path == header else f"{written} ({path})"
+            target = nearest_folder(os.path.dirname(path), folders)
+            if target and target not in linked_folders:
+                faults.append(f"{where}: includes {named} of {target}, which {owner} does not "
+                              "link")
+            elif target is None and path not in own_files:
+                holder = "no product library" if not own_files else f"no library {owner} links"
+                faults.append(f"{where}: includes {named}, which {holder} holds")
     return faults
 
 
@@ -151,6 +182,65 @@ def product_sources(source_dir, folders):
     return sources
 
 
+TOOL_TARGET = re.compile(r"add_(?:executable|library)\(\s*([\w-]+)([^)]*)\)")
+TOOL_LINKS = re.compile(r"target_link_libraries\(\s*([\w-]+)([^)]*)\)")
+
+
+def tool_targets(source_dir):
+    """The targets of tools/CMakeLists.txt: each one's sources and the names it links."""
+    path = os.path.join(source_dir, TOOLS, "CMakeLists.txt")
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as cmake:
+        text = re.sub(r"#[^\n]*", "", cmake.read())
+    targets = {}
+    for name, rest in TOOL_TARGET.findall(text):
+        files = {os.path.normpath(os.path.join(TOOLS, f)) for f in rest.split()
+                 if f.endswith((".cpp", ".h"))}
+        targets[name] = (files, [])
+    for name, rest in TOOL_LINKS.findall(text):
+        if name in targets:
+            targets[name][1].extend(w for w in rest.split()
+                                    if w not in ("PRIVATE", "PUBLIC", "INTERFACE"))
+    return targets
+
+
+def tool_links(targets, libraries, closures):
+    """For each tool target: the product folders, Qt modules and tool files it reaches."""
+    folder_of = {name: folder for folder, (name, _) in libraries.items()}
+    result = {}
+    for name in targets:
+        folders, qt, files = set(), set(), set()
+        reached, pending = {name}, [name]
+        while pending:
+            own_files, links = targets[pending.pop()]
+            files |= own_files
+            for link in links:
+                if link in targets and link not in reached:
+                    reached.add(link)
+                    pending.append(link)
+                elif link in folder_of:
+                    folders |= closures[folder_of[link]][0]
+                    qt |= closures[folder_of[link]][1]
+                elif link.startswith("Qt6::"):
+                    qt.add("Qt" + link[len("Qt6::"):])
+        result[name] = (folders, qt_closure(qt), files)
+    return result
+
+
+def tool_sources(source_dir, targets):
+    """Every source below tools/, with the tool target that compiles it (None: none does)."""
+    target_of = {f: name for name, (files, _) in targets.items() for f in files}
+    sources = []
+    for directory, _, names in os.walk(os.path.join(source_dir, TOOLS)):
+        relative = os.path.relpath(directory, source_dir)
+        for n in sorted(names):
+            if n.endswith((".cpp", ".h")):
+                path = os.path.join(relative, n)
+                sources.append((target_of.get(path), path))
+    return sources
+
+
 def check(source_dir, qt_dir):
     folders = {f for chain in CHAINS for f in chain}
     qt_modules = {}
@@ -158,7 +248,8 @@ def check(source_dir, qt_dir):
         path = os.path.join(qt_dir, module)
         if os.path.isdir(path) and module.startswith("Qt"):
             qt_modules[module] = set(os.listdir(path))
-    closures, faults = link_closures(read_libraries(source_dir, folders))
+    libraries = read_libraries(source_dir, folders)
+    closures, faults = link_closures(libraries)
     sources = product_sources(source_dir, folders)
     for folder, relative_path in sources:
         if folder is None:
@@ -166,9 +257,19 @@ def check(source_dir, qt_dir):
         elif folder not in closures:
             faults.append(f"{relative_path}: {folder} has no zuk_folder_library list")
         else:
-            faults += include_faults(source_dir, folder, relative_path, folders,
-                                     closures[folder], qt_modules)
-    return sources, folders, faults
+            reached, qt = closures[folder]
+            faults += include_faults(source_dir, relative_path, folders, qt_modules, folder,
+                                     (reached, qt, frozenset()))
+    targets = tool_targets(source_dir)
+    links = tool_links(targets, libraries, closures)
+    tools = tool_sources(source_dir, targets)
+    for target, relative_path in tools:
+        if target is None:
+            faults.append(f"{relative_path}: in no target of {TOOLS}/CMakeLists.txt")
+        else:
+            faults += include_faults(source_dir, relative_path, folders, qt_modules, target,
+                                     links[target])
+    return sources + tools, folders, faults
 
 
 def main():

@@ -29,6 +29,12 @@ class LayerCheck(unittest.TestCase):
             self.write(header, "#pragma once\n")
         os.makedirs(os.path.join(self.tree, "peers"))
         self.write("peers/ControllerBus.h", "#pragma once\n")
+        os.makedirs(os.path.join(self.tree, "tools/demo"))
+        shutil.copy(os.path.join(SOURCE_DIR, "tools/CMakeLists.txt"),
+                    os.path.join(self.tree, "tools"))
+        for header in ("link/ui/ZUKInterfaceForm.h", "workstation/model/PlantTables.h",
+                       "workstation/ui/MainForm.h", "tools/demo/DemoPlant.h"):
+            self.write(header, "#pragma once\n")
 
     def tearDown(self):
         shutil.rmtree(self.tree)
@@ -73,6 +79,47 @@ class LayerCheck(unittest.TestCase):
                    "zuk_folder_library(zuk_link_engine zuk_link_ui Qt6::Core)\n")
         self.assertIn("link/engine/CMakeLists.txt: links zuk_link_ui of the higher folder "
                       "link/ui", self.faults())
+
+    def test_a_project_header_in_angle_brackets_is_checked_as_in_quotes(self):
+        self.write("link/engine/A.cpp", "#include <utils/gui/ColorNumber.h>\n"
+                   "#include <utils/Numeric.h>\n")
+        self.assertEqual(self.faults(), [
+            "link/engine/A.cpp:1: includes <utils/gui/ColorNumber.h> of utils/gui, which "
+            "link/engine does not link"])
+
+    def test_an_include_up_the_tree_is_the_header_it_reaches(self):
+        self.write("link/engine/A.cpp", '#include "../ui/ZUKInterfaceForm.h"\n'
+                   '#include "../../workstation/model/PlantTables.h"\n'
+                   '#include "../../utils/Numeric.h"\n')
+        os.makedirs(os.path.join(self.tree, "link/ui/app"))
+        self.write("link/ui/app/main.cpp", '#include "../ZUKInterfaceForm.h"\n')
+        self.assertEqual(self.faults(), [
+            "link/engine/A.cpp:1: includes ../ui/ZUKInterfaceForm.h (link/ui/ZUKInterfaceForm.h) "
+            "of link/ui, which link/engine does not link",
+            "link/engine/A.cpp:2: includes ../../workstation/model/PlantTables.h "
+            "(workstation/model/PlantTables.h) of workstation/model, which link/engine does "
+            "not link"])
+
+    def test_a_tool_includes_what_its_target_links_and_the_product_no_tool(self):
+        self.write("tools/set_admin_password.cpp", '#include "utils/Numeric.h"\n')
+        self.write("tools/make_demo_plant.cpp", '#include "tools/demo/DemoPlant.h"\n')
+        self.write("tools/demo/DemoPlant.cpp", '#include "tools/demo/DemoPlant.h"\n'
+                   '#include "workstation/model/PlantTables.h"\n'
+                   '#include "link/ui/ZUKInterfaceForm.h"\n'
+                   "#include <QWidget>\n")
+        self.write("tools/fill_report_history.cpp", '#include "tools/demo/DemoPlant.h"\n')
+        self.write("tools/Stray.cpp", "\n")
+        self.write("workstation/ui/Form.cpp", '#include "tools/demo/DemoPlant.h"\n')
+        self.assertEqual(sorted(self.faults()), sorted([
+            "tools/demo/DemoPlant.cpp:3: includes link/ui/ZUKInterfaceForm.h of link/ui, which "
+            "zuk_demo_plant does not link",
+            "tools/demo/DemoPlant.cpp:4: includes <QWidget> of QtWidgets, which zuk_demo_plant "
+            "does not link",
+            "tools/fill_report_history.cpp:1: includes tools/demo/DemoPlant.h, which no "
+            "library fill-report-history links holds",
+            "tools/Stray.cpp: in no target of tools/CMakeLists.txt",
+            "workstation/ui/Form.cpp:1: includes tools/demo/DemoPlant.h, which no product "
+            "library holds"]))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 // The size of an open file: what the file holds now, whichever handle grew or cut it, and
-// a failure for a file that is not open; and whether a descriptor is a regular file's.
+// a failure for a file that is not open; whether a descriptor is a regular file's; and
+// whether a name still reaches the file a descriptor has open.
 
 #include "platform/FileStatus.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,6 +56,37 @@ TEST(FileStatusTest, OnlyAPlainFileIsRegular)
     ::close(pipe[0]);
     ::close(pipe[1]);
     EXPECT_FALSE(platform::IsRegularDescriptor(-1));
+}
+
+// A copy moved onto the name (cp x y && mv y x), the name removed, a name whose folder is
+// gone: the descriptor stays on a file that the name no longer reaches.
+TEST(FileStatusTest, ANameMovedOntoOrRemovedNoLongerReachesTheOpenFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("base.rbf"));
+    const QString copy = dir.filePath(QStringLiteral("copy.rbf"));
+    QFile held(name);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(held.write("same bytes"), 10);
+    ASSERT_TRUE(held.flush());
+    EXPECT_EQ(platform::WhatPathNames(name, held.handle()), platform::PathTarget::OpenFile);
+    const auto identity = platform::IdentityOfDescriptor(held.handle());
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(platform::IdentityOfPath(name), identity);
+
+    ASSERT_TRUE(QFile::copy(name, copy));
+    EXPECT_EQ(platform::WhatPathNames(copy, held.handle()), platform::PathTarget::AnotherFile);
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(name).constData()),
+              0);
+    EXPECT_EQ(platform::WhatPathNames(name, held.handle()), platform::PathTarget::AnotherFile);
+    EXPECT_NE(platform::IdentityOfPath(name), identity);
+
+    ASSERT_TRUE(QFile::remove(name));
+    EXPECT_EQ(platform::WhatPathNames(name, held.handle()), platform::PathTarget::NoFile);
+    EXPECT_EQ(platform::WhatPathNames(dir.filePath(QStringLiteral("base.rbf/x")), held.handle()),
+              platform::PathTarget::NoFile);
+    EXPECT_EQ(platform::WhatPathNames(name, -1), platform::PathTarget::Unknown);
+    EXPECT_FALSE(platform::IdentityOfPath(QString()));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ namespace {
 using namespace platform;
 using testing_support::WaitUntil;
 
-const QString kWorkstation = QStringLiteral("Зерноскоп");
+const QString kFloodedTitle = QStringLiteral("Зерноскоп");
 constexpr int kFloodConnections = 400;
 
 // One past the highest descriptor this process has open: the lowest limit it can live with.
@@ -176,14 +176,14 @@ TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
     if (!GetParam().keepsListening)
         GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
 #endif
-    WindowPresence presence(kWorkstation);
+    WindowPresence presence(kFloodedTitle);
     ASSERT_TRUE(presence.isListening());
     std::vector<quint32> received;
     QObject context;
     QObject::connect(&presence, &WindowPresence::messageReceived, &context,
                      [&](quint32 message) { received.push_back(message); });
 
-    Flooder flooder(SocketPathForTitle(kWorkstation));
+    Flooder flooder(SocketPathForTitle(kFloodedTitle));
     ASSERT_TRUE(flooder.started());
     {
         const SpareDescriptors spare{rlim_t(GetParam().spareDescriptors)};
@@ -201,7 +201,7 @@ TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
         EXPECT_TRUE(WaitUntil([&] {
             stoppedListening = stoppedListening || !presence.isListening();
             if (received.empty() && (!sinceLastPost.isValid() || sinceLastPost.elapsed() > 200)) {
-                PostWindowMessage(kWorkstation, WM_ZUKDATA);
+                PostWindowMessage(kFloodedTitle, WM_ZUKDATA);
                 sinceLastPost.start();
             }
             return !received.empty();
@@ -213,7 +213,7 @@ TEST_P(WindowPresenceFloodTest, MessageArrivesAfterAFloodOfIdleConnections)
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.front(), WM_ZUKDATA);
     EXPECT_TRUE(presence.isListening());
-    PostWindowMessage(kWorkstation, WM_CLOSE);
+    PostWindowMessage(kFloodedTitle, WM_CLOSE);
     EXPECT_TRUE(WaitUntil([&] { return received.back() == WM_CLOSE; }));
 }
 

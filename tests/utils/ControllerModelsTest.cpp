@@ -1,5 +1,6 @@
 // The table of controller models holds together: one row a code, in code order, and no
-// slave ID byte, state hint or box tag naming two models.
+// slave ID byte, state hint or box tag naming two models; what sets a model apart from its
+// family is its row's.
 
 #include "utils/ControllerModels.h"
 
@@ -33,6 +34,8 @@ TEST(ControllerModels, EachCodeSlaveIdHintAndTagNamesOneModel)
     }
 }
 
+// A model has a constant only where code or a test wants it by name; each one names a row
+// of its family.
 TEST(ControllerModels, TheNamedCodesAreRowsOfTheirFamily)
 {
     const std::pair<uint8_t, ModelFamily> named[] = {
@@ -49,10 +52,40 @@ TEST(ControllerModels, TheNamedCodesAreRowsOfTheirFamily)
         {kModelN1_50, ModelFamily::Resistive},
         {kModelN3, ModelFamily::SingleResistance},
     };
-    ASSERT_EQ(std::size(named), ControllerModels().size());
     for (const auto& [code, family] : named) {
         ASSERT_NE(FindControllerModel(code), nullptr) << int(code);
         EXPECT_EQ(FamilyOf(code), family) << int(code);
+    }
+}
+
+TEST(ControllerModels, AModelsOwnTraitsAreItsRowsAndACodeWithoutARowHasNone)
+{
+    struct Traits
+    {
+        int code;
+        uint8_t identifiedStateMask;
+        bool channelRomFault;
+        ResistiveExtra resistiveExtra;
+    };
+    // The codes whose traits differ from a code without a row; every other code has none.
+    const Traits listed[] = {
+        {160, 0xFF, true, ResistiveExtra::ChainsOnly},
+        {161, 0xDF, true, ResistiveExtra::ChainsOnly},
+        {163, 0xDE, false, ResistiveExtra::ChainsOnly},
+        {165, 0xDE, false, ResistiveExtra::ChainsOnly},
+        {177, 0xDE, false, ResistiveExtra::ChainsOnly},
+        {228, 0xFF, false, ResistiveExtra::SingleSensor},
+        {229, 0xFF, false, ResistiveExtra::CopperChain},
+    };
+    for (int code = 0; code <= 255; ++code) {
+        SCOPED_TRACE(code);
+        Traits expected{code, 0xFF, false, ResistiveExtra::ChainsOnly};
+        for (const Traits& t : listed)
+            if (t.code == code)
+                expected = t;
+        EXPECT_EQ(IdentifiedStateMaskOf(code), expected.identifiedStateMask);
+        EXPECT_EQ(ChannelRomFaultOf(code), expected.channelRomFault);
+        EXPECT_EQ(ResistiveExtraOf(code), expected.resistiveExtra);
     }
 }
 

@@ -24,9 +24,6 @@ QString WindowTitle(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netName, xcb
 
 } // namespace
 
-namespace {
-
-// How many override-redirect windows (menus, tooltips) are mapped now.
 int MappedPopups()
 {
     int count = 0;
@@ -49,8 +46,6 @@ int MappedPopups()
     return count;
 }
 
-} // namespace
-
 bool WaitForPopup(int timeoutMs)
 {
     return testing_support::WaitUntil([] { return MappedPopups() > 0; }, timeoutMs);
@@ -61,6 +56,56 @@ bool WaitForPopupsGone(int timeoutMs)
     return testing_support::WaitUntil([] { return MappedPopups() == 0; }, timeoutMs);
 }
 
+namespace {
+
+// How deep a program's window lies under the root: a window manager puts it into a frame
+// window of its own, and the frame may hold a window between.
+constexpr int kFrameDepth = 3;
+
+struct TitleSearch
+{
+    xcb_connection_t* c;
+    xcb_window_t root;
+    xcb_atom_t netName;
+    xcb_atom_t utf8;
+    const QString& title;
+    std::vector<ScreenWindow>& found;
+};
+
+// The viewable windows under `parent` titled as searched: a window that has the title is
+// taken, the others are looked into.
+void FindUnder(const TitleSearch& s, xcb_window_t parent, int depth)
+{
+    Reply<xcb_query_tree_reply_t> tree{
+        xcb_query_tree_reply(s.c, xcb_query_tree(s.c, parent), nullptr)};
+    if (!tree.p)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.p);
+    for (int i = 0; i < xcb_query_tree_children_length(tree.p); ++i) {
+        const xcb_window_t w = children[i];
+        Reply<xcb_get_window_attributes_reply_t> a{
+            xcb_get_window_attributes_reply(s.c, xcb_get_window_attributes(s.c, w), nullptr)};
+        if (!a.p || a.p->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        // The platform adds " — <program name>" to a title that does not name the program.
+        const QString name = WindowTitle(s.c, w, s.netName, s.utf8);
+        if (name != s.title && !name.startsWith(s.title + QStringLiteral(" — "))) {
+            if (depth > 1)
+                FindUnder(s, w, depth - 1);
+            continue;
+        }
+        Reply<xcb_get_geometry_reply_t> g{
+            xcb_get_geometry_reply(s.c, xcb_get_geometry(s.c, w), nullptr)};
+        Reply<xcb_translate_coordinates_reply_t> at{xcb_translate_coordinates_reply(
+            s.c, xcb_translate_coordinates(s.c, w, s.root, 0, 0), nullptr)};
+        if (!g.p || !at.p)
+            continue;
+        s.found.push_back({w, name, QRect(at.p->dst_x, at.p->dst_y, g.p->width, g.p->height)});
+    }
+}
+
+} // namespace
+
 std::vector<ScreenWindow> FindWindows(const QString& title)
 {
     std::vector<ScreenWindow> found;
@@ -70,29 +115,9 @@ std::vector<ScreenWindow> FindWindows(const QString& title)
         return found;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
-    Reply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)};
-    if (tree.p) {
-        const xcb_window_t* children = xcb_query_tree_children(tree.p);
-        for (int i = 0; i < xcb_query_tree_children_length(tree.p); ++i) {
-            const xcb_window_t w = children[i];
-            Reply<xcb_get_window_attributes_reply_t> a{
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)};
-            if (!a.p || a.p->map_state != XCB_MAP_STATE_VIEWABLE)
-                continue;
-            // The platform adds " — <program name>" to a title that does not name the
-            // program.
-            const QString name = WindowTitle(c, w, netName, utf8);
-            if (name != title && !name.startsWith(title + QStringLiteral(" — ")))
-                continue;
-            Reply<xcb_get_geometry_reply_t> g{
-                xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)};
-            if (!g.p)
-                continue;
-            found.push_back({w, name, QRect(g.p->x, g.p->y, g.p->width, g.p->height)});
-        }
-    }
+    const TitleSearch search{c,     root, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"),
+                             title, found};
+    FindUnder(search, root, kFrameDepth);
     xcb_disconnect(c);
     return found;
 }

@@ -26,6 +26,9 @@ std::vector<ScreenWindow> FindWindows(const QString& title);
 // Waits for one; an empty window (id 0) when none came within the time.
 ScreenWindow WaitForWindow(const QString& title, int timeoutMs = testing_support::kPatientWaitMs);
 
+// How many popups (menus, tooltips: windows the window manager never sees) are on the
+// screen; a window manager may keep some of its own there.
+int MappedPopups();
 // Waits until a popup (a menu: a window the window manager never sees) is on the screen.
 bool WaitForPopup(int timeoutMs = testing_support::kPatientWaitMs);
 // Waits until no popup is on the screen: a menu that has closed has also let go of the

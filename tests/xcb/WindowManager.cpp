@@ -92,6 +92,24 @@ bool StaysAbove(unsigned long window)
     return above != xcb_atom_t(XCB_ATOM_NONE) && std::count(state.begin(), state.end(), above) > 0;
 }
 
+bool Viewable(unsigned long window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool viewable = false;
+    if (!xcb_connection_has_error(c)) {
+        Reply<xcb_get_window_attributes_reply_t> a{xcb_get_window_attributes_reply(
+            c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr)};
+        viewable = a.p && a.p->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    xcb_disconnect(c);
+    return viewable;
+}
+
+bool Iconify(unsigned long window)
+{
+    return Xdotool({QStringLiteral("windowminimize"), QString::number(window)});
+}
+
 bool ClickOnScreen(QPoint global)
 {
     // No --sync: it waits for a motion that never comes when the pointer is there already.

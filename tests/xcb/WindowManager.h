@@ -34,6 +34,11 @@ std::vector<unsigned long> StackingOrder();
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // Whether the window's state says it stays above others (_NET_WM_STATE_ABOVE).
 bool StaysAbove(unsigned long window);
+// Whether the window is mapped and all its ancestors are: on the screen, not minimised.
+bool Viewable(unsigned long window);
+// Minimises the window as its title bar's button does: asks the manager to iconify it
+// (WM_CHANGE_STATE).
+bool Iconify(unsigned long window);
 // A left click at a point of the screen, on whatever window is there: nothing is raised
 // first.
 bool ClickOnScreen(QPoint global);

@@ -1,14 +1,19 @@
 // The workstation's windows under a window manager (openbox), as a dispatcher meets them:
 // the modal windows stand above the events log, which stays on top, and take a real
-// click; a message stands above a notice; the events log opens on its newest row; the map
-// title is in its place after the report form.
+// click; a message stands above a notice; a dialog Qt opens on its own stays on the screen
+// with its owner when the log is minimised; the link program's password prompt opens above
+// the log; the events log opens on its newest row; the map title is in its place after the
+// report form.
 
 #include "xcb/ModalDriver.h"
+#include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 #include "xcb/WindowManager.h"
 #include "xcb/WorkstationFixture.h"
 
 #include "support/EventWait.h"
+#include "support/PrivateRuntimeFolder.h"
+#include "support/ProgramProcesses.h"
 #include "utils/UserMessage.h"
 #include "utils/ui/Notice.h"
 #include "utils/ui/SystemIcons.h"
@@ -21,15 +26,21 @@
 #include "workstation/ui/Silage.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -75,6 +86,19 @@ QPoint Centre(const QWidget& widget)
     return widget.mapToGlobal(widget.rect().center());
 }
 
+// A real click on the dialog's button, which is to close it.
+void ClickToClose(QWidget& dialog, const QAbstractButton& button)
+{
+    EXPECT_TRUE(ClickOnScreen(Centre(button)));
+    QPointer<QWidget> shown(&dialog);
+    if (!WaitUntil([&shown] { return !shown || !shown->isVisible(); })) {
+        ADD_FAILURE() << "the click did not reach " << dialog.windowTitle().toStdString();
+        // The run goes on to the next dialog instead of waiting for this one.
+        if (auto* modal = qobject_cast<QDialog*>(shown.data()))
+            modal->reject();
+    }
+}
+
 // What a user at the screen finds with a dialog while `cover` (a window that stays on top)
 // is shown: the dialog stacked above it and its button taking a real click there. The
 // button lies under the cover when the dialog is not above it, so the click proves it.
@@ -87,14 +111,7 @@ DialogAction ClickAboveWindow(const QWidget& cover, const QString& caption)
             << "the button is not under the window that stays on top";
         EXPECT_TRUE(WaitUntil([&] { return StackedAbove(NativeId(dialog), NativeId(cover)); }))
             << dialog.windowTitle().toStdString() << " under " << cover.windowTitle().toStdString();
-        EXPECT_TRUE(ClickOnScreen(Centre(*button)));
-        QPointer<QWidget> shown(&dialog);
-        if (!WaitUntil([&shown] { return !shown || !shown->isVisible(); })) {
-            ADD_FAILURE() << "the click did not reach " << dialog.windowTitle().toStdString();
-            // The run goes on to the next dialog instead of waiting for this one.
-            if (auto* modal = qobject_cast<QDialog*>(shown.data()))
-                modal->reject();
-        }
+        ClickToClose(dialog, *button);
     };
 }
 
@@ -219,6 +236,233 @@ TEST_F(WorkstationWindows, ANoticeShownDuringAMessageStaysUnderIt)
         kDialogRunMs);
     EXPECT_TRUE(message.Done()) << message.Report().toStdString();
     utils::HideNotice(notice);
+}
+
+// The button of a dialog's button box (Qt's own dialogs caption it in the user's language).
+QAbstractButton* BoxButton(const QWidget& dialog, QDialogButtonBox::StandardButton which)
+{
+    for (const QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        QAbstractButton* button = box->button(which);
+        if (button && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// The tool button of the window's action captioned one of `texts`; null when none.
+QWidget* ToolButton(const QWidget& window, const QStringList& texts)
+{
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!texts.contains(action->text().remove(u'&')))
+            continue;
+        for (QToolBar* bar : window.findChildren<QToolBar*>())
+            if (QWidget* button = bar->widgetForAction(action); button && button->isVisible())
+                return button;
+    }
+    return nullptr;
+}
+
+// Runs an action once the step that holds it has ended: it opens a dialog of its own
+// inside the dialog's handling (the file dialog's message), which the driver then meets.
+DialogAction Later(DialogAction action)
+{
+    return [action](QWidget& dialog) {
+        QPointer<QWidget> shown(&dialog);
+        QTimer::singleShot(0, &dialog, [action, shown] {
+            if (shown)
+                action(*shown);
+        });
+    };
+}
+
+// The dispatcher minimises the events log from its title bar while the dialog is open:
+// the dialog, above the log until then, stays on the screen and takes a real click on
+// its button `which`.
+DialogAction MinimiseTheLogThenClick(QWidget& log, QDialogButtonBox::StandardButton which)
+{
+    return [&log, which](QWidget& dialog) {
+        const std::string title = dialog.windowTitle().toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return StackedAbove(NativeId(dialog), NativeId(log)); }))
+            << title << " under the events log";
+        ASSERT_TRUE(Iconify(NativeId(log)));
+        ASSERT_TRUE(WaitUntil([&log] { return !Viewable(NativeId(log)); }))
+            << "the events log was not minimised";
+        // Whatever the window manager does with the log's windows has been done by now.
+        QTest::qWait(300);
+        EXPECT_TRUE(Viewable(NativeId(dialog))) << title << " hidden with the events log";
+        QAbstractButton* button = BoxButton(dialog, which);
+        ASSERT_NE(button, nullptr) << title;
+        ClickToClose(dialog, *button);
+    };
+}
+
+void RestoreTheLog(QWidget& log)
+{
+    log.showNormal();
+    EXPECT_TRUE(WaitUntil([&log] { return Viewable(NativeId(log)) && !log.isMinimized(); }));
+}
+
+// Qt's own modal windows that the program does not show itself: the print dialog the
+// preview's "Печать" opens, and the message of the file dialog for a name that is not
+// there ("Файл не найден"). The events log minimised from its title bar while one is open
+// leaves it on the screen, and it and then its owner take real clicks.
+TEST_F(WorkstationWindows, QtsOwnDialogsStayOnTheScreenWhenTheEventsLogIsMinimised)
+{
+    ws::TEventsLogForm& log = OpenEventsLog();
+    ws::TSilage* silage = FirstShownObject(*form_);
+    ASSERT_NE(silage, nullptr);
+    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
+    ws::TReportForm& reports = *form_->ReportForm();
+    Click(*form_->ReportsBtn());
+    ASSERT_TRUE(WaitUntil(
+        [&reports] { return reports.isVisible() && reports.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(log.isVisible());
+    const auto button = [&reports](const char* name) {
+        return reports.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+
+    {
+        SCOPED_TRACE("the preview's print dialog");
+        Click(*button("PrintReportBtn"));
+        ASSERT_TRUE(reports.PrintSettingPanel()->isVisible());
+        reports.SelectBuildBox()->setCurrentIndex(1);
+        const auto clickTool = [](const QStringList& texts) {
+            return [texts](QWidget& preview) {
+                QWidget* tool = ToolButton(preview, texts);
+                ASSERT_NE(tool, nullptr) << texts.join(u'/').toStdString();
+                EXPECT_TRUE(ClickOnScreen(Centre(*tool)));
+            };
+        };
+        double zoom = 0;
+        ModalDriver preview;
+        preview.Expect(QStringLiteral("Просмотр отчёта"),
+                       {clickTool({QStringLiteral("Печать"), QStringLiteral("Print")})}, true);
+        // The print dialog, or the file dialog where the printer is a PDF file.
+        preview.Expect(QString(), {MinimiseTheLogThenClick(log, QDialogButtonBox::Cancel)});
+        preview.Expect(QStringLiteral("Просмотр отчёта"),
+                       {[&zoom](QWidget& shown) {
+                            zoom = shown.findChild<QPrintPreviewWidget*>()->zoomFactor();
+                        },
+                        clickTool({QStringLiteral("Увеличить"), QStringLiteral("Zoom in")}),
+                        [&zoom](QWidget& shown) {
+                            auto* page = shown.findChild<QPrintPreviewWidget*>();
+                            EXPECT_TRUE(WaitUntil([&] { return page->zoomFactor() > zoom; }))
+                                << "the preview refuses clicks";
+                        },
+                        Key(Qt::Key_Escape)});
+        preview.Run([&] { Click(*button("PreviewBtn")); }, kDialogRunMs);
+        EXPECT_TRUE(preview.Done()) << preview.Report().toStdString();
+        RestoreTheLog(log);
+    }
+    {
+        SCOPED_TRACE("the file dialog's message");
+        ModalDriver open;
+        open.Expect(QStringLiteral("Открыть копию"),
+                    {Type(QStringLiteral("Tmax_нет_такой.rbf")), Later(Key(Qt::Key_Return))}, true);
+        // The message has the file dialog's title.
+        open.Expect(
+            QStringLiteral("Открыть копию"),
+            {[](QWidget& message) { EXPECT_NE(qobject_cast<QMessageBox*>(&message), nullptr); },
+             MinimiseTheLogThenClick(log, QDialogButtonBox::Ok)});
+        open.Expect(QStringLiteral("Открыть копию"), {[](QWidget& dialog) {
+                        QAbstractButton* cancel = BoxButton(dialog, QDialogButtonBox::Cancel);
+                        ASSERT_NE(cancel, nullptr);
+                        ClickToClose(dialog, *cancel);
+                    }});
+        open.Run([&] { Click(*button("OpenReportBtn")); }, kDialogRunMs);
+        EXPECT_TRUE(open.Done()) << open.Report().toStdString();
+        RestoreTheLog(log);
+    }
+    ExpectAlive();
+}
+
+// Counts the mouse presses that reach a window of this process.
+class PressCounter : public QObject
+{
+public:
+    explicit PressCounter(const QWidget& window) : window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_)
+            ++count;
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+};
+
+// The link program started beside the workstation, a process that cannot see the events
+// log: its administrator password prompt opens above the log, which stays on top of every
+// window, and takes a real click and the keys there.
+TEST_F(WorkstationWindows, TheLinkProgramsPasswordPromptOpensAboveTheEventsLog)
+{
+    ws::TEventsLogForm& log = OpenEventsLog();
+    // The log in the screen's bottom right corner, the link program's form in the top left:
+    // the right click that opens its menu reaches it.
+    const QRect screen = form_->screen()->geometry();
+    CentreOn(log, screen.bottomRight() -
+                      QPoint(log.frameGeometry().width() / 2, log.frameGeometry().height() / 2));
+
+    // A runtime folder of its own: the link program does not find this workstation and
+    // runs as it does when a user starts it.
+    const QString runtime = plant_.TempPath(QStringLiteral("link-runtime"));
+    ASSERT_TRUE(testsupport::MakePrivateRuntimeFolder(runtime));
+    QProcessEnvironment env =
+        testing_support::ProgramEnvironment(runtime, testing_support::ProgramScreen::OnScreen);
+    env.insert("ZUK_LOGO_MS", "0");
+    testing_support::KeepUserFoldersIn(env, plant_.TempPath(QString()));
+    testing_support::ProgramProcesses programs;
+    QProcess* zuk = programs.Start(QStringLiteral(ZUKDEMO_PATH), plant_.Folder(), env);
+    ScreenWindow link =
+        WaitForWindow(QStringLiteral("Интерфейс с ЗУК"), testing_support::kProgramWaitMs);
+    ASSERT_NE(link.id, 0u) << zuk->readAllStandardError().toStdString();
+    ASSERT_TRUE(Xdotool({QStringLiteral("windowmove"), QString::number(link.id),
+                         QStringLiteral("0"), QStringLiteral("0")}));
+    ASSERT_TRUE(WaitUntil([&link] {
+        const std::vector<ScreenWindow> shown = FindWindows(link.title);
+        if (shown.empty() || shown.front().geometry.topLeft().x() > 20)
+            return false;
+        link = shown.front();
+        return true;
+    }));
+    const QPoint menuSpot(700, 100);
+    ASSERT_FALSE(log.frameGeometry().contains(link.geometry.topLeft() + menuSpot));
+    ASSERT_TRUE(Xdotool(
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(link.id)}));
+
+    // "Режим администратора", the menu's first item. The window manager keeps popups of
+    // its own on the screen: the menu is the one more.
+    const int popups = MappedPopups();
+    ASSERT_TRUE(ClickAt(link, menuSpot, 3));
+    ASSERT_TRUE(WaitUntil([popups] { return MappedPopups() > popups; }));
+    ASSERT_TRUE(SendKeys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([popups] { return MappedPopups() == popups; }));
+    const QString passwordTitle = QStringLiteral("Интерфейс с ЗУК : Администратор");
+    const ScreenWindow prompt = WaitForWindow(passwordTitle);
+    ASSERT_NE(prompt.id, 0u);
+
+    // The log over the prompt's middle: the prompt stays above it.
+    CentreOn(log, prompt.geometry.center());
+    EXPECT_TRUE(StaysAbove(prompt.id));
+    EXPECT_TRUE(WaitUntil([&] { return StackedAbove(prompt.id, NativeId(log)); }))
+        << "the password prompt under the events log";
+    const PressCounter onLog(log);
+    ASSERT_TRUE(ClickOnScreen(prompt.geometry.center()));
+    ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                         QStringLiteral("demo")}));
+    ASSERT_TRUE(SendKeys({QStringLiteral("Return")}));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(passwordTitle).empty(); }))
+        << "the password prompt took no keys";
+    EXPECT_EQ(onLog.count, 0) << "the click meant for the prompt reached the events log";
+    ExpectAlive();
 }
 
 // The newest row of the log is the current one and lies inside the grid's view.

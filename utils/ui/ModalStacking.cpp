@@ -21,9 +21,10 @@ bool StaysOnTop(const QWidget& window)
     return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-// Adds the hint to a window that is already mapped: changing the widget's flags the usual
-// way would hide it again (and end a dialog's exec()), so the widget only records them and
-// the native window passes them to the window manager.
+// Adds the hint to a window whose native window is made (mapped, or about to be): changing
+// the widget's flags the usual way would make it anew and hide it again (and end a
+// dialog's exec()), so the widget only records them and the native window passes them to
+// the window manager.
 void AddHintWhileShown(QWidget& window)
 {
     const Qt::WindowFlags flags = window.windowFlags() | Qt::WindowStaysOnTopHint;
@@ -32,20 +33,28 @@ void AddHintWhileShown(QWidget& window)
         handle->setFlags(flags);
 }
 
-// A shown top-level window of the program, other than `except`, that stays on top.
-QWidget* OtherWindowOnTop(const QWidget* except)
+// Whether the program's modal windows stay on top whatever its own windows do.
+bool g_modalsAlwaysOnTop = false;
+
+// A modal window that stays on top, owned by a window that does not: the window manager
+// keeps a modal window in the layer of its owner's family (openbox raises the owner in its
+// place), so it would stay under a window that stays on top and refuse every click there.
+// It belongs to the program as a whole instead, which the manager keeps it above: still
+// above its owner, and hidden with none of the program's windows.
+void KeepAboveLowerOwner(QWidget& modal)
 {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != except && window->isVisible() && StaysOnTop(*window) &&
-            window->windowHandle())
-            return window;
-    }
-    return nullptr;
+    QWindow* handle = modal.windowHandle();
+    const QWindow* owner = handle->transientParent();
+    if (owner && !owner->flags().testFlag(Qt::WindowStaysOnTopHint))
+        handle->setTransientParent(nullptr);
 }
 
-// A modal window shown by a path that did not give it the hint beforehand: its native
-// window is made by then, and a new stacking hint would make it anew. It is made transient
-// for a window that stays on top instead, which the window manager keeps it above.
+// A modal window shown by a path that did not give it the hint beforehand gets it as it
+// shows: its native window is made by then but not yet mapped, so the hint goes to the
+// window manager with the map. It stays transient for its own owner when that stays on top
+// as well (the print dialog of a preview); made transient for another window that stays on
+// top, it would be hidden with that window when the user minimises it, and leave its
+// owner refusing every click.
 class ModalShowWatcher : public QObject
 {
 public:
@@ -60,11 +69,12 @@ protected:
         if (!watched->isWidgetType() || event->type() != QEvent::Show)
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow() || !window->isModal() || StaysOnTop(*window) ||
-            !window->windowHandle())
+        if (!window->isWindow() || !window->isModal() || !window->windowHandle())
             return false;
-        if (QWidget* cover = OtherWindowOnTop(window))
-            window->windowHandle()->setTransientParent(cover->windowHandle());
+        if (!StaysOnTop(*window) && ModalMustStayOnTop(*window))
+            AddHintWhileShown(*window);
+        if (StaysOnTop(*window))
+            KeepAboveLowerOwner(*window);
         return false;
     }
 };
@@ -80,9 +90,19 @@ bool AnyOtherWindowStaysOnTop(const QWidget* except)
     return false;
 }
 
+void KeepModalsAlwaysOnTop(bool on)
+{
+    g_modalsAlwaysOnTop = on;
+}
+
+bool ModalMustStayOnTop(const QWidget& window)
+{
+    return g_modalsAlwaysOnTop || AnyOtherWindowStaysOnTop(&window);
+}
+
 void KeepModalAboveStayOnTop(QWidget& window)
 {
-    if (!window.isWindow() || StaysOnTop(window) || !AnyOtherWindowStaysOnTop(&window))
+    if (!window.isWindow() || StaysOnTop(window) || !ModalMustStayOnTop(window))
         return;
     if (window.isVisible())
         AddHintWhileShown(window);

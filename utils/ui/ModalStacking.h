@@ -3,8 +3,9 @@
 // colour-legend editor, a notice) stands above every ordinary window, and so above a modal
 // dialog that belongs to an ordinary window: the dialog would open under it and the program
 // would look hung, every click refused by the dialog's modality. So every modal window the
-// program shows stands above them while any window of the program stays on top: it stays on
-// top itself, or, shown by a path that did not say so beforehand, it belongs to such a window.
+// program shows stays on top itself while any window of the program stays on top, and
+// belongs to its own owner (or, where the owner does not stay on top, to the program as a
+// whole): minimising another window never hides it.
 
 class QWidget;
 
@@ -13,8 +14,18 @@ namespace utils {
 // Whether a shown top-level window of the program other than `except` stays on top.
 bool AnyOtherWindowStaysOnTop(const QWidget* except);
 
+// Makes every modal window of the program stay on top, whatever its own windows do: for a
+// program whose windows may lie under another program's window that stays on top, which
+// it cannot see.
+void KeepModalsAlwaysOnTop(bool on = true);
+
+// Whether a modal window is to stay on top: always (above), or while another window of
+// the program stays on top.
+bool ModalMustStayOnTop(const QWidget& window);
+
 // Gives a top-level window that is about to show modally the stay-on-top hint when another
-// window of the program has it. Called before the show (RunModalDialog does so).
+// window of the program has it (or always, above). Called before the show (RunModalDialog
+// does so).
 void KeepModalAboveStayOnTop(QWidget& window);
 
 // Gives a shown modal window the stay-on-top hint, when it has not got it, for a window
@@ -22,9 +33,10 @@ void KeepModalAboveStayOnTop(QWidget& window);
 void PutModalOnTop(QWidget& modal);
 
 // Watches the whole application: a modal window shown by any other path (a dialog Qt opens
-// on its own, such as a file dialog's question) is made transient for a window that stays
-// on top as it shows, so that the window manager keeps it above that window. Installed
-// once; later calls do nothing.
+// on its own, such as the print dialog of a preview or a file dialog's message) gets the
+// stay-on-top hint by the same rule as it shows; every modal window that stays on top and
+// is owned by a window that does not belongs to the program instead. Installed once; later
+// calls do nothing.
 void InstallModalStacking();
 
 } // namespace utils

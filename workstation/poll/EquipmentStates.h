@@ -5,6 +5,7 @@
 // releases an equipment alarm. The latched states and the unacknowledged marks survive a
 // restart in DeviceStates.dat and TSBStates.dat.
 
+#include "utils/ZukDataFileLayout.h"
 #include "workstation/model/PlantModel.h"
 
 #include <QByteArray>
@@ -22,24 +23,27 @@ class AlarmIndicator;
 
 constexpr int kDeviceAddressCount = 256;
 constexpr uint16_t kDeviceLinkLost = 0xFFFF;
-// The controller fault bits that are latched, in the order they are checked.
-constexpr std::array<uint16_t, 5> kDeviceFaultBits{0x0001, 0x0002, 0x0010, 0x0020, 0x0800};
+// The controller fault bits that are latched, in the order they are checked (the state
+// word's bits are those of the shared data file, utils/ZukDataFileLayout.h).
+constexpr std::array<uint16_t, 5> kDeviceFaultBits{utils::StateRomFault, utils::StateRomDataDamaged,
+                                                   utils::StateSupplyLow, utils::StateSupplyHigh,
+                                                   utils::StateReferenceFault};
 constexpr uint16_t kDeviceFaultMask = 0x0833;
 // Suspension state bits that are latched.
-constexpr uint16_t kTSBContactBit = 0x0200;
-constexpr uint16_t kTSBShortBit = 0x0100;
-constexpr uint16_t kTSBChainBit = 0x0400;
-constexpr uint16_t kSensorOpenBit = 0x0008;
-constexpr uint16_t kSensorFaultyBit = 0x0040;
-constexpr uint16_t kSensorShortBit = 0x0004;
+constexpr uint16_t kTSBContactBit = utils::StateSuspensionLost;
+constexpr uint16_t kTSBShortBit = utils::StateSuspensionShort;
+constexpr uint16_t kTSBChainBit = utils::StateChainUnsolved;
+constexpr uint16_t kSensorOpenBit = utils::StateSensorOpen;
+constexpr uint16_t kSensorFaultyBit = utils::StateSensorFaulty;
+constexpr uint16_t kSensorShortBit = utils::StateSensorShort;
 constexpr uint16_t kTSBStateMask = 0x074C;
 // Sensor statuses, compared by exact value.
-constexpr uint8_t kSensorStatusOk = 0;
-constexpr uint8_t kSensorStatusShort = 4;
-constexpr uint8_t kSensorStatusOpen = 8;
-constexpr uint8_t kSensorStatusFaulty = 64;
-constexpr uint8_t kSensorStatusUnchanged = 0xFD;
-constexpr uint8_t kSensorStatusNone = 0xFE;
+constexpr uint8_t kSensorStatusOk = utils::SensorGood;
+constexpr uint8_t kSensorStatusShort = utils::SensorShort;
+constexpr uint8_t kSensorStatusOpen = utils::SensorOpen;
+constexpr uint8_t kSensorStatusFaulty = utils::SensorFaulty;
+constexpr uint8_t kSensorStatusUnchanged = utils::SensorNoData;
+constexpr uint8_t kSensorStatusNone = utils::SensorAbsent;
 
 constexpr int kDeviceStatesFileSize = 1536;
 constexpr int kTSBStatesRecordSize = 46;

@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemErrorText.h"
 #include "utils/DateFormat.h"
 #include "utils/TimeText.h"
 
@@ -102,6 +103,24 @@ QString RebuiltBaseMessage(const QString& fileName)
            QStringLiteral("\" повреждён и создан заново, копия \"") + copy + QStringLiteral("\"");
 }
 
+QString ReplacedBaseMessage(const QString& fileName)
+{
+    return QStringLiteral("Файл \"") + QFileInfo(fileName).fileName() +
+           QStringLiteral("\" заменён, открыт заново");
+}
+
+QString VanishedBaseMessage(const QString& fileName)
+{
+    return QStringLiteral("Файл \"") + QFileInfo(fileName).fileName() +
+           QStringLiteral("\" пропал и создан заново");
+}
+
+QString ReplacedBaseComment(const QString& fileName)
+{
+    return QFileInfo::exists(fileName) ? QStringLiteral("На его место перемещён другой файл")
+                                       : QStringLiteral("Файл удалён");
+}
+
 QString ShortReason(const QString& why, const QString& fileName)
 {
     return QString(why).replace(fileName, QFileInfo(fileName).fileName());
@@ -161,7 +180,9 @@ EventLogOpening EventLog::Open(const QString& dataFolder)
     table_->SetFileName(fileName);
     // A rewrite of the log cut short by a kill leaves its temporary files behind.
     scada::RemoveRewriteLeftovers(fileName);
-    return openFile(fileName);
+    const EventLogOpening how = openFile(fileName);
+    opened_ = true;
+    return how;
 }
 
 EventLogOpening EventLog::openFile(const QString& fileName)
@@ -196,13 +217,31 @@ EventLogOpening EventLog::openFile(const QString& fileName)
 
 void EventLog::Close()
 {
-    if (table_->Active())
-        table_->Close();
+    // The end event among them, when the file takes them now.
+    if (opened_)
+        WriteHeldEvents();
+    opened_ = false;
+    closeTable();
+}
+
+void EventLog::closeTable()
+{
+    try {
+        if (table_->Active())
+            table_->Close();
+    } catch (...) {
+        // The handle is released even when closing reports an error.
+    }
 }
 
 bool EventLog::IsOpen() const
 {
-    return table_->Active();
+    return opened_;
+}
+
+void EventLog::SetHeldEventsLimit(int limit)
+{
+    heldLimit_ = std::max(limit, 1);
 }
 
 QString EventLog::FileName() const
@@ -217,22 +256,106 @@ scada::TRBTable& EventLog::Table()
 
 void EventLog::WriteEvent(char tag, const QString& message, double value, const QString& comment)
 {
-    try {
-        post(tag, message, value, comment);
+    Event event{platform::Now(), tag, message, value, comment};
+    if (FileName().isEmpty()) {
+        post(event); // never opened: the table's own error
         return;
-    } catch (const scada::EDatabaseError& e) {
-        if (FileName().isEmpty())
-            throw; // never opened
-        switch (repairDamage(e.message())) {
-        case Repair::NotDamaged:
-            throw;
-        case Repair::Failed:
-            return;
-        case Repair::Repaired:
-            break;
+    }
+    hold(std::move(event));
+    WriteHeldEvents();
+}
+
+bool EventLog::WriteHeldEvents()
+{
+    if (held_.empty() && dropped_ == 0)
+        return true;
+    if (FileName().isEmpty())
+        return false;
+    repairFailure_.clear();
+    repairFailureCode_ = 0;
+    followReplacement();
+    bool repaired = false;
+    while (dropped_ > 0 || !held_.empty()) {
+        // The count of dropped events goes first: they were the oldest.
+        const bool lost = dropped_ > 0;
+        try {
+            post(lost ? lostEvents() : held_.front());
+            if (lost)
+                dropped_ = 0;
+            else
+                held_.pop_front();
+            continue;
+        } catch (const scada::EDatabaseError& e) {
+            // A repair holds its own event first; a file that fails again after it is
+            // a failing disk.
+            if (!repaired && repairDamage(e.message()) == Repair::Repaired) {
+                repaired = true;
+                continue;
+            }
+            // What kept a repair from making the file fit says more than the post's error.
+            noteFailure(repairFailure_.isEmpty() ? e.message() : repairFailure_,
+                        repairFailure_.isEmpty() ? e.SystemErrorCode() : repairFailureCode_);
+            return false;
         }
     }
-    post(tag, message, value, comment);
+    failing_ = false;
+    return true;
+}
+
+void EventLog::hold(Event event)
+{
+    held_.push_back(std::move(event));
+    while (int(held_.size()) > heldLimit_) {
+        held_.pop_front();
+        ++dropped_;
+    }
+}
+
+EventLog::Event EventLog::lostEvents() const
+{
+    return Event{platform::Now(), EventTag::kSystem,
+                 QStringLiteral("Потеряно событий, не записанных в файл \"") + kEventLogFileName +
+                     QStringLiteral("\""),
+                 double(dropped_),
+                 QStringLiteral("В памяти хранятся не более %1 событий").arg(heldLimit_)};
+}
+
+void EventLog::holdFirst(const QString& message, const QString& comment)
+{
+    held_.push_front(Event{platform::Now(), EventTag::kSystem, message, kNoEventValue, comment});
+}
+
+void EventLog::noteFailure(const QString& error, int systemErrorCode)
+{
+    if (failing_)
+        return;
+    failing_ = true;
+    const QString fileName = FileName();
+    const QString reason = systemErrorCode != 0 ? platform::SystemErrorText(systemErrorCode)
+                                                : ShortReason(error, fileName);
+    // Written with the events it held, at its place among them.
+    holdFirst(QStringLiteral("События не записываются в файл \"") + kEventLogFileName +
+                  QStringLiteral("\""),
+              reason);
+    if (WritesFailed)
+        WritesFailed(QStringLiteral("События не записываются в файл \"") +
+                     QDir::toNativeSeparators(fileName) + QStringLiteral("\": ") + reason +
+                     QStringLiteral(".\nОни хранятся в памяти программы и будут записаны, "
+                                    "когда запись станет возможной."));
+}
+
+void EventLog::followReplacement()
+{
+    if (!table_->FileReplaced())
+        return;
+    try {
+        reopen(true, ReplacedBaseComment(FileName()));
+    } catch (...) {
+        // Nothing fit could be opened (a full disk): the writes that follow fail, and their
+        // events wait.
+        keepFailure();
+        closeTable();
+    }
 }
 
 EventLog::Repair EventLog::repairDamage(const QString& why)
@@ -242,39 +365,68 @@ EventLog::Repair EventLog::repairDamage(const QString& why)
         const bool present = QFileInfo::exists(fileName);
         if (present && table_->Active() && ExamineFile(fileName) == FileKind::Log)
             return Repair::NotDamaged;
-        Close();
-        const EventLogOpening how = openFile(fileName);
-        if (how != EventLogOpening::Opened)
-            post(EventTag::kSystem,
-                 present ? RebuiltBaseMessage(fileName)
-                         : QStringLiteral("Файл \"") + kEventLogFileName +
-                               QStringLiteral("\" пропал и создан заново"),
-                 kNoEventValue, ShortReason(why, fileName));
+        reopen(false, why);
         return Repair::Repaired;
     } catch (...) {
         // Not even a new file could be made (a full disk, no rights): the events wait.
-        Close();
+        keepFailure();
+        closeTable();
         return Repair::Failed;
     }
 }
 
-void EventLog::post(char tag, const QString& message, double value, const QString& comment)
+void EventLog::keepFailure()
+{
+    try {
+        throw;
+    } catch (const scada::EDatabaseError& e) {
+        repairFailure_ = e.message();
+        repairFailureCode_ = e.SystemErrorCode();
+    } catch (...) {
+        // No text of its own (memory a garbled header asked for): the post's error tells.
+    }
+}
+
+void EventLog::reopen(bool replaced, const QString& why)
+{
+    const QString fileName = FileName();
+    closeTable();
+    const EventLogOpening how = openFile(fileName);
+    QString message;
+    switch (how) {
+    case EventLogOpening::Opened:
+        // A sound log moved onto the name; after a failure, the log as it was.
+        if (replaced)
+            message = ReplacedBaseMessage(fileName);
+        break;
+    case EventLogOpening::Created:
+        message = VanishedBaseMessage(fileName);
+        break;
+    case EventLogOpening::Rebuilt:
+    case EventLogOpening::Replaced:
+        message = RebuiltBaseMessage(fileName);
+        break;
+    }
+    if (!message.isEmpty())
+        holdFirst(message, ShortReason(why, fileName));
+}
+
+void EventLog::post(const Event& event)
 {
     scada::TRBTable& t = *table_;
-    // One reading of the clock, so date and time never straddle midnight apart.
-    const double now = platform::Now();
     t.Edit();
     {
         // Leave the table browsing, so the next event starts a fresh row.
         utils::OnFailure cancel([&t] { t.Cancel(); });
-        t.SetStringValue(0, utils::FormatDateTime(QStringLiteral("dd.mm.yy"), now));
-        t.SetStringValue(1, utils::FormatTimeText(QStringLiteral("hh:nn:ss"), now));
-        t.SetStringValue(2, QString(QLatin1Char(tag)));
-        t.SetStringValue(3, message.left(kEventTextLength));
+        // One reading of the clock, so date and time never straddle midnight apart.
+        t.SetStringValue(0, utils::FormatDateTime(QStringLiteral("dd.mm.yy"), event.When));
+        t.SetStringValue(1, utils::FormatTimeText(QStringLiteral("hh:nn:ss"), event.When));
+        t.SetStringValue(2, QString(QLatin1Char(event.Tag)));
+        t.SetStringValue(3, event.Message.left(kEventTextLength));
         // A value that is not assigned reads back as null.
-        if (std::trunc(value) != kNoEventValue)
-            t.SetFloatValue(4, value);
-        t.SetStringValue(5, comment.left(kEventTextLength));
+        if (std::trunc(event.Value) != kNoEventValue)
+            t.SetFloatValue(4, event.Value);
+        t.SetStringValue(5, event.Comment.left(kEventTextLength));
         t.Post();
     }
     t.Last();

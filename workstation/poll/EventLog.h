@@ -7,6 +7,8 @@
 #include "workstation/model/WorkstationSettings.h"
 
 #include <QString>
+#include <deque>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -60,9 +62,19 @@ void CreateEventsLog(const QString& fileName, int capacity);
 // Whether the file opens as a report base with exactly the log's field list.
 bool IsEventLogFile(const QString& fileName);
 
+// Events the file refuses wait in memory, at most this many (about a day of a busy
+// plant's events); beyond it the oldest are dropped, and counted.
+constexpr int kMaxHeldEvents = 5000;
+
 // The event text for a base found damaged while the program runs and made anew as at
 // start: the file's name and the copy its old bytes were kept in.
 QString RebuiltBaseMessage(const QString& fileName);
+// The event texts for a base whose name, while the program runs, was found naming
+// another file (moved onto it) or none: the file is opened anew, or made anew.
+QString ReplacedBaseMessage(const QString& fileName);
+QString VanishedBaseMessage(const QString& fileName);
+// The comment of such an event: what the name holds now.
+QString ReplacedBaseComment(const QString& fileName);
 // `why` with the file's full name shortened to its own, for an event's 80 characters.
 QString ShortReason(const QString& why, const QString& fileName);
 
@@ -101,31 +113,77 @@ public:
     // Appends one row stamped with the default clock's present moment: DATE "dd.mm.yy",
     // TIME "hh:nn:ss", the tag, the message, the value (null for kNoEventValue) and the
     // comment; texts are cut to 80 characters. The table is left on its newest row.
-    // The log must have been opened; file errors surface as scada::EDatabaseError. A log
-    // file damaged (or removed) while the program runs is not an error of the event: it is
-    // made fit again as Open would, an event says which file and why, and the event
-    // follows; while it cannot be made fit, events are dropped.
+    // A log never opened raises scada::EDatabaseError; an opened one never raises:
+    // - a log file damaged, removed, or replaced (another file moved onto its name) while
+    //   the program runs is made fit again as Open would, an event says which file and
+    //   why, and the event follows;
+    // - an event the file refuses (a full or failing disk, a log that cannot be made fit)
+    //   is held in memory with those before it (at most kMaxHeldEvents, the oldest
+    //   dropped and counted) and written in order at the next event or WriteHeldEvents,
+    //   after an event that says since when and why events could not be written.
+    //   WritesFailed says so once.
     void WriteEvent(char tag, const QString& message, double value = kNoEventValue,
                     const QString& comment = QString());
+    // Writes the events held since a write failed, if any (the poll tries at every poll);
+    // true when none is left waiting.
+    bool WriteHeldEvents();
+    int HeldEventCount() const { return int(held_.size()); }
+    // The bound on held events, kMaxHeldEvents unless a test sets a smaller one.
+    void SetHeldEventsLimit(int limit);
+
+    // Told when events begin to wait in memory: the text names the file and the reason.
+    // Once until every held event has been written.
+    std::function<void(const QString& text)> WritesFailed;
 
     // The writer's table (never filtered); viewers open a table of their own.
     scada::TRBTable& Table();
 
 private:
+    struct Event
+    {
+        double When = 0; // the moment it happened: its DATE and TIME
+        char Tag = EventTag::kSystem;
+        QString Message;
+        double Value = kNoEventValue;
+        QString Comment;
+    };
+
     // Makes the file at fileName usable as Open finds it and opens the table.
     EventLogOpening openFile(const QString& fileName);
-    void post(char tag, const QString& message, double value, const QString& comment);
+    void closeTable();
+    void post(const Event& event);
+    void hold(Event event);
+    // An event of the log's own about its file, written before the held ones.
+    void holdFirst(const QString& message, const QString& comment);
+    // The event that counts the held events dropped for room.
+    Event lostEvents() const;
     enum class Repair
     {
         NotDamaged, // the file is a sound log: the failure was not its damage
         Repaired,
-        Failed // still unusable: events are dropped until a repair succeeds
+        Failed // still unusable: events wait until a repair succeeds
     };
     Repair repairDamage(const QString& why);
+    // Another file was moved onto the log's name, or the name removed: the table goes to
+    // what the name holds now.
+    void followReplacement();
+    // Opens the file under the log's name afresh as Open would, with an event saying what
+    // was found when it was not the sound log expected.
+    void reopen(bool replaced, const QString& why);
+    void noteFailure(const QString& error, int systemErrorCode);
+    // Inside a catch block: keeps the error that kept the file from being made fit.
+    void keepFailure();
 
     int capacity_;
     std::unique_ptr<scada::TRBTable> table_;
     QString setAsideReason_;
+    bool opened_ = false;
+    std::deque<Event> held_;
+    int heldLimit_ = kMaxHeldEvents;
+    int dropped_ = 0;       // held events dropped for room since the last write
+    bool failing_ = false;  // told, and not all written since
+    QString repairFailure_; // why the last repair failed, in this write
+    int repairFailureCode_ = 0;
 };
 
 } // namespace ws

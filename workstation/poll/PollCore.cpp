@@ -170,6 +170,9 @@ void PollCore::poll(PollKind kind)
             }
         }
     }
+    // Events a failing log file refused are written as soon as it takes them again.
+    if (log_)
+        log_->WriteHeldEvents();
     if (PollEnded)
         PollEnded();
 }
@@ -254,22 +257,22 @@ void PollCore::readDataFile()
 
 void PollCore::applyRecord(const TTSBDataRecord& d)
 {
-    const int n = d.Number;
+    const int n = d.number;
     if (n < 0 || n >= kTSBSlotCount)
         return;
     TTSBRecord* r = model_.TSBSlots[size_t(n)];
     if (!r || !model_.HoldsRecord(r) || r->Number != n)
         return;
-    r->Type = d.Type;
-    r->Address = d.Address;
-    r->Model = d.Model;
-    r->Channel = d.Channel;
-    const int16_t state = d.State == kStateUnchanged ? int16_t(r->State) : d.State;
+    r->Type = d.type;
+    r->Address = d.address;
+    r->Model = d.model;
+    r->Channel = d.channel;
+    const int16_t state = d.state == kStateUnchanged ? int16_t(r->State) : d.state;
     const int count = std::min<int>(r->Count, kDataRecordSensors);
     std::array<uint8_t, kDataRecordSensors> status{};
     for (int j = 0; j < count; ++j)
         status[size_t(j)] =
-            d.Status[size_t(j)] == kStatusUnchanged ? r->Status[size_t(j)] : d.Status[size_t(j)];
+            d.status[size_t(j)] == kStatusUnchanged ? r->Status[size_t(j)] : d.status[size_t(j)];
     if (!Equipment.CheckTSBStates(n, state, status.data(), count))
         return;
     const int lastInput = int(model_.SensorRaw.size()) - 1;
@@ -278,7 +281,7 @@ void PollCore::applyRecord(const TTSBDataRecord& d)
         if (!r->Enabled[size_t(j)] || status[size_t(j)] != kStatusGood || input < 1 ||
             input > lastInput)
             continue;
-        model_.SensorRaw[size_t(input)] = SensorWord(d.Whole[size_t(j)], d.Fraction[size_t(j)]);
+        model_.SensorRaw[size_t(input)] = SensorWord(d.whole[size_t(j)], d.fraction[size_t(j)]);
     }
 }
 
@@ -372,6 +375,9 @@ void PollCore::reporting(scada::TDataBus& bus, const std::function<void()>& upda
     scada::TRBTable* table = &bus == &Buses.DataBus2   ? &Reports.ReportTable1
                              : &bus == &Buses.DataBus3 ? levelReportTarget_
                                                        : nullptr;
+    // A base a viewer keeps open would take the row into a file moved away from its name.
+    if (table)
+        tell(*table, Reports.FollowReplacement(*table));
     try {
         update();
     } catch (const scada::EDatabaseError& e) {
@@ -396,6 +402,11 @@ void PollCore::reportFailed(scada::TRBTable& table, const QString& why)
         else if (&table == &Reports.ReportTable2)
             tlmaxRowPending_ = true;
     }
+    tell(table, repair);
+}
+
+void PollCore::tell(scada::TRBTable& table, const ReportBaseRepair& repair)
+{
     QString& told = toldFailures_[&table];
     if (repair.Message.isEmpty() || (!repair.Rebuilt && told == repair.Message))
         return;
@@ -405,7 +416,7 @@ void PollCore::reportFailed(scada::TRBTable& table, const QString& why)
     try {
         log_->WriteEvent(EventTag::kSystem, repair.Message, kNoEventValue, repair.Comment);
     } catch (const scada::EDatabaseError&) {
-        // The events log has failures of its own; the poll goes on without this event.
+        // A log never opened; the poll goes on without this event.
     }
 }
 

@@ -132,9 +132,12 @@ private:
     // A bus update that may write report rows (activation included): a row a base
     // refuses (damaged while the program runs) must not stop the polling. The base is
     // repaired as at start and the events log told; a row the repair makes room for
-    // again is written at the next poll.
+    // again is written at the next poll. A base whose name was given to another file
+    // first follows the name (ReportBases::FollowReplacement), and the log is told.
     void reporting(scada::TDataBus& bus, const std::function<void()>& update);
     void reportFailed(scada::TRBTable& table, const QString& why);
+    // Writes the event of what was done with a base (a lasting failure only once).
+    void tell(scada::TRBTable& table, const ReportBaseRepair& repair);
 
     PlantModel& model_;
     EventLog* log_;

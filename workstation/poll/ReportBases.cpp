@@ -110,38 +110,103 @@ std::optional<ReportBaseRepair> ReportBases::prepareOne(scada::TRBTable& table,
                             ShortReason(why, table.FileName())};
 }
 
-ReportBaseRepair ReportBases::Repair(scada::TRBTable& table, const QString& why)
+namespace {
+
+void CloseQuietly(scada::TRBTable& table)
 {
-    const QFileInfo info(table.FileName());
-    const QString name = info.fileName();
-    ReportBaseRepair repair;
-    // The reason without the folder: the log's comment holds 80 characters.
-    repair.Comment = ShortReason(why, table.FileName());
     try {
         table.Close();
     } catch (...) {
         // The handle is released even when closing reports an error.
     }
+}
+
+// The comment of a failed repair: the database error's text without the folder.
+QString FailureComment(const std::exception& e, const QString& fileName, const QString& otherwise)
+{
+    if (const auto* error = dynamic_cast<const scada::EDatabaseError*>(&e))
+        return ShortReason(error->message(), fileName);
+    return otherwise;
+}
+
+} // namespace
+
+ReportBases::Remade ReportBases::remake(scada::TRBTable& table, const Layout& layout)
+{
+    if (!QFileInfo::exists(table.FileName())) {
+        CreateReportTable(table, *layout.Bus, layout.Capacity, layout.Model);
+        return Remade::Created;
+    }
+    if (CheckReportTable(table, *layout.Bus, layout.Model != nullptr))
+        return Remade::Sound;
+    RebuildReportTable(table, *layout.Bus, layout.Capacity, layout.Model);
+    return Remade::Rebuilt;
+}
+
+ReportBaseRepair ReportBases::Repair(scada::TRBTable& table, const QString& why)
+{
+    const QString name = QFileInfo(table.FileName()).fileName();
+    ReportBaseRepair repair;
+    // The reason without the folder: the log's comment holds 80 characters.
+    repair.Comment = ShortReason(why, table.FileName());
+    CloseQuietly(table);
     const auto found = layouts_.find(&table);
     if (found == layouts_.end())
         return repair;
-    const Layout& layout = found->second;
-    if (CheckReportTable(table, *layout.Bus, layout.Model != nullptr)) {
-        repair.Message =
-            QStringLiteral("Строка отчёта не записана в файл \"") + name + QStringLiteral("\"");
-        return repair;
-    }
     try {
-        RebuildReportTable(table, *layout.Bus, layout.Capacity, layout.Model);
+        switch (remake(table, found->second)) {
+        case Remade::Sound:
+            repair.Message =
+                QStringLiteral("Строка отчёта не записана в файл \"") + name + QStringLiteral("\"");
+            return repair;
+        case Remade::Created:
+            repair.Message = VanishedBaseMessage(table.FileName());
+            break;
+        case Remade::Rebuilt:
+            repair.Message = RebuiltBaseMessage(table.FileName());
+            break;
+        }
         repair.Rebuilt = true;
-        repair.Message = RebuiltBaseMessage(table.FileName());
     } catch (const std::exception& e) {
         repair.Message = QStringLiteral("Файл \"") + name +
                          QStringLiteral("\" повреждён, строки отчёта в него не пишутся");
-        if (const auto* error = dynamic_cast<const scada::EDatabaseError*>(&e))
-            repair.Comment = ShortReason(error->message(), table.FileName());
+        repair.Comment = FailureComment(e, table.FileName(), repair.Comment);
     }
     return repair;
+}
+
+ReportBaseRepair ReportBases::FollowReplacement(scada::TRBTable& table)
+{
+    ReportBaseRepair reopened;
+    const auto found = layouts_.find(&table);
+    if (found == layouts_.end() || !table.FileReplaced())
+        return reopened;
+    const QString fileName = table.FileName();
+    reopened.Comment = ReplacedBaseComment(fileName);
+    CloseQuietly(table);
+    try {
+        switch (remake(table, found->second)) {
+        case Remade::Sound:
+            reopened.Message = ReplacedBaseMessage(fileName);
+            break;
+        case Remade::Created:
+            reopened.Message = VanishedBaseMessage(fileName);
+            break;
+        case Remade::Rebuilt:
+            reopened.Message = RebuiltBaseMessage(fileName);
+            break;
+        }
+        // It was open for a viewer: the viewer goes on with the file under the name.
+        table.Open();
+        reopened.Rebuilt = true;
+    } catch (const std::exception& e) {
+        // Left closed: the next row opens the name again, and fails as any row would.
+        CloseQuietly(table);
+        reopened.Message = QStringLiteral("Файл \"") + QFileInfo(fileName).fileName() +
+                           QStringLiteral("\" заменён, строки отчёта в него не пишутся");
+        reopened.Comment = FailureComment(e, fileName, reopened.Comment);
+    }
+    return reopened;
 }
 
 std::vector<ReportBaseRepair> ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses,

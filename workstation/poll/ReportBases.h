@@ -79,6 +79,13 @@ public:
     // read, else set aside and made anew. A sound base is left as it is (the row is
     // lost). Never raises: polling goes on whatever the file does.
     ReportBaseRepair Repair(scada::TRBTable& table, const QString& why);
+    // Before a row may go to `table` (one of the three, prepared, open for a viewer): when
+    // its name no longer reaches the file it has open (another file was moved onto the
+    // name, or the name removed), rows would go into a file nobody reads. The table is
+    // opened anew on what the name holds: a sound base as it is, a damaged one rebuilt as
+    // at start, none made anew. The message says which; empty when the file is the one
+    // open. Never raises.
+    ReportBaseRepair FollowReplacement(scada::TRBTable& table);
 
 private:
     // What a table was prepared with, to make it again the same way.
@@ -94,6 +101,16 @@ private:
                                                int capacity, const PlantModel* model,
                                                const QString& createText, const QString& checkText);
     void notice(const QString& text) const;
+    // What the name held when a base was made fit for rows again.
+    enum class Remade
+    {
+        Sound,   // a base that fits, left as it is
+        Created, // nothing: made anew
+        Rebuilt  // a base that does not fit: rebuilt as at start
+    };
+    // Makes the file under the table's name fit for rows as at start and leaves the table
+    // closed; raises when it cannot.
+    Remade remake(scada::TRBTable& table, const Layout& layout);
 
     std::map<const scada::TRBTable*, Layout> layouts_;
 };

@@ -14,41 +14,12 @@ int16_t int16At(const uint8_t* p)
     return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8);
 }
 
-double doubleAt(const uint8_t* p)
-{
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = bits << 8 | p[i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 } // namespace
 
 int16_t SensorWord(int8_t whole, uint8_t fraction)
 {
     const int word = whole * 256 + fraction;
     return int16_t(word == -32768 ? word + 1 : word);
-}
-
-TTSBDataRecord TTSBDataRecord::FromBytes(const uint8_t* p)
-{
-    TTSBDataRecord r;
-    r.Address = p[0];
-    r.Model = p[1];
-    r.Channel = p[2];
-    r.Type = p[3];
-    r.Number = int16At(p + 4);
-    r.Time = doubleAt(p + 6);
-    r.Count = p[14];
-    r.State = int16At(p + 15);
-    for (int j = 0; j < kDataRecordSensors; ++j) {
-        r.Status[j] = p[17 + j];
-        r.Whole[j] = int8_t(p[37 + j]);
-        r.Fraction[j] = p[57 + j];
-    }
-    return r;
 }
 
 SharedDataFileReader::SharedDataFileReader() : bytes_(kDataFileSize), previous_(kDataFileSize) {}
@@ -88,7 +59,7 @@ int16_t SharedDataFileReader::HeaderWord(int address) const
 
 TTSBDataRecord SharedDataFileReader::Record(int i) const
 {
-    return TTSBDataRecord::FromBytes(bytes_.data() + kDataFileHeaderSize + kDataRecordSize * i);
+    return TTSBDataRecord::FromBytes(bytes_.data() + utils::DataSlotOffset(i));
 }
 
 } // namespace ws

@@ -395,7 +395,12 @@ void TEventsLogForm::wholeReadDone(int generation, WholeRead& read)
     } else {
         model_->SetRows({});
         mark_.reset();
+        if (std::exchange(postedWhileLoading_, false)) {
+            startWholeRead();
+            return;
+        }
     }
+    postedWhileLoading_ = false;
     showNewest();
     if (std::exchange(checkEmpty_, false))
         switchFilterOffWhenEmpty();
@@ -403,8 +408,10 @@ void TEventsLogForm::wholeReadDone(int generation, WholeRead& read)
 
 void TEventsLogForm::catchUp(bool allowWhole)
 {
-    if (loading_)
+    if (loading_) {
+        postedWhileLoading_ = true;
         return; // the read under way takes them
+    }
     if (!mark_) {
         if (allowWhole)
             startWholeRead();
@@ -416,12 +423,18 @@ void TEventsLogForm::catchUp(bool allowWhole)
         return;
     }
     EventRowsUpdate update;
-    try {
-        update = ReadNewEvents(*table_, *mark_, filter_, kMaxRecordsAtOnce);
-    } catch (const scada::EDatabaseError&) {
-        // The file changed under the table (made anew or replaced): open it afresh.
+    update.kind = EventRowsUpdate::FullRead;
+    if (table_->FileReplaced()) {
+        // Another file was moved onto the log's name, and the writer follows the name.
         table_->Close();
-        update.kind = EventRowsUpdate::FullRead;
+    } else {
+        try {
+            update = ReadNewEvents(*table_, *mark_, filter_, kMaxRecordsAtOnce);
+        } catch (const scada::EDatabaseError&) {
+            // The file changed under the table (made anew or replaced): open it afresh.
+            table_->Close();
+            update.kind = EventRowsUpdate::FullRead;
+        }
     }
     switch (update.kind) {
     case EventRowsUpdate::NoChange:

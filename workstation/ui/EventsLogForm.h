@@ -97,6 +97,9 @@ private:
     // Where the rows shown were read up to; none before a whole read.
     std::optional<EventLogMark> mark_;
     bool loading_ = false;
+    // The writer posted while the read was under way: a read that failed (the file was
+    // being made anew under it) is made again.
+    bool postedWhileLoading_ = false;
     // The read under way follows a filter click: an empty result switches the filter off.
     bool checkEmpty_ = false;
     int generation_ = 0;

@@ -348,6 +348,13 @@ bool TFactoryMapForm::readSettings()
 bool TFactoryMapForm::openEventsLog()
 {
     eventsLog_ = std::make_unique<EventLog>(settings_.EventsCapacity);
+    // A log file the disk refuses stops no monitoring: the dispatcher is told once, after
+    // the poll or the action under way, while the events wait in memory.
+    eventsLog_->WritesFailed = [this](const QString& text) {
+        QTimer::singleShot(0, this, [text] {
+            utils::MsgDlgCaption(AppTitle(), text, utils::mtWarning, utils::mbOK);
+        });
+    };
     EventLogOpening how = EventLogOpening::Opened;
     try {
         how = eventsLog_->Open(dataDir_);

@@ -10,7 +10,7 @@ display::TLEDTimeDisplay* MakeLEDClock(QWidget* parent)
     clock->setObjectName(QStringLiteral("LEDTimeDisplay"));
     clock->SetDigitHeight(18);
     clock->SetDigitWidth(10);
-    clock->SetLEDContrast(kReadoutLEDContrast);
+    clock->SetLEDContrast(display::kReadoutLEDContrast);
     clock->setFixedSize(kLEDClockWidth, kLEDClockHeight);
     clock->SetShowCurrentTime(true);
     clock->OnTimerTick();

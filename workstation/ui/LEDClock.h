@@ -3,7 +3,7 @@
 // It lives on the main form; the object map borrows it while it is shown.
 
 #include "components/display/LEDTimeDisplay.h"
-#include "workstation/ui/ReadoutLook.h"
+#include "components/display/ReadoutLook.h"
 
 namespace ws {
 

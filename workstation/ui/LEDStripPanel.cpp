@@ -36,7 +36,7 @@ LEDStripPanel MakeLEDStripPanel(QWidget* parent, int index)
     p.Display->SetDigitHeight(20);
     p.Display->SetDigitWidth(13);
     p.Display->SetDigitLineWidth(2);
-    p.Display->SetLEDContrast(kReadoutLEDContrast);
+    p.Display->SetLEDContrast(display::kReadoutLEDContrast);
     p.Display->SetLeftMargin(2);
     p.Display->SetRightMargin(2);
     p.Display->setGeometry(kDisplayLeft, 1, kDisplayWidth, kPanelHeight - 2);

@@ -1,7 +1,7 @@
 #include "workstation/ui/LevelStrip.h"
 
+#include "components/display/ReadoutLook.h"
 #include "utils/gui/ColorAdjust.h"
-#include "workstation/ui/ReadoutLook.h"
 
 #include <QMouseEvent>
 
@@ -62,7 +62,7 @@ TLevelStrip::TLevelStrip(QWidget* parent) : QFrame(parent)
         row.Display->SetDigitHeight(20);
         row.Display->SetDigitWidth(12);
         row.Display->SetDigitLineWidth(2);
-        row.Display->SetLEDContrast(kReadoutLEDContrast);
+        row.Display->SetLEDContrast(display::kReadoutLEDContrast);
         row.Display->SetLeftMargin(2);
         row.Display->SetTopMargin(2);
         row.Display->SetParameterIndex(-1);

@@ -1,10 +1,10 @@
 #include "workstation/ui/Silage.h"
 
+#include "components/display/ReadoutLook.h"
 #include "utils/gui/ColorNumber.h"
 #include "utils/gui/FontMap.h"
 #include "workstation/model/ColorLegend.h"
 #include "workstation/model/ObjectForm.h"
-#include "workstation/ui/ReadoutLook.h"
 #include "workstation/ui/ShapeDrawing.h"
 
 #include <QCursor>
@@ -245,7 +245,7 @@ void TSilage::SetShowLED(bool on)
     led_->SetDigitWidth(16);
     led_->SetFractionDigits(1);
     led_->SetLeadingZeros(false);
-    led_->SetLEDContrast(kReadoutLEDContrast);
+    led_->SetLEDContrast(display::kReadoutLEDContrast);
     led_->SetLeftMargin(2);
     led_->SetNumDigits(4);
     led_->SetRightMargin(2);

@@ -1,5 +1,6 @@
 #include "workstation/ui/TSBMapForm.h"
 
+#include "components/display/ReadoutLook.h"
 #include "platform/IniFile.h"
 #include "utils/ApplicationTitle.h"
 #include "utils/ModalResult.h"
@@ -16,7 +17,6 @@
 #include "workstation/ui/MapSelection.h"
 #include "workstation/ui/ObjectMapView.h"
 #include "workstation/ui/ObjectTempDisplay.h"
-#include "workstation/ui/ReadoutLook.h"
 #include "workstation/ui/SensorPropertyDialog.h"
 #include "workstation/ui/SettingsFiles.h"
 #include "workstation/ui/TSBPropertyPanel.h"
@@ -104,7 +104,7 @@ TObjectTempDisplay* ObjectDisplay(QWidget* parent, const QString& name)
     display->SetDigitWidth(16);
     display->SetLeftMargin(4);
     display->SetTopMargin(8);
-    display->SetLEDContrast(kReadoutLEDContrast);
+    display->SetLEDContrast(display::kReadoutLEDContrast);
     display->resize(89, 50);
     return display;
 }
@@ -269,7 +269,7 @@ void TTSBMapForm::buildMeterPanel2()
     localLED_->SetFractionDigits(1);
     localLED_->SetDigitHeight(26);
     localLED_->SetDigitWidth(16);
-    localLED_->SetLEDContrast(kReadoutLEDContrast);
+    localLED_->SetLEDContrast(display::kReadoutLEDContrast);
     localLED_->SetLeadingZeros(false);
     localLED_->SetActive(false);
     localLED_->setGeometry(2, 15, 97, 32);

@@ -39,7 +39,7 @@ void SetupLocatorReadout(display::TLEDDisplay& display, const QString& name, QRe
     display.setObjectName(name);
     display.SetDigitHeight(bounds.height() - 6);
     display.SetDigitWidth(10);
-    display.SetLEDContrast(kReadoutLEDContrast);
+    display.SetLEDContrast(display::kReadoutLEDContrast);
     display.SetLeadingZeros(false);
     display.setGeometry(bounds);
 }

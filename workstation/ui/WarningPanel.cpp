@@ -2,7 +2,7 @@
 
 #include "components/display/BlinkImage.h"
 #include "components/display/LEDDisplay.h"
-#include "workstation/ui/ReadoutLook.h"
+#include "components/display/ReadoutLook.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ TWarningPanel::TWarningPanel(QWidget* parent)
     layout->addWidget(uac_);
     uac_->SetNumDigits(3);
     uac_->SetLeadingZeros(false);
-    uac_->SetLEDContrast(kReadoutLEDContrast);
+    uac_->SetLEDContrast(display::kReadoutLEDContrast);
     uac_->SetActive(false);
     uac_->setFixedSize(60, 32);
     image_->setObjectName(QStringLiteral("WarningImage"));

@@ -10,6 +10,8 @@ namespace {
 constexpr int kKey = 7;
 constexpr int kOther = 8;
 constexpr qint64 kLateLimit = 2400;
+// Held readings that are not due before the end of a test.
+constexpr qint64 kNotYetDue = 1000000;
 
 } // namespace
 
@@ -50,17 +52,17 @@ TEST(ControllerSync, HeldReadingsAreDueAnAnswerTimeOutAfterTheLastReadingAndSpoi
     s.AttemptEnded(kKey, true, true, 100, kLateLimit);
     s.RequestSent(kKey, false, 300); // not a reading: the quiet is counted from the reading
     EXPECT_EQ(s.QuietUntil(kKey, 500), 600);
-    EXPECT_FALSE(s.Spoiled(kKey));
+    EXPECT_FALSE(s.Spoiled(kKey, kNotYetDue));
 
     EXPECT_FALSE(s.FrameNotTaken(kKey)) << "a channel's own answer, displaced by a copy";
-    EXPECT_TRUE(s.Spoiled(kKey));
+    EXPECT_TRUE(s.Spoiled(kKey, kNotYetDue));
     EXPECT_FALSE(s.InStep(kKey));
     s.ReadingsSettled(kKey);
     EXPECT_FALSE(s.Holding(kKey));
 
     s.HoldReadings(kKey);
     s.ExtraFrame(kOther);
-    EXPECT_FALSE(s.Spoiled(kKey)) << "another controller's extra frame";
+    EXPECT_FALSE(s.Spoiled(kKey, kNotYetDue)) << "another controller's extra frame";
 }
 
 TEST(ControllerSync, AnExtraFrameInTheQuietGapOfAControllerKnownToRepeatSpoilsNothing)
@@ -72,12 +74,12 @@ TEST(ControllerSync, AnExtraFrameInTheQuietGapOfAControllerKnownToRepeatSpoilsNo
     s.RequestSent(kKey, true, 0);
     s.AttemptEnded(kKey, true, true, 0, kLateLimit);
     s.ExtraFrame(kKey); // the repeat, before anything else was sent
-    EXPECT_FALSE(s.Spoiled(kKey));
+    EXPECT_FALSE(s.Spoiled(kKey, kNotYetDue));
     EXPECT_TRUE(s.InStep(kKey));
 
     s.RequestSent(kKey, true, 600);
     s.ExtraFrame(kKey); // while the next reading waits: it may be taken for it
-    EXPECT_TRUE(s.Spoiled(kKey));
+    EXPECT_TRUE(s.Spoiled(kKey, kNotYetDue));
 }
 
 TEST(ControllerSync, ACopySeenCountsForTheCycleAfterItAndAGivenUpControllerOnlyForItsOwn)
@@ -108,17 +110,41 @@ TEST(ControllerSync, ALineThatWentOrCameBackOwesNothingButMustBeBroughtInStep)
     EXPECT_FALSE(s.InStep(kOther));
 }
 
-TEST(ControllerSync, TheQuietGapGrowsWithTheLongestDelayOfAnExtraFrame)
+TEST(ControllerSync, AFrameAfterTheHeldReadingsWereDueSpoilsNothing)
 {
     ControllerSync s;
-    EXPECT_EQ(s.QuietGap(kKey, 500), 500);
+    s.HoldReadings(kKey);
+    s.RequestSent(kKey, true, 1000);
+    s.AttemptEnded(kKey, true, true, 1000, kLateLimit);
+    const qint64 due = s.QuietUntil(kKey, 500);
+    s.FrameSeen(kKey, 1700); // a neighbour's poll later, the controller's stale frame
+    s.ExtraFrame(kKey);
+    EXPECT_FALSE(s.Spoiled(kKey, due));
+    EXPECT_FALSE(s.InStep(kKey)) << "the next reading still waits for a sync";
+}
+
+TEST(ControllerSync, ARepeatsDelayCountsFromTheFrameItRepeatsIsCappedAndForgottenAfterACleanCycle)
+{
+    ControllerSync s;
+    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 500);
     s.FrameSeen(kKey, 1000);
     s.AttemptEnded(kKey, true, true, 950, kLateLimit);
-    s.FrameSeen(kKey, 1300); // the same answer again, 300 ms on
+    s.FrameSeen(kKey, 1300); // the frame before again, 300 ms on
     s.ExtraFrame(kKey);
-    EXPECT_EQ(s.QuietGap(kKey, 500), 600);
-    s.FrameSeen(kKey, 1900);
-    s.ExtraFrame(kKey); // 900 ms after the answer
-    EXPECT_EQ(s.QuietGap(kKey, 500), 1800);
-    EXPECT_EQ(s.QuietGap(kOther, 500), 500);
+    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 600);
+    // A copy of a frame of 300 ms ago, long after the last good answer: the time between
+    // was the program's own waiting, not the line's delay.
+    s.FrameSeen(kKey, 9000);
+    s.ExtraFrame(kKey, 8700);
+    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 600);
+    s.FrameSeen(kKey, 12000);
+    s.ExtraFrame(kKey, 10000); // two seconds late: the gap stops at the late limit
+    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), kLateLimit);
+    EXPECT_EQ(s.QuietGap(kOther, 500, kLateLimit), 500);
+
+    s.CycleStarting(); // the cycle that ended had repeats: they still count
+    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), kLateLimit);
+    s.CycleStarting(); // a clean cycle: nothing of them is left
+    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 500);
+    EXPECT_FALSE(s.CopiesSeen(kKey));
 }

@@ -1,6 +1,7 @@
 // Identification and state of each controller model, the old frame's status byte, and
 // the bus-address write, against controllers behind a scripted line.
 
+#include "link/engine/DeviceMessages.h"
 #include "link/support/FakeControllers.h"
 
 #include <functional>
@@ -256,25 +257,40 @@ TEST_F(ProtocolsTest, EveryStateHintGivesItsModelOrKeepsTheKnownOne)
 
 // --- the bus-address write --------------------------------------------------------------
 
-TEST_F(ProtocolsTest, TheN1ModelsRefuseANewAddressAndWriteNothing)
+TEST_F(ProtocolsTest, TheN1ModelsRefuseANewAddressNamingTheModelAndWriteNothing)
 {
-    const struct
-    {
-        uint8_t model;
-        const char* text;
-    } cases[] = {
+    const std::map<int, const char*> texts = {
         {225, "Эта программа не может устаналивать адрес для ЗУК-H1"},
         {226, "Эта программа не может устаналивать адрес для ЗУК-H1-20"},
     };
-    for (const auto& c : cases) {
+    int refused = 0;
+    for (const utils::ControllerModel& m : utils::ControllerModels()) {
+        if (m.family != ModelFamily::DigitalN1)
+            continue;
+        SCOPED_TRACE(int(m.code));
         ctx.devices = DeviceTable{};
         view.errors.clear();
-        const int i = AddDevice(4, c.model);
+        const int i = AddDevice(4, m.code);
         bus.add(4);
         EXPECT_EQ(p.SetDeviceAddress(i, 12), 0);
-        EXPECT_EQ(view.errors, QStringList{QString::fromUtf8(c.text)});
+        ASSERT_TRUE(texts.contains(m.code)) << "a model of the family without its text here";
+        EXPECT_EQ(view.errors, QStringList{QString::fromUtf8(texts.at(m.code))});
         EXPECT_TRUE(line.written.isEmpty());
+        ++refused;
     }
+    EXPECT_EQ(refused, int(texts.size()));
+}
+
+TEST(AddressRefusalTextTest, NamesTheModelAskedFor)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ЗУК-Н1", "Эта программа не может устаналивать адрес для ЗУК-H1"},
+        {"ЗУК-Н1-20", "Эта программа не может устаналивать адрес для ЗУК-H1-20"},
+        {"ЗУК-Н1-30", "Эта программа не может устаналивать адрес для ЗУК-H1-30"},
+        {"ЗУК-Н1-60", "Эта программа не может устаналивать адрес для ЗУК-H1-60"},
+    };
+    for (const auto& [name, text] : cases)
+        EXPECT_EQ(AddressRefusalText(QString::fromUtf8(name)), QString::fromUtf8(text)) << name;
 }
 
 TEST_F(ProtocolsTest, AModbusAddressWriteGoesToTheOldAndForSomeModelsTheNewAddress)

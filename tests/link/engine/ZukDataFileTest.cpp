@@ -42,39 +42,6 @@ TEST(ZukDataFile, NewFileHoldsNoDataEverywhere)
     EXPECT_EQ(slot[37], 0x80);
 }
 
-TEST(ZukDataFile, RecordFieldsSitAtTheirOffsets)
-{
-    TSBDataRecord r = TSBDataRecord::Initial();
-    r.address = 7;
-    r.model = 161;
-    r.channel = 3;
-    r.type = 6;
-    r.number = 0x0102;
-    r.time = 1.5; // 0x3FF8000000000000
-    r.count = 9;
-    r.state = 0x0240;
-    r.status[19] = 8;
-    r.whole[0] = -3;
-    r.fraction[0] = 128;
-    uint8_t b[kRecordSize];
-    r.toBytes(b);
-    EXPECT_EQ(b[0], 7);
-    EXPECT_EQ(b[1], 161);
-    EXPECT_EQ(b[2], 3);
-    EXPECT_EQ(b[3], 6);
-    EXPECT_EQ(b[4], 0x02);
-    EXPECT_EQ(b[5], 0x01);
-    EXPECT_EQ(b[12], 0xF8);
-    EXPECT_EQ(b[13], 0x3F);
-    EXPECT_EQ(b[14], 9);
-    EXPECT_EQ(b[15], 0x40);
-    EXPECT_EQ(b[16], 0x02);
-    EXPECT_EQ(b[36], 8);
-    EXPECT_EQ(b[37], 0xFD);
-    EXPECT_EQ(b[57], 128);
-    EXPECT_EQ(TSBDataRecord::FromBytes(b), r);
-}
-
 TEST(ZukDataFile, NumbersWithoutASlotTouchNothing)
 {
     QTemporaryDir dir;

@@ -2,9 +2,12 @@
 // nothing overlapping, the level read-outs saying whose levels they show.
 #include "TwoDeviceForm.h"
 #include "components/display/LEDDisplay.h"
+#include "components/display/ReadoutLook.h"
 #include "components/display/SpinEdit.h"
 #include "link/ui/LinkFormRules.h"
+#include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKInterfaceForm.h"
+#include "support/LEDProbes.h"
 #include "support/WidgetProbes.h"
 
 #include <QCheckBox>
@@ -44,6 +47,36 @@ TEST_F(ZUKFormLook, LEDDigitsFitTheirReadoutsWithLegibleSegments)
         EXPECT_LE(led->DigitLineWidth() * 4, led->DigitWidth()) << name;
         EXPECT_LE(led->DigitLineWidth() * 8, led->DigitHeight()) << name;
     }
+}
+
+// Every read-out of the main form and of the synoptic view draws its unlit segments as
+// faint as the workstation's do (a tenth of the lit colour), so that no digit reads as an
+// 8 ("888,8" for a blank level, "88:" for the clock's hours).
+TEST_F(ZUKFormLook, EveryReadoutsUnlitSegmentsAreAsFaintAsTheWorkstations)
+{
+    TSynopticForm synoptic(*form_);
+    synoptic.grab();
+    int readouts = 0;
+    for (QWidget* screen : {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(&synoptic)}) {
+        for (display::TLEDDisplay* readout : screen->findChildren<display::TLEDDisplay*>()) {
+            SCOPED_TRACE(testsupport::ProbeName(readout).toStdString());
+            EXPECT_EQ(readout->LEDContrast(), display::kReadoutLEDContrast);
+            EXPECT_LE(testsupport::UnlitShare(*readout), 0.11);
+            ++readouts;
+        }
+    }
+    // The clock, five level read-outs and the synoptic view's own.
+    EXPECT_GE(readouts, 7);
+    // Drawn: the clock, and a level read-out that shows a value.
+    auto* clock = form_->findChild<display::TLEDDisplay*>(QStringLiteral("LEDTimeDisplay1"));
+    auto* level = form_->findChild<display::TLEDDisplay*>(QStringLiteral("LEDDisplay1"));
+    ASSERT_NE(clock, nullptr);
+    ASSERT_NE(level, nullptr);
+    level->SetValue(23.4);
+    level->SetActive(true);
+    for (display::TLEDDisplay* readout : {clock, level})
+        EXPECT_TRUE(testsupport::DrawsUnlitSegments(*readout))
+            << readout->objectName().toStdString();
 }
 
 TEST_F(ZUKFormLook, NothingOverlapsOrLeavesTheFormInEitherMode)

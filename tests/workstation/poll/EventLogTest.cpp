@@ -6,6 +6,7 @@
 #include "components/scada/RBFieldDefs.h"
 #include "components/scada/TRBTable.h"
 #include "platform/DateTime.h"
+#include "platform/FileWriteFault.h"
 #include "platform/IniFile.h"
 #include "support/FileBytes.h"
 #include "support/LongFieldsRBFile.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -36,7 +38,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         platform::SetDefaultClock(&clock);
     }
-    void TearDown() override { platform::SetDefaultClock(nullptr); }
+    void TearDown() override
+    {
+        platform::ClearWriteFault();
+        platform::SetDefaultClock(nullptr);
+    }
     QString LogPath() const { return dir.filePath("EventLog.rbf"); }
 };
 
@@ -251,15 +257,51 @@ TEST_F(EventLogTest, FailedPostLeavesNothingForTheNextEvent)
         if (fail)
             throw scada::EDatabaseError("Ошибка при записи в файл базы отчёта!");
     };
-    EXPECT_THROW(log.WriteEvent('T', "Не записано", 42.0, "где-то"), scada::EDatabaseError);
+    // The event waits in memory, after the log's word of the failure.
+    EXPECT_NO_THROW(log.WriteEvent('T', "Не записано", 42.0, "где-то"));
+    EXPECT_TRUE(ReadDatedEventRows(LogPath()).empty());
     fail = false;
     // The next event has no value: nothing of the failed one may leak into it.
     log.WriteEvent('S', "Записано");
     const std::vector<Row> rows = ReadDatedEventRows(LogPath());
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].message, "Записано");
-    EXPECT_EQ(rows[0].value, std::nullopt);
-    EXPECT_EQ(rows[0].comment, "");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].message, "События не записываются в файл \"EventLog.rbf\"");
+    EXPECT_EQ(rows[1].message, "Не записано");
+    EXPECT_EQ(rows[1].value, 42.0);
+    EXPECT_EQ(rows[1].comment, "где-то");
+    EXPECT_EQ(rows[2].message, "Записано");
+    EXPECT_EQ(rows[2].value, std::nullopt);
+    EXPECT_EQ(rows[2].comment, "");
+}
+
+// Held events are bounded: beyond the bound the oldest go, and an event counts them first
+// when the file takes events again.
+TEST_F(EventLogTest, HeldEventsAreBoundedAndTheDroppedOnesCounted)
+{
+    ws::EventLog log;
+    log.Open(dir.path());
+    log.SetHeldEventsLimit(3);
+    int told = 0;
+    log.WritesFailed = [&told](const QString&) { ++told; };
+    platform::SetWriteFault(LogPath(), ENOSPC);
+    for (int i = 1; i <= 5; ++i)
+        log.WriteEvent('O', QStringLiteral("Событие %1").arg(i));
+    EXPECT_EQ(log.HeldEventCount(), 3);
+    EXPECT_EQ(told, 1);
+    platform::ClearWriteFault();
+    log.WriteEvent('O', "После");
+    EXPECT_EQ(log.HeldEventCount(), 0);
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
+    std::vector<QString> messages;
+    for (const Row& r : rows)
+        messages.push_back(r.message);
+    EXPECT_EQ(messages,
+              (std::vector<QString>{"Потеряно событий, не записанных в файл \"EventLog.rbf\"",
+                                    "Событие 4", "Событие 5", "После"}));
+    ASSERT_FALSE(rows.empty());
+    // The word of the failure and the first three events went for room.
+    EXPECT_EQ(rows[0].value, 4.0);
+    EXPECT_EQ(rows[0].tag, "S");
 }
 
 TEST(EventLogCapacity, ReadFromTheSettingsFile)

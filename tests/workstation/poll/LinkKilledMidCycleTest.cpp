@@ -170,9 +170,9 @@ TEST_F(LinkKilledMidCycle, TheDataFileHoldsOnlyMeasuredValuesAfterEveryKill)
             EXPECT_EQ(r, measured_.records[n]) << "suspension " << n;
             // And as the workstation reads it.
             const ws::TTSBDataRecord w = reader.Record(n);
-            EXPECT_EQ(w.Number, n);
-            for (int j = 0; j < w.Count; ++j)
-                EXPECT_EQ(w.Whole[j], measured_.records[n].whole[j]) << n << "/" << j;
+            EXPECT_EQ(w.number, n);
+            for (int j = 0; j < w.count; ++j)
+                EXPECT_EQ(w.whole[j], measured_.records[n].whole[j]) << n << "/" << j;
         }
     }
     RecordProperty("KilledMidCycle", midCycle);

@@ -52,26 +52,26 @@ TEST(SharedDataFileTest, ReadsWhatTheLinkProgramWrites)
     EXPECT_EQ(reader.HeaderWord(0), kStateUnchanged);
 
     const TTSBDataRecord got = reader.Record(12);
-    EXPECT_EQ(got.Number, 12);
-    EXPECT_EQ(got.Address, 7);
-    EXPECT_EQ(got.Model, 210);
-    EXPECT_EQ(got.Channel, 3);
-    EXPECT_EQ(got.Type, 5);
-    EXPECT_EQ(got.Count, 4);
-    EXPECT_DOUBLE_EQ(got.Time, 45000.25);
-    EXPECT_EQ(got.State, 0x0008);
-    EXPECT_EQ(got.Whole[0], 20);
-    EXPECT_EQ(got.Fraction[0], 0);
-    EXPECT_EQ(got.Whole[1], -3);
-    EXPECT_EQ(got.Fraction[1], 128);
-    EXPECT_EQ(got.Status[2], kStatusOpen);
-    EXPECT_EQ(got.Status[4], kStatusAbsent);
+    EXPECT_EQ(got.number, 12);
+    EXPECT_EQ(got.address, 7);
+    EXPECT_EQ(got.model, 210);
+    EXPECT_EQ(got.channel, 3);
+    EXPECT_EQ(got.type, 5);
+    EXPECT_EQ(got.count, 4);
+    EXPECT_DOUBLE_EQ(got.time, 45000.25);
+    EXPECT_EQ(got.state, 0x0008);
+    EXPECT_EQ(got.whole[0], 20);
+    EXPECT_EQ(got.fraction[0], 0);
+    EXPECT_EQ(got.whole[1], -3);
+    EXPECT_EQ(got.fraction[1], 128);
+    EXPECT_EQ(got.status[2], kStatusOpen);
+    EXPECT_EQ(got.status[4], kStatusAbsent);
 
     const TTSBDataRecord never = reader.Record(13);
-    EXPECT_EQ(never.Number, -1);
-    EXPECT_EQ(never.State, kStateUnchanged);
-    EXPECT_EQ(never.Status[0], kStatusUnchanged);
-    EXPECT_EQ(never.Whole[0], -128);
+    EXPECT_EQ(never.number, -1);
+    EXPECT_EQ(never.state, kStateUnchanged);
+    EXPECT_EQ(never.status[0], kStatusUnchanged);
+    EXPECT_EQ(never.whole[0], -128);
 }
 
 TEST(SharedDataFileTest, ShortOrLongFilesGiveWhatTheyHoldWhole)

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -411,6 +413,45 @@ TEST_F(EventsLogFormTest, TheWholeLogIsReadInTheBackgroundAndEventsPostedMeanwhi
     Settle(form);
     EXPECT_EQ(Tags(*form.Model()), "STAIOTIAO");
     EXPECT_EQ(Shown(form.Model()->Rows()), FreshRead(log.FileName(), EventFilter::None));
+}
+
+// Another file moved onto the log's name while the viewer shows it (a restore, an editor's
+// save): the viewer follows the name as the writer does, also when its read of the file
+// meets the damaged one before the writer has made it anew.
+TEST_F(EventsLogFormTest, AViewerOfALogReplacedByAnotherFileFollowsTheName)
+{
+    struct Case
+    {
+        const char* name;
+        bool damaged;
+        int rows; // after one event more
+    } cases[] = {{"identical copy", false, 9}, {"damaged copy", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log.FileName());
+        log.Open(dir.path());
+        WriteAll();
+        ws::TEventsLogForm form(&log.Table());
+        form.show();
+        Settle(form);
+        ASSERT_EQ(form.Model()->rowCount(), 7);
+
+        const QString copy = dir.filePath("copy.rbf");
+        ASSERT_TRUE(QFile::copy(log.FileName(), copy));
+        if (c.damaged) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write("XY", 2), 2);
+        }
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(),
+                              QFile::encodeName(log.FileName()).constData()),
+                  0);
+        form.RecordSync(); // the viewer is activated: it reads what the name holds
+        log.WriteEvent('O', "Квитирование", ws::kNoEventValue);
+        Settle(form);
+        EXPECT_EQ(form.Model()->rowCount(), c.rows);
+        EXPECT_EQ(Shown(form.Model()->Rows()), FreshRead(log.FileName(), EventFilter::None));
+    }
 }
 
 // The message of a filter that finds nothing belongs to the viewer (so it shows above it,

@@ -5,38 +5,17 @@
 
 #include "components/display/LEDDisplay.h"
 #include "components/display/LEDTimeDisplay.h"
+#include "support/LEDProbes.h"
 #include "workstation/ui/Silage.h"
 #include "workstation/ui/WarningPanel.h"
 
-#include <QColor>
 #include <QCoreApplication>
-#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
 
-QColor ColorOf(int number)
-{
-    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
-}
-
-// How bright the unlit segments are against the lit ones.
-double UnlitShare(const display::TLEDDisplay& display)
-{
-    return double(ColorOf(display.ColorLEDOff()).value()) / ColorOf(display.ColorLED()).value();
-}
-
-// Whether the read-out as drawn has pixels of its unlit colour.
-bool DrawsUnlitSegments(display::TLEDDisplay& display)
-{
-    const QImage image = display.grab().toImage();
-    const QColor unlit = ColorOf(display.ColorLEDOff());
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == unlit)
-                return true;
-    return false;
-}
+using testsupport::DrawsUnlitSegments;
+using testsupport::UnlitShare;
 
 class ReadoutLook : public wstest::ShownDemoFormFixture
 {

@@ -1,0 +1,279 @@
+// Several controllers on one line, one or more of them misbehaving for a spell: answers late
+// beyond the late limit, copied two seconds on, sent from a neighbour's address, glued to a
+// neighbour's frame, or all of that at random. During the spell no record is published with
+// another channel's or an older answer (on a random line, where a copy standing in for a lost
+// answer cannot be told on the wire, hardly any), and once the spell is over the program
+// forgets it: from the third cycle on it polls at its healthy pace again.
+#include "link/engine/PollCycle.h"
+#include "link/engine/ZukDataFile.h"
+#include "link/serial/Comm32e.h"
+#include "link/serial/CommTransport.h"
+#include "link/support/BusPeer.h"
+#include "link/support/LinkTestSupport.h"
+#include "platform/DateTime.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace zuk;
+using namespace zuktest;
+using zuk::test::BusPeer;
+
+// Named: its helpers share a unity batch with the other line tests'.
+namespace misbehaving_bus {
+
+using Fault = BusPeer::Fault;
+
+const std::vector<uint8_t> kAddresses = {1, 2, 3};
+constexpr int kChannels = 4; // of each controller, unless a case asks for more
+constexpr int kSensors = 4;
+// The program's own least answer time-out and measuring time, and a controller's turnaround
+// on a line of 9600 bit/s.
+constexpr int kWaitTimeoutMs = 250;
+constexpr int kMeasureWaitMs = 250;
+constexpr int kTurnaroundMs = 40;
+// The answer time-out of a channel read, and the late limit in such time-outs.
+constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
+constexpr int kLateLimitT = 24;
+
+// What one cycle published.
+struct CycleResult
+{
+    qint64 ms = 0;
+    int good = 0;                  // records with readings of this cycle
+    int wrong = 0;                 // of them, holding another channel's answer or an older one
+    std::map<uint8_t, int> goodOf; // by controller
+};
+
+class Bus
+{
+public:
+    explicit Bus(unsigned seed, int channels = kChannels) : channels_(channels)
+    {
+        peer = std::make_unique<BusPeer>(dir.filePath("line").toStdString(), kAddresses,
+                                         kTurnaroundMs, seed);
+        path = dir.filePath(kDataFileName);
+        EXPECT_TRUE(peer->isOpen());
+        EXPECT_TRUE(CreateDataFile(path));
+        WireLineCycle(cycle, ctx, view, clock, transport, path, kWaitTimeoutMs);
+        ctx.settings.requestCount = 3;
+        ctx.settings.measureWait = kMeasureWaitMs;
+        for (uint8_t a : kAddresses) {
+            ctx.devices.add(a, 1);
+            ZukMapRecord& rec = *ctx.map.record(a);
+            rec.numbers.fill(-1);
+            for (int c = 1; c <= channels_; ++c) {
+                rec.numbers[c - 1] = int16_t(Number(a, c));
+                rec.types[c - 1] = TypeDigital;
+                ctx.levels.levelCount[Number(a, c)] = kSensors;
+            }
+            rec.recount(a);
+        }
+        comm.SetCommPort(QString::fromStdString(peer->linkPath()));
+        comm.SetReadTimeout(20);
+        EXPECT_TRUE(comm.StartComm());
+    }
+
+    static int Number(uint8_t address, int channel) { return (address - 1) * 12 + channel; }
+
+    CycleResult Cycle()
+    {
+        std::map<std::pair<uint8_t, int>, int> before;
+        for (uint8_t a : kAddresses)
+            for (int c = 1; c <= channels_; ++c)
+                before[{a, c}] = peer->measured(a, c);
+        clock.advanceMs(60000);
+        const double time = clock.now();
+        QElapsedTimer timer;
+        timer.start();
+        cycle.Timer1OnTick();
+        CycleResult result;
+        result.ms = timer.elapsed();
+        DataFileImage img;
+        EXPECT_TRUE(ReadDataFile(path, img));
+        for (uint8_t a : kAddresses) {
+            for (int c = 1; c <= channels_; ++c) {
+                const TSBDataRecord& r = img.records[Number(a, c)];
+                if (r.time != time || r.whole[0] == -128)
+                    continue; // not read in this cycle, or written as a failed read
+                ++result.good;
+                ++result.goodOf[a];
+                const int count = BusPeer::CountOf(r.whole[1], r.whole[2]);
+                if (r.whole[0] != BusPeer::ChannelId(a, c) || count <= before[{a, c}] ||
+                    count > peer->measured(a, c)) {
+                    ++result.wrong;
+
+                    ADD_FAILURE() << "controller " << int(a) << " channel " << c << " holds "
+                                  << int(r.whole[0]) << " #" << count << " (measured since "
+                                  << before[{a, c}] << ")";
+                }
+            }
+        }
+        return result;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<BusPeer> peer;
+    TComm32e comm;
+    CommTransport transport{comm};
+    platform::ManualClock clock{46000.5};
+    LinkContext ctx;
+    RecordingView view;
+    PollCycle cycle{ctx};
+    int channels_;
+};
+
+struct SpellCase
+{
+    const char* name;
+    Fault fault;
+    int ms;
+    uint8_t neighbour;
+    int spellMs;
+    // Records that may hold a copy standing in for a lost answer during the spell, in
+    // hundredths of the good ones (only where nothing on the wire tells them apart).
+    int wrongPercentDuring;
+    bool wholeLine; // every controller misbehaves, else controller 2
+    int channels;   // of each controller: more records make a share of them meaningful
+};
+
+void PrintTo(const SpellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MisbehavingBusSpell : public ::testing::TestWithParam<SpellCase>
+{
+};
+
+TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
+{
+    const SpellCase& c = GetParam();
+    Bus bus(7, c.channels);
+    bus.Cycle(); // identifies every controller
+    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+
+    const auto until = BusPeer::Clock::now() + std::chrono::milliseconds(c.spellMs);
+    for (uint8_t a : kAddresses)
+        if (c.wholeLine || a == 2)
+            bus.peer->misbehave(a, {c.fault, c.ms, 0, c.neighbour, until});
+    int good = 0;
+    int wrong = 0;
+    int spellCycles = 0;
+    while (BusPeer::Clock::now() < until) {
+        const CycleResult r = bus.Cycle();
+        good += r.good;
+        wrong += r.wrong;
+        ++spellCycles;
+    }
+    // The share is of a few dozen records: rounded up to whole records.
+    EXPECT_LE(wrong * 100, good * c.wrongPercentDuring + 99)
+        << wrong << " wrong of " << good << " in " << spellCycles << " cycles";
+
+    std::vector<qint64> after;
+    for (int k = 0; k < 4; ++k) {
+        const CycleResult r = bus.Cycle();
+        EXPECT_EQ(r.wrong, 0) << "cycle " << k + 1 << " after the spell";
+        after.push_back(r.ms);
+    }
+    std::printf("%s: healthy %lld ms; after the spell %lld, %lld, %lld, %lld ms\n", c.name,
+                static_cast<long long>(healthyMs), static_cast<long long>(after[0]),
+                static_cast<long long>(after[1]), static_cast<long long>(after[2]),
+                static_cast<long long>(after[3]));
+    EXPECT_LE(after[2] * 2, healthyMs * 3) << "the third cycle after the spell";
+    EXPECT_LE(after[3] * 2, healthyMs * 3) << "the fourth cycle after the spell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MisbehavingBusSpell,
+    ::testing::Values(
+        SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, 2, true, 12},
+        SpellCase{"neighbour_address_6s", Fault::Neighbour, 0, 3, 6000, 0, false, kChannels},
+        SpellCase{"copies_2s_late_4s", Fault::Copies, 2000, 0, 4000, 0, false, kChannels},
+        SpellCase{"late_20T", Fault::Late, 20 * kT, 0, 20000, 0, false, kChannels}),
+    [](const ::testing::TestParamInfo<SpellCase>& info) { return info.param.name; });
+
+// A controller that is dead, or a channel of it that never answers, costs the line no more
+// than its attempts and one wait of the late limit a cycle.
+struct DeadCase
+{
+    const char* name;
+    Fault fault;
+    int channel;
+};
+
+void PrintTo(const DeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MisbehavingBusDead : public ::testing::TestWithParam<DeadCase>
+{
+};
+
+TEST_P(MisbehavingBusDead, CostsItsAttemptsAndOneLateLimitWaitACycleAtMost)
+{
+    const DeadCase& c = GetParam();
+    Bus bus(1);
+    bus.Cycle();
+    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+    bus.peer->misbehave(2, {c.fault, 0, c.channel});
+    std::vector<qint64> ms;
+    for (int k = 0; k < 3; ++k) {
+        const CycleResult r = bus.Cycle();
+        EXPECT_EQ(r.wrong, 0);
+        EXPECT_EQ(r.goodOf.count(1) ? r.goodOf.at(1) : 0, kChannels) << "cycle " << k;
+        ms.push_back(r.ms);
+    }
+    std::printf("%s: healthy %lld ms; then %lld, %lld, %lld ms\n", c.name,
+                static_cast<long long>(healthyMs), static_cast<long long>(ms[0]),
+                static_cast<long long>(ms[1]), static_cast<long long>(ms[2]));
+    // Three attempts of a channel read, the late limit, and a second for a loaded machine.
+    const qint64 bound = healthyMs + 3 * kT + kLateLimitT * kT + 1000;
+    for (qint64 cycleMs : ms)
+        EXPECT_LE(cycleMs, bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MisbehavingBusDead,
+                         ::testing::Values(DeadCase{"dead_controller", Fault::Dead, 0},
+                                           DeadCase{"dead_channel", Fault::DeadChannel, 2}),
+                         [](const ::testing::TestParamInfo<DeadCase>& info) {
+                             return info.param.name;
+                         });
+
+// Two controllers answer every read ten time-outs late, inside the late limit, while the
+// third answers at once: each late answer comes while another controller is asked.
+TEST(MisbehavingBus, TwoControllersLateByTenTimeOutsPublishNoOtherAnswer)
+{
+    Bus bus(1);
+    for (uint8_t a : {1, 2})
+        bus.peer->misbehave(a, {Fault::Late, 10 * kT});
+    for (int k = 0; k < 3; ++k) {
+        const CycleResult r = bus.Cycle();
+        EXPECT_EQ(r.wrong, 0) << "cycle " << k;
+        if (k > 0) {
+            EXPECT_EQ(r.goodOf.count(3) ? r.goodOf.at(3) : 0, kChannels)
+                << "the controller that answers in time";
+        }
+    }
+}
+
+// Controller 3's answers come with a copy of controller 2's last answer glued behind them,
+// in one block: its own answer is whole and valid, and taken.
+TEST(MisbehavingBus, AnAnswerWithANeighboursFrameGluedBehindIsTaken)
+{
+    Bus bus(1);
+    bus.Cycle();
+    bus.peer->misbehave(3, {Fault::Glued, 0, 0, 2});
+    for (int k = 0; k < 2; ++k) {
+        const CycleResult r = bus.Cycle();
+        EXPECT_EQ(r.wrong, 0);
+        EXPECT_EQ(r.goodOf.count(3) ? r.goodOf.at(3) : 0, kChannels) << "cycle " << k;
+    }
+}
+
+} // namespace misbehaving_bus

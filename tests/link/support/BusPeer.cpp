@@ -1,0 +1,258 @@
+#include "link/support/BusPeer.h"
+
+#include "link/support/LineControllerPeer.h"
+#include "peers/PseudoTerminal.h"
+
+#include <algorithm>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace zuk::test {
+
+namespace {
+
+constexpr uint8_t kBusRead = 3;
+constexpr int kRegistersPerChannel = 6;
+constexpr int kChannels = 12;
+constexpr uint8_t kQuarter = 0x40; // every reading's fraction: no sensor reads a whole degree
+constexpr int kRequestLength = 8;
+// A random line copies an answer at most this long after it.
+constexpr int kCopyLatestMs = 2000;
+
+void AppendBusCrc(std::vector<uint8_t>& frame)
+{
+    const uint16_t crc = PeerCrc(frame.data(), frame.size());
+    frame.push_back(uint8_t(crc & 0xFF));
+    frame.push_back(uint8_t(crc >> 8));
+}
+
+std::chrono::milliseconds Ms(int ms)
+{
+    return std::chrono::milliseconds(ms);
+}
+
+} // namespace
+
+BusPeer::BusPeer(std::string linkPath, const std::vector<uint8_t>& addresses, int turnaroundMs,
+                 unsigned seed)
+    : linkPath_(std::move(linkPath)), turnaroundMs_(turnaroundMs), random_(seed)
+{
+    for (uint8_t a : addresses)
+        units_[a] = Unit{};
+    std::string name;
+    if (!peers::OpenRawPseudoTerminal(master_, slave_, name))
+        return;
+    ::unlink(linkPath_.c_str());
+    if (::symlink(name.c_str(), linkPath_.c_str()) != 0) {
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    wake_ = ::eventfd(0, EFD_CLOEXEC);
+    thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
+}
+
+BusPeer::~BusPeer()
+{
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        const uint64_t one = 1;
+        (void)::write(wake_, &one, sizeof one);
+        thread_.join();
+    }
+    for (int fd : {slave_, master_, wake_})
+        if (fd >= 0)
+            ::close(fd);
+    ::unlink(linkPath_.c_str());
+}
+
+void BusPeer::misbehave(uint8_t address, const Misbehaviour& how)
+{
+    std::lock_guard lock(mutex_);
+    units_[address].how = how;
+}
+
+int BusPeer::measured(uint8_t address, int channel) const
+{
+    std::lock_guard lock(mutex_);
+    const auto unit = units_.find(address);
+    if (unit == units_.end())
+        return 0;
+    const auto it = unit->second.counts.find(channel);
+    return it == unit->second.counts.end() ? 0 : it->second;
+}
+
+int BusPeer::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void BusPeer::serve(std::stop_token stop)
+{
+    std::vector<uint8_t> in;
+    std::vector<Pending> pending;
+    while (!stop.stop_requested()) {
+        int timeout = -1;
+        if (!pending.empty()) {
+            const auto next =
+                std::min_element(pending.begin(), pending.end(),
+                                 [](const Pending& a, const Pending& b) { return a.at < b.at; })
+                    ->at;
+            timeout = int(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())
+                       .count()));
+        }
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
+        if (::poll(fds, 2, timeout) < 0)
+            continue;
+        if (fds[0].revents)
+            break;
+        if (fds[1].revents & POLLIN) {
+            uint8_t chunk[256];
+            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n > 0)
+                in.insert(in.end(), chunk, chunk + n);
+            // Every request of this line is eight bytes long; damaged bytes are skipped.
+            while (in.size() >= size_t(kRequestLength)) {
+                const uint16_t crc = uint16_t(in[6] | (in[7] << 8));
+                if (PeerCrc(in.data(), 6) != crc) {
+                    in.erase(in.begin());
+                    continue;
+                }
+                schedule(std::vector<uint8_t>(in.begin(), in.begin() + kRequestLength), pending);
+                in.erase(in.begin(), in.begin() + kRequestLength);
+            }
+        }
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const Pending& a, const Pending& b) { return a.at < b.at; });
+        const auto now = Clock::now();
+        while (!pending.empty() && pending.front().at <= now) {
+            const std::vector<uint8_t>& bytes = pending.front().bytes;
+            (void)::write(master_, bytes.data(), bytes.size());
+            pending.erase(pending.begin());
+        }
+    }
+}
+
+std::optional<std::vector<uint8_t>> BusPeer::answerTo(uint8_t address, int reg, int count)
+{
+    Unit& unit = units_.at(address);
+    std::vector<uint8_t> answer{address, kBusRead, uint8_t(2 * count)};
+    for (int r = reg; r < reg + count; ++r) {
+        uint16_t value = 0;
+        if (r < kRegistersPerChannel * kChannels) {
+            const int channel = r / kRegistersPerChannel + 1;
+            // One measurement an answer, counted at the channel's first register asked.
+            if (r == reg || r % kRegistersPerChannel == 0)
+                ++unit.counts[channel];
+            const int measurement = unit.counts[channel];
+            const int sensor = r % kRegistersPerChannel;
+            const int whole = sensor == 0   ? ChannelId(address, channel)
+                              : sensor == 1 ? measurement % 100
+                              : sensor == 2 ? measurement / 100 % 100
+                              : sensor == 3 ? 33
+                                            : 0;
+            value = uint16_t(whole << 8 | kQuarter);
+        }
+        answer.push_back(uint8_t(value >> 8));
+        answer.push_back(uint8_t(value & 0xFF));
+    }
+    AppendBusCrc(answer);
+    return answer;
+}
+
+void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<Pending>& pending)
+{
+    std::lock_guard lock(mutex_);
+    ++requests_;
+    const uint8_t address = request[0];
+    const auto found = units_.find(address);
+    if (found == units_.end() || request[1] != kBusRead)
+        return; // not on this line, or a function a ЗУК-Н1 does not answer
+    Unit& unit = found->second;
+    const auto now = Clock::now() + Ms(turnaroundMs_);
+    Misbehaviour how = unit.how;
+    if (now >= how.until)
+        how = unit.how = Misbehaviour{};
+    const int reg = (request[2] << 8) | request[3];
+    const int count = (request[4] << 8) | request[5];
+    const bool reading = reg < kRegistersPerChannel * kChannels;
+    const int channel = reg / kRegistersPerChannel + 1;
+    if (how.fault == Fault::Dead ||
+        (how.fault == Fault::DeadChannel && reading && channel == how.channel))
+        return;
+    std::vector<uint8_t> answer;
+    if (reading) {
+        answer = *answerTo(address, reg, count);
+    } else {
+        answer = {address, kBusRead, uint8_t(2 * count)};
+        for (int r = reg; r < reg + count; ++r)
+            answer.insert(answer.end(), {0, 0}); // the state register and any other: 0
+        AppendBusCrc(answer);
+    }
+    const std::optional<std::vector<uint8_t>> previous = unit.lastAnswer;
+    unit.lastAnswer = answer;
+    if (!reading && how.fault != Fault::Neighbour && how.fault != Fault::Glued) {
+        pending.push_back({now, answer});
+        return;
+    }
+    switch (how.fault) {
+    case Fault::Late:
+        pending.push_back({now + Ms(how.ms), answer});
+        break;
+    case Fault::Copies:
+        pending.push_back({now, answer});
+        pending.push_back({now + Ms(how.ms), answer});
+        break;
+    case Fault::Neighbour: {
+        std::vector<uint8_t> from(answer.begin(), answer.end() - 2);
+        from[0] = how.neighbour;
+        AppendBusCrc(from);
+        pending.push_back({now, from});
+        break;
+    }
+    case Fault::Glued: {
+        std::vector<uint8_t> block = answer;
+        const auto neighbour = units_.find(how.neighbour);
+        if (neighbour != units_.end() && neighbour->second.lastAnswer)
+            block.insert(block.end(), neighbour->second.lastAnswer->begin(),
+                         neighbour->second.lastAnswer->end());
+        pending.push_back({now, block});
+        break;
+    }
+    case Fault::Random:
+        scheduleRandom(unit, answer, previous, now, pending);
+        break;
+    case Fault::None:
+    case Fault::Dead:
+    case Fault::DeadChannel:
+        pending.push_back({now, answer});
+        break;
+    }
+}
+
+void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
+                             const std::optional<std::vector<uint8_t>>& previous,
+                             Clock::time_point now, std::vector<Pending>& pending)
+{
+    // In fortieths: 2 lost, 4 late, 4 copied, 1 one behind, and the rest answered well.
+    const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
+    const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
+    if (draw < 2) {
+        // lost
+    } else if (draw < 6) {
+        pending.push_back({now + Ms(late), answer});
+    } else if (draw < 10) {
+        pending.push_back({now, answer});
+        pending.push_back({now + Ms(std::min(late, kCopyLatestMs)), answer});
+    } else if (draw < 11) {
+        if (previous)
+            pending.push_back({now, *previous});
+    } else {
+        pending.push_back({now, answer});
+    }
+}
+
+} // namespace zuk::test

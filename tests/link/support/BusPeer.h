@@ -1,0 +1,104 @@
+#pragma once
+// A line of several ЗУК-Н1 controllers at the far end of a pseudo-terminal, written from the
+// Modbus RTU frame layout (function 3; the state register 0x0049 reads 0, a ЗУК-Н1 that
+// runs) and not from the program's own frame builders. Each controller answers its channel
+// reads with six registers a channel from register (channel - 1) * 6.
+//
+// Every answer to a channel read is a new measurement that says whose it is: sensor 0 reads
+// the channel's id (ChannelId), sensors 1 and 2 the channel's measurement count (ones and
+// hundreds), so a record shows which channel answered and when. A test asks which count a
+// channel had reached before a cycle; a record of that cycle must hold a later one.
+//
+// A controller can be told to misbehave until a time: dead, late, its answers copied, sent
+// from its neighbour's address, glued to a copy of a neighbour's last answer, or at random
+// (dropped, late, copied, one answer behind).
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zuk::test {
+
+class BusPeer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class Fault
+    {
+        None,
+        Dead,        // answers nothing
+        DeadChannel, // never answers the read of `channel`
+        Late,        // answers channel reads `ms` late
+        Copies,      // sends every channel read's answer again `ms` after it
+        Neighbour,   // answers from the address `neighbour`
+        Glued,       // sends a copy of `neighbour`'s last answer right behind each answer
+        Random,      // each channel read: dropped, late up to `ms`, copied, one behind, or well
+    };
+    struct Misbehaviour
+    {
+        Fault fault = Fault::None;
+        int ms = 0;
+        int channel = 0;
+        uint8_t neighbour = 0;
+        Clock::time_point until = Clock::time_point::max();
+    };
+
+    BusPeer(std::string linkPath, const std::vector<uint8_t>& addresses, int turnaroundMs,
+            unsigned seed = 1);
+    ~BusPeer();
+    BusPeer(const BusPeer&) = delete;
+    BusPeer& operator=(const BusPeer&) = delete;
+
+    bool isOpen() const { return master_ >= 0; }
+    const std::string& linkPath() const { return linkPath_; }
+
+    void misbehave(uint8_t address, const Misbehaviour& how);
+
+    // What sensor 0 of a channel reads.
+    static int ChannelId(uint8_t address, int channel) { return address * 12 + channel; }
+    // The count a record's sensors 1 and 2 tell.
+    static int CountOf(int wholeOnes, int wholeHundreds) { return wholeHundreds * 100 + wholeOnes; }
+    // The measurements the channel has made so far.
+    int measured(uint8_t address, int channel) const;
+    int requests() const;
+
+private:
+    struct Pending
+    {
+        Clock::time_point at;
+        std::vector<uint8_t> bytes;
+    };
+    struct Unit
+    {
+        Misbehaviour how;
+        std::map<int, int> counts; // by channel
+        std::optional<std::vector<uint8_t>> lastAnswer;
+    };
+
+    void serve(std::stop_token stop);
+    std::optional<std::vector<uint8_t>> answerTo(uint8_t address, int reg, int count);
+    void schedule(const std::vector<uint8_t>& request, std::vector<Pending>& pending);
+    void scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
+                        const std::optional<std::vector<uint8_t>>& previous, Clock::time_point now,
+                        std::vector<Pending>& pending);
+
+    std::string linkPath_;
+    int master_ = -1;
+    int slave_ = -1;
+    int wake_ = -1;
+    int turnaroundMs_ = 0;
+    mutable std::mutex mutex_;
+    std::map<uint8_t, Unit> units_;
+    std::mt19937 random_;
+    int requests_ = 0;
+    std::jthread thread_;
+};
+
+} // namespace zuk::test
