@@ -1,7 +1,10 @@
 #include "platform/Registry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <limits>
 #include <optional>
@@ -28,6 +31,41 @@ QString KeyPath(const QString& subKey, const QString& name)
     return path.isEmpty() ? name : path + u'/' + name;
 }
 
+const QString kOrganization = QStringLiteral("VORAX");
+const QString kApplication = QStringLiteral("Norvell");
+
+// The files QSettings reads for the native store of this user: the application's and the
+// organisation's file in the user's configuration folder, then in each system-wide one
+// ($XDG_CONFIG_DIRS). None on Windows, where the store is the registry itself.
+QStringList NativeStoreFiles()
+{
+    QStringList files;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QStringList folders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (const QString& folder : folders)
+        files << QDir(folder).filePath(kOrganization + u'/' + kApplication + u".conf");
+    for (const QString& folder : folders)
+        files << QDir(folder).filePath(kOrganization + u".conf");
+#endif
+    return files;
+}
+
+// The refusal for the first of `files` that is there but is no plain file; empty when
+// every one is a plain file or missing.
+QString RefusalOf(const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.exists() && !info.isFile())
+            return QStringLiteral("Файл настроек \"") + QDir::toNativeSeparators(file) +
+                   QStringLiteral("\" не читается (на месте файла стоит канал, устройство "
+                                  "или папка).\nОн не будет прочитан: действуют значения по "
+                                  "умолчанию, изменения не сохраняются.");
+    }
+    return {};
+}
+
 std::optional<int> ToInteger(const QVariant& v)
 {
     bool ok = false;
@@ -48,6 +86,10 @@ void Registry::SetStorageFile(const QString& path)
 Registry::Registry()
 {
     const QString file = StorageFile();
+    // QSettings reads its files as it is made.
+    refused_ = RefusalOf(file.isEmpty() ? NativeStoreFiles() : QStringList{file});
+    if (!refused_.isEmpty())
+        return;
     if (!file.isEmpty()) {
         settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
         return;
@@ -58,15 +100,15 @@ Registry::Registry()
 #else
     constexpr auto scope = QSettings::UserScope;
 #endif
-    settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, scope, QStringLiteral("VORAX"),
-                                            QStringLiteral("Norvell"));
+    settings_ =
+        std::make_unique<QSettings>(QSettings::NativeFormat, scope, kOrganization, kApplication);
 }
 
 Registry::~Registry() = default;
 
 QVariant Registry::Read(const QString& subKey, const QString& name, const QVariant& def) const
 {
-    return settings_->value(KeyPath(subKey, name), def);
+    return settings_ ? settings_->value(KeyPath(subKey, name), def) : def;
 }
 
 int Registry::ReadInteger(const QString& subKey, const QString& name, int def) const
@@ -94,7 +136,7 @@ QString Registry::ReadString(const QString& subKey, const QString& name, const Q
 
 bool Registry::Write(const QString& subKey, const QString& name, const QVariant& value)
 {
-    if (!settings_->isWritable())
+    if (!settings_ || !settings_->isWritable())
         return false;
     const bool isBool = value.typeId() == QMetaType::Bool;
     settings_->setValue(KeyPath(subKey, name), isBool ? QVariant(value.toBool() ? 1 : 0) : value);
@@ -104,7 +146,7 @@ bool Registry::Write(const QString& subKey, const QString& name, const QVariant&
 
 bool Registry::ValueExists(const QString& subKey, const QString& name) const
 {
-    return settings_->contains(KeyPath(subKey, name));
+    return settings_ && settings_->contains(KeyPath(subKey, name));
 }
 
 } // namespace platform

@@ -4,6 +4,11 @@
 // native format of organisation "VORAX", application "Norvell": the machine-wide registry
 // key on Windows, a configuration file of the user elsewhere (falling back to the
 // system-wide one for reads). Tests point it at a file of their own.
+//
+// A file of that store which is there but is no plain file (a named pipe, a device, a
+// folder) would hold the program in its open or its first read for good: the store is
+// then not used at all. Reads give their defaults, writes are refused, and RefusedText
+// says which file and why, for the program to tell.
 
 #include <QString>
 #include <QVariant>
@@ -38,8 +43,13 @@ public:
     bool Write(const QString& subKey, const QString& name, const QVariant& value);
     bool ValueExists(const QString& subKey, const QString& name) const;
 
+    // Empty while the store is in use; otherwise, in Russian, the file that is no plain
+    // file and that the defaults stand in for the store's values.
+    QString RefusedText() const { return refused_; }
+
 private:
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> settings_; // none while the store is refused
+    QString refused_;
 };
 
 } // namespace platform

@@ -8,12 +8,16 @@ namespace platform {
 QString SystemErrorText(int errorCode)
 {
     switch (errorCode) {
+    case 0:
+        return QStringLiteral("причина не сообщена");
     case ENOSPC:
         return QStringLiteral("нет места на диске");
+#ifdef EDQUOT
     case EDQUOT:
-        return QStringLiteral("исчерпана дисковая квота");
+        return QStringLiteral("исчерпана дисковая квота пользователя");
+#endif
     case EFBIG:
-        return QStringLiteral("файл слишком велик");
+        return QStringLiteral("файл больше, чем разрешено записывать");
     case EIO:
         return QStringLiteral("ошибка ввода-вывода на диске");
     case EROFS:

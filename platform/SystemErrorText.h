@@ -1,12 +1,14 @@
 #pragma once
-// The reason a system call failed, for the programs' Russian messages: the usual causes
-// of a failing file in plain words, others by the system's own text.
+// Why the system refused a file operation, as a dispatcher reads it: a short Russian text
+// for the causes a site meets (a full disk, no rights, a read-only disk, a missing file),
+// the system's own text with its number for any other.
 
 #include <QString>
 
 namespace platform {
 
-// "нет места на диске" for ENOSPC, and so on; lower case, no full stop, to follow a colon.
+// The text of an errno value, lower-case without a final stop, to follow a colon
+// ("нет места на диске"); "причина не сообщена" for 0.
 QString SystemErrorText(int errorCode);
 
 } // namespace platform

@@ -11,7 +11,8 @@
 #
 # Inputs that reach new code are merged into fuzz/corpus/<target> (review and commit
 # them), which is kept within FUZZ_CORPUS_KB (default 300) KB: the named inputs, then the
-# found ones that reach the most code per byte. A crash, a hang, a leak, an input slower than 10 s or a sanitizer finding is
+# found ones that reach the most code per byte. A crash, a hang, a leak, a sanitizer
+# finding or an input slower than 10 s (that is still that slow when run again alone) is
 # saved as build-fuzz/findings/<target>-* (the folder is emptied at the start of a run),
 # and the script then exits non-zero after naming every finding. Replay one with
 #   build-fuzz/fuzz/fuzz_<target> build-fuzz/findings/<file>
@@ -53,6 +54,28 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-leak_check_at_exit=0:print_suppressions=0:su
 findings="$dir/findings"
 rm -rf "$findings"
 mkdir -p "$findings"
+slow_s=10 # libFuzzer keeps an input slower than this as a slow unit
+
+# A slow unit is a finding only when it stays slow: on a busy machine an input can take
+# many times its own time. Each is run again alone by the same target; one that now runs
+# within the limit is dropped, with a note in the target's log. Fails when any stays.
+replay_slow_units() {
+    local t=$1 log="$findings/$1.log" unit ms stays=0
+    for unit in "$findings/$t"-slow-unit-*; do
+        [ -e "$unit" ] || continue
+        # libFuzzer's own measure of the input: "Executed <file> in <n> ms".
+        ms=$("$dir/fuzz/fuzz_$t" -timeout=60 -rss_limit_mb=2560 "$unit" 2>&1 |
+            sed -n 's/^Executed .* in \([0-9][0-9]*\) ms$/\1/p' | tail -n 1) || true
+        if [[ $ms =~ ^[0-9]+$ ]] && ((ms < slow_s * 1000)); then
+            echo "slow only under load: $(basename "$unit") took $ms ms when replayed" >> "$log"
+            rm -f "$unit"
+        else
+            echo "still slow when replayed: $(basename "$unit") (${ms:-no time: it failed}${ms:+ ms})" >> "$log"
+            stays=1
+        fi
+    done
+    return "$stays"
+}
 
 # Runs one target, then merges what it found; leaves "$findings/<target>.failed" behind
 # when the run ended in a finding.
@@ -62,9 +85,12 @@ fuzz_target() {
     mkdir -p "$work"
     cp fuzz/corpus/"$t"/* "$work"/
     echo "== $t: $minutes min"
-    if ! "$dir/fuzz/fuzz_$t" -max_total_time=$((minutes * 60)) -timeout=60 -rss_limit_mb=2560 \
-        -print_final_stats=1 -artifact_prefix="$findings/$t-" "$work" > "$log" 2>&1 ||
-        compgen -G "$findings/$t-slow-unit-*" > /dev/null; then
+    local failed=0
+    "$dir/fuzz/fuzz_$t" -max_total_time=$((minutes * 60)) -timeout=60 -rss_limit_mb=2560 \
+        -report_slow_units="$slow_s" -print_final_stats=1 -artifact_prefix="$findings/$t-" \
+        "$work" > "$log" 2>&1 || failed=1
+    replay_slow_units "$t" || failed=1
+    if [ "$failed" = 1 ]; then
         touch "$findings/$t.failed"
         { echo "== $t: finding"; tail -n 40 "$log"; } | sed "s/^/[$t] /"
     fi

@@ -23,4 +23,21 @@ private:
     int systemErrorCode_ = 0;
 };
 
+// A write to a report base's file that the system refused (a full disk, no rights, an I/O
+// error) while the base was made or rewritten: the same text, and besides it the base's
+// file and the system's error code (errno; 0 when none was given), so that a caller can
+// say which file and why.
+class EFileWriteError : public EDatabaseError
+{
+public:
+    EFileWriteError(const QString& message, const QString& fileName, int systemError)
+        : EDatabaseError(message, systemError), fileName_(fileName)
+    {}
+    QString FileName() const { return fileName_; }
+    int SystemError() const { return SystemErrorCode(); }
+
+private:
+    QString fileName_;
+};
+
 } // namespace scada

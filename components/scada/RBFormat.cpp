@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 
@@ -190,15 +191,16 @@ void CheckRBLayout(const QString& fileName, int fieldCount, int64_t recordSize, 
 
 namespace {
 
-[[noreturn]] void WriteFailed()
+// Right after the call that failed, while errno still holds its cause.
+[[noreturn]] void WriteFailed(const QString& fileName)
 {
-    throw EDatabaseError(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+    throw EFileWriteError(QStringLiteral("Ошибка при записи в файл базы отчёта!"), fileName, errno);
 }
 
-void WriteAll(QFileDevice& file, const QByteArray& bytes)
+void WriteAll(QFileDevice& file, const QString& fileName, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size())
-        WriteFailed();
+        WriteFailed(fileName);
 }
 
 } // namespace
@@ -229,22 +231,22 @@ bool CreateRBFile(const QString& fileName, const TRBFieldDefs& fieldDefs, int ma
     // commit removes it.
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
-        WriteFailed();
-    WriteAll(file, header.encode());
-    WriteAll(file, fieldDefs.Image());
+        WriteFailed(name);
+    WriteAll(file, name, header.encode());
+    WriteAll(file, name, fieldDefs.Image());
     // Zero slots in blocks, so a large ring is not built in memory at once.
     const QByteArray zeros(int(std::min<int64_t>(total, 1 << 20)), '\0');
     for (int64_t left = total; left > 0; left -= zeros.size()) {
         if (progress)
             progress(total - left, total);
-        WriteAll(file, left >= zeros.size() ? zeros : zeros.left(int(left)));
+        WriteAll(file, name, left >= zeros.size() ? zeros : zeros.left(int(left)));
     }
     header.LastUpdate = RBTimeStampNow();
     if (!file.seek(0))
-        WriteFailed();
-    WriteAll(file, header.encode());
+        WriteFailed(name);
+    WriteAll(file, name, header.encode());
     if (!file.commit())
-        WriteFailed();
+        WriteFailed(name);
     if (progress)
         progress(total, total);
     return true;

@@ -106,7 +106,8 @@ void CheckRBLayout(const QString& fileName, int fieldCount, int64_t recordSize, 
 // Creates an empty report-base file with the given fields and capacity; asks before
 // replacing an existing file (false: declined, nothing changed). Always local. The file
 // is written beside its name and renamed into place only when complete, so a failure
-// (a full disk) leaves no half-written file and the old one as it was. A record larger
+// (a full disk) leaves no half-written file and the old one as it was; it raises
+// EFileWriteError (DatabaseError.h), naming the file and the system's cause. A record larger
 // than kRBMaxRecordSize or a ring beyond kRBMaxFileSize raises EDatabaseError.
 // `progress` hears the bytes of the ring written so far and their total as the writing
 // goes on (a large ring takes seconds), the last time with both equal.

@@ -65,7 +65,9 @@ public:
     // Rewrites the file with the current RBFieldDefs, keeping values by field name; the
     // previous file stays as "<name>.~rb" (numbered beside earlier copies, see
     // RBBackupName.h), unless the newest copy already holds exactly its bytes (a
-    // restructure stopped before its rename made it). The table is left closed.
+    // restructure stopped before its rename made it). A file that opens and already has
+    // exactly these fields is left as it is, and no copy is kept. A write the system
+    // refuses raises EFileWriteError, the file left as it was. The table is left closed.
     void Restructure();
     // Moves to the first record, from the oldest, whose time is not earlier than
     // dateTime; false (cursor on the newest) when every record is earlier.

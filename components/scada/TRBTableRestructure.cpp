@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace scada {
 namespace {
@@ -62,9 +64,27 @@ RBFieldSlot SlotOf(const TRBFieldDefs& defs, int i, uint8_t* record)
           QStringLiteral("\" не является файлом базы отчёта"));
 }
 
-[[noreturn]] void RaiseWriteFailed()
+// Right after the call that failed, while errno still holds its cause; `fileName` is the
+// base's, whichever of its files (the new one, the copy) was being written.
+[[noreturn]] void RaiseWriteFailed(const QString& fileName)
 {
-    Raise(QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+    throw EFileWriteError(QStringLiteral("Ошибка при записи в файл базы отчёта!"), fileName, errno);
+}
+
+// Whether the base opens as it is, as a table of its own.
+bool OpensAsItIs(const QString& fileName)
+{
+    TRBTable probe;
+    probe.SetFileName(fileName);
+    try {
+        probe.Open();
+    } catch (const EDatabaseError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false; // a garbled header asked for more than any base could have
+    }
+    probe.Close();
+    return true;
 }
 
 // Reads and checks the header and the field list of the open old file; the file is left
@@ -107,7 +127,8 @@ TRBHeader NewHeader(const TRBHeader& oldHeader, const TRBFieldDefs& defs)
 // Writes every slot of the new file from the old one's, values moved by field name: a
 // record stays complete only when every new field had an old one and every value fit.
 void CopyRecords(QFile& old, const TRBHeader& oldHeader, const TRBFieldDefs& oldDefs,
-                 QSaveFile& out, const TRBHeader& header, const TRBFieldDefs& defs)
+                 QSaveFile& out, const TRBHeader& header, const TRBFieldDefs& defs,
+                 const QString& fileName)
 {
     // Where each new field's value comes from (-1: no old field of that name).
     std::vector<int> source(size_t(defs.Count()));
@@ -134,7 +155,7 @@ void CopyRecords(QFile& old, const TRBHeader& oldHeader, const TRBFieldDefs& old
             to[4] = complete ? kRBCompleteFlag : 0;
         }
         if (out.write(newRecord) != newRecord.size())
-            RaiseWriteFailed();
+            RaiseWriteFailed(fileName);
     }
 }
 
@@ -165,14 +186,14 @@ void KeepBackup(QFile& old, const QString& fileName)
         return;
     QSaveFile copy(FreeBackupName(fileName));
     if (!copy.open(QIODevice::WriteOnly) || !old.seek(0))
-        RaiseWriteFailed();
+        RaiseWriteFailed(fileName);
     while (!old.atEnd()) {
         const QByteArray block = old.read(kCopyBlock);
         if (block.isEmpty() || copy.write(block) != block.size())
-            RaiseWriteFailed();
+            RaiseWriteFailed(fileName);
     }
     if (!copy.commit())
-        RaiseWriteFailed();
+        RaiseWriteFailed(fileName);
 }
 
 } // namespace
@@ -188,23 +209,28 @@ void TRBTable::Restructure()
         Raise(QStringLiteral("Ошибка открытия файла \"") + fileName_ + QStringLiteral("\""));
     TRBFieldDefs oldDefs;
     const TRBHeader oldHeader = ReadOldBase(old, fileName_, oldDefs);
+    // The file has these very fields: rewriting it would give the same base again, and
+    // keep one more copy of it each time. Only a file that does not open as it is, is
+    // still rewritten.
+    if (oldDefs.Image() == fieldDefs_.Image() && OpensAsItIs(fileName_))
+        return;
     CheckRBLayout(fileName_, fieldDefs_.Count(), fieldDefs_.RecordSize(), oldHeader.MaxRecordCount);
     const TRBHeader header = NewHeader(oldHeader, fieldDefs_);
 
     QSaveFile out(fileName_);
     if (!out.open(QIODevice::WriteOnly))
-        RaiseWriteFailed();
+        RaiseWriteFailed(fileName_);
     if (out.write(header.encode()) != kRBHeaderSize ||
         out.write(fieldDefs_.Image()) != fieldDefs_.Image().size())
-        RaiseWriteFailed();
-    CopyRecords(old, oldHeader, oldDefs, out, header, fieldDefs_);
+        RaiseWriteFailed(fileName_);
+    CopyRecords(old, oldHeader, oldDefs, out, header, fieldDefs_, fileName_);
 
     // The previous file is kept as the backup, beside any earlier one, before the new one
     // replaces it in one rename.
     KeepBackup(old, fileName_);
     old.close();
     if (!out.commit())
-        RaiseWriteFailed();
+        RaiseWriteFailed(fileName_);
 }
 
 } // namespace scada

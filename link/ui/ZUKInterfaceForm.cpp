@@ -7,6 +7,7 @@
 #include "link/ui/SynopticForm.h"
 #include "link/ui/ZUKMapForm.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
 #include "platform/WindowPresence.h"
 #include "utils/ModalResult.h"
 #include "utils/ui/DialogMode.h"
@@ -123,6 +124,9 @@ void TZUKInterfaceForm::FormCreate()
         localLog_.Notice(problem);
         ShowWarning(problem);
     }
+    // The registry's store is not read when a file of it would hold the start: told once.
+    if (const QString refused = platform::Registry().RefusedText(); !refused.isEmpty())
+        ShowWarning(refused);
     remoteLog_.ReadStored();
 
     ApplyDeviceList(ctx_.devices, settings_.devices);

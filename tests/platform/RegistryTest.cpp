@@ -1,9 +1,14 @@
 #include "platform/Registry.h"
 
+#include "support/NamedPipe.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using platform::Registry;
 
@@ -110,6 +115,59 @@ TEST_F(RegistryTest, EmptyStorageFileGoesBackToTheNativeStore)
     Registry::SetStorageFile(file_);
     Registry().Write("Settings", "Probe", 1);
     EXPECT_FALSE(native.ValueExists("Settings", "Probe"));
+}
+
+// A file of the store that is no plain file is never opened: a named pipe would hold the
+// program in its start for good. The store is not used; reads give their defaults, writes
+// are refused, and the refusal names the file.
+TEST_F(RegistryTest, AStoreFileThatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file; // under the test folder
+        bool nativeStore; // the user's configuration folder points at the test folder
+        bool folder;      // a folder in the file's place, else a named pipe
+    } cases[] = {
+        {"storage file a pipe", "registry.ini", false, false},
+        {"storage file a folder", "registry.ini", false, true},
+        {"user's file a pipe", "config/VORAX/Norvell.conf", true, false},
+        {"organisation's file a pipe", "config/VORAX.conf", true, false},
+    };
+    const bool homeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restoreHome = [&] {
+        if (homeSet)
+            qputenv("XDG_CONFIG_HOME", savedHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(c.folder ? QDir().mkpath(path) : testsupport::MakeNamedPipe(path));
+        if (c.nativeStore) {
+            Registry::SetStorageFile(QString());
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
+        }
+        std::optional<Registry> reg;
+        EXPECT_TRUE(testsupport::ReturnsWithin(path, [&] { reg.emplace(); }));
+        restoreHome();
+        Registry::SetStorageFile(file_);
+        ASSERT_TRUE(reg.has_value());
+        EXPECT_TRUE(reg->RefusedText().contains(QDir::toNativeSeparators(path)))
+            << reg->RefusedText().toStdString();
+        EXPECT_TRUE(reg->RefusedText().contains(QStringLiteral("канал, устройство или папка")));
+        EXPECT_EQ(reg->ReadInteger("Settings", "CloseDisabled", 7), 7);
+        EXPECT_EQ(reg->ReadString("RemoteLog", "Host", "localhost"), "localhost");
+        EXPECT_FALSE(reg->ValueExists("Settings", "CloseDisabled"));
+        EXPECT_FALSE(reg->Write("Settings", "CloseDisabled", 1));
+        EXPECT_TRUE(c.folder ? QDir(path).removeRecursively() : QFile::remove(path));
+    }
+    // A plain file again: the store is used.
+    EXPECT_TRUE(Registry().RefusedText().isEmpty());
+    EXPECT_TRUE(Registry().Write("Settings", "CloseDisabled", 1));
 }
 
 } // namespace

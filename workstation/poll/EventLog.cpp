@@ -47,7 +47,21 @@ bool SameFields(const scada::TRBFieldDefs& a, const scada::TRBFieldDefs& b)
     return true;
 }
 
-FileKind ExamineFile(const QString& fileName)
+// What the failure being handled says about the file.
+QString CaughtReason(const QString& fileName)
+{
+    try {
+        throw;
+    } catch (const scada::EDatabaseError& e) {
+        return e.message();
+    } catch (...) {
+        return QStringLiteral("Файл \"") + fileName +
+               QStringLiteral("\" не является файлом базы отчёта");
+    }
+}
+
+// `why`, when given, hears why a file is NotUsable.
+FileKind ExamineFile(const QString& fileName, QString* why = nullptr)
 {
     scada::TRBTable probe;
     probe.SetFileName(fileName);
@@ -62,6 +76,8 @@ FileKind ExamineFile(const QString& fileName)
         if (platform::IsRegularFile(fileName) &&
             !platform::OpenRegularFile(file, QIODevice::ReadWrite))
             throw;
+        if (why)
+            *why = CaughtReason(fileName);
         return FileKind::NotUsable;
     }
     scada::TRBFieldDefs wanted;
@@ -69,8 +85,12 @@ FileKind ExamineFile(const QString& fileName)
     const bool same = SameFields(probe.RBFieldDefs(), wanted);
     const int capacity = probe.GetMaxRecordCount();
     probe.Close();
-    if (capacity <= 0)
+    if (capacity <= 0) {
+        if (why)
+            *why = QStringLiteral("В файле базы отчёта \"") + fileName +
+                   QStringLiteral("\" нет места для записей");
         return FileKind::NotUsable;
+    }
     return same ? FileKind::Log : FileKind::OtherFields;
 }
 
@@ -168,11 +188,12 @@ EventLogOpening EventLog::Open(const QString& dataFolder)
 EventLogOpening EventLog::openFile(const QString& fileName)
 {
     EventLogOpening how = EventLogOpening::Opened;
+    setAsideReason_.clear();
     if (!QFileInfo::exists(fileName)) {
         CreateEventsLog(fileName, capacity_);
         how = EventLogOpening::Created;
     } else {
-        switch (ExamineFile(fileName)) {
+        switch (ExamineFile(fileName, &setAsideReason_)) {
         case FileKind::Log:
             break;
         case FileKind::OtherFields:

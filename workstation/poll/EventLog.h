@@ -100,12 +100,15 @@ public:
     // Opens "<dataFolder>/EventLog.rbf", creating it with the capacity when it does not
     // exist and rebuilding it when it is not a log (see EventLogOpening). An existing
     // log keeps its own capacity. Raises scada::EDatabaseError when the file cannot be
-    // made or opened.
+    // made or opened, scada::EFileWriteError when the disk refuses it (a full disk).
     EventLogOpening Open(const QString& dataFolder);
     void Close();
     bool IsOpen() const;
     QString FileName() const;
     int Capacity() const { return capacity_; }
+    // Why the last opening set the file aside (EventLogOpening::Replaced), the folder
+    // left out; empty after any other opening.
+    QString SetAsideReason() const { return ShortReason(setAsideReason_, FileName()); }
 
     // Appends one row stamped with the default clock's present moment: DATE "dd.mm.yy",
     // TIME "hh:nn:ss", the tag, the message, the value (null for kNoEventValue) and the
@@ -173,6 +176,7 @@ private:
 
     int capacity_;
     std::unique_ptr<scada::TRBTable> table_;
+    QString setAsideReason_;
     bool opened_ = false;
     std::deque<Event> held_;
     int heldLimit_ = kMaxHeldEvents;

@@ -71,7 +71,16 @@ void PollCore::Start(const QString& dataFolder, const QString& statesFolder)
     for (size_t d = 0; d < header_.size(); ++d)
         header_[d] = int16_t(Equipment.DeviceLatched[d]);
     Buses.BuildParameters(settings_);
-    Reports.Prepare(dataFolder, Buses, settings_);
+    // A base found damaged is made anew as while polling, and told the same way.
+    for (const ReportBaseRepair& repair : Reports.Prepare(dataFolder, Buses, settings_)) {
+        if (!log_ || !log_->IsOpen())
+            continue;
+        try {
+            log_->WriteEvent(EventTag::kSystem, repair.Message, kNoEventValue, repair.Comment);
+        } catch (const scada::EDatabaseError&) {
+            // The events log has failures of its own; the start goes on without this event.
+        }
+    }
 }
 
 void PollCore::StartPolling()

@@ -83,8 +83,9 @@ public:
     std::function<void()> PollEnded;
 
     // Start-up: binds the buses to the plant, creates or checks the report bases in the
-    // data folder and names the data file there; the persisted alarm states come from
-    // statesFolder.
+    // data folder (an event for each found damaged and made anew; a base the disk refuses
+    // raises scada::EFileWriteError) and names the data file there; the persisted alarm
+    // states come from statesFolder.
     void Start(const QString& dataFolder, const QString& statesFolder);
     // The first log-in: the persisted alarms are shown again, each bus updates once
     // (DataBus1 first) and polling begins: the poll timer runs from now on.

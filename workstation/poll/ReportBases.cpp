@@ -46,20 +46,28 @@ bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCul
     return fits;
 }
 
-void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
-                        const PlantModel* model)
+QString RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                           const PlantModel* model)
 {
     table.Close();
     table.RBFieldDefs().Clear();
     DefineReportFields(table, bus, model);
+    QString why;
     try {
         table.Restructure();
-        return;
+        return {};
+    } catch (const scada::EFileWriteError&) {
+        throw; // the disk refused the new file: the old one is sound and stays
+    } catch (const scada::EDatabaseError& e) {
+        why = e.message();
     } catch (...) {
-        // Not a report base: its rows cannot be kept. It is set aside, not overwritten.
+        why = QStringLiteral("Файл \"") + table.FileName() +
+              QStringLiteral("\" не является файлом базы отчёта");
     }
+    // Not a report base: its rows cannot be kept. It is set aside, not overwritten.
     scada::SetAsideRBFile(table.FileName());
     table.CreateTable(capacity, 0);
+    return why;
 }
 
 void ReportBases::notice(const QString& text) const
@@ -68,9 +76,11 @@ void ReportBases::notice(const QString& text) const
         Notice(text);
 }
 
-void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
-                             const PlantModel* model, const QString& createText,
-                             const QString& checkText)
+std::optional<ReportBaseRepair> ReportBases::prepareOne(scada::TRBTable& table,
+                                                        scada::TDataBus& bus, int capacity,
+                                                        const PlantModel* model,
+                                                        const QString& createText,
+                                                        const QString& checkText)
 {
     int shown = -1;
     table.CreateProgress = [&](int64_t written, int64_t total) {
@@ -83,15 +93,21 @@ void ReportBases::prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int c
     layouts_[&table] = Layout{&bus, capacity, model};
     // A rewrite of the base cut short by a kill leaves its temporary files behind.
     scada::RemoveRewriteLeftovers(table.FileName());
+    // The notice goes however the preparation ends.
+    utils::ScopeGuard endNotice([this] { notice(QString()); });
     if (!QFileInfo::exists(table.FileName())) {
         notice(createText);
         CreateReportTable(table, bus, capacity, model);
-    } else {
-        notice(checkText);
-        if (!CheckReportTable(table, bus, model != nullptr))
-            RebuildReportTable(table, bus, capacity, model);
+        return std::nullopt;
     }
-    notice(QString());
+    notice(checkText);
+    if (CheckReportTable(table, bus, model != nullptr))
+        return std::nullopt;
+    const QString why = RebuildReportTable(table, bus, capacity, model);
+    if (why.isEmpty())
+        return std::nullopt;
+    return ReportBaseRepair{true, RebuiltBaseMessage(table.FileName()),
+                            ShortReason(why, table.FileName())};
 }
 
 namespace {
@@ -193,7 +209,8 @@ ReportBaseRepair ReportBases::FollowReplacement(scada::TRBTable& table)
     return reopened;
 }
 
-void ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings)
+std::vector<ReportBaseRepair> ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses,
+                                                   const BusSettings& settings)
 {
     const QDir dir(dataFolder);
     ReportTable1.SetFileName(dir.filePath(kTmaxFileName));
@@ -201,23 +218,29 @@ void ReportBases::Prepare(const QString& dataFolder, PlantBuses& buses, const Bu
     DetalReportTable.SetFileName(dir.filePath(kTDetalFileName));
 
     // Never more than a year of rows, whoever filled the settings.
-    prepareOne(ReportTable1, buses.DataBus2,
-               BoundedReportCapacity(settings.TmaxCapacity, settings.TmaxInterval,
-                                     WorkstationSettings::kDefaultReportCapacity),
-               &buses.Model(), QStringLiteral("Создаётся файл базы отчёта по объектам"),
-               QStringLiteral("Проверка файла базы отчёта по объектам"));
-    prepareOne(ReportTable2, buses.DataBus3,
-               BoundedReportCapacity(settings.TlmaxCapacity, settings.TlmaxInterval,
-                                     WorkstationSettings::kDefaultReportCapacity),
-               nullptr, QStringLiteral("Создаётся файл базы отчёта по уровням"),
-               QStringLiteral("Проверка файла базы отчёта по уровням"));
+    std::vector<ReportBaseRepair> repairs;
+    const auto keep = [&repairs](std::optional<ReportBaseRepair> repair) {
+        if (repair)
+            repairs.push_back(*repair);
+    };
+    keep(prepareOne(ReportTable1, buses.DataBus2,
+                    BoundedReportCapacity(settings.TmaxCapacity, settings.TmaxInterval,
+                                          WorkstationSettings::kDefaultReportCapacity),
+                    &buses.Model(), QStringLiteral("Создаётся файл базы отчёта по объектам"),
+                    QStringLiteral("Проверка файла базы отчёта по объектам")));
+    keep(prepareOne(ReportTable2, buses.DataBus3,
+                    BoundedReportCapacity(settings.TlmaxCapacity, settings.TlmaxInterval,
+                                          WorkstationSettings::kDefaultReportCapacity),
+                    nullptr, QStringLiteral("Создаётся файл базы отчёта по уровням"),
+                    QStringLiteral("Проверка файла базы отчёта по уровням")));
     if (settings.DetalReport)
-        prepareOne(DetalReportTable, buses.DataBus3, kDetalCapacity, nullptr,
-                   QStringLiteral("Создаётся файл базы отчёта по уровням (детальный)"),
-                   QStringLiteral("Проверка файла базы отчёта по уровням (детального)"));
+        keep(prepareOne(DetalReportTable, buses.DataBus3, kDetalCapacity, nullptr,
+                        QStringLiteral("Создаётся файл базы отчёта по уровням (детальный)"),
+                        QStringLiteral("Проверка файла базы отчёта по уровням (детального)")));
 
     buses.DataBus2.SetReportTable(&ReportTable1);
     buses.DataBus3.SetReportTable(&ReportTable2);
+    return repairs;
 }
 
 } // namespace ws

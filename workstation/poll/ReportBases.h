@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace scada {
 class TDataBus;
@@ -32,11 +34,13 @@ void CreateReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacit
 // True when the file opens as a report base with a field for every named input (and,
 // with `needCultures`, the field C000). The table is left closed.
 bool CheckReportTable(scada::TRBTable& table, scada::TDataBus& bus, bool needCultures);
-// Defines the fields anew and restructures the file, keeping its rows by field name. A
-// file that is no report base at all is set aside as "<name>.~rb" (numbered beside earlier
-// copies) and made anew.
-void RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
-                        const PlantModel* model = nullptr);
+// Defines the fields anew and restructures the file, keeping its rows by field name (a
+// file that already has those fields is left as it is). A file that is no report base at
+// all is set aside as "<name>.~rb" (numbered beside earlier copies) and made anew: the
+// answer is then why it was set aside, else empty. A write the system refuses (a full
+// disk) raises scada::EFileWriteError and sets nothing aside.
+QString RebuildReportTable(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
+                           const PlantModel* model = nullptr);
 
 // What became of a base whose row could not be written, for the events log.
 struct ReportBaseRepair
@@ -63,8 +67,11 @@ public:
 
     // Names the files in `dataFolder`, creates each missing base and rebuilds each that
     // no longer fits its bus, then links DataBus2 to ReportTable1 and DataBus3 to
-    // ReportTable2. TDetal.rbf only with settings.DetalReport.
-    void Prepare(const QString& dataFolder, PlantBuses& buses, const BusSettings& settings);
+    // ReportTable2. TDetal.rbf only with settings.DetalReport. Answers, for the events
+    // log, each base found damaged and made anew (as Repair words it). A base that cannot
+    // be written (a full disk) raises scada::EFileWriteError naming it.
+    std::vector<ReportBaseRepair> Prepare(const QString& dataFolder, PlantBuses& buses,
+                                          const BusSettings& settings);
 
     // A row could not be written to `table` (one of the three, prepared) while the
     // program runs, for the reason `why`. A base damaged meanwhile (it no longer opens as
@@ -89,8 +96,10 @@ private:
         const PlantModel* Model = nullptr;
     };
 
-    void prepareOne(scada::TRBTable& table, scada::TDataBus& bus, int capacity,
-                    const PlantModel* model, const QString& createText, const QString& checkText);
+    // A base set aside as damaged and made anew: what the events log is told.
+    std::optional<ReportBaseRepair> prepareOne(scada::TRBTable& table, scada::TDataBus& bus,
+                                               int capacity, const PlantModel* model,
+                                               const QString& createText, const QString& checkText);
     void notice(const QString& text) const;
     // What the name held when a base was made fit for rows again.
     enum class Remade

@@ -1,6 +1,7 @@
 #include "workstation/ui/FactoryMapForm.h"
 #include "workstation/ui/ReportForm.h"
 
+#include "components/scada/DatabaseError.h"
 #include "platform/DbfTable.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
@@ -17,6 +18,7 @@
 #include "workstation/model/PlantTables.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/model/WorkstationSettingsFile.h"
+#include "workstation/poll/BaseWriteErrorText.h"
 #include "workstation/poll/LinkProgramStart.h"
 #include "workstation/poll/PollCore.h"
 #include "workstation/poll/PollSettings.h"
@@ -279,18 +281,23 @@ bool TFactoryMapForm::FormCreate()
         failedStartCode_ = kExitNoSettings;
         return false;
     }
-    openEventsLog();
+    if (!openEventsLog()) {
+        failedStartCode_ = kExitNoReportBase;
+        return false;
+    }
     loadPictograms();
     if (!loadPlant()) {
         failedStartCode_ = kExitNoPlant;
-        unsetCursor();
         return false;
     }
     makePollCore();
     loadMap();
     friendsFileName_ = QDir(dataDir_).filePath(QStringLiteral("Friends.dat"));
     LoadColorLegend(kColorLegendFileName);
-    startPollCore();
+    if (!startPollCore()) {
+        failedStartCode_ = kExitNoReportBase;
+        return false;
+    }
     attachObjectMap();
     attachReportForm();
     attachSession();
@@ -329,11 +336,16 @@ bool TFactoryMapForm::readSettings()
     }
     settings_ = ReadWorkstationSettings(ini);
     dataDir_ = QDir::current().filePath(QStringLiteral("CommonDB"));
-    ReadWorkstationRegistry(settings_, platform::Registry());
+    const platform::Registry registry;
+    // A store that would hold the start (a named pipe in its file's place) is not read:
+    // the dispatcher is told, and its values are the defaults.
+    if (const QString refused = registry.RefusedText(); !refused.isEmpty())
+        utils::MsgDlgCaption(AppTitle(), refused, utils::mtWarning, utils::mbOK);
+    ReadWorkstationRegistry(settings_, registry);
     return true;
 }
 
-void TFactoryMapForm::openEventsLog()
+bool TFactoryMapForm::openEventsLog()
 {
     eventsLog_ = std::make_unique<EventLog>(settings_.EventsCapacity);
     // A log file the disk refuses stops no monitoring: the dispatcher is told once, after
@@ -343,8 +355,33 @@ void TFactoryMapForm::openEventsLog()
             utils::MsgDlgCaption(AppTitle(), text, utils::mtWarning, utils::mbOK);
         });
     };
-    eventsLog_->Open(dataDir_);
+    EventLogOpening how = EventLogOpening::Opened;
+    try {
+        how = eventsLog_->Open(dataDir_);
+    } catch (const scada::EFileWriteError& e) {
+        refuseStart(BaseWriteErrorText(e)); // no log to write the end to
+        return false;
+    }
     writeEvent(EventTag::kSystem, StartEventText(AppTitle()));
+    // A damaged log was set aside and made anew: told as when it is found so while running.
+    if (how == EventLogOpening::Replaced)
+        eventsLog_->WriteEvent(EventTag::kSystem, RebuiltBaseMessage(eventsLog_->FileName()),
+                               kNoEventValue, eventsLog_->SetAsideReason());
+    return true;
+}
+
+void TFactoryMapForm::refuseStart(const QString& text)
+{
+    // The program ends in order, its end in the log when there is one, with a message that
+    // says which file and what is wrong with it.
+    if (eventsLog_ && eventsLog_->IsOpen()) {
+        writeEvent(EventTag::kSystem, EndEventText(AppTitle()));
+        eventsLog_->Close();
+    }
+    if (RemoveLogo)
+        RemoveLogo();
+    unsetCursor();
+    utils::MsgDlgCaption(AppTitle(), text, utils::mtError, utils::mbOK);
 }
 
 void TFactoryMapForm::makePollCore()
@@ -376,7 +413,7 @@ void TFactoryMapForm::makePollCore()
     };
 }
 
-void TFactoryMapForm::startPollCore()
+bool TFactoryMapForm::startPollCore()
 {
     // Buses, report bases, persisted alarm states (files of the current directory). Each
     // base made or checked stands under a notice meanwhile.
@@ -397,11 +434,18 @@ void TFactoryMapForm::startPollCore()
         if (notice->window)
             notice->window->SetText(notice->text + QStringLiteral(" %1 %").arg(percent));
     };
-    core_->Start(dataDir_, QDir::currentPath());
+    try {
+        core_->Start(dataDir_, QDir::currentPath());
+    } catch (const scada::EFileWriteError& e) {
+        // A base the disk refuses (a full disk): nothing could be recorded.
+        refuseStart(BaseWriteErrorText(e));
+        return false;
+    }
     for (const QPointer<TThermoLEDDisplay>& led : leds_)
         led->SetDataBus(&core_->Buses.DataBus2);
     trend_->SetDataBus(&core_->Buses.DataBus2);
     selection_->FillLEDStrip(0);
+    return true;
 }
 
 void TFactoryMapForm::attachSession()
@@ -469,14 +513,8 @@ bool TFactoryMapForm::loadPlant()
         readPlantTables();
         return true;
     } catch (const platform::DbfError& e) {
-        // Nothing to watch without the plant: the program ends in order, its end in the
-        // log, with a message that says which table and what is wrong with it.
-        writeEvent(EventTag::kSystem, EndEventText(AppTitle()));
-        eventsLog_->Close();
-        if (RemoveLogo)
-            RemoveLogo();
-        unsetCursor();
-        utils::MsgDlgCaption(AppTitle(), PlantTableErrorText(e), utils::mtError, utils::mbOK);
+        // Nothing to watch without the plant.
+        refuseStart(PlantTableErrorText(e));
         return false;
     }
 }

@@ -162,9 +162,14 @@ private:
     void buildSilageMenu();
     // FormCreate's steps. False when there is no usable settings file (told).
     bool readSettings();
-    void openEventsLog();
+    // False when the disk refuses the events log or a report base (told, the end written
+    // to the log when it is open).
+    bool openEventsLog();
     void makePollCore();
-    void startPollCore();
+    bool startPollCore();
+    // Ends a start that cannot go on: the end event where the log is open, the logo
+    // gone, then `text` shown.
+    void refuseStart(const QString& text);
     void attachSession();
     // A tab chosen: its screen, the strip and selection on it, the caption.
     void FrameTabsChange(int frame);

@@ -11,9 +11,10 @@ namespace ws {
 
 inline const QString kEditorTitle = QStringLiteral("Зерноскоп-Редактор");
 
-constexpr int kExitRefused = -1;   // another workstation or the plant editor runs
-constexpr int kExitNoSettings = 1; // no settings file; also a date set back at log-in
-constexpr int kExitNoPlant = 3;    // a plant table (SILAGES.DBF, LAVALIER.DBF) cannot be read
+constexpr int kExitRefused = -1;     // another workstation or the plant editor runs
+constexpr int kExitNoSettings = 1;   // no settings file; also a date set back at log-in
+constexpr int kExitNoPlant = 3;      // a plant table (SILAGES.DBF, LAVALIER.DBF) cannot be read
+constexpr int kExitNoReportBase = 3; // a report base or the events log cannot be written
 
 // "АРМ "Зерноскоп" уже запущен !" and the refusal while the plant editor runs.
 QString AlreadyRunningText();

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace scada::test {
@@ -180,6 +182,52 @@ TEST_F(RBFormatTest, CreationThatFailsMidwayLeavesTheOldFileAndNoPartOfTheNew)
         EXPECT_THROW(CreateRBFile(fresh, defs, 100000, 0), EDatabaseError);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.rbf")});
+}
+
+// A write the system refuses names the base's file and the system's cause, whether the
+// base is being made or rewritten with another field list; the file stays as it was and
+// nothing is left beside it.
+TEST_F(RBFormatTest, AWriteTheSystemRefusesNamesTheFileAndItsCause)
+{
+    const QString file = path(QStringLiteral("refused.rbf"));
+    TRBFieldDefs defs;
+    defs.AddField(QStringLiteral("A"), rfDouble);
+    ASSERT_TRUE(CreateRBFile(file, defs, 100000, 0)); // 1.4 MB, far past the limit below
+    const QByteArray old = bytesOf(file);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"made anew", [&] { CreateRBFile(file, defs, 200000, 0); }},
+        {"rewritten with another field list",
+         [&] {
+             TRBTable t;
+             t.SetFileName(file);
+             t.RBFieldDefs().AddField(QStringLiteral("A"), rfDouble);
+             t.RBFieldDefs().AddField(QStringLiteral("B"), rfDouble);
+             t.Restructure();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<EFileWriteError> refused;
+        {
+            FileSizeLimit limit(64 * 1024);
+            try {
+                c.write();
+            } catch (const EFileWriteError& e) {
+                refused = e;
+            }
+        }
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->message(), QStringLiteral("Ошибка при записи в файл базы отчёта!"));
+        EXPECT_EQ(refused->FileName(), file);
+        EXPECT_EQ(refused->SystemError(), EFBIG);
+        EXPECT_EQ(bytesOf(file), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("refused.rbf")});
+    }
 }
 
 TEST_F(RBFormatTest, CreationTellsHowFarTheRingIsWritten)

@@ -125,6 +125,70 @@ TEST_F(RBRestructureTest, EachRestructuringKeepsItsOwnBackup)
     EXPECT_EQ(bytesOf(path(QStringLiteral("twice.3.~rb"))), before[2]);
 }
 
+// A rewrite to the very fields the file has would give the same base again: nothing is
+// written and no copy is kept. Any change of a field, the letters of its name included,
+// is a rewrite with its copy.
+TEST_F(RBRestructureTest, TheFieldsTheFileAlreadyHasWriteNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TRBFieldDefs&)> fields;
+        bool rewritten;
+    } cases[] = {
+        {"the same fields",
+         [](TRBFieldDefs& d) {
+             d.AddField(QStringLiteral("Value"), rfDouble);
+             d.AddField(QStringLiteral("Count"), rfInteger);
+         },
+         false},
+        {"a name in other letters",
+         [](TRBFieldDefs& d) {
+             d.AddField(QStringLiteral("VALUE"), rfDouble);
+             d.AddField(QStringLiteral("Count"), rfInteger);
+         },
+         true},
+        {"another type",
+         [](TRBFieldDefs& d) {
+             d.AddField(QStringLiteral("Value"), rfDouble);
+             d.AddField(QStringLiteral("Count"), rfSmallInt);
+         },
+         true},
+        {"the same fields and one more",
+         [](TRBFieldDefs& d) {
+             d.AddField(QStringLiteral("Value"), rfDouble);
+             d.AddField(QStringLiteral("Count"), rfInteger);
+             d.AddField(QStringLiteral("More"), rfByte);
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("same%1").arg(++n);
+        TRBTable t;
+        createTwoFieldBase(t, name, 3);
+        t.Open();
+        appendTwoField(t, 1.5, 2);
+        t.Close();
+        const QByteArray old = bytesOf(path(name + QStringLiteral(".rbf")));
+        clock.set(clock.now() + 1); // a rewrite would stamp another time
+        t.RBFieldDefs().Clear();
+        c.fields(t.RBFieldDefs());
+        t.Restructure();
+        EXPECT_EQ(bytesOf(path(name + QStringLiteral(".rbf"))) != old, c.rewritten);
+        EXPECT_EQ(QFileInfo::exists(path(name + QStringLiteral(".~rb"))), c.rewritten);
+        t.Open();
+        EXPECT_EQ(t.RecordCount(), 1);
+        EXPECT_EQ(t.RBFieldDefs().Image(), [&] {
+            TRBFieldDefs wanted;
+            c.fields(wanted);
+            return wanted.Image();
+        }());
+        t.Close();
+    }
+}
+
 TEST_F(RBRestructureTest, AFieldListBeyondTheRecordBoundIsRefusedAndTheFileKept)
 {
     TRBTable t;

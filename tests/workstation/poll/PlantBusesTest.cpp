@@ -1,6 +1,7 @@
 #include "workstation/poll/PlantBuses.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/poll/ReportBases.h"
+#include "workstation/poll/ReportFields.h"
 #include "workstation/support/PollFixtures.h"
 
 #include "support/FileBytes.h"
@@ -208,6 +209,86 @@ TEST(ReportBasesTest, APlantChangeRestructuresKeepingRows)
     EXPECT_DOUBLE_EQ(
         bases.ReportTable1.GetFloatValue(bases.ReportTable1.RBFieldDefs().GetFieldNo("S001")),
         12.5);
+}
+
+// A plant without an object in slot 0 has no field C000, so the start-up check finds the
+// object base unfit at every start. Rebuilding it to the fields it already has writes
+// nothing: three starts keep no copy of a base made by this plant, and no more than the
+// one copy a real restructure made of a base of an older field list.
+TEST(ReportBasesTest, StartsOfAPlantWithoutSlotZeroKeepNoNewCopy)
+{
+    struct Case
+    {
+        const char* name;
+        bool olderFieldList; // Tmax.rbf holds one field more, of an object since removed
+        QStringList copies;  // after every start
+    } cases[] = {
+        {"a base made by this plant", false, {}},
+        {"a base of an older field list", true, {"Tmax.~rb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlantScene scene({ObjectSpec{1, {2}, 0}});
+        const QDir folder(scene.Folder());
+        if (c.olderFieldList) {
+            PlantBuses buses(scene.Model());
+            buses.BuildParameters({});
+            scada::TRBTable old;
+            old.SetFileName(folder.filePath(kTmaxFileName));
+            DefineReportFields(old, buses.DataBus2, &scene.Model());
+            old.RBFieldDefs().AddField(QStringLiteral("S009"), scada::rfDouble);
+            ASSERT_TRUE(old.CreateTable(40, 0));
+        }
+        QByteArray before;
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            auto model = scene.LoadModel();
+            PlantBuses buses(*model);
+            buses.BuildParameters({});
+            ReportBases bases;
+            EXPECT_TRUE(bases.Prepare(scene.Folder(), buses, {}).empty()) << "nothing damaged";
+            EXPECT_EQ(folder.entryList({QStringLiteral("*.~rb")}, QDir::Files), c.copies);
+            if (start > 1) {
+                EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(kTmaxFileName)), before);
+            }
+            // A row between the starts: a file of rows is kept as well as an empty one.
+            scada::TRBTable& t = bases.ReportTable1;
+            t.Open();
+            EXPECT_EQ(t.GetRecordCount(), start - 1);
+            t.Edit();
+            t.SetFloatValue(t.RBFieldDefs().GetFieldNo("S001"), 10.0 + start);
+            t.Post();
+            t.Close();
+            before = testsupport::ReadFileBytes(folder.filePath(kTmaxFileName));
+        }
+    }
+}
+
+// A base found damaged at start is set aside and made anew, and the start answers it for
+// the events log in the words of a repair while polling: the file, its copy and why.
+TEST(ReportBasesTest, ABaseFoundDamagedAtStartIsToldForTheEventsLog)
+{
+    PlantScene scene({ObjectSpec{0, {2}, 0}});
+    const QDir folder(scene.Folder());
+    {
+        PlantBuses buses(scene.Model());
+        buses.BuildParameters({});
+        ReportBases bases;
+        ASSERT_TRUE(bases.Prepare(scene.Folder(), buses, {}).empty());
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::WriteFileBytes(folder.filePath(kTLmaxFileName), QByteArray(300, 'x')));
+    PlantBuses buses(scene.Model());
+    buses.BuildParameters({});
+    ReportBases bases;
+    const std::vector<ReportBaseRepair> told = bases.Prepare(scene.Folder(), buses, {});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].Rebuilt);
+    EXPECT_EQ(told[0].Message,
+              QStringLiteral("Файл \"TLmax.rbf\" повреждён и создан заново, копия \"TLmax.~rb\""));
+    EXPECT_EQ(told[0].Comment, QStringLiteral("Файл \"TLmax.rbf\" не является файлом базы отчёта"));
+    EXPECT_EQ(QFile(folder.filePath("TLmax.~rb")).size(), 300);
+    EXPECT_TRUE(CheckReportTable(bases.ReportTable2, buses.DataBus3, false));
 }
 
 TEST(ReportBasesTest, AGarbledBaseIsSetAsideAndMadeAnew)

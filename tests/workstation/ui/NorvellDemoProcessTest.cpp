@@ -4,6 +4,7 @@
 
 #include "workstation/support/EventRows.h"
 
+#include "NorvellDemoProcessFixture.h"
 #include "PresenceAttacker.h"
 
 #include "components/scada/TRBTable.h"
@@ -97,51 +98,8 @@ std::vector<QStringList> AllRecords(const QString& fileName)
     return records;
 }
 
-class NorvellDemoProcess : public ::testing::Test
+class NorvellDemoProcess : public NorvellDemoProcessFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        runtime_ = dir_.filePath("runtime");
-        work_ = dir_.filePath("plant");
-        ASSERT_TRUE(testsupport::UsePrivateRuntimeFolder(runtime_));
-        QProcess make;
-        make.start(QStringLiteral(MAKE_DEMO_PLANT_PATH), {work_});
-        ASSERT_TRUE(make.waitForFinished(testing_support::kProgramWaitMs));
-        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
-        // A short poll period, so that the report rows come within seconds.
-        ASSERT_TRUE(
-            platform::IniFile(Path("Norvell.ini"))
-                .WriteInteger(QStringLiteral("General"), QStringLiteral("RequPeriod"), 250));
-    }
-
-    void TearDown() override
-    {
-        // Whatever still runs: the link program by its title, then our processes.
-        platform::SendWindowMessage(kLinkTitle, platform::WM_CLOSE);
-        programs_.KillAll();
-        WaitUntil([] { return !platform::WindowExists(kLinkTitle); }, 5000);
-        platform::WindowPresence::SetRuntimeFolder(QString());
-    }
-
-    QString Path(const QString& name) const { return QDir(work_).filePath(name); }
-
-    QProcess* Start()
-    {
-        QProcessEnvironment env = testing_support::ProgramEnvironment(runtime_);
-        env.insert("ZUK_LOGO_MS", "0");
-        env.insert("ZUK_LOGIN_TIMEOUT_MS", "300");
-        testing_support::KeepUserFoldersIn(env, dir_.path());
-        return programs_.Start(QStringLiteral(NORVELLDEMO_PATH), work_, env);
-    }
-
-    static QString Errors(QProcess* p) { return QString::fromUtf8(p->readAllStandardError()); }
-
-    QTemporaryDir dir_;
-    QString runtime_;
-    QString work_;
-    testing_support::ProgramProcesses programs_;
 };
 
 TEST_F(NorvellDemoProcess, RunsWithTheLinkProgramAndClosesIt)
