@@ -486,8 +486,25 @@ ExchangeResult ZukExchange::checkAnswer()
 
 void ZukExchange::ZUKReceiveData(const QByteArray& block)
 {
-    for (const QByteArray& frame : SplitBlock(block))
-        receiveFrame(frame);
+    const QList<QByteArray> frames = SplitBlock(block);
+    // Frames come in the order sent: of several frames of the awaited controller in one
+    // block, only the last can answer the request awaited; the ones before it are answers
+    // of earlier requests (a copy of it aside), judged as such.
+    qsizetype answerAt = -1;
+    for (qsizetype k = 0; waiting_ && k < frames.size(); ++k)
+        if (WholeFrame(frames[k]) && senderOf(frames[k]) == waitingKey())
+            answerAt = k;
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+        const bool earlier =
+            k < answerAt && frames[k] != frames[answerAt] && senderOf(frames[k]) == waitingKey();
+        if (earlier && waiting_) {
+            waiting_ = false;
+            receiveFrame(frames[k]);
+            waiting_ = true;
+        } else {
+            receiveFrame(frames[k]);
+        }
+    }
 }
 
 void ZukExchange::receiveFrame(const QByteArray& block)

@@ -104,6 +104,26 @@ TEST_F(ExchangeTest, AnotherControllersFrameIsDroppedAndTheAnswerAfterItTaken)
     EXPECT_EQ(ctx.frames.answerBuffer(7)[4], 0x42);
 }
 
+TEST_F(ExchangeTest, InABlockOfSeveralFramesOfTheControllerTheLastAnswersAndTheOthersAreLate)
+{
+    // A late channel answer of this controller, then the state register's own answer, glued
+    // in one block; and the same with a neighbour's frame behind the answer.
+    ctx.settings.requestCount = 1;
+    const QByteArray late = ReadAnswer(5, {0x1100, 0x1140, 0x1180, 0x11C0, 0x1200, 0x1240});
+    const QByteArray own = ReadAnswer(5, {0x0042});
+    const QList<QByteArray> blocks = {late + own, late + own + ReadAnswer(6, {0x0001})};
+    for (const QByteArray& block : blocks) {
+        line.setResponder([block](const QByteArray&) { return block; });
+        view.lineEvents.clear();
+        EXPECT_TRUE(ReadState());
+        EXPECT_EQ(ex.LastResult(), 0);
+        EXPECT_EQ(ex.LastReceived(), own);
+        EXPECT_EQ(view.lineEvents.filter(QStringLiteral("отброшен")).size(),
+                  block.size() == late.size() + own.size() ? 1 : 2)
+            << view.lineEvents.join(QStringLiteral("\n")).toStdString();
+    }
+}
+
 TEST_F(ExchangeTest, AnAnswerWithAnotherFunctionIsACommandError)
 {
     // Seven bytes with a right CRC but function 4 in place of 3.
