@@ -23,6 +23,7 @@ void ControllerSync::CycleStarting()
             s.losesAnswers = false;
         s.givenUp = false;
         s.failedReadings = 0;
+        s.troubled = false;
     }
 }
 
@@ -89,8 +90,10 @@ void ControllerSync::ExtraFrame(int key, std::optional<qint64> repeatsMs)
     if (original >= 0 && s.lastFrameMs > original)
         s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - original);
     s.longestExtraDelayMs = std::min(s.longestExtraDelayMs, kLongestRepeatDelayMs);
-    if (!harmless)
+    if (!harmless) {
+        s.troubled = true;
         OutOfStep(key);
+    }
 }
 
 void ControllerSync::FrameSeen(int key, qint64 nowMs)
@@ -114,6 +117,7 @@ void ControllerSync::ForgiveDebts(int key)
 {
     State& s = state(key);
     s.forgave = s.forgave || !s.owed.empty();
+    s.troubled = s.troubled || s.forgave;
     s.owed.clear();
     s.outOfStep = true;
 }
@@ -153,6 +157,7 @@ void ControllerSync::OutOfStep(int key)
 {
     State& s = state(key);
     s.outOfStep = true;
+    s.troubled = true;
     if (s.holding && s.spoiledAtMs < 0)
         s.spoiledAtMs = std::max<qint64>(0, s.lastFrameMs);
 }
@@ -233,6 +238,12 @@ qint64 ControllerSync::QuietUntil(int key, qint64 quietMs) const
     return it == states_.end() ? 0 : it->second.lastReadingSentMs + quietMs;
 }
 
+bool ControllerSync::Troubled(int key) const
+{
+    const auto it = states_.find(key);
+    return it != states_.end() && it->second.troubled;
+}
+
 bool ControllerSync::Forgave(int key) const
 {
     const auto it = states_.find(key);
@@ -244,6 +255,7 @@ void ControllerSync::ReadingsSettled(int key)
     State& s = state(key);
     s.holding = false;
     s.forgave = false;
+    s.troubled = false;
     s.spoiledAtMs = -1;
 }
 

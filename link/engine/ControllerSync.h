@@ -77,8 +77,14 @@ public:
     void ForgiveDebts(int key);
     // Whether debts of the controller were forgiven while they could still be paid, since its
     // readings were last settled: a forgiven answer may still come, up to the late limit,
-    // and be taken for a reading; the readings then wait that long for it.
+    // and be taken for a reading.
     bool Forgave(int key) const;
+    // Whether anything went wrong with the controller in this cycle since its readings were
+    // last settled that waiting for its debts did not settle: debts forgiven, a wrong frame,
+    // or a frame that answered no request (a repeat in its quiet gap aside). An answer
+    // forgiven, or the displaced answer of a reading, may then come as late as the late
+    // limit: its readings wait that long.
+    bool Troubled(int key) const;
     // A reading request got no good answer at any attempt: what it leaves owed is owed by
     // a slow controller, never forgiven before it counts as lost.
     void ReadingFailed(int key);
@@ -135,6 +141,7 @@ private:
         int giveUpResult = 0;
         bool holding = false;
         bool forgave = false;
+        bool troubled = false;
         bool losesAnswers = false;
         qint64 spoiledAtMs = -1; // when the held readings were put in doubt; -1: never
         // The last request was answered well and nothing was sent since: a frame now can

@@ -225,9 +225,10 @@ qint64 ZukExchange::quietGap(int key) const
 
 qint64 ZukExchange::readingsDueAt(int key) const
 {
-    // An answer forgiven may still come and show that a reading was not what it seemed.
+    // After trouble, an answer owed or displaced may still come, as late as the late limit,
+    // and show that a reading was not what it seemed.
     const qint64 quiet =
-        sync_.Forgave(key) ? lateLimit() : sync_.QuietGap(key, readingTimeout(), lateLimit());
+        sync_.Troubled(key) ? lateLimit() : sync_.QuietGap(key, readingTimeout(), lateLimit());
     return sync_.QuietUntil(key, quiet);
 }
 
