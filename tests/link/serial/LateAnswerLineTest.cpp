@@ -154,9 +154,10 @@ TEST_P(LateAnswerLine, ARecordHoldsItsOwnReadingsOrNone)
     }
     // What was dropped is logged as such (a line one answer behind sends nothing to drop:
     // its frames are refused by the checks).
-    if (c.how != Answer::Previous)
+    if (c.how != Answer::Previous) {
         EXPECT_FALSE(view.lineEvents.filter(QStringLiteral("отброшен")).isEmpty())
             << view.lineEvents.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

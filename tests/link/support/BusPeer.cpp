@@ -1,6 +1,7 @@
 #include "link/support/BusPeer.h"
 
 #include "link/support/LineControllerPeer.h"
+#include "link/support/PendingAnswers.h"
 #include "peers/PseudoTerminal.h"
 
 #include <algorithm>
@@ -92,18 +93,9 @@ int BusPeer::requests() const
 void BusPeer::serve(std::stop_token stop)
 {
     std::vector<uint8_t> in;
-    std::vector<Pending> pending;
+    std::vector<PendingAnswer> pending;
     while (!stop.stop_requested()) {
-        int timeout = -1;
-        if (!pending.empty()) {
-            const auto next =
-                std::min_element(pending.begin(), pending.end(),
-                                 [](const Pending& a, const Pending& b) { return a.at < b.at; })
-                    ->at;
-            timeout = int(std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())
-                       .count()));
-        }
+        const int timeout = MsToNextAnswer(pending);
         pollfd fds[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
         if (::poll(fds, 2, timeout) < 0)
             continue;
@@ -125,14 +117,7 @@ void BusPeer::serve(std::stop_token stop)
                 in.erase(in.begin(), in.begin() + kRequestLength);
             }
         }
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const Pending& a, const Pending& b) { return a.at < b.at; });
-        const auto now = Clock::now();
-        while (!pending.empty() && pending.front().at <= now) {
-            const std::vector<uint8_t>& bytes = pending.front().bytes;
-            (void)::write(master_, bytes.data(), bytes.size());
-            pending.erase(pending.begin());
-        }
+        WriteDueAnswers(master_, pending);
     }
 }
 
@@ -163,7 +148,7 @@ std::optional<std::vector<uint8_t>> BusPeer::answerTo(uint8_t address, int reg, 
     return answer;
 }
 
-void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<Pending>& pending)
+void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingAnswer>& pending)
 {
     std::lock_guard lock(mutex_);
     ++requests_;
@@ -235,7 +220,7 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<Pending>
 
 void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                              const std::optional<std::vector<uint8_t>>& previous,
-                             Clock::time_point now, std::vector<Pending>& pending)
+                             Clock::time_point now, std::vector<PendingAnswer>& pending)
 {
     // In fortieths: 2 lost, 4 late, 4 copied, 1 one behind, and the rest answered well.
     const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);

@@ -13,6 +13,8 @@
 // from its neighbour's address, glued to a copy of a neighbour's last answer, or at random
 // (dropped, late, copied, one answer behind).
 
+#include "link/support/PendingAnswers.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -70,11 +72,6 @@ public:
     int requests() const;
 
 private:
-    struct Pending
-    {
-        Clock::time_point at;
-        std::vector<uint8_t> bytes;
-    };
     struct Unit
     {
         Misbehaviour how;
@@ -84,10 +81,10 @@ private:
 
     void serve(std::stop_token stop);
     std::optional<std::vector<uint8_t>> answerTo(uint8_t address, int reg, int count);
-    void schedule(const std::vector<uint8_t>& request, std::vector<Pending>& pending);
+    void schedule(const std::vector<uint8_t>& request, std::vector<PendingAnswer>& pending);
     void scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                         const std::optional<std::vector<uint8_t>>& previous, Clock::time_point now,
-                        std::vector<Pending>& pending);
+                        std::vector<PendingAnswer>& pending);
 
     std::string linkPath_;
     int master_ = -1;

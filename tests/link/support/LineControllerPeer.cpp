@@ -1,5 +1,6 @@
 #include "link/support/LineControllerPeer.h"
 
+#include "link/support/PendingAnswers.h"
 #include "peers/PseudoTerminal.h"
 
 #include <algorithm>
@@ -146,18 +147,9 @@ void LineControllerPeer::close()
 void LineControllerPeer::serve(std::stop_token stop)
 {
     std::vector<uint8_t> in;
-    std::vector<Pending> pending;
+    std::vector<PendingAnswer> pending;
     while (!stop.stop_requested()) {
-        int timeout = -1;
-        if (!pending.empty()) {
-            const auto next =
-                std::min_element(pending.begin(), pending.end(),
-                                 [](const Pending& a, const Pending& b) { return a.at < b.at; })
-                    ->at;
-            timeout = int(std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())
-                       .count()));
-        }
+        const int timeout = MsToNextAnswer(pending);
         pollfd fds[2] = {{wake_, POLLIN, 0}, {master_, POLLIN, 0}};
         if (::poll(fds, 2, timeout) < 0)
             continue;
@@ -171,15 +163,7 @@ void LineControllerPeer::serve(std::stop_token stop)
             while (const auto request = takeRequest(in))
                 schedule(*request, pending);
         }
-        // Answers in the order of their times.
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const Pending& a, const Pending& b) { return a.at < b.at; });
-        const auto now = Clock::now();
-        while (!pending.empty() && pending.front().at <= now) {
-            const std::vector<uint8_t>& bytes = pending.front().bytes;
-            (void)::write(master_, bytes.data(), bytes.size());
-            pending.erase(pending.begin());
-        }
+        WriteDueAnswers(master_, pending);
     }
 }
 
@@ -303,7 +287,7 @@ LineControllerPeer::answerTo(const std::vector<uint8_t>& request)
 }
 
 void LineControllerPeer::schedule(const std::vector<uint8_t>& request,
-                                  std::vector<Pending>& pending)
+                                  std::vector<PendingAnswer>& pending)
 {
     std::lock_guard lock(mutex_);
     ++requests_;

@@ -12,6 +12,8 @@
 // may change a byte of every answer that the reader does not publish, so that no two of
 // its answers are alike.
 
+#include "link/support/PendingAnswers.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -71,11 +73,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Pending
-    {
-        Clock::time_point at;
-        std::vector<uint8_t> bytes;
-    };
 
     bool open();
     void close();
@@ -84,7 +81,7 @@ private:
     std::optional<std::vector<uint8_t>> takeRequest(std::vector<uint8_t>& in);
     std::optional<std::vector<uint8_t>> answerTo(const std::vector<uint8_t>& request);
     bool isReading(const std::vector<uint8_t>& request) const;
-    void schedule(const std::vector<uint8_t>& request, std::vector<Pending>& pending);
+    void schedule(const std::vector<uint8_t>& request, std::vector<PendingAnswer>& pending);
 
     std::string linkPath_;
     uint8_t address_;
