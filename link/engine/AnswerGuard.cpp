@@ -52,8 +52,10 @@ AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
 {
     if (const Seen* s =
             original(waiting ? waiting->frame : QByteArray(), frame, nowMs, timeoutMs)) {
-        if (waiting && !copiesSeen && s->frame.size() == frame.size())
+        if (waiting && !copiesSeen && s->frame.size() == frame.size()) {
+            doubtfulOfLatest_ = seen_.back().frame == frame;
             return Verdict::Doubtful;
+        }
         lastCopyOriginalMs_ = s->atMs;
         return Verdict::Copy;
     }

@@ -65,6 +65,10 @@ public:
     qint64 CopyWindowEnd(int timeoutMs) const;
     // When the frame behind the last copy dropped came (ms).
     qint64 LastCopyOriginalMs() const { return lastCopyOriginalMs_; }
+    // Whether the last Doubtful frame has the bytes of the answer taken last. Alike channels
+    // answer alike one after the other; a frame alike to an older answer only, with others
+    // between, looks more like a copy that came late.
+    bool DoubtfulOfLatest() const { return doubtfulOfLatest_; }
 
 private:
     struct Seen
@@ -90,6 +94,7 @@ private:
     qint64 lastSentMs_ = 0;
     std::deque<Seen> seen_;
     qint64 lastCopyOriginalMs_ = 0;
+    bool doubtfulOfLatest_ = false;
 };
 
 } // namespace zuk

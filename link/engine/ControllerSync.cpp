@@ -244,6 +244,11 @@ bool ControllerSync::Troubled(int key) const
     return it != states_.end() && it->second.troubled;
 }
 
+void ControllerSync::NoteDoubt(int key)
+{
+    state(key).troubled = true;
+}
+
 bool ControllerSync::Forgave(int key) const
 {
     const auto it = states_.find(key);

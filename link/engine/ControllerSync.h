@@ -85,6 +85,8 @@ public:
     // forgiven, or the displaced answer of a reading, may then come as late as the late
     // limit: its readings wait that long.
     bool Troubled(int key) const;
+    // A reading of the controller was taken that may be another request's answer.
+    void NoteDoubt(int key);
     // A reading request got no good answer at any attempt: what it leaves owed is owed by
     // a slow controller, never forgiven before it counts as lost.
     void ReadingFailed(int key);

@@ -540,6 +540,9 @@ void ZukExchange::receiveFrame(const QByteArray& block)
         return;
     }
     doubtfulTake_ = verdict == AnswerGuard::Verdict::Doubtful;
+    // Its own answer, if it comes late, must still find the readings held.
+    if (doubtfulTake_ && !guard_.DoubtfulOfLatest())
+        sync_.NoteDoubt(waitingKey());
     receivedAtMs_ = nowMs;
     FrameBuffers& f = ctx_.frames;
     answerTime_ = ctx_.now();

@@ -56,3 +56,22 @@ TEST(AnswerGuardTest, AFrameRepeatingAnotherRequestsAnswerIsACopyForThreeTimeOut
     EXPECT_EQ(g.Judge(ch2, answer, 10 + 3 * kT, kT), Verdict::Take) << "too old to be copied";
     EXPECT_EQ(g.CopyWindowEnd(kT), 10 + 3 * kT);
 }
+
+TEST(AnswerGuardTest, ADoubtfulFrameSaysWhetherItIsAlikeToTheAnswerTakenLast)
+{
+    // On a line without copies seen: channels 1 and 2 answer alike one after the other, then
+    // channel 3 answers otherwise and channel 4 with channel 1's bytes again.
+    AnswerGuard g;
+    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200), ch3 = Read(4, 0x0300),
+               ch4 = Read(4, 0x0400);
+    const QByteArray alike = ReadAnswer(4, {0x1400}), other = ReadAnswer(4, {0x1500});
+    ASSERT_EQ(g.Judge(ch1, alike, 10, kT, false), Verdict::Take);
+    g.Ended(ch1, alike, 10);
+    ASSERT_EQ(g.Judge(ch2, alike, 60, kT, false), Verdict::Doubtful);
+    EXPECT_TRUE(g.DoubtfulOfLatest());
+    g.Ended(ch2, alike, 60);
+    ASSERT_EQ(g.Judge(ch3, other, 110, kT, false), Verdict::Take);
+    g.Ended(ch3, other, 110);
+    ASSERT_EQ(g.Judge(ch4, alike, 160, kT, false), Verdict::Doubtful);
+    EXPECT_FALSE(g.DoubtfulOfLatest());
+}

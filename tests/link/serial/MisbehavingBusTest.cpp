@@ -196,7 +196,7 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
 INSTANTIATE_TEST_SUITE_P(
     Table, MisbehavingBusSpell,
     ::testing::Values(
-        SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, -1, true, 8},
+        SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, 2, true, 8},
         SpellCase{"neighbour_address_6s", Fault::Neighbour, 0, 3, 6000, 0, false, kChannels},
         SpellCase{"copies_2s_late_4s", Fault::Copies, 2000, 0, 4000, 0, false, kChannels},
         SpellCase{"late_20T", Fault::Late, 20 * kT, 0, 20000, 0, false, kChannels}),
