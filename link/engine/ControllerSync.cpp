@@ -90,10 +90,8 @@ void ControllerSync::ExtraFrame(int key, std::optional<qint64> repeatsMs)
     if (original >= 0 && s.lastFrameMs > original)
         s.longestExtraDelayMs = std::max(s.longestExtraDelayMs, s.lastFrameMs - original);
     s.longestExtraDelayMs = std::min(s.longestExtraDelayMs, kLongestRepeatDelayMs);
-    if (!harmless) {
-        s.troubled = true;
+    if (!harmless)
         OutOfStep(key);
-    }
 }
 
 void ControllerSync::FrameSeen(int key, qint64 nowMs)
@@ -247,12 +245,6 @@ bool ControllerSync::Troubled(int key) const
 void ControllerSync::NoteDoubt(int key)
 {
     state(key).troubled = true;
-}
-
-bool ControllerSync::Forgave(int key) const
-{
-    const auto it = states_.find(key);
-    return it != states_.end() && it->second.forgave;
 }
 
 void ControllerSync::ReadingsSettled(int key)

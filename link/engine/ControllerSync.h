@@ -75,10 +75,6 @@ public:
     int Owed(int key, qint64 nowMs);
     // The debts are taken for lost; the controller must be brought in step again.
     void ForgiveDebts(int key);
-    // Whether debts of the controller were forgiven while they could still be paid, since its
-    // readings were last settled: a forgiven answer may still come, up to the late limit,
-    // and be taken for a reading.
-    bool Forgave(int key) const;
     // Whether anything went wrong with the controller in this cycle since its readings were
     // last settled that waiting for its debts did not settle: debts forgiven, a wrong frame,
     // or a frame that answered no request (a repeat in its quiet gap aside). An answer
@@ -95,7 +91,7 @@ public:
     bool OwesSlowly(int key) const;
     // Whether a debt of the controller counted as lost and nothing of it came after: a
     // channel that does not answer at all rather than late. Its debts are not worth the wait
-    // for them (they are forgiven, and the readings after them wait instead, see Forgave).
+    // for them (they are forgiven, and the readings after them wait instead, see Troubled).
     // Forgotten after a cycle in which every reading was answered, or at any extra frame.
     bool LosesAnswers(int key) const;
 
@@ -142,7 +138,7 @@ private:
         bool givenUp = false;
         int giveUpResult = 0;
         bool holding = false;
-        bool forgave = false;
+        bool forgave = false; // debts forgiven that could still be paid, since the last settle
         bool troubled = false;
         bool losesAnswers = false;
         qint64 spoiledAtMs = -1; // when the held readings were put in doubt; -1: never
