@@ -12,11 +12,7 @@ bool FunctionLine::Write(const QByteArray& frame)
     const std::optional<QByteArray> answer = peer_(frame);
     if (!answer)
         return true;
-    const int generation = generation_;
-    QTimer::singleShot(0, this, [this, block = *answer, generation] {
-        if (generation == generation_)
-            Q_EMIT BlockReceived(block);
-    });
+    QTimer::singleShot(0, this, [this, block = *answer] { Q_EMIT BlockReceived(block); });
     return true;
 }
 

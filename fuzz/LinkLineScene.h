@@ -25,12 +25,10 @@ class FunctionLine : public zuk::ZukTransport
 public:
     using Peer = std::function<std::optional<QByteArray>(const QByteArray& request)>;
     explicit FunctionLine(Peer peer) : peer_(std::move(peer)) {}
-    void Purge() override { ++generation_; }
     bool Write(const QByteArray& frame) override;
 
 private:
     Peer peer_;
-    int generation_ = 0;
 };
 
 class LinkLineScene

@@ -6,8 +6,8 @@ namespace zuk {
 
 namespace {
 
-// Frames kept for the copy check.
-constexpr size_t kSeenKept = 32;
+// Frames kept for the copy check: their bytes tell a copy however late it comes.
+constexpr size_t kSeenKept = 64;
 // Shorter blocks are noise, not a copy of anything.
 constexpr int kMinCopyLength = 4;
 // In answer time-outs: the quiet wait after an unanswered request (from when it went
@@ -52,10 +52,9 @@ AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
 {
     if (const Seen* s =
             original(waiting ? waiting->frame : QByteArray(), frame, nowMs, timeoutMs)) {
-        if (waiting && !copiesSeen && s->frame.size() == frame.size()) {
-            doubtfulOfLatest_ = seen_.back().frame == frame;
+        const bool recent = nowMs - s->atMs < qint64(kCopyWindow) * timeoutMs;
+        if (waiting && s->frame.size() == frame.size() && !(recent && copiesSeen))
             return Verdict::Doubtful;
-        }
         lastCopyOriginalMs_ = s->atMs;
         return Verdict::Copy;
     }
@@ -79,6 +78,13 @@ void AnswerGuard::Ended(const Request& request, const std::optional<QByteArray>&
         unsettled_ = Unsettled{request, lastSentMs_, 0};
 }
 
+bool AnswerGuard::Repeats(const QByteArray& frame, const Request& waiting) const
+{
+    return std::any_of(seen_.begin(), seen_.end(), [&](const Seen& s) {
+        return s.request != waiting.frame && s.frame == frame;
+    });
+}
+
 qint64 AnswerGuard::CopyWindowEnd(int timeoutMs) const
 {
     return lastCopyOriginalMs_ + qint64(kCopyWindow) * timeoutMs;
@@ -99,14 +105,16 @@ const AnswerGuard::Seen* AnswerGuard::original(const QByteArray& waitingFor,
 {
     if (frame.size() < kMinCopyLength)
         return nullptr;
-    for (const Seen& s : seen_) {
+    // The newest first: it tells whether the copy is within the copy window.
+    for (auto it = seen_.rbegin(); it != seen_.rend(); ++it) {
+        const Seen& s = *it;
         // A repeated answer to the same request holds the right data for it.
-        if (nowMs - s.atMs >= qint64(kCopyWindow) * timeoutMs ||
-            (!waitingFor.isEmpty() && s.request == waitingFor))
+        if (!waitingFor.isEmpty() && s.request == waitingFor)
             continue;
         // Also a copy that arrived glued to another frame in one block. Most frames are
         // answers of one length, which a plain comparison tells apart at once.
-        if (s.frame.size() == frame.size() ? s.frame == frame : s.frame.contains(frame))
+        const bool recent = nowMs - s.atMs < qint64(kCopyWindow) * timeoutMs;
+        if (s.frame.size() == frame.size() ? s.frame == frame : recent && s.frame.contains(frame))
             return &s;
     }
     return nullptr;

@@ -11,12 +11,13 @@
 //    What comes meanwhile is late and dropped. A repeat of the same request goes at once:
 //    a late answer holds the right data for it. Requests to other controllers do not
 //    wait: an answer from another address never passes the checks.
-//  - On a line seen copying, a frame that holds the bytes of a frame received less than
-//    three T ago for another request is a copy and dropped, also while an answer is
-//    awaited; a controller whose answer is the same as its neighbour's then needs its
-//    request repeated once that window has passed. Elsewhere such an awaited frame is
-//    taken as doubtful: channels that measure alike answer alike, and the exchange's
-//    account of the controller's frames (ControllerSync) finds a copy out.
+//  - A frame that holds the bytes of a frame received for another request is a copy, or
+//    the answer of a channel that measures alike. Not awaited, it is a copy and dropped.
+//    Awaited, it is dropped as a copy only on a line seen copying and within three T of
+//    its original (a controller whose answer is the same as its neighbour's then needs
+//    its request repeated once that window has passed); otherwise it is taken as doubtful,
+//    and the exchange's account of the controller's frames (ControllerSync) finds a copy
+//    out by the frame that comes after it.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -34,8 +35,8 @@ public:
         Take,
         Late,
         Copy,
-        // The bytes of another request's answer of a moment ago, on a line that has shown
-        // no copies: taken, but what it brings must be confirmed.
+        // The bytes of another request's answer, not dropped as a copy: taken, but what it
+        // brings must be confirmed.
         Doubtful,
     };
 
@@ -51,24 +52,19 @@ public:
     // The request went out.
     void Sent(const Request& request, qint64 nowMs);
     // Judges a frame received while `waiting` waits for its answer (none: nothing waits).
-    // On a line that has not been seen copying (`copiesSeen` false), an awaited frame of
-    // the same bytes as another request's answer is Doubtful rather than a Copy: channels
-    // that measure alike answer alike.
+    // An awaited frame of the same bytes as another request's answer is a Copy only on a
+    // line seen copying (`copiesSeen`) and within the copy window; else it is Doubtful:
+    // channels that measure alike answer alike.
     Verdict Judge(const std::optional<Request>& waiting, const QByteArray& frame, qint64 nowMs,
                   int timeoutMs, bool copiesSeen = true);
+    // A frame that was no answer, kept as nobody's: a copy of it is told by its bytes.
+    void Remember(const QByteArray& frame, qint64 nowMs) { remember(frame, QByteArray(), nowMs); }
+    // Whether `frame` has the bytes of a frame received for another request than `waiting`.
+    bool Repeats(const QByteArray& frame, const Request& waiting) const;
     // The wait for `request` ended: with a frame taken as its answer, or without one.
     void Ended(const Request& request, const std::optional<QByteArray>& taken, qint64 nowMs);
-    // The frames taken lately can no longer be trusted to be the answers of the requests
-    // they were taken for: none of them is anyone's original any more.
-    void ForgetTaken() { seen_.clear(); }
     // When the frame behind the last copy dropped stops counting as an original (ms).
     qint64 CopyWindowEnd(int timeoutMs) const;
-    // When the frame behind the last copy dropped came (ms).
-    qint64 LastCopyOriginalMs() const { return lastCopyOriginalMs_; }
-    // Whether the last Doubtful frame has the bytes of the answer taken last. Alike channels
-    // answer alike one after the other; a frame alike to an older answer only, with others
-    // between, looks more like a copy that came late.
-    bool DoubtfulOfLatest() const { return doubtfulOfLatest_; }
 
 private:
     struct Seen
@@ -80,6 +76,8 @@ private:
     // The controller a request is for (its address, and the frame kind).
     static int ControllerOf(const Request& request);
     void remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs);
+    // The frame whose bytes `frame` repeats (glued into a longer block: within the copy
+    // window only), other than an answer to `waitingFor`.
     const Seen* original(const QByteArray& waitingFor, const QByteArray& frame, qint64 nowMs,
                          int timeoutMs) const;
 
@@ -94,7 +92,6 @@ private:
     qint64 lastSentMs_ = 0;
     std::deque<Seen> seen_;
     qint64 lastCopyOriginalMs_ = 0;
-    bool doubtfulOfLatest_ = false;
 };
 
 } // namespace zuk

@@ -34,9 +34,9 @@ void PollCycle::Timer1OnTick()
     file_.open(dataFilePath_);
     for (int i = 0; i < ctx_.devices.count && !ending(); ++i) {
         pollDevice(i);
-        settleHeldRecords(false);
+        settleHeldRecords();
     }
-    settleHeldRecords(true);
+    settleHeldRecords();
     file_.writeHeader(header_);
     file_.close();
     exchange_.CycleEnded();
@@ -182,6 +182,7 @@ void PollCycle::readChannel(int i, int c)
     r.clear();
     const ChannelEntry before = ch;
 
+    const qint64 firstTake = exchange_.ReadingTakes() + 1;
     const int n = std::clamp(protocols_.ReadSuspension(i, c + 1), 0, kMaxSensors);
     if (ch.state != 0)
         ShowDeviceMessage(ctx_, ch.state, d.address, c + 1);
@@ -211,40 +212,30 @@ void PollCycle::readChannel(int i, int c)
     ctx_.view->ShowLevelsSource(d.address, c + 1, ch.number);
     ShowLevels();
     if (exchange_.ReadingsHeld(i))
-        held_[i].push_back({c, rec, before});
+        held_[i].push_back({c, rec, before, firstTake, exchange_.ReadingTakes() + 1});
     else if (hasSlot)
         file_.writeRecord(ch.number, rec);
     ctx_.view->SynopticChannelRead(i, c);
     ctx_.TuningPause();
 }
 
-void PollCycle::settleHeldRecords(bool all)
+void PollCycle::settleHeldRecords()
 {
-    for (auto it = held_.begin(); it != held_.end();) {
-        if (all || exchange_.ReadingsDue(it->first)) {
-            settleDevice(it->first, it->second);
-            it = held_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto& [i, held] : held_)
+        settleDevice(i, held);
+    held_.clear();
 }
 
 void PollCycle::settleDevice(int i, std::vector<HeldRecord>& held)
 {
-    const bool confirmed = exchange_.ConfirmReadings(i);
+    const ReadingVerdict verdict = exchange_.ConfirmReadings(i);
     ZukDevice& d = ctx_.devices.devices[i];
-    if (!confirmed && !held.empty()) {
-        // Its exchange went wrong: the controller's row and header word say so.
-        d.state = StateExchangeError;
-        if (d.address <= kLastHeaderAddress)
-            header_[d.address] = d.state;
-        ctx_.view->PaintDevices();
-    }
+    bool refused = false;
     for (HeldRecord& h : held) {
         ChannelEntry& ch = d.channels[h.channel];
-        if (!confirmed) {
+        if (verdict.Refuses(h.firstTake, h.endTake)) {
             // As a failed reading: no data, and the filters as they were.
+            refused = true;
             h.record.state = StateExchangeError;
             h.record.status.fill(SensorNoData);
             h.record.whole.fill(-128);
@@ -254,6 +245,13 @@ void PollCycle::settleDevice(int i, std::vector<HeldRecord>& held)
         }
         if (HasSlot(h.record.number))
             file_.writeRecord(h.record.number, h.record);
+    }
+    if (refused) {
+        // Its exchange went wrong: the controller's row and header word say so.
+        d.state = StateExchangeError;
+        if (d.address <= kLastHeaderAddress)
+            header_[d.address] = d.state;
+        ctx_.view->PaintDevices();
     }
 }
 

@@ -23,12 +23,15 @@ inline const QString kWorkstationTitle = QStringLiteral("Зерноскоп");
 constexpr int kDefaultPollPeriodMs = 90000;
 
 // A record read while its controller's answers wait for confirmation, with the filter
-// counts its channel had before it.
+// counts its channel had before it and the serials of the readings it was made of
+// ([firstTake, endTake)).
 struct HeldRecord
 {
     int channel = 0;
     TSBDataRecord record;
     ChannelEntry before;
+    qint64 firstTake = 0;
+    qint64 endTake = 0;
 };
 
 class PollCycle : public QObject
@@ -100,10 +103,9 @@ private:
     void takeDeviceState(int i);
     void takeFirstModel(int i, int model);
     void readChannel(int i, int c);
-    // Writes the records held back until their controller has stayed quiet: as read when
-    // the line confirms them, as failed reads otherwise. Waits for the last ones when
-    // `all`; otherwise writes only those due.
-    void settleHeldRecords(bool all);
+    // Writes the records held back in their controller's turn: as read when the line
+    // confirms them, as failed reads otherwise.
+    void settleHeldRecords();
     void settleDevice(int i, std::vector<HeldRecord>& held);
     void publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec);
     uint8_t recordType(const ZukDevice& d, int c) const;

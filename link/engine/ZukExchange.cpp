@@ -14,18 +14,8 @@ namespace zuk {
 
 namespace {
 
-// The longest wait for a quiet line, or for a controller's owed answers, before a request,
-// in answer time-outs.
+// The longest wait for a quiet line before a request, in answer time-outs.
 constexpr int kQuietWaitLimit = 3;
-// In channel answer time-outs: an answer later than this counts as lost (answers up to
-// twenty time-outs late are expected, as a radio or network converter may bring them; the
-// rest is room for a busy machine). No wait of the exchange lasts longer, and no gap it
-// learns is longer.
-constexpr int kLateLimit = 24;
-// Wholly unanswered readings of one controller in a cycle after which it is given up.
-constexpr int kFailedReadingsLimit = 2;
-// How often the wait for owed answers looks at them (ms).
-constexpr int kDebtPollMs = 20;
 
 bool WholeFrame(const QByteArray& block)
 {
@@ -83,6 +73,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     deviceIndex_ = deviceIndex;
     currentOperation_ = operation;
+    currentModel_ = model;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
 
     ctx_.view->ShowMessage(QString());
@@ -90,10 +81,8 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
 
     bool ok = false;
     bool extraGiven = false;
-    bool heard = false; // did the controller send anything for this request
     for (int attempt = 0; attempt < attempts && !ok && !cancelled_; ++attempt) {
         ok = DoExchange(deviceIndex);
-        heard = heard || attemptHeard_;
         // A wrong answer may be followed by more of the line's noise: let it pass.
         if (!ok && lastResult_ != ResultNoAnswer)
             pause(answerTimeout_);
@@ -106,9 +95,6 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
             extraGiven = true;
         }
     }
-    // Whatever other controllers sent meanwhile, this one left the reading unanswered.
-    if (!ok && !ctx_.simulator.enabled && IsReadingOperation(operation) && !heard)
-        sync_.ReadingFailed(deviceKey(deviceIndex, model));
     if (!ok) {
         ctx_.view->SetIcon(LinkIcon::Alarm);
         device.state = lastResult_ == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
@@ -116,8 +102,8 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
     } else if (!ctx_.simulator.enabled &&
                builtRequestIs(SyncRequestFor(static_cast<uint8_t>(model), device.address))) {
         // Its answer cannot pass for a reading, and the controller answers in order: every
-        // earlier answer is in.
-        sync_.InStepAgain(deviceKey(deviceIndex, model));
+        // earlier answer is in, or lost.
+        sync_.Synced(deviceKey(deviceIndex, model));
     }
     ctx_.view->PaintDevices();
     ctx_.TuningPause();
@@ -157,79 +143,22 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
         lastResult_ = ExchangeResult(sync_.GiveUpResult(key));
         return false;
     }
-    // A controller that let two readings go wholly unanswered is slow, not unlucky.
-    if (sync_.FailedReadings(key) >= kFailedReadingsLimit ||
-        !waitForDebts(key, !sync_.OwesSlowly(key) || sync_.LosesAnswers(key)) ||
-        (reading && !waitForQuietController(key))) {
-        giveUp(deviceIndex, key, ResultNoAnswer);
-        return false;
-    }
     currentOperation_ = operation;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
-    if (!reading || sync_.InStep(key) ||
-        builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
+    if (!sync_.NeedsSync(key) || builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
         return true;
-    if (!requestSync(deviceIndex, model, std::max(1, ctx_.settings.requestCount)) ||
-        !sync_.InStep(key)) {
+    if (!settle(deviceIndex, model)) {
         giveUp(deviceIndex, key, lastResult_ == ResultOk ? ResultOtherAddress : lastResult_);
         return false;
     }
     return true;
 }
 
-bool ZukExchange::waitForDebts(int key, bool forgiving)
+bool ZukExchange::settle(int deviceIndex, int model)
 {
-    // A slow controller's answers are waited for until they count as lost: never longer
-    // than the late limit.
-    const qint64 until =
-        clock_.elapsed() + (forgiving ? kQuietWaitLimit * qint64(answerTimeout_) : lateLimit());
-    for (;;) {
-        // A frame the line already brought pays before anything counts as lost.
-        QCoreApplication::processEvents();
-        const qint64 now = clock_.elapsed();
-        if (sync_.Owed(key, now) == 0)
-            return true;
-        if (now >= until) {
-            sync_.ForgiveDebts(key);
-            return true;
-        }
-        if (!pause(std::min<qint64>(kDebtPollMs, until - now)))
-            return false;
-    }
-}
-
-bool ZukExchange::waitForQuietController(int key)
-{
-    if (!sync_.CopiesSeen(key))
-        return true;
-    const qint64 until = clock_.elapsed() + std::min(kQuietWaitLimit * quietGap(key), lateLimit());
-    for (;;) {
-        const qint64 now = clock_.elapsed();
-        const qint64 quietAt = sync_.LastFrameMs(key) + quietGap(key);
-        if (now >= quietAt)
-            return true;
-        if (now >= until || !pause(std::min<qint64>(kDebtPollMs, quietAt - now)))
-            return false; // it never falls silent, or the program is ending
-    }
-}
-
-qint64 ZukExchange::lateLimit() const
-{
-    return kLateLimit * qint64(readingTimeout());
-}
-
-qint64 ZukExchange::quietGap(int key) const
-{
-    return sync_.QuietGap(key, answerTimeout_, lateLimit());
-}
-
-qint64 ZukExchange::readingsDueAt(int key) const
-{
-    // After trouble, an answer owed or displaced may still come, as late as the late limit,
-    // and show that a reading was not what it seemed.
-    const qint64 quiet =
-        sync_.Troubled(key) ? lateLimit() : sync_.QuietGap(key, readingTimeout(), lateLimit());
-    return sync_.QuietUntil(key, quiet);
+    const int key = deviceKey(deviceIndex, model);
+    return requestSync(deviceIndex, model, std::max(1, ctx_.settings.requestCount)) &&
+           !sync_.NeedsSync(key) && !sync_.Unconfirmed(key);
 }
 
 bool ZukExchange::pause(qint64 ms)
@@ -296,51 +225,36 @@ void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result)
 void ZukExchange::HoldReadings(int deviceIndex)
 {
     if (!ctx_.simulator.enabled)
-        sync_.HoldReadings(deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model));
+        held_.insert(deviceIndex);
 }
 
 bool ZukExchange::ReadingsHeld(int deviceIndex) const
 {
-    return sync_.Holding(deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model));
+    return held_.contains(deviceIndex);
 }
 
-bool ZukExchange::ReadingsDue(int deviceIndex) const
+ReadingVerdict ZukExchange::ConfirmReadings(int deviceIndex)
 {
-    const int key = deviceKey(deviceIndex, ctx_.devices.devices[deviceIndex].model);
-    const qint64 dueAt = readingsDueAt(key);
-    return cancelled_ || ctx_.simulator.enabled || sync_.Spoiled(key, dueAt) ||
-           clock_.elapsed() >= dueAt;
-}
-
-int ZukExchange::readingTimeout() const
-{
-    return ctx_.settings.waitTimeout + ctx_.settings.measureWait;
-}
-
-bool ZukExchange::ConfirmReadings(int deviceIndex)
-{
+    ReadingVerdict verdict;
+    if (!held_.erase(deviceIndex))
+        return verdict;
     const ZukDevice& device = ctx_.devices.devices[deviceIndex];
     const int key = deviceKey(deviceIndex, device.model);
-    if (!sync_.Holding(key))
-        return true;
-    // Whatever the controller still sends is seen: the wait lets the line's frames in. A
-    // cancel ends it, and the readings then count as not confirmed.
-    while (!ReadingsDue(deviceIndex) &&
-           pause(std::clamp<qint64>(readingsDueAt(key) - clock_.elapsed(), 1, kDebtPollMs))) {
-    }
-    // A frame the line already brought is judged before the readings are.
+    // Readings taken after the first wait for the controller's sync answer; a frame of it
+    // that the line already brought is judged first.
     if (!cancelled_)
         QCoreApplication::processEvents();
-    const qint64 dueAt = readingsDueAt(key);
-    const bool confirmed = !ctx_.simulator.enabled && !cancelled_ && !sync_.Spoiled(key, dueAt) &&
-                           clock_.elapsed() >= dueAt;
-    sync_.ReadingsSettled(key);
-    if (!confirmed) {
-        guard_.ForgetTaken();
-        noteLineEvent(QStringLiteral("!!! Показания устройства #%1 не подтверждены и отброшены !!!")
-                          .arg(device.address));
-    }
-    return confirmed;
+    if (!cancelled_ && sync_.Unconfirmed(key) && !sync_.GivenUp(key) &&
+        !settle(deviceIndex, device.model))
+        sync_.GiveUp(key, lastResult_ == ResultOk ? ResultOtherAddress : lastResult_);
+    verdict.refused = sync_.TakeRefused(key);
+    // Held back when the program closes, nothing of them is vouched for.
+    verdict.all = cancelled_;
+    if (!verdict.all && verdict.refused.empty())
+        return verdict;
+    noteLineEvent(QStringLiteral("!!! Показания устройства #%1 не подтверждены и отброшены !!!")
+                      .arg(device.address));
+    return verdict;
 }
 
 bool ZukExchange::DoExchange(int deviceIndex)
@@ -352,7 +266,6 @@ bool ZukExchange::DoExchange(int deviceIndex)
     record.deviceIndex = deviceIndex;
     record.requestTime = ctx_.now();
     lastReceived_.clear();
-    attemptHeard_ = false;
 
     // Nothing was chosen for this model: never put an empty frame on the line.
     if (!f.request || f.requestLength <= 0 || !f.answer || f.answerLength <= 0) {
@@ -386,6 +299,8 @@ bool ZukExchange::DoExchange(int deviceIndex)
     lastResult_ = checkAnswer();
     if (attemptOnLine_)
         accountAttempt(frameTaken);
+    if (attemptOnLine_ && lastResult_ == ResultOk && IsReadingOperation(currentOperation_))
+        sync_.ReadingTaken(waitingKey(), ++readingTakes_, doubtfulTake_);
     attemptOnLine_ = false;
     waiting_ = false;
     portError_ = false;
@@ -413,11 +328,12 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     const FrameBuffers& f = ctx_.frames;
     QCoreApplication::processEvents();
     const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
-    const int key = ControllerKey(guarded.oldFrame, f.request[guarded.oldFrame ? 1 : 0]);
     // Nothing the line sent before is flushed unseen: every frame is accounted for.
     waitForQuietLine(guarded);
     waitingFor_ = guarded;
     waiting_ = true;
+    awaitingSync_ = builtRequestIs(
+        SyncRequestFor(uint8_t(currentModel_), ctx_.devices.devices[deviceIndex_].address));
     if (cancelled_)
         return; // nothing more goes on the line: as if nobody answered
     if (!transport_ || !transport_->Write(request)) {
@@ -427,7 +343,6 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     }
     const qint64 sentMs = clock_.elapsed();
     guard_.Sent(guarded, sentMs);
-    sync_.RequestSent(key, IsReadingOperation(currentOperation_), sentMs);
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
@@ -442,13 +357,12 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     if (!doubtfulTake_)
         guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
                      receivedAtMs_);
-    attemptSentMs_ = sentMs;
     attemptOnLine_ = true;
 }
 
 ExchangeResult ZukExchange::checkAnswer()
 {
-    // Only frames from other controllers came: the Part of the answer that says so.
+    // Nothing of the controller came: only other controllers' frames, or nothing at all.
     if (waiting_)
         return foreignDuringWait_ ? ResultOtherAddress : ResultNoAnswer;
     if (portError_)
@@ -489,16 +403,22 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
 {
     const QList<QByteArray> frames = SplitBlock(block);
     // Frames come in the order sent: of several frames of the awaited controller in one
-    // block, only the last can answer the request awaited; the ones before it are answers
-    // of earlier requests (a copy of it aside), judged as such.
+    // block, the last that repeats no earlier frame answers the request awaited (a copy
+    // glued to it stands aside); the ones before it are answers of earlier requests.
     qsizetype answerAt = -1;
-    for (qsizetype k = 0; waiting_ && k < frames.size(); ++k)
-        if (WholeFrame(frames[k]) && senderOf(frames[k]) == waitingKey())
+    bool answerRepeats = true;
+    for (qsizetype k = 0; waiting_ && k < frames.size(); ++k) {
+        if (!WholeFrame(frames[k]) || senderOf(frames[k]) != waitingKey())
+            continue;
+        const bool repeats = guard_.Repeats(frames[k], waitingFor_);
+        if (answerAt < 0 || !repeats || answerRepeats) {
             answerAt = k;
+            answerRepeats = repeats;
+        }
+    }
     for (qsizetype k = 0; k < frames.size(); ++k) {
-        const bool earlier =
-            k < answerAt && frames[k] != frames[answerAt] && senderOf(frames[k]) == waitingKey();
-        if (earlier && waiting_) {
+        const bool other = answerAt >= 0 && k != answerAt && senderOf(frames[k]) == waitingKey();
+        if (other && waiting_) {
             waiting_ = false;
             receiveFrame(frames[k]);
             waiting_ = true;
@@ -514,16 +434,19 @@ void ZukExchange::receiveFrame(const QByteArray& block)
         return;
     const qint64 nowMs = clock_.elapsed();
     const int sender = senderOf(block);
-    if (sender >= 0)
-        sync_.FrameSeen(sender, nowMs);
-    if (waiting_ && sender == waitingKey())
-        attemptHeard_ = true;
-    // Another controller's frame (a late answer of its own) is no answer to this request.
+    // Another controller's frame (a late answer of its own, or a copy) is no answer to this
+    // request.
     if (waiting_ && fromAnotherController(block)) {
         ++counters_.address;
         foreignDuringWait_ = true;
-        frameNotTaken(block);
-        noteDropped(block, AnswerGuard::Verdict::Late);
+        const bool copy = guard_.Repeats(block, waitingFor_);
+        if (copy) {
+            sync_.CopySeen(sender);
+        } else {
+            guard_.Remember(block, nowMs);
+            frameNotTaken(block);
+        }
+        noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
         return;
     }
     const AnswerGuard::Verdict verdict =
@@ -532,17 +455,30 @@ void ZukExchange::receiveFrame(const QByteArray& block)
     if (verdict == AnswerGuard::Verdict::Copy || verdict == AnswerGuard::Verdict::Late) {
         droppedDuringWait_ = droppedDuringWait_ || waiting_;
         if (verdict == AnswerGuard::Verdict::Copy && sender >= 0 && !ctx_.simulator.enabled) {
-            sync_.ExtraFrame(sender, guard_.LastCopyOriginalMs());
+            sync_.CopySeen(sender);
         } else if (verdict == AnswerGuard::Verdict::Late) {
             frameNotTaken(block);
         }
         noteDropped(block, verdict);
         return;
     }
+    // A whole frame of the awaited controller that cannot be this request's answer, while
+    // it owes answers or its sync answer is awaited, is one of them or one too many: it is
+    // accounted for and the wait goes on.
+    if (waiting_ && sender == waitingKey() && WholeFrame(block) && !fitsAwaited(block) &&
+        (sync_.Owed(sender) > 0 || awaitingSync_)) {
+        // With the bytes of an earlier frame, it is a copy of it.
+        const bool copy = verdict == AnswerGuard::Verdict::Doubtful;
+        if (copy) {
+            sync_.CopySeen(sender);
+        } else {
+            guard_.Remember(block, nowMs);
+            frameNotTaken(block);
+        }
+        noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
+        return;
+    }
     doubtfulTake_ = verdict == AnswerGuard::Verdict::Doubtful;
-    // Its own answer, if it comes late, must still find the readings held.
-    if (doubtfulTake_ && !guard_.DoubtfulOfLatest())
-        sync_.NoteDoubt(waitingKey());
     receivedAtMs_ = nowMs;
     FrameBuffers& f = ctx_.frames;
     answerTime_ = ctx_.now();
@@ -579,20 +515,29 @@ void ZukExchange::accountAttempt(bool frameTaken)
     const bool oldFrame = waitingFor_.oldFrame;
     const int key = waitingKey();
     // A whole frame that fails the checks is some other request's answer: this attempt's
-    // own may still come. A damaged block is taken for this attempt's answer.
+    // own may still come. A damaged block is taken for this attempt's answer: the line's
+    // noise (two talkers at once, a hit on the wire), which leaves nothing on its way.
     const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
     const bool readingShaped =
         oldFrame ? IsReadingOperation(currentOperation_)
                  : ReadingShaped(currentOperation_, ctx_.devices.devices[deviceIndex_].model);
-    sync_.AttemptEnded(key, frameTaken && !wrongFrame, readingShaped, attemptSentMs_,
-                       kLateLimit * qint64(answerTimeout_));
-    if (wrongFrame)
+    // Silence is an attempt owed, when its answer could pass for a reading.
+    if ((!frameTaken || wrongFrame) && readingShaped)
+        sync_.AttemptUnanswered(key);
+    if (wrongFrame) {
         frameNotTaken(lastReceived_);
-    // A wrong frame is out of step; silence is an attempt owed (above), or nothing that
-    // matters when no answer to it could pass for a reading; a damaged block is the line's
-    // noise (two talkers at once, a hit on the wire), which leaves nothing on its way.
-    if (wrongFrame)
         sync_.OutOfStep(key);
+    }
+}
+
+bool ZukExchange::fitsAwaited(const QByteArray& frame) const
+{
+    const FrameBuffers& f = ctx_.frames;
+    if (waitingFor_.oldFrame)
+        return frame.size() == f.answerLength && frame[2] == waitingFor_.frame[2];
+    // A Modbus exception may answer any request.
+    return (uint8_t(frame[1]) & 0x80) != 0 ||
+           (frame.size() == f.answerLength && frame[1] == waitingFor_.frame[1]);
 }
 
 bool ZukExchange::fromAnotherController(const QByteArray& block) const
@@ -617,7 +562,7 @@ void ZukExchange::frameNotTaken(const QByteArray& block)
     if (WholeFrame(block))
         sync_.FrameNotTaken(sender);
     else
-        sync_.ExtraFrame(sender);
+        sync_.OutOfStep(sender);
 }
 
 void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)

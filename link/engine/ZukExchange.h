@@ -17,9 +17,24 @@
 #include <QObject>
 #include <QPointer>
 
+#include <set>
+
 class QEventLoop;
 
 namespace zuk {
+
+// What became of a controller's readings held back in its turn: the readings refused (by
+// their serial, see ZukExchange::ReadingTakes), or all of them.
+struct ReadingVerdict
+{
+    bool all = false;
+    std::set<qint64> refused;
+    // Whether a reading made of the takes numbered [first, last) is refused.
+    bool Refuses(qint64 first, qint64 last) const
+    {
+        return all || refused.lower_bound(first) != refused.lower_bound(last);
+    }
+};
 
 class ZukExchange : public QObject
 {
@@ -39,16 +54,17 @@ public:
     // A poll cycle begins or ends: controllers given up are asked again.
     void CycleStarting();
     void CycleEnded();
-    // A device's readings of this cycle are held back from now on (see ControllerSync): they
-    // count once the controller has stayed quiet after its last reading request.
+    // A device's readings of its turn are held back from now on (see ControllerSync) until
+    // ConfirmReadings.
     void HoldReadings(int deviceIndex);
     bool ReadingsHeld(int deviceIndex) const;
-    // True once held-back readings can be settled without waiting.
-    bool ReadingsDue(int deviceIndex) const;
-    // Settles held-back readings, waiting until they are due: true when they are the
-    // controller's own, false when they must be dropped (also when the exchange was
-    // cancelled before they were due).
-    bool ConfirmReadings(int deviceIndex);
+    // Settles held-back readings at the end of the device's turn: a reading in doubt waits
+    // for the controller's answer to its sync request. Says which readings are refused: those
+    // shown to be another request's answer, one still in doubt when the controller gives no
+    // sync answer, and all of them when the exchange was cancelled.
+    ReadingVerdict ConfirmReadings(int deviceIndex);
+    // How many readings have been taken on the line so far: the serial of the last one.
+    qint64 ReadingTakes() const { return readingTakes_; }
     // The program is closing: every wait in progress ends now, and no request goes out any
     // more (each fails at once, as unanswered).
     void Cancel();
@@ -76,23 +92,17 @@ public:
 private:
     // RequestDevice without the step check, with at most `attempts` attempts.
     bool request(int deviceIndex, int operation, int model, int attempts);
-    // Before a reading: waits for the controller's owed answers and brings it back in
-    // step; false (the controller given up for the cycle) when it cannot.
+    // Before a request whose answer could pass for a reading: brings the controller back
+    // in step when its account asks for it; false (the controller given up for the cycle)
+    // when it cannot.
     bool readyForReading(int deviceIndex, int operation, int model);
-    // Waits for the controller's owed answers: a short while when `forgiving` (what is
-    // still owed then is forgiven), else until they are paid or count as lost.
-    bool waitForDebts(int key, bool forgiving);
+    // The controller answers its sync request: true when its account is settled.
+    bool settle(int deviceIndex, int model);
     // Sends the controller's sync request in place of the request built.
     bool requestSync(int deviceIndex, int model, int attempts);
     bool builtRequestIs(const SyncRequest& sync) const;
     void giveUp(int deviceIndex, int key, ExchangeResult result);
     int deviceKey(int deviceIndex, int model) const;
-    int readingTimeout() const;
-    // The longest any frame of a controller is waited for (ms): later, it counts as lost.
-    qint64 lateLimit() const;
-    // The quiet gap before a reading of the controller, and when its held readings are due.
-    qint64 quietGap(int key) const;
-    qint64 readingsDueAt(int key) const;
     // Waits `ms` while the line's frames and the program's messages come in; false when the
     // wait was cut short: the exchange was cancelled, or the program is ending.
     bool pause(qint64 ms);
@@ -108,11 +118,10 @@ private:
     // The key of the controller awaited, and of the one a block comes from (-1: unknown).
     int waitingKey() const;
     int senderOf(const QByteArray& block) const;
-    // Before a reading from a controller that sends more frames than asked: until its
-    // extra frame is in.
-    bool waitForQuietController(int key);
     // What an attempt that went out on the line tells of its controller's step.
     void accountAttempt(bool frameTaken);
+    // Whether a whole frame of the awaited controller has the shape of the awaited answer.
+    bool fitsAwaited(const QByteArray& frame) const;
     ExchangeResult checkAnswer();
     // Before a request: the line settles after an unanswered one (see AnswerGuard).
     void waitForQuietLine(const AnswerGuard::Request& request);
@@ -129,7 +138,6 @@ private:
     QEventLoop* waitLoop_ = nullptr;
     QList<QEventLoop*> pauses_; // nested waits in progress, innermost last
     bool cancelled_ = false;
-    bool attemptHeard_ = false; // the last attempt's controller sent a frame for it
     AnswerGuard guard_;
     ControllerSync sync_;
     QElapsedTimer clock_; // for the guard's windows: steady, unlike the date-time
@@ -143,7 +151,10 @@ private:
     bool foreignDuringWait_ = false;
     bool doubtfulTake_ = false;
     bool attemptOnLine_ = false;
-    qint64 attemptSentMs_ = 0;
+    bool awaitingSync_ = false; // the request on the line is its controller's sync request
+    int currentModel_ = 0;
+    std::set<int> held_; // devices whose readings are held back
+    qint64 readingTakes_ = 0;
     double answerTime_ = 0.0;
 };
 

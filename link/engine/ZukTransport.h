@@ -14,16 +14,14 @@ public:
     using QObject::QObject;
     ~ZukTransport() override = default;
 
-    // Drops pending input, and every block read before this call that has not been
-    // delivered yet, so a late answer to an earlier request is never taken for the next.
-    virtual void Purge() = 0;
     // Hands a frame to the line; false when the port cannot take it (not open, failed).
     virtual bool Write(const QByteArray& frame) = 0;
     // A poll cycle on the line begins: a line that has gone may be brought back here.
     virtual void CycleStarting() {}
 
 Q_SIGNALS:
-    // Emitted on the GUI thread for each block received after the last Purge().
+    // Emitted on the GUI thread for each block received: none is dropped unseen, so the
+    // exchange accounts for every frame a controller sends.
     void BlockReceived(const QByteArray& block);
     // Something happened to the line itself (it went, it came back): one line of the
     // exchange log.

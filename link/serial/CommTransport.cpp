@@ -18,11 +18,6 @@ CommTransport::CommTransport(TComm32e& comm, QObject* parent) : ZukTransport(par
     connect(&comm_, &TComm32e::OnRequestHangup, this, &CommTransport::OnRequestHangup);
 }
 
-void CommTransport::Purge()
-{
-    comm_.PurgeInput();
-}
-
 bool CommTransport::Write(const QByteArray& frame)
 {
     return comm_.IsOpen() && comm_.WriteCommData(frame);

@@ -25,7 +25,6 @@ class CommTransport : public ZukTransport
 public:
     explicit CommTransport(TComm32e& comm, QObject* parent = nullptr);
 
-    void Purge() override;
     bool Write(const QByteArray& frame) override;
     // Opens a port that is shut while the line is in use.
     void CycleStarting() override;

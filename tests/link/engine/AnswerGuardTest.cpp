@@ -53,25 +53,43 @@ TEST(AnswerGuardTest, AFrameRepeatingAnotherRequestsAnswerIsACopyForThreeTimeOut
     EXPECT_EQ(g.Judge(ch2, answer + ReadAnswer(4, {0x1500}), 170, kT), Verdict::Take)
         << "a block holding more than the copy is judged by the checks";
     EXPECT_EQ(g.Judge(ch1, answer, 160, kT), Verdict::Take) << "the same request's answer again";
-    EXPECT_EQ(g.Judge(ch2, answer, 10 + 3 * kT, kT), Verdict::Take) << "too old to be copied";
+    EXPECT_EQ(g.Judge(ch2, answer, 10 + 3 * kT, kT), Verdict::Doubtful)
+        << "too old to be dropped as a copy, but its bytes are still another answer's";
     EXPECT_EQ(g.CopyWindowEnd(kT), 10 + 3 * kT);
 }
 
-TEST(AnswerGuardTest, ADoubtfulFrameSaysWhetherItIsAlikeToTheAnswerTakenLast)
+// A frame with the bytes of another request's answer: dropped as a copy only when nobody
+// awaits it, or on a line seen copying while its original is recent; otherwise it is taken in
+// doubt (channels that measure alike answer alike), however long ago its original came.
+TEST(AnswerGuardTest, AFrameWithAnotherAnswersBytesIsACopyOrDoubtful)
 {
-    // On a line without copies seen: channels 1 and 2 answer alike one after the other, then
-    // channel 3 answers otherwise and channel 4 with channel 1's bytes again.
-    AnswerGuard g;
-    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200), ch3 = Read(4, 0x0300),
-               ch4 = Read(4, 0x0400);
-    const QByteArray alike = ReadAnswer(4, {0x1400}), other = ReadAnswer(4, {0x1500});
-    ASSERT_EQ(g.Judge(ch1, alike, 10, kT, false), Verdict::Take);
-    g.Ended(ch1, alike, 10);
-    ASSERT_EQ(g.Judge(ch2, alike, 60, kT, false), Verdict::Doubtful);
-    EXPECT_TRUE(g.DoubtfulOfLatest());
-    g.Ended(ch2, alike, 60);
-    ASSERT_EQ(g.Judge(ch3, other, 110, kT, false), Verdict::Take);
-    g.Ended(ch3, other, 110);
-    ASSERT_EQ(g.Judge(ch4, alike, 160, kT, false), Verdict::Doubtful);
-    EXPECT_FALSE(g.DoubtfulOfLatest());
+    struct Case
+    {
+        const char* name;
+        bool awaited;
+        bool copiesSeen;
+        qint64 atMs; // the original came at 10
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"awaited on a line without copies", true, false, 160, Verdict::Doubtful},
+        {"awaited on a copying line, recent", true, true, 160, Verdict::Copy},
+        {"awaited on a copying line, old", true, true, 10 + 40 * kT, Verdict::Doubtful},
+        {"not awaited, recent", false, false, 160, Verdict::Copy},
+        {"not awaited, old", false, false, 10 + 40 * kT, Verdict::Copy},
+    };
+    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200);
+    const QByteArray alike = ReadAnswer(4, {0x1400});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerGuard g;
+        g.Sent(ch1, 0);
+        ASSERT_EQ(g.Judge(ch1, alike, 10, kT, c.copiesSeen), Verdict::Take);
+        g.Ended(ch1, alike, 10);
+        EXPECT_TRUE(g.Repeats(alike, ch2));
+        EXPECT_FALSE(g.Repeats(alike, ch1)) << "the same request's answer again";
+        EXPECT_EQ(
+            g.Judge(c.awaited ? std::optional(ch2) : std::nullopt, alike, c.atMs, kT, c.copiesSeen),
+            c.verdict);
+    }
 }

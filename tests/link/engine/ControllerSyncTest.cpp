@@ -1,4 +1,4 @@
-// How the exchange keeps account of a controller's frames, with the clock in the test's hands.
+// How the exchange keeps account of a controller's frames: by their order alone.
 #include "link/engine/ControllerSync.h"
 
 #include <gtest/gtest.h>
@@ -9,90 +9,119 @@ namespace {
 
 constexpr int kKey = 7;
 constexpr int kOther = 8;
-constexpr qint64 kLateLimit = 2400;
-// Held readings that are not due before the end of a test.
-constexpr qint64 kNotYetDue = 1000000;
+
+std::set<qint64> Serials(std::initializer_list<qint64> serials)
+{
+    return serials;
+}
 
 } // namespace
 
-TEST(ControllerSync, AnUnansweredReadingIsOwedUntilAFrameOfItsControllerPaysIt)
+TEST(ControllerSync, AnUnansweredReadingIsOwedUntilAFrameOfItsControllerOrASyncAnswerSettlesIt)
 {
     ControllerSync s;
-    s.AttemptEnded(kKey, false, true, 0, kLateLimit);
-    s.AttemptEnded(kKey, false, true, 200, kLateLimit);
-    EXPECT_EQ(s.Owed(kKey, 400), 2);
-    EXPECT_FALSE(s.InStep(kKey));
-    EXPECT_EQ(s.Owed(kOther, 400), 0) << "another controller owes nothing";
+    s.AttemptUnanswered(kKey);
+    s.AttemptUnanswered(kKey);
+    EXPECT_EQ(s.Owed(kKey), 2);
+    EXPECT_TRUE(s.NeedsSync(kKey));
+    EXPECT_EQ(s.Owed(kOther), 0) << "another controller owes nothing";
+    EXPECT_FALSE(s.NeedsSync(kOther));
 
     EXPECT_TRUE(s.FrameNotTaken(kKey));
-    EXPECT_EQ(s.Owed(kKey, 500), 1);
-    EXPECT_EQ(s.Owed(kKey, 200 + kLateLimit + 1), 0) << "later than the limit: lost";
-
+    EXPECT_EQ(s.Owed(kKey), 1);
+    // The answer to a later request: what is still owed will never come.
+    s.Synced(kKey);
+    EXPECT_EQ(s.Owed(kKey), 0);
+    EXPECT_FALSE(s.NeedsSync(kKey));
     EXPECT_FALSE(s.FrameNotTaken(kKey)) << "nothing owed: one frame more than asked for";
-    s.InStepAgain(kKey);
-    EXPECT_TRUE(s.InStep(kKey));
+    EXPECT_TRUE(s.NeedsSync(kKey));
 }
 
-TEST(ControllerSync, OnlyARequestWhoseAnswerCouldPassForAReadingIsOwed)
+// The readings of a turn: the first after a sync answer is certain, the others are assumed
+// until the next sync answer, and a frame nobody owes refuses the assumed ones.
+TEST(ControllerSync, AFrameNobodyOwesRefusesTheReadingsAssumedSinceTheLastSyncAnswer)
 {
     ControllerSync s;
-    s.AttemptEnded(kKey, false, false, 0,
-                   kLateLimit); // a slave-ID request the model does not answer
-    EXPECT_EQ(s.Owed(kKey, 100), 0);
-    EXPECT_TRUE(s.InStep(kKey));
-    s.AttemptEnded(kKey, true, true, 100, kLateLimit);
-    EXPECT_EQ(s.Owed(kKey, 200), 0);
+    s.Synced(kKey);
+    s.ReadingTaken(kKey, 1, false);
+    EXPECT_FALSE(s.Unconfirmed(kKey)) << "nothing before it can come any more";
+    s.ReadingTaken(kKey, 2, false);
+    s.ReadingTaken(kKey, 3, false);
+    EXPECT_TRUE(s.Unconfirmed(kKey));
+    EXPECT_FALSE(s.NeedsSync(kKey)) << "the next reading may still go at once";
+
+    EXPECT_FALSE(s.FrameNotTaken(kKey));
+    EXPECT_EQ(s.TakeRefused(kKey), Serials({2, 3}));
+    EXPECT_TRUE(s.TakeRefused(kKey).empty()) << "told once";
+
+    // It says more than asked: its sync answer comes before each reading, this cycle and the
+    // next; then it is trusted again.
+    s.Synced(kKey);
+    EXPECT_FALSE(s.NeedsSync(kKey));
+    s.ReadingTaken(kKey, 4, false);
+    EXPECT_TRUE(s.NeedsSync(kKey));
+    s.Synced(kKey);
+    s.CycleStarting();
+    s.ReadingTaken(kKey, 5, false);
+    EXPECT_TRUE(s.NeedsSync(kKey));
+    s.Synced(kKey);
+    s.CycleStarting();
+    s.ReadingTaken(kKey, 6, false);
+    EXPECT_FALSE(s.NeedsSync(kKey));
 }
 
-TEST(ControllerSync, HeldReadingsAreDueAnAnswerTimeOutAfterTheLastReadingAndSpoiledByAnExtraFrame)
+TEST(ControllerSync, AReadingInDoubtIsRefusedAloneByTheFrameAfterItAndConfirmedByTheSyncAnswer)
 {
     ControllerSync s;
-    s.HoldReadings(kKey);
-    s.RequestSent(kKey, true, 100);
-    s.AttemptEnded(kKey, true, true, 100, kLateLimit);
-    s.RequestSent(kKey, false, 300); // not a reading: the quiet is counted from the reading
-    EXPECT_EQ(s.QuietUntil(kKey, 500), 600);
-    EXPECT_FALSE(s.Spoiled(kKey, kNotYetDue));
+    s.ReadingTaken(kKey, 1, false);
+    s.ReadingTaken(kKey, 2, false);
+    s.ReadingTaken(kKey, 3, true);
+    EXPECT_TRUE(s.NeedsSync(kKey)) << "settled before the next reading";
+    // Its own answer, come after the copy that was taken for it.
+    EXPECT_FALSE(s.FrameNotTaken(kKey));
+    EXPECT_EQ(s.TakeRefused(kKey), Serials({3}));
+    s.Synced(kKey);
+    EXPECT_FALSE(s.Unconfirmed(kKey)) << "the readings before it are the controller's";
 
-    EXPECT_FALSE(s.FrameNotTaken(kKey)) << "a channel's own answer, displaced by a copy";
-    EXPECT_TRUE(s.Spoiled(kKey, kNotYetDue));
-    EXPECT_FALSE(s.InStep(kKey));
-    s.ReadingsSettled(kKey);
-    EXPECT_FALSE(s.Holding(kKey));
-
-    s.HoldReadings(kKey);
-    s.ExtraFrame(kOther);
-    EXPECT_FALSE(s.Spoiled(kKey, kNotYetDue)) << "another controller's extra frame";
+    s.ReadingTaken(kKey, 4, false);
+    s.ReadingTaken(kKey, 5, true); // a channel that measures as the one before
+    s.Synced(kKey);
+    EXPECT_TRUE(s.TakeRefused(kKey).empty());
 }
 
-TEST(ControllerSync, AnExtraFrameInTheQuietGapOfAControllerKnownToRepeatSpoilsNothing)
+TEST(ControllerSync, ARepeatAnsweredWhileItsFirstAttemptIsOwedIsTheRequestsOwnData)
 {
     ControllerSync s;
-    s.ExtraFrame(kKey); // it repeats its answers
-    s.InStepAgain(kKey);
-    s.HoldReadings(kKey);
-    s.RequestSent(kKey, true, 0);
-    s.AttemptEnded(kKey, true, true, 0, kLateLimit);
-    s.ExtraFrame(kKey); // the repeat, before anything else was sent
-    EXPECT_FALSE(s.Spoiled(kKey, kNotYetDue));
-    EXPECT_TRUE(s.InStep(kKey));
-
-    s.RequestSent(kKey, true, 600);
-    s.ExtraFrame(kKey); // while the next reading waits: it may be taken for it
-    EXPECT_TRUE(s.Spoiled(kKey, kNotYetDue));
+    s.Synced(kKey);
+    s.ReadingTaken(kKey, 1, false);
+    s.AttemptUnanswered(kKey);
+    s.ReadingTaken(kKey, 2, false); // the repeat
+    EXPECT_FALSE(s.Unconfirmed(kKey));
+    EXPECT_TRUE(s.NeedsSync(kKey));
+    EXPECT_TRUE(s.FrameNotTaken(kKey)) << "the other attempt's answer pays its debt";
+    EXPECT_TRUE(s.TakeRefused(kKey).empty());
 }
 
-TEST(ControllerSync, ACopySeenCountsForTheCycleAfterItAndAGivenUpControllerOnlyForItsOwn)
+TEST(ControllerSync, AControllerGivenUpRefusesWhatWaitsForItsSyncAnswerForItsOwnCycleOnly)
 {
     ControllerSync s;
-    EXPECT_FALSE(s.CopiesSeen(kKey));
-    s.ExtraFrame(kKey);
+    s.ReadingTaken(kKey, 1, false);
+    s.ReadingTaken(kKey, 2, false);
     s.GiveUp(kKey, -1);
+    EXPECT_EQ(s.TakeRefused(kKey), Serials({2}));
     EXPECT_TRUE(s.GivenUp(kKey));
     EXPECT_EQ(s.GiveUpResult(kKey), -1);
     s.CycleEnded();
     EXPECT_FALSE(s.GivenUp(kKey)) << "step mode may ask it again";
+}
+
+TEST(ControllerSync, ACopySeenCountsForTheCycleAfterIt)
+{
+    ControllerSync s;
+    s.CopySeen(kKey);
+    EXPECT_TRUE(s.CopiesSeen(kKey));
     EXPECT_FALSE(s.CopiesSeen(kOther)) << "a controller of its own";
+    EXPECT_FALSE(s.NeedsSync(kKey)) << "a copy told by its bytes puts nothing out of step";
     s.CycleStarting();
     EXPECT_TRUE(s.CopiesSeen(kKey));
     s.CycleStarting();
@@ -102,49 +131,10 @@ TEST(ControllerSync, ACopySeenCountsForTheCycleAfterItAndAGivenUpControllerOnlyF
 TEST(ControllerSync, ALineThatWentOrCameBackOwesNothingButMustBeBroughtInStep)
 {
     ControllerSync s;
-    s.AttemptEnded(kKey, false, true, 0, kLateLimit);
-    s.InStepAgain(kOther);
+    s.AttemptUnanswered(kKey);
+    s.Synced(kOther);
     s.LineReset();
-    EXPECT_EQ(s.Owed(kKey, 10), 0);
-    EXPECT_FALSE(s.InStep(kKey));
-    EXPECT_FALSE(s.InStep(kOther));
-}
-
-TEST(ControllerSync, AFrameAfterTheHeldReadingsWereDueSpoilsNothing)
-{
-    ControllerSync s;
-    s.HoldReadings(kKey);
-    s.RequestSent(kKey, true, 1000);
-    s.AttemptEnded(kKey, true, true, 1000, kLateLimit);
-    const qint64 due = s.QuietUntil(kKey, 500);
-    s.FrameSeen(kKey, 1700); // a neighbour's poll later, the controller's stale frame
-    s.ExtraFrame(kKey);
-    EXPECT_FALSE(s.Spoiled(kKey, due));
-    EXPECT_FALSE(s.InStep(kKey)) << "the next reading still waits for a sync";
-}
-
-TEST(ControllerSync, ARepeatsDelayCountsFromTheFrameItRepeatsIsCappedAndForgottenAfterACleanCycle)
-{
-    ControllerSync s;
-    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 500);
-    s.FrameSeen(kKey, 1000);
-    s.AttemptEnded(kKey, true, true, 950, kLateLimit);
-    s.FrameSeen(kKey, 1300); // the frame before again, 300 ms on
-    s.ExtraFrame(kKey);
-    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 600);
-    // A copy of a frame of 300 ms ago, long after the last good answer: the time between
-    // was the program's own waiting, not the line's delay.
-    s.FrameSeen(kKey, 9000);
-    s.ExtraFrame(kKey, 8700);
-    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 600);
-    s.FrameSeen(kKey, 12000);
-    s.ExtraFrame(kKey, 10000); // two seconds late: the gap stops at the late limit
-    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), kLateLimit);
-    EXPECT_EQ(s.QuietGap(kOther, 500, kLateLimit), 500);
-
-    s.CycleStarting(); // the cycle that ended had repeats: they still count
-    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), kLateLimit);
-    s.CycleStarting(); // a clean cycle: nothing of them is left
-    EXPECT_EQ(s.QuietGap(kKey, 500, kLateLimit), 500);
-    EXPECT_FALSE(s.CopiesSeen(kKey));
+    EXPECT_EQ(s.Owed(kKey), 0);
+    EXPECT_TRUE(s.NeedsSync(kKey));
+    EXPECT_TRUE(s.NeedsSync(kOther));
 }

@@ -116,8 +116,10 @@ TEST_F(LineCycle, TheFirstCycleIdentifiesTheControllerAndKeepsItsModel)
     cycle.Timer1OnTick();
 
     EXPECT_EQ(ctx.devices.devices[0].model, 161);
+    // The turn ends with the sync request (the slave ID): its answer confirms the second
+    // reading, as nothing of an earlier request can come after it.
     EXPECT_EQ(DescribeAll(line.written),
-              (QStringList{"17", "3:0049/1", "3:004A/14", "3:0100/3", "3:0200/6"}));
+              (QStringList{"17", "3:0049/1", "3:004A/14", "3:0100/3", "3:0200/6", "17"}));
     const DataFileImage img = Read();
     EXPECT_EQ(img.header[4], 0);
     const TSBDataRecord& r = img.records[1];
@@ -139,7 +141,7 @@ TEST_F(LineCycle, TheFirstCycleIdentifiesTheControllerAndKeepsItsModel)
     cycle.Timer1OnTick();
     EXPECT_EQ(ctx.devices.devices[0].model, 161);
     EXPECT_EQ(DescribeAll(line.written),
-              (QStringList{"17", "3:0049/1", "3:004A/14", "3:0100/3", "3:0200/6"}));
+              (QStringList{"17", "3:0049/1", "3:004A/14", "3:0100/3", "3:0200/6", "17"}));
 }
 
 TEST_F(LineCycle, FirstIdentificationChecksTheDeviceMap)
@@ -326,8 +328,9 @@ TEST_F(LineCycle, AnOldFrameControllerIsFoundByTheOldProtocol)
 
     cycle.Timer1OnTick();
     EXPECT_EQ(ctx.devices.devices[0].model, 160);
-    EXPECT_EQ(DescribeAll(line.written),
-              (QStringList{"17", "3:0049/1", "old:BE", "old:BE", "old:55/1", "old:55/3"}));
+    // The table command is its sync request too: the turn ends with it.
+    EXPECT_EQ(DescribeAll(line.written), (QStringList{"17", "3:0049/1", "old:BE", "old:BE",
+                                                      "old:55/1", "old:55/3", "old:BE"}));
     const DataFileImage img = Read();
     EXPECT_EQ(img.header[5], 0);
     EXPECT_EQ(img.records[40].whole[1], 11);
@@ -337,7 +340,8 @@ TEST_F(LineCycle, AnOldFrameControllerIsFoundByTheOldProtocol)
     // Known now: its state comes from the old table, with no Modbus request.
     line.written.clear();
     cycle.Timer1OnTick();
-    EXPECT_EQ(DescribeAll(line.written), (QStringList{"old:BE", "old:BE", "old:55/1", "old:55/3"}));
+    EXPECT_EQ(DescribeAll(line.written),
+              (QStringList{"old:BE", "old:BE", "old:55/1", "old:55/3", "old:BE"}));
 }
 
 TEST_F(LineCycle, AnOldFrameControllerSilentToModbusIsFoundWithoutTheOldProtocol)
@@ -346,8 +350,8 @@ TEST_F(LineCycle, AnOldFrameControllerSilentToModbusIsFoundWithoutTheOldProtocol
     AddOldFrameController();
     cycle.Timer1OnTick();
     EXPECT_EQ(ctx.devices.devices[0].model, 160);
-    EXPECT_EQ(DescribeAll(line.written),
-              (QStringList{"17", "3:0049/1", "old:BE", "old:BE", "old:55/1", "old:55/3"}));
+    EXPECT_EQ(DescribeAll(line.written), (QStringList{"17", "3:0049/1", "old:BE", "old:BE",
+                                                      "old:55/1", "old:55/3", "old:BE"}));
     EXPECT_EQ(Read().records[42].whole[2], 14);
 }
 

@@ -107,19 +107,48 @@ TEST_F(ExchangeTest, AnotherControllersFrameIsDroppedAndTheAnswerAfterItTaken)
 TEST_F(ExchangeTest, InABlockOfSeveralFramesOfTheControllerTheLastAnswersAndTheOthersAreLate)
 {
     // A late channel answer of this controller, then the state register's own answer, glued
-    // in one block; and the same with a neighbour's frame behind the answer.
+    // in one block; and the same with a neighbour's frame behind the answer. The frame before
+    // the answer is one more than was asked: the second read waits for the controller's
+    // sync answer (its slave ID) first, and the same late frame is then a copy.
     ctx.settings.requestCount = 1;
     const QByteArray late = ReadAnswer(5, {0x1100, 0x1140, 0x1180, 0x11C0, 0x1200, 0x1240});
     const QByteArray own = ReadAnswer(5, {0x0042});
     const QList<QByteArray> blocks = {late + own, late + own + ReadAnswer(6, {0x0001})};
     for (const QByteArray& block : blocks) {
-        line.setResponder([block](const QByteArray&) { return block; });
+        line.setResponder([block](const QByteArray& request) {
+            return uint8_t(request[1]) == 17 ? SlaveIdAnswer(5, 0x80, 0xFF) : block;
+        });
         view.lineEvents.clear();
         EXPECT_TRUE(ReadState());
         EXPECT_EQ(ex.LastResult(), 0);
         EXPECT_EQ(ex.LastReceived(), own);
         EXPECT_EQ(view.lineEvents.filter(QStringLiteral("отброшен")).size(),
                   block.size() == late.size() + own.size() ? 1 : 2)
+            << view.lineEvents.join(QStringLiteral("\n")).toStdString();
+    }
+}
+
+// A copy of the answer before, glued to the awaited answer in one block, in front of it or
+// behind it: the frame that repeats no earlier one is the answer.
+TEST_F(ExchangeTest, ACopyGluedToTheAnswerInOneBlockIsNeverTakenForIt)
+{
+    ctx.settings.requestCount = 1;
+    const QByteArray ch1 = ReadAnswer(5, {0x1100, 0x1140, 0x1180});
+    const QByteArray ch2 = ReadAnswer(5, {0x2100, 0x2140, 0x2180});
+    for (const bool copyFirst : {true, false}) {
+        SCOPED_TRACE(copyFirst ? "copy in front" : "copy behind");
+        line.setResponder([&](const QByteArray& request) -> QByteArray {
+            if (request[2] == 1)
+                return ch1;
+            return copyFirst ? ch1 + ch2 : ch2 + ch1;
+        });
+        view.lineEvents.clear();
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x01, 0x00, 0, 3);
+        EXPECT_TRUE(ex.RequestDevice(0, OpReadingsA));
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x02, 0x00, 0, 3);
+        EXPECT_TRUE(ex.RequestDevice(0, OpReadingsA));
+        EXPECT_EQ(ex.LastReceived(), ch2);
+        EXPECT_EQ(view.lineEvents.filter(QStringLiteral("Повторный ответ отброшен")).size(), 1)
             << view.lineEvents.join(QStringLiteral("\n")).toStdString();
     }
 }
@@ -197,26 +226,27 @@ TEST_F(ExchangeTest, AModelWithNoFramesSendsNothing)
 
 TEST_F(ExchangeTest, ALateAnswerIsNeverTakenForTheNextRequest)
 {
-    // The first request is answered after its time-out; the second one's answer comes
-    // later than that late block, inside the second wait.
-    int call = 0;
-    line.setResponder([&](const QByteArray&) -> std::optional<QByteArray> {
-        ++call;
-        line.delayMs = call == 1 ? 60 : 120;
-        return ReadAnswer(5, {uint16_t(call == 1 ? 0x1111 : 0x2222)});
-    });
+    // The first request is not answered in its time; its answer comes in the next wait,
+    // right before the next answer. The test sends it only then: no pass or fail hangs on
+    // which of two timers fires first.
     ctx.settings.requestCount = 1;
-    ex.SetAnswerTimeout(30);
     EXPECT_FALSE(ReadState());
     EXPECT_EQ(ex.LastResult(), -1);
 
-    ex.SetAnswerTimeout(400);
+    line.sendFirst = {ReadAnswer(5, {0x1111})};
+    line.setResponder([](const QByteArray& request) {
+        return uint8_t(request[1]) == 17 ? SlaveIdAnswer(5, 0x80, 0xFF) : ReadAnswer(5, {0x2222});
+    });
     EXPECT_TRUE(ReadState());
     const uint8_t* a = ctx.frames.answerBuffer(7);
     EXPECT_EQ(a[3], 0x22);
     EXPECT_EQ(a[4], 0x22);
     EXPECT_EQ(view.lineEvents.filter(QStringLiteral("отброшен")).size(), 1)
         << "the late answer is seen and dropped";
+    // Before the next read, the controller answered its sync request: nothing owed is left
+    // to come after it.
+    ASSERT_EQ(line.written.size(), 3);
+    EXPECT_EQ(uint8_t(line.written[1][1]), 17);
 }
 
 TEST_F(ExchangeTest, TheSimulatorAnswersOldFramesOnly)

@@ -1,6 +1,6 @@
-// A close that comes while the exchange waits as long as it ever does (for the late answers
-// a channel may still owe, up to the late limit) ends the cycle at once: the readings held
-// back until their controller had stayed quiet are written as failed reads, never as good.
+// A close that comes while the exchange waits (for a quiet line after a channel that did not
+// answer) ends the cycle at once: the readings held back until their controller's sync
+// answer are written as failed reads, never as good.
 #include "link/engine/PollCycle.h"
 #include "link/engine/ZukDataFile.h"
 #include "link/serial/Comm32e.h"
@@ -21,9 +21,10 @@ using zuk::test::BusPeer;
 namespace close_during_wait {
 
 constexpr uint8_t kAddress = 1;
-// A long answer time-out, so that the late limit is half a minute.
+// A long answer time-out, so that the wait for a quiet line lasts over a second.
 constexpr int kWaitTimeoutMs = 1000;
 constexpr int kMeasureWaitMs = 250;
+constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
 constexpr int kChannelReadRegister = 6; // channel 2
 
 TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
@@ -56,8 +57,9 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     ASSERT_TRUE(comm.StartComm());
     cycle.Timer1OnTick(); // identifies the controller and reads it
 
-    // Channel 2 no longer answers: after its attempts the exchange waits for what it may
-    // still owe before channel 3. The close comes in that wait.
+    // Channel 2 no longer answers: after its attempts the exchange waits for a quiet line,
+    // two time-outs after the last attempt, before it asks for the sync answer that settles
+    // what channel 2 may still owe. The close comes in that wait.
     peer.misbehave(kAddress, {BusPeer::Fault::DeadChannel, 0, 2});
     view.exchanges.clear();
     QTimer closer;
@@ -78,8 +80,7 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     const double time = clock.now();
     cycle.Timer1OnTick();
     ASSERT_TRUE(sinceClose.isValid()) << "the cycle ended before channel 2 was given up";
-    const qint64 lateLimitMs = 24LL * (kWaitTimeoutMs + kMeasureWaitMs);
-    EXPECT_LT(sinceClose.elapsed(), lateLimitMs / 3) << "the wait was not cut short";
+    EXPECT_LT(sinceClose.elapsed(), kT) << "the wait was not cut short";
     EXPECT_EQ(view.closes, 1);
 
     DataFileImage img;

@@ -260,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 // Twelve channels whose answers are byte for byte alike (an empty silo at one temperature)
-// are read as fast as twelve that differ: the same requests, and no copy window waited out.
+// are all read: an alike answer could be a copy, so each costs one sync request, whose answer
+// shows that nothing came after it; no copy window is waited out.
 class TwelveChannelRig : public MisbehavingLineBase
 {
 public:
@@ -295,8 +296,9 @@ TEST(AlikeChannels, ArePolledWithTheRequestsOfChannelsThatDiffer)
     std::printf("twelve channels: %lld ms when they differ, %lld ms when alike (x%.2f)\n",
                 static_cast<long long>(differ.cycleMs), static_cast<long long>(alike.cycleMs),
                 double(alike.cycleMs) / double(std::max<qint64>(1, differ.cycleMs)));
-    EXPECT_EQ(alike.requests, differ.requests);
-    EXPECT_EQ(differ.requests, 13) << "the state and twelve channels";
+    EXPECT_EQ(differ.requests, 14) << "the state, twelve channels and the closing sync";
+    EXPECT_LE(alike.requests, differ.requests + 11) << "a sync for each alike channel";
+    EXPECT_LE(alike.cycleMs, differ.cycleMs * 3);
 }
 
 } // namespace misbehaving_line

@@ -88,10 +88,12 @@ TEST_F(SerialLink, ReadingsOfAControllerArriveInTheDataFile)
     cycle.Timer1OnTick();
 
     EXPECT_EQ(ctx.devices.devices[0].model, 161);
-    ASSERT_EQ(view.exchanges.size(), 5u);
+    // Identification, state, table, two channels, and the slave ID again: its answer
+    // confirms the second channel's readings.
+    ASSERT_EQ(view.exchanges.size(), 6u);
     for (const ExchangeRecord& r : view.exchanges)
         EXPECT_EQ(r.result, ResultOk) << r.operation;
-    EXPECT_EQ(peer.served(), 5);
+    EXPECT_EQ(peer.served(), 6);
 
     const DataFileImage img = Read();
     EXPECT_EQ(img.header[kPeerAddress], 0);

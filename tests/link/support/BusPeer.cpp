@@ -148,6 +148,24 @@ std::optional<std::vector<uint8_t>> BusPeer::answerTo(uint8_t address, int reg, 
     return answer;
 }
 
+BusPeer::Tally BusPeer::tally() const
+{
+    std::lock_guard lock(mutex_);
+    return tally_;
+}
+
+void BusPeer::answerInOrder(Unit& unit, Clock::time_point at, std::vector<uint8_t> bytes,
+                            std::vector<PendingAnswer>& pending)
+{
+    // A copy of an earlier answer waits to be glued behind this one.
+    if (unit.copyToGlue) {
+        bytes.insert(bytes.end(), unit.copyToGlue->begin(), unit.copyToGlue->end());
+        unit.copyToGlue.reset();
+    }
+    unit.lastAnswerAt = std::max(at, unit.lastAnswerAt);
+    pending.push_back({unit.lastAnswerAt, std::move(bytes)});
+}
+
 void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingAnswer>& pending)
 {
     std::lock_guard lock(mutex_);
@@ -165,9 +183,14 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
     const int count = (request[4] << 8) | request[5];
     const bool reading = reg < kRegistersPerChannel * kChannels;
     const int channel = reg / kRegistersPerChannel + 1;
-    if (how.fault == Fault::Dead ||
-        (how.fault == Fault::DeadChannel && reading && channel == how.channel))
+    const bool onChannel = reading && channel == how.channel;
+    if (how.fault == Fault::Dead || (how.fault == Fault::DeadChannel && onChannel) ||
+        (how.fault == Fault::DropOnce && onChannel)) {
+        if (how.fault == Fault::DropOnce)
+            unit.how = Misbehaviour{};
+        tally_.dropped += reading ? 1 : 0;
         return;
+    }
     std::vector<uint8_t> answer;
     if (reading) {
         answer = *answerTo(address, reg, count);
@@ -179,23 +202,43 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
     }
     const std::optional<std::vector<uint8_t>> previous = unit.lastAnswer;
     unit.lastAnswer = answer;
-    if (!reading && how.fault != Fault::Neighbour && how.fault != Fault::Glued) {
-        pending.push_back({now, answer});
+    if (!reading && how.fault != Fault::Neighbour && how.fault != Fault::Glued &&
+        how.fault != Fault::Late) {
+        answerInOrder(unit, now, answer, pending);
         return;
     }
+    tally_.answered += reading ? 1 : 0;
     switch (how.fault) {
     case Fault::Late:
-        pending.push_back({now + Ms(how.ms), answer});
+        // Its state answers too: they come after the late readings, in order.
+        answerInOrder(unit, now + Ms(reading ? how.ms : 0), answer, pending);
         break;
     case Fault::Copies:
-        pending.push_back({now, answer});
-        pending.push_back({now + Ms(how.ms), answer});
+        answerInOrder(unit, now, answer, pending);
+        pending.push_back({unit.lastAnswerAt + Ms(how.ms), answer});
+        ++tally_.copied;
+        break;
+    case Fault::CopyOnce:
+        answerInOrder(unit, now, answer, pending);
+        if (onChannel) {
+            pending.push_back({unit.lastAnswerAt + Ms(how.ms), answer});
+            ++tally_.copied;
+            unit.how = Misbehaviour{};
+        }
+        break;
+    case Fault::CopyBehindNext:
+        answerInOrder(unit, now, answer, pending);
+        if (onChannel) {
+            unit.copyToGlue = answer;
+            ++tally_.copied;
+            unit.how = Misbehaviour{};
+        }
         break;
     case Fault::Neighbour: {
         std::vector<uint8_t> from(answer.begin(), answer.end() - 2);
         from[0] = how.neighbour;
         AppendBusCrc(from);
-        pending.push_back({now, from});
+        answerInOrder(unit, now, from, pending);
         break;
     }
     case Fault::Glued: {
@@ -204,16 +247,20 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
         if (neighbour != units_.end() && neighbour->second.lastAnswer)
             block.insert(block.end(), neighbour->second.lastAnswer->begin(),
                          neighbour->second.lastAnswer->end());
-        pending.push_back({now, block});
+        answerInOrder(unit, now, block, pending);
         break;
     }
     case Fault::Random:
         scheduleRandom(unit, answer, previous, now, pending);
         break;
+    case Fault::Lossy:
+        scheduleLossy(unit, answer, now, pending);
+        break;
     case Fault::None:
     case Fault::Dead:
     case Fault::DeadChannel:
-        pending.push_back({now, answer});
+    case Fault::DropOnce:
+        answerInOrder(unit, now, answer, pending);
         break;
     }
 }
@@ -226,17 +273,43 @@ void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
     const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
     const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
     if (draw < 2) {
-        // lost
+        ++tally_.dropped;
     } else if (draw < 6) {
-        pending.push_back({now + Ms(late), answer});
+        answerInOrder(unit, now + Ms(late), answer, pending);
     } else if (draw < 10) {
-        pending.push_back({now, answer});
-        pending.push_back({now + Ms(std::min(late, kCopyLatestMs)), answer});
+        answerInOrder(unit, now, answer, pending);
+        pending.push_back({unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), answer});
+        ++tally_.copied;
     } else if (draw < 11) {
         if (previous)
-            pending.push_back({now, *previous});
+            answerInOrder(unit, now, *previous, pending);
     } else {
-        pending.push_back({now, answer});
+        answerInOrder(unit, now, answer, pending);
+    }
+}
+
+void BusPeer::scheduleLossy(Unit& unit, const std::vector<uint8_t>& answer, Clock::time_point now,
+                            std::vector<PendingAnswer>& pending)
+{
+    // In thousandths, so that a share of one in a hundred is drawn as such.
+    const int draw = std::uniform_int_distribution<int>(0, 999)(random_);
+    const int drop = unit.how.dropPercent * 10;
+    const int copy = drop + unit.how.copyPercent * 10;
+    const int damage = copy + unit.how.damagePercent * 10;
+    if (draw < drop) {
+        ++tally_.dropped;
+    } else if (draw < copy) {
+        answerInOrder(unit, now, answer, pending);
+        const int later = std::uniform_int_distribution<int>(50, 300)(random_);
+        pending.push_back({unit.lastAnswerAt + Ms(later), answer});
+        ++tally_.copied;
+    } else if (draw < damage) {
+        std::vector<uint8_t> damaged = answer;
+        damaged[3 + draw % (damaged.size() - 5)] ^= 0x10; // a data byte: the CRC fails
+        answerInOrder(unit, now, damaged, pending);
+        ++tally_.damaged;
+    } else {
+        answerInOrder(unit, now, answer, pending);
     }
 }
 

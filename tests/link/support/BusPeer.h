@@ -9,9 +9,14 @@
 // hundreds), so a record shows which channel answered and when. A test asks which count a
 // channel had reached before a cycle; a record of that cycle must hold a later one.
 //
+// A controller answers its requests one after another: an answer that comes late holds back
+// the answers after it. Only a copy (the line's converter sending a frame again) may come at
+// any later moment.
+//
 // A controller can be told to misbehave until a time: dead, late, its answers copied, sent
-// from its neighbour's address, glued to a copy of a neighbour's last answer, or at random
-// (dropped, late, copied, one answer behind).
+// from its neighbour's address, glued to a copy of a neighbour's last answer, at random
+// (dropped, late, copied, one answer behind), or now and then (a share of its answers
+// dropped, copied or damaged); or once: one answer dropped, or copied.
 
 #include "link/support/PendingAnswers.h"
 
@@ -42,6 +47,12 @@ public:
         Neighbour,   // answers from the address `neighbour`
         Glued,       // sends a copy of `neighbour`'s last answer right behind each answer
         Random,      // each channel read: dropped, late up to `ms`, copied, one behind, or well
+        Lossy,       // each channel read: `dropPercent` dropped, `copyPercent` copied 50–300 ms
+                     // later, `damagePercent` with a damaged byte, the rest well
+        DropOnce,    // the next read of `channel` is not answered, then all is well
+        CopyOnce,    // the next read of `channel` is answered, and copied `ms` after it
+        CopyBehindNext, // the next read of `channel` is answered, and its copy comes glued
+                        // behind the answer to the request after it
     };
     struct Misbehaviour
     {
@@ -50,6 +61,9 @@ public:
         int channel = 0;
         uint8_t neighbour = 0;
         Clock::time_point until = Clock::time_point::max();
+        int dropPercent = 0;
+        int copyPercent = 0;
+        int damagePercent = 0;
     };
 
     BusPeer(std::string linkPath, const std::vector<uint8_t>& addresses, int turnaroundMs,
@@ -70,6 +84,15 @@ public:
     // The measurements the channel has made so far.
     int measured(uint8_t address, int channel) const;
     int requests() const;
+    // The channel reads it answered, dropped, copied and damaged so far.
+    struct Tally
+    {
+        int answered = 0;
+        int dropped = 0;
+        int copied = 0;
+        int damaged = 0;
+    };
+    Tally tally() const;
 
 private:
     struct Unit
@@ -77,6 +100,8 @@ private:
         Misbehaviour how;
         std::map<int, int> counts; // by channel
         std::optional<std::vector<uint8_t>> lastAnswer;
+        Clock::time_point lastAnswerAt{}; // when its last own answer goes out
+        std::optional<std::vector<uint8_t>> copyToGlue;
     };
 
     void serve(std::stop_token stop);
@@ -85,6 +110,11 @@ private:
     void scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                         const std::optional<std::vector<uint8_t>>& previous, Clock::time_point now,
                         std::vector<PendingAnswer>& pending);
+    void scheduleLossy(Unit& unit, const std::vector<uint8_t>& answer, Clock::time_point now,
+                       std::vector<PendingAnswer>& pending);
+    // The unit's own answer at `at`, or later: never before its answer to an earlier request.
+    void answerInOrder(Unit& unit, Clock::time_point at, std::vector<uint8_t> bytes,
+                       std::vector<PendingAnswer>& pending);
 
     std::string linkPath_;
     int master_ = -1;
@@ -95,6 +125,7 @@ private:
     std::map<uint8_t, Unit> units_;
     std::mt19937 random_;
     int requests_ = 0;
+    Tally tally_;
     std::jthread thread_;
 };
 

@@ -298,39 +298,39 @@ void LineControllerPeer::schedule(const std::vector<uint8_t>& request,
     const bool reading = isReading(request);
     const bool firstReading = reading && !lastWasReading_;
     lastWasReading_ = reading;
+    // The controller answers one request after another: never before its answer to an
+    // earlier one. Only a copy of the line comes when it likes.
+    const auto own = [&](Clock::time_point at, const std::vector<uint8_t>& bytes) {
+        lastAnswerAt_ = std::max(at, lastAnswerAt_);
+        pending.push_back({lastAnswerAt_, bytes});
+    };
+    if (!answer && how_ != Answer::Previous)
+        return;
     if (how_ == Answer::LateFirst) {
-        const int late = firstReading ? lateMs_ : 0;
-        if (answer)
-            pending.push_back({now + std::chrono::milliseconds(late), *answer});
+        own(now + std::chrono::milliseconds(firstReading ? lateMs_ : 0), *answer);
         return;
     }
     if (!reading || how_ == Answer::AtOnce) {
         if (answer)
-            pending.push_back({now, *answer});
+            own(now, *answer);
         return;
     }
     switch (how_) {
     case Answer::Late:
-        if (answer)
-            pending.push_back({now + std::chrono::milliseconds(lateMs_), *answer});
+        own(now + std::chrono::milliseconds(lateMs_), *answer);
         break;
     case Answer::Twice:
-        if (answer) {
-            const auto first = now + std::chrono::milliseconds(lateMs_);
-            pending.push_back({first, *answer});
-            pending.push_back({first + std::chrono::milliseconds(gapMs_), *answer});
-        }
+        own(now + std::chrono::milliseconds(lateMs_), *answer);
+        pending.push_back({lastAnswerAt_ + std::chrono::milliseconds(gapMs_), *answer});
         break;
     case Answer::Previous:
         if (previous)
-            pending.push_back({now, *previous});
+            own(now, *previous);
         break;
     case Answer::Again:
-        if (answer) {
-            pending.push_back({now, *answer});
-            if (const auto again = answerTo(request))
-                pending.push_back({now + std::chrono::milliseconds(gapMs_), *again});
-        }
+        own(now, *answer);
+        if (const auto again = answerTo(request))
+            own(now + std::chrono::milliseconds(gapMs_), *again);
         break;
     case Answer::AtOnce:
     case Answer::LateFirst:

@@ -7,8 +7,10 @@
 //
 // The test decides when the peer answers the reading requests (Modbus reads of the reading
 // registers, from 0x0100 on unless set, and old channel reads): at once, late, late on the
-// first reading after any other request only, twice, or with the answer of the request
-// before. Every other request is answered at once. Like a measuring controller, the peer
+// first reading after any other request only, twice (the line copies the answer), again
+// (the controller answers twice), or with the answer of the request before. Every other
+// request is answered at once, but, as a controller answers one request after another,
+// never before its answer to an earlier request. Like a measuring controller, the peer
 // may change a byte of every answer that the reader does not publish, so that no two of
 // its answers are alike.
 
@@ -101,6 +103,7 @@ private:
     int gapMs_ = 0;
     std::optional<std::vector<uint8_t>> previousAnswer_;
     bool lastWasReading_ = false;
+    Clock::time_point lastAnswerAt_{}; // when its last own answer goes out
     int firstReadingRegister_ = 0x0100;
     int lastReadingRegister_ = 0xFFFF;
     std::set<int> varyingRegisters_;

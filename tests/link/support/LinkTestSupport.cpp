@@ -6,12 +6,6 @@
 
 namespace zuktest {
 
-void ScriptedTransport::Purge()
-{
-    ++purges;
-    ++generation_; // blocks scheduled before this call are dropped on delivery
-}
-
 bool ScriptedTransport::Write(const QByteArray& frame)
 {
     if (failWrites)
@@ -22,12 +16,8 @@ bool ScriptedTransport::Write(const QByteArray& frame)
     if (responder_)
         if (const std::optional<QByteArray> answer = responder_(frame))
             blocks.push_back(*answer);
-    const int generation = generation_;
     for (const QByteArray& block : blocks)
-        QTimer::singleShot(delayMs, this, [this, block, generation] {
-            if (generation == generation_)
-                Q_EMIT BlockReceived(block);
-        });
+        QTimer::singleShot(delayMs, this, [this, block] { Q_EMIT BlockReceived(block); });
     return true;
 }
 

@@ -33,7 +33,6 @@ public:
     explicit ScriptedTransport(Responder responder = {}) : responder_(std::move(responder)) {}
 
     void setResponder(Responder r) { responder_ = std::move(r); }
-    void Purge() override;
     bool Write(const QByteArray& frame) override;
 
     int delayMs = 0;
@@ -41,11 +40,9 @@ public:
     // Blocks the line sends ahead of the next answer (another controller's late frames).
     QList<QByteArray> sendFirst;
     QList<QByteArray> written;
-    int purges = 0;
 
 private:
     Responder responder_;
-    int generation_ = 0;
 };
 
 class RecordingView : public zuk::LinkView
