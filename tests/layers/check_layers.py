@@ -1,21 +1,33 @@
 #!/usr/bin/env python3
 """Fails where a folder of the product includes what its library does not link, as the
-linker would refuse it: a header of a folder whose library is not among those it builds on
-(its CMakeLists.txt's zuk_folder_library list and theirs, in turn), a header of the tests,
-peers, tools or benchmarks, or a header of a Qt module that none of them links. It also
-fails when a folder's list names a library of a higher folder, or of the other program, and
-when a folder that is Qt Core only links a Qt module above Core. The tools (tools/) are
-held to what their own targets link (tools/CMakeLists.txt).
+linker would refuse it: a header of a folder whose library is not among those it links
+(directly or through the libraries it links), a header of the tests, peers, tools or
+benchmarks, or a header of a Qt module that none of them links. It also fails when a
+folder's library links a library of a higher folder, of the other program or outside the
+product, and when a folder that is Qt Core only links a Qt module above Core. The tools
+(tools/) are held to what their own targets link.
 
-An include is taken as the compiler finds it: "..." first beside the including file (so
-"../ui/Form.h" is the header it reaches), then from the source root, as <...> is; a header
-of the project is checked whichever form names it.
+What each library links is what CMake itself resolved when it configured the build folder
+(its file API: the code model): variables, target_link_libraries calls outside a folder's
+zuk_folder_library list and the libraries a linked one brings along are all in it. A Qt
+module counts as linked when its include directory is among the library's.
 
-Usage: check_layers.py <source dir> <Qt include dir>
+Every file of C or C++ below the product's folders and tools/ is read (.inl and the like
+too), and so is any other file of the project an include names. An include is taken as the
+compiler finds it: "..." first beside the including file (so "../ui/Form.h" is the header
+it reaches), then from the source root, as <...> is; a header of the project is checked
+whichever form names it.
+
+Usage: check_layers.py <source dir> <Qt include dir> <build dir> <cmake>
 """
+import fcntl
+import glob
+import json
 import os
 import re
+import subprocess
 import sys
+from collections import namedtuple
 
 # Lower folders first. A folder may build on the folders before it in its chain; the two
 # programs' chains share the base and never meet.
@@ -32,12 +44,96 @@ CORE_ONLY = ["platform", "utils", "components/display/data", "link/engine", "lin
 CORE_MODULES = {"QtCore", "QtNetwork"}
 # The programs a user runs besides the two: each target may include what it links.
 TOOLS = "tools"
-# The Qt modules a linked module brings with it.
-QT_BRINGS = {"QtGui": {"QtCore"}, "QtWidgets": {"QtGui"}, "QtNetwork": {"QtCore"},
-             "QtMultimedia": {"QtGui", "QtNetwork"}, "QtPrintSupport": {"QtWidgets"}}
+# The files read for their includes wherever they lie; any other file is read when an
+# include names it.
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".tpp", ".c", ".cc", ".cpp",
+                   ".cxx")
+LIBRARY_KINDS = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY",
+                 "INTERFACE_LIBRARY"}
+COMPILED_KINDS = LIBRARY_KINDS | {"EXECUTABLE"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-LIBRARY = re.compile(r"zuk_folder_library\(([^)]*)\)")
+
+# One compiled target of the code model. folder: its CMakeLists.txt's folder below the source
+# root; files: its sources below the source root; links: the names of the targets it links,
+# directly or through others, each with where the link was made; qt: the Qt modules whose
+# include directories it compiles with, each with where they came from.
+Target = namedtuple("Target", "name kind folder files links qt")
+
+
+def reply_index(build_dir):
+    indexes = sorted(glob.glob(os.path.join(build_dir, ".cmake/api/v1/reply/index-*.json")))
+    return indexes[-1] if indexes else None
+
+
+def refresh_code_model(build_dir, cmake):
+    """Has CMake write its code model into build_dir. CMake answers a query only on the
+    configure run after the one that wrote it (as the tests' CMakeLists.txt does), so a
+    build folder configured once has none yet: configure it again, one check at a time."""
+    query = os.path.join(build_dir, ".cmake/api/v1/query/codemodel-v2")
+    os.makedirs(os.path.dirname(query), exist_ok=True)
+    with open(os.path.join(build_dir, ".cmake/api/v1/layers.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if reply_index(build_dir) is None:
+            open(query, "a").close()
+            subprocess.run([cmake, build_dir], check=True, stdout=subprocess.DEVNULL)
+
+
+def where_made(backtrace, graph):
+    """file:line of the outermost call of a backtrace: the line of a folder's CMakeLists.txt
+    that made the link, not the line inside the function it called."""
+    place = None
+    while backtrace is not None:
+        node = graph["nodes"][backtrace]
+        if "line" in node:
+            place = f"{graph['files'][node['file']]}:{node['line']}"
+        backtrace = node.get("parent")
+    return place
+
+
+def qt_module_of_directory(path, qt_dir):
+    relative = os.path.relpath(os.path.realpath(path), os.path.realpath(qt_dir))
+    module = relative.split(os.sep)[0]
+    return module if module.startswith("Qt") and os.sep not in relative else None
+
+
+def read_code_model(build_dir, qt_dir, cmake=None):
+    """The compiled targets CMake configured in build_dir, by name."""
+    if reply_index(build_dir) is None and cmake:
+        refresh_code_model(build_dir, cmake)
+    index_path = reply_index(build_dir)
+    if index_path is None:
+        raise SystemExit(f"{build_dir}: no code model of CMake; configure it once more")
+    reply = os.path.dirname(index_path)
+    with open(index_path, encoding="utf-8") as index_file:
+        index = json.load(index_file)
+    codemodel_file = index["reply"]["codemodel-v2"]["jsonFile"]
+    with open(os.path.join(reply, codemodel_file), encoding="utf-8") as codemodel:
+        configuration = json.load(codemodel)["configurations"][0]
+    raw = {}
+    for entry in configuration["targets"]:
+        with open(os.path.join(reply, entry["jsonFile"]), encoding="utf-8") as target_file:
+            raw[entry["id"]] = json.load(target_file)
+    targets = {}
+    for target in raw.values():
+        if target["type"] not in COMPILED_KINDS:
+            continue
+        graph = target.get("backtraceGraph", {"nodes": [], "files": []})
+        links = {raw[d["id"]]["name"]: where_made(d.get("backtrace"), graph)
+                 for d in target.get("dependencies", ())
+                 if raw[d["id"]]["type"] in COMPILED_KINDS}
+        qt = {}
+        for group in target.get("compileGroups", ()):
+            for include in group.get("includes", ()):
+                module = qt_module_of_directory(include["path"], qt_dir)
+                if module:
+                    qt.setdefault(module, where_made(include.get("backtrace"), graph))
+        files = {os.path.normpath(s["path"]) for s in target.get("sources", ())
+                 if not os.path.isabs(s["path"])}
+        folder = os.path.normpath(target["paths"]["source"])
+        targets[target["name"]] = Target(target["name"], target["type"], folder, files,
+                                          links, qt)
+    return targets
 
 
 def chain_below(folder):
@@ -55,62 +151,43 @@ def nearest_folder(path, folders):
                default=None)
 
 
-def read_libraries(source_dir, folders):
-    """Each folder's library name and the names its zuk_folder_library call links."""
-    libraries = {}
-    for folder in folders:
-        path = os.path.join(source_dir, folder, "CMakeLists.txt")
-        if not os.path.exists(path):
-            continue
-        with open(path, encoding="utf-8") as cmake:
-            text = re.sub(r"#[^\n]*", "", cmake.read())
-        match = LIBRARY.search(text)
-        if match:
-            name, *links = match.group(1).split()
-            libraries[folder] = (name, links)
-    return libraries
+def folder_libraries(model, folders):
+    """Each product folder's library: the library its own CMakeLists.txt makes."""
+    return {t.folder: t for t in model.values()
+            if t.folder in folders and t.kind in LIBRARY_KINDS}
 
 
-def qt_closure(modules):
-    result = set()
-    pending = list(modules)
-    while pending:
-        module = pending.pop()
-        if module not in result:
-            result.add(module)
-            pending += QT_BRINGS.get(module, ())
-    return result
+def link_faults(libraries, model):
+    """What the product folders' libraries link that the layer order refuses."""
+    folder_of = {t.name: folder for folder, t in libraries.items()}
+    faults = []
+    for folder, library in sorted(libraries.items()):
+        for name, where in sorted(library.links.items()):
+            target = folder_of.get(name)
+            if target is None:
+                faults.append(f"{where}: {folder} links {name} of {model[name].folder}, no "
+                              "product library")
+            elif target not in chain_below(folder):
+                faults.append(f"{where}: {folder} links {name} of the higher folder {target}")
+        if folder in CORE_ONLY:
+            for module in sorted(set(library.qt) - CORE_MODULES):
+                faults.append(f"{library.qt[module]}: the Qt Core only folder {folder} links "
+                              f"{module}")
+    return faults
 
 
-def link_closures(libraries):
-    """For each folder: the folders and the Qt modules it links, directly or through the
-    libraries it links; and the faults of its list."""
-    folder_of = {name: folder for folder, (name, _) in libraries.items()}
-    closures, faults = {}, []
-    for folder, (_, links) in libraries.items():
-        for link in links:
-            target = folder_of.get(link)
-            if link.startswith("zuk_") and target is None:
-                faults.append(f"{folder}/CMakeLists.txt: links {link}, no folder's library")
-            elif target and target not in chain_below(folder):
-                faults.append(f"{folder}/CMakeLists.txt: links {link} of the higher folder "
-                              f"{target}")
-    for folder in libraries:
-        reached, qt, pending = {folder}, set(), [folder]
-        while pending:
-            for link in libraries[pending.pop()][1]:
-                if link.startswith("Qt6::"):
-                    qt.add("Qt" + link[len("Qt6::"):])
-                target = folder_of.get(link)
-                if target and target not in reached:
-                    reached.add(target)
-                    pending.append(target)
-        closures[folder] = (reached, qt_closure(qt))
-    for folder in CORE_ONLY:
-        above = sorted(closures.get(folder, (set(), set()))[1] - CORE_MODULES)
-        if above:
-            faults.append(f"{folder}/CMakeLists.txt: a Qt Core only folder links {', '.join(above)}")
-    return closures, faults
+def is_tool(target):
+    return target.folder.split("/")[0] == TOOLS
+
+
+def linked(target, libraries, model):
+    """What a target reaches: the product folders and Qt modules it links and, for a tool,
+    the files of the tool targets it is made of and links."""
+    folder_of = {t.name: folder for folder, t in libraries.items()}
+    folders = {folder_of[n] for n in target.links if n in folder_of}
+    folders |= {target.folder} & set(libraries)
+    tools = [t for t in [target] + [model[n] for n in target.links] if is_tool(t)]
+    return folders, set(target.qt), {f for t in tools for f in t.files}
 
 
 def qt_module_of(name, qt_modules):
@@ -138,12 +215,13 @@ def project_path(source_dir, relative_path, kind, header):
 
 
 def include_faults(source_dir, relative_path, folders, qt_modules, owner, links):
-    """The includes of one source that its owner (a product folder or a tool target) does
-    not link; links holds the product folders and Qt modules it links and, for a tool, the
-    files of the tool targets it links."""
+    """The includes of one file that its owner (a product folder or a tool target) does not
+    link, and the project files it includes; links holds the product folders and Qt modules
+    it links and, for a tool, the files of the tool targets it links."""
     linked_folders, linked_qt, own_files = links
-    faults = []
-    with open(os.path.join(source_dir, relative_path), encoding="utf-8") as source:
+    faults, included = [], []
+    with open(os.path.join(source_dir, relative_path), encoding="utf-8",
+              errors="replace") as source:
         for number, line in enumerate(source, 1):
             match = INCLUDE.match(line)
             if not match:
@@ -159,6 +237,8 @@ def include_faults(source_dir, relative_path, folders, qt_modules, owner, links)
                     faults.append(f"{where}: includes {written} of {module}, which {owner} "
                                   "does not link")
                 continue
+            if os.path.isfile(os.path.join(source_dir, path)):
+                included.append(path)
             named = written if path == header else f"{written} ({path})"
             target = nearest_folder(os.path.dirname(path), folders)
             if target and target not in linked_folders:
@@ -167,116 +247,73 @@ def include_faults(source_dir, relative_path, folders, qt_modules, owner, links)
             elif target is None and path not in own_files:
                 holder = "no product library" if not own_files else f"no library {owner} links"
                 faults.append(f"{where}: includes {named}, which {holder} holds")
-    return faults
+    return faults, included
 
 
-def product_sources(source_dir, folders):
-    """Every source below the product's roots, with the folder it belongs to."""
-    sources = []
-    for root in sorted({f.split("/")[0] for f in folders}):
+def source_files(source_dir, roots):
+    """Every file of C or C++ below the roots, by its path below the source root."""
+    files = []
+    for root in roots:
         for directory, _, names in os.walk(os.path.join(source_dir, root)):
             relative = os.path.relpath(directory, source_dir)
-            owner = nearest_folder(relative, folders)
-            sources += [(owner, os.path.join(relative, n)) for n in sorted(names)
-                        if n.endswith((".cpp", ".h"))]
-    return sources
+            files += [os.path.join(relative, n) for n in sorted(names)
+                      if n.endswith(SOURCE_SUFFIXES)]
+    return files
 
 
-TOOL_TARGET = re.compile(r"add_(?:executable|library)\(\s*([\w-]+)([^)]*)\)")
-TOOL_LINKS = re.compile(r"target_link_libraries\(\s*([\w-]+)([^)]*)\)")
-
-
-def tool_targets(source_dir):
-    """The targets of tools/CMakeLists.txt: each one's sources and the names it links."""
-    path = os.path.join(source_dir, TOOLS, "CMakeLists.txt")
-    if not os.path.exists(path):
-        return {}
-    with open(path, encoding="utf-8") as cmake:
-        text = re.sub(r"#[^\n]*", "", cmake.read())
-    targets = {}
-    for name, rest in TOOL_TARGET.findall(text):
-        files = {os.path.normpath(os.path.join(TOOLS, f)) for f in rest.split()
-                 if f.endswith((".cpp", ".h"))}
-        targets[name] = (files, [])
-    for name, rest in TOOL_LINKS.findall(text):
-        if name in targets:
-            targets[name][1].extend(w for w in rest.split()
-                                    if w not in ("PRIVATE", "PUBLIC", "INTERFACE"))
-    return targets
-
-
-def tool_links(targets, libraries, closures):
-    """For each tool target: the product folders, Qt modules and tool files it reaches."""
-    folder_of = {name: folder for folder, (name, _) in libraries.items()}
-    result = {}
-    for name in targets:
-        folders, qt, files = set(), set(), set()
-        reached, pending = {name}, [name]
-        while pending:
-            own_files, links = targets[pending.pop()]
-            files |= own_files
-            for link in links:
-                if link in targets and link not in reached:
-                    reached.add(link)
-                    pending.append(link)
-                elif link in folder_of:
-                    folders |= closures[folder_of[link]][0]
-                    qt |= closures[folder_of[link]][1]
-                elif link.startswith("Qt6::"):
-                    qt.add("Qt" + link[len("Qt6::"):])
-        result[name] = (folders, qt_closure(qt), files)
-    return result
-
-
-def tool_sources(source_dir, targets):
-    """Every source below tools/, with the tool target that compiles it (None: none does)."""
-    target_of = {f: name for name, (files, _) in targets.items() for f in files}
-    sources = []
-    for directory, _, names in os.walk(os.path.join(source_dir, TOOLS)):
-        relative = os.path.relpath(directory, source_dir)
-        for n in sorted(names):
-            if n.endswith((".cpp", ".h")):
-                path = os.path.join(relative, n)
-                sources.append((target_of.get(path), path))
-    return sources
-
-
-def check(source_dir, qt_dir):
+def check(source_dir, qt_dir, model):
     folders = {f for chain in CHAINS for f in chain}
     qt_modules = {}
     for module in os.listdir(qt_dir):
         path = os.path.join(qt_dir, module)
         if os.path.isdir(path) and module.startswith("Qt"):
             qt_modules[module] = set(os.listdir(path))
-    libraries = read_libraries(source_dir, folders)
-    closures, faults = link_closures(libraries)
-    sources = product_sources(source_dir, folders)
-    for folder, relative_path in sources:
+    libraries = folder_libraries(model, folders)
+    faults = link_faults(libraries, model)
+    tools = {t.name: t for t in model.values() if is_tool(t)}
+    tool_of = {f: t.name for t in tools.values() for f in t.files}
+    reaches = {f: linked(t, libraries, model) for f, t in libraries.items()}
+    reaches.update({name: linked(t, libraries, model) for name, t in tools.items()})
+
+    def owner_of(path):
+        """The folder or tool target a file's includes are held to, or the fault of a file
+        that has none."""
+        if path.split("/")[0] == TOOLS:
+            return (tool_of[path], None) if path in tool_of else (
+                None, f"{path}: in no target of {TOOLS}/CMakeLists.txt")
+        folder = nearest_folder(os.path.dirname(path), folders)
         if folder is None:
-            faults.append(f"{relative_path}: in no folder of the layer order")
-        elif folder not in closures:
-            faults.append(f"{relative_path}: {folder} has no zuk_folder_library list")
-        else:
-            reached, qt = closures[folder]
-            faults += include_faults(source_dir, relative_path, folders, qt_modules, folder,
-                                     (reached, qt, frozenset()))
-    targets = tool_targets(source_dir)
-    links = tool_links(targets, libraries, closures)
-    tools = tool_sources(source_dir, targets)
-    for target, relative_path in tools:
-        if target is None:
-            faults.append(f"{relative_path}: in no target of {TOOLS}/CMakeLists.txt")
-        else:
-            faults += include_faults(source_dir, relative_path, folders, qt_modules, target,
-                                     links[target])
-    return sources + tools, folders, faults
+            return None, f"{path}: in no folder of the layer order"
+        if folder not in libraries:
+            return None, f"{path}: {folder} has no library in CMake's code model"
+        return folder, None
+
+    roots = sorted({f.split("/")[0] for f in folders}) + [TOOLS]
+    pending = source_files(source_dir, roots)
+    read = set(pending)
+    while pending:
+        path = pending.pop(0)
+        owner, fault = owner_of(path)
+        if owner is None:
+            if fault:
+                faults.append(fault)
+            continue
+        more_faults, included = include_faults(source_dir, path, folders, qt_modules, owner,
+                                               reaches[owner])
+        faults += more_faults
+        for other in included:
+            if other not in read and other.split("/")[0] in roots:
+                read.add(other)
+                pending.append(other)
+    return read, folders, faults
 
 
 def main():
-    sources, folders, faults = check(sys.argv[1], sys.argv[2])
+    source_dir, qt_dir, build_dir, cmake = sys.argv[1:5]
+    read, folders, faults = check(source_dir, qt_dir, read_code_model(build_dir, qt_dir, cmake))
     for fault in faults:
         print(fault)
-    print(f"{len(sources)} files in {len(folders)} folders checked, {len(faults)} faults")
+    print(f"{len(read)} files in {len(folders)} folders checked, {len(faults)} faults")
     return 1 if faults else 0
 
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The layer check refuses what the linker would, on a small tree of the product's folders
-with their real library lists.
+"""The layer check refuses what the linker would: on a small tree of the product's folders
+with the libraries CMake configured for the real product, and on a small CMake project whose
+library lists break the order in ways only CMake resolves.
 
-Usage: check_layers_test.py <source dir> <Qt include dir>
+Usage: check_layers_test.py <source dir> <Qt include dir> <build dir> <cmake>
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -13,25 +15,26 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 
-SOURCE_DIR, QT_DIR = sys.argv[1], sys.argv[2]
+SOURCE_DIR, QT_DIR, BUILD_DIR, CMAKE = sys.argv[1:5]
+FIXTURE = os.path.join(SOURCE_DIR, "tests/fixtures/layers")
 
 
 class LayerCheck(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.model = check_layers.read_code_model(BUILD_DIR, QT_DIR, CMAKE)
+
     def setUp(self):
         self.tree = tempfile.mkdtemp()
         folders = {f for chain in check_layers.CHAINS for f in chain}
         for folder in folders:
             os.makedirs(os.path.join(self.tree, folder), exist_ok=True)
-            shutil.copy(os.path.join(SOURCE_DIR, folder, "CMakeLists.txt"),
-                        os.path.join(self.tree, folder))
         for header in ("utils/gui/ColorNumber.h", "components/display/LEDDisplay.h",
                        "utils/Numeric.h", "components/scada/TRBTable.h"):
             self.write(header, "#pragma once\n")
         os.makedirs(os.path.join(self.tree, "peers"))
         self.write("peers/ControllerBus.h", "#pragma once\n")
         os.makedirs(os.path.join(self.tree, "tools/demo"))
-        shutil.copy(os.path.join(SOURCE_DIR, "tools/CMakeLists.txt"),
-                    os.path.join(self.tree, "tools"))
         for header in ("link/ui/ZUKInterfaceForm.h", "workstation/model/PlantTables.h",
                        "workstation/ui/MainForm.h", "tools/demo/DemoPlant.h"):
             self.write(header, "#pragma once\n")
@@ -44,7 +47,7 @@ class LayerCheck(unittest.TestCase):
             out.write(text)
 
     def faults(self):
-        return check_layers.check(self.tree, QT_DIR)[2]
+        return check_layers.check(self.tree, QT_DIR, self.model)[2]
 
     def test_what_the_library_links_passes(self):
         self.write("link/engine/A.cpp", '#include "utils/Numeric.h"\n#include <QString>\n')
@@ -70,15 +73,16 @@ class LayerCheck(unittest.TestCase):
             "link/engine/A.cpp:1: includes peers/ControllerBus.h, which no product library "
             "holds"])
 
-    def test_a_list_naming_a_higher_folder_fails(self):
-        self.write("link/engine/CMakeLists.txt",
-                   "zuk_folder_library(zuk_link_engine zuk_utils_gui Qt6::Core)\n")
-        faults = self.faults()
-        self.assertIn("link/engine/CMakeLists.txt: a Qt Core only folder links QtGui", faults)
-        self.write("link/engine/CMakeLists.txt",
-                   "zuk_folder_library(zuk_link_engine zuk_link_ui Qt6::Core)\n")
-        self.assertIn("link/engine/CMakeLists.txt: links zuk_link_ui of the higher folder "
-                      "link/ui", self.faults())
+    def test_an_inl_and_any_other_included_file_are_read(self):
+        self.write("link/engine/Table.inl", "#include <QColor>\n")
+        self.write("link/engine/A.cpp", '#include "Rows.def"\n')
+        self.write("link/engine/Rows.def", '#include "utils/gui/ColorNumber.h"\n')
+        self.write("link/engine/Unread.def", '#include "utils/gui/ColorNumber.h"\n')
+        self.assertEqual(self.faults(), [
+            "link/engine/Table.inl:1: includes <QColor> of QtGui, which link/engine does not "
+            "link",
+            "link/engine/Rows.def:1: includes utils/gui/ColorNumber.h of utils/gui, which "
+            "link/engine does not link"])
 
     def test_a_project_header_in_angle_brackets_is_checked_as_in_quotes(self):
         self.write("link/engine/A.cpp", "#include <utils/gui/ColorNumber.h>\n"
@@ -120,6 +124,30 @@ class LayerCheck(unittest.TestCase):
             "tools/Stray.cpp: in no target of tools/CMakeLists.txt",
             "workstation/ui/Form.cpp:1: includes tools/demo/DemoPlant.h, which no product "
             "library holds"]))
+
+
+class LibraryLists(unittest.TestCase):
+    """CMake configures the fixture project; the check reads what CMake resolved."""
+
+    def test_what_cmake_links_beside_and_through_the_lists_fails(self):
+        build = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, build)
+        # Asked before the first configure, CMake answers on it.
+        query = os.path.join(build, ".cmake/api/v1/query/codemodel-v2")
+        os.makedirs(os.path.dirname(query))
+        open(query, "w").close()
+        subprocess.run([CMAKE, "-S", FIXTURE, "-B", build, "-G", "Ninja"], check=True,
+                       stdout=subprocess.DEVNULL)
+        model = check_layers.read_code_model(build, QT_DIR)
+        self.assertEqual(check_layers.check(FIXTURE, QT_DIR, model)[2], [
+            "link/engine/CMakeLists.txt:3: link/engine links zuk_link_ui of the higher folder "
+            "link/ui",
+            "link/engine/CMakeLists.txt:3: link/engine links zuk_peers of peers, no product "
+            "library",
+            "link/engine/CMakeLists.txt:3: the Qt Core only folder link/engine links QtGui",
+            "link/engine/CMakeLists.txt:3: the Qt Core only folder link/engine links QtWidgets",
+            "link/ui/CMakeLists.txt:1: link/ui links zuk_peers of peers, no product library",
+            "utils/CMakeLists.txt:3: the Qt Core only folder utils links QtGui"])
 
 
 if __name__ == "__main__":

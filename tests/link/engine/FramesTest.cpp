@@ -1,5 +1,6 @@
 // CRC, request builders and the choice of request and answer buffers per model and operation.
 #include "link/engine/Frames.h"
+#include "link/support/ModelTableCodes.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -238,15 +239,37 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{1, 18, F3, 240, Buf::F16Request, 249, Buf::F16Answer, 8},
         SelectCase{1, 18, F3, 241, Buf::None, 0, Buf::None, 0},
         SelectCase{1, 5, F3, 12, Buf::None, 0, Buf::None, 0},
-        // Any other model: nothing.
-        SelectCase{2, 2, F3, 1, Buf::None, 0, Buf::None, 0},
-        SelectCase{162, 2, F3, 1, Buf::None, 0, Buf::None, 0},
-        SelectCase{255, 1, F17, 0, Buf::None, 0, Buf::None, 0}),
+        // Any other data-collection device: nothing (codes of no model: below).
+        SelectCase{2, 2, F3, 1, Buf::None, 0, Buf::None, 0}),
     CaseName);
+
+TEST(SelectFramesTest, ACodeOfNoModelChoosesNothing)
+{
+    const std::vector<int> codes = zuktest::CodesOfNoModel();
+    ASSERT_FALSE(codes.empty());
+    for (int model : codes) {
+        for (SelectCase c : {SelectCase{0, 2, F3, 1, Buf::None, 0, Buf::None, 0},
+                             SelectCase{0, 1, F17, 0, Buf::None, 0, Buf::None, 0}}) {
+            c.model = uint8_t(model);
+            SCOPED_TRACE(testing::PrintToString(c));
+            FrameBuffers fb;
+            Prepare(fb, c);
+            fb.SelectFrames(c.model, c.operation);
+            EXPECT_EQ(RequestKind(fb), Buf::None);
+            EXPECT_EQ(fb.requestLength, 0);
+            EXPECT_EQ(AnswerKind(fb), Buf::None);
+            EXPECT_EQ(fb.answerLength, 0);
+        }
+    }
+}
 
 TEST(SelectFramesTest, EveryModbusModelReadsTheStateRegister)
 {
-    for (int model : {0, 161, 163, 165, 177, 209, 225, 226, 228, 229, 241}) {
+    // The models of the table that speak Modbus, and a device not identified yet.
+    std::vector<int> models = zuktest::CodesOfModbusModels();
+    ASSERT_FALSE(models.empty());
+    models.push_back(0);
+    for (int model : models) {
         FrameBuffers fb;
         MakeReadRequest(fb.modbusRequest.data(), 3, 0x00, 0x49, 0, 1);
         fb.SelectFrames(uint8_t(model), OpState);

@@ -3,6 +3,7 @@
 
 #include "link/engine/DeviceMessages.h"
 #include "link/support/FakeControllers.h"
+#include "link/support/ModelTableCodes.h"
 
 #include <functional>
 #include <map>
@@ -76,10 +77,30 @@ std::function<void(FakeBus&)> Modbus(uint8_t slaveId, uint8_t run, int stateRegi
     };
 }
 
+// A Modbus controller as above whose slave ID byte names no model of the table.
+std::function<void(FakeBus&)> ModbusOfNoModel(uint8_t run, int stateRegister, uint16_t stateValue)
+{
+    return [=](FakeBus& bus) {
+        const std::vector<int> free = SlaveIdsOfNoModel();
+        ASSERT_FALSE(free.empty());
+        Modbus(uint8_t(free.front()), run, stateRegister, stateValue)(bus);
+    };
+}
+
 // A controller silent to function 17 whose register 0x0049 holds the value.
 std::function<void(FakeBus&)> NoSlaveId(uint16_t value)
 {
     return [=](FakeBus& bus) { bus.add(4).set(0x0049, {value}); };
+}
+
+// As above, with a state hint (the high byte) that names no model of the table.
+std::function<void(FakeBus&)> NoSlaveIdNorHint(uint8_t state)
+{
+    return [=](FakeBus& bus) {
+        const std::vector<int> free = StateHintsOfNoModel();
+        ASSERT_FALSE(free.empty());
+        NoSlaveId(uint16_t(free.front() << 8 | state))(bus);
+    };
 }
 
 std::function<void(FakeBus&)> OldFrameOnly()
@@ -119,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0x10,
                      {"17", "3:005C/1"}},
         IdentifyCase{"unknown_slave_byte_keeps_the_model", 4, 228, false,
-                     Modbus(0x99, 0xFF, 0x49, 0x0008), 228, 0x08, kSlaveIdAndState},
+                     ModbusOfNoModel(0xFF, 0x49, 0x0008), 228, 0x08, kSlaveIdAndState},
         IdentifyCase{"model_0_learns_by_slave_id", 4, 0, false, Modbus(0x82, 0xFF, 0x49, 0x0000),
                      241, 0, kSlaveIdAndState},
         IdentifyCase{"model_0_becoming_209_reads_0x005C",
@@ -136,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kSlaveIdAndState},
         IdentifyCase{"model_0_hint_128_is_A1", 4, 0, false, NoSlaveId(0x8000), 161, 0,
                      kSlaveIdAndState},
-        IdentifyCase{"model_0_other_hint_stays_unknown", 4, 0, false, NoSlaveId(0x0700), 0, 0,
+        IdentifyCase{"model_0_other_hint_stays_unknown", 4, 0, false, NoSlaveIdNorHint(0x00), 0, 0,
                      kSlaveIdAndState},
         IdentifyCase{"model_0_old_frame_fallback",
                      4,
@@ -206,19 +227,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProtocolsTest, SlaveIdByteGivesTheModelCode)
 {
-    const struct
+    struct Case
     {
         uint8_t slaveId;
         uint8_t before;
         int model;
-    } cases[] = {
-        {0x80, 0, 161},   {0x81, 0, 228},   {0x82, 0, 241},   {0x83, 0, 229},
-        {0x84, 0, 163},   {0x85, 0, 165},   {0x88, 0, 177},   {0x90, 0, 209},
-        {0x86, 165, 165}, {0x00, 161, 161}, {0x91, 229, 229}, {0x80, 177, 161},
     };
+    std::vector<Case> cases = {
+        {0x80, 0, 161}, {0x81, 0, 228}, {0x82, 0, 241}, {0x83, 0, 229},   {0x84, 0, 163},
+        {0x85, 0, 165}, {0x88, 0, 177}, {0x90, 0, 209}, {0x80, 177, 161},
+    };
+    // A byte that names no model leaves the model that was known.
+    const std::vector<int> free = SlaveIdsOfNoModel();
+    ASSERT_FALSE(free.empty());
+    for (int before : {165, 161, 229})
+        for (int id : {free.front(), free.back()})
+            cases.push_back({uint8_t(id), uint8_t(before), before});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "slave ID 0x" << std::hex << int(c.slaveId));
         ctx.devices = DeviceTable{};
+        bus = FakeBus{};
         const int i = AddDevice(4, c.before);
         bus.add(4).slaveId = c.slaveId;
         EXPECT_EQ(p.IdentifyDevice(i), c.model);

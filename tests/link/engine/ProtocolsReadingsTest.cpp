@@ -118,7 +118,7 @@ TEST_F(ReadingsTest, OldFrameChannelTakesWholeDegreesAndTheStatusRules)
     }
 }
 
-// --- ЗУК-А1 family (161..177) -------------------------------------------------------------
+// --- the ЗУК-А families (161, 163, 165, 177) ----------------------------------------------
 
 TEST_F(ReadingsTest, A1FamilyReadsLevelsFromTheChannelsRegisterPage)
 {
