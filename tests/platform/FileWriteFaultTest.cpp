@@ -116,8 +116,9 @@ TEST_F(FileWriteFaultTest, AFaultAfterGoodSyncsBeginsAtTheSyncThatFollowsThem)
             const bool ok =
                 write ? platform::WriteFileAt(f, 2, "xy", 2) == 2 : platform::SyncFileData(f);
             EXPECT_EQ(!ok, c.fails[i]);
-            if (!ok)
+            if (!ok) {
                 EXPECT_EQ(errno, EIO);
+            }
         }
         platform::ClearWriteFault();
     }

@@ -209,16 +209,21 @@ TEST_F(RegistryTest, AStoreFileTheUserMayNotReadIsRefusedAndNamed)
         }
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), root ? 0600 : 0200), 0);
 
-        if (root)
+        if (root) {
             ASSERT_EQ(::seteuid(65534), 0);
-        std::optional<Registry> reg;
-        reg.emplace();
-        const QString refused = reg->RefusedText();
-        const int closeDisabled = reg->ReadInteger("Settings", "CloseDisabled", 0);
-        const bool written = reg->Write("Settings", "CloseDisabled", 0);
-        reg.reset();
-        if (root)
+        }
+        QString refused;
+        int closeDisabled = -1;
+        bool written = true;
+        {
+            Registry reg;
+            refused = reg.RefusedText();
+            closeDisabled = reg.ReadInteger("Settings", "CloseDisabled", 0);
+            written = reg.Write("Settings", "CloseDisabled", 0);
+        }
+        if (root) {
             ASSERT_EQ(::seteuid(0), 0);
+        }
         if (homeSet)
             qputenv("XDG_CONFIG_HOME", savedHome);
         else
