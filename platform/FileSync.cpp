@@ -30,7 +30,7 @@ bool SyncFileData(int fd)
 {
     if (fd < 0)
         return false;
-    if (const int fault = WriteFaultOf(fd)) {
+    if (const int fault = SyncFaultOf(fd)) {
         errno = fault;
         return false;
     }

@@ -1,11 +1,15 @@
 #include "platform/Registry.h"
 
+#include "platform/RegularFile.h"
+#include "platform/SystemErrorText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
 
@@ -51,17 +55,40 @@ QStringList NativeStoreFiles()
     return files;
 }
 
-// The refusal for the first of `files` that is there but is no plain file; empty when
-// every one is a plain file or missing.
+QString RefusalText(const QString& file, const QString& why)
+{
+    return QStringLiteral("Файл настроек \"") + QDir::toNativeSeparators(file) +
+           QStringLiteral("\" не читается (") + why +
+           QStringLiteral(").\nОн не будет прочитан: действуют значения по умолчанию, "
+                          "изменения не сохраняются.");
+}
+
+// Why a plain file of the store cannot be read; empty when it can. It is really opened,
+// as QSettings will open it, so the rights of the effective user decide (access() would
+// ask about the real one). QSettings would read such a file as empty, and a write would
+// replace it with the one value written.
+QString ReadRefusalOf(const QString& file)
+{
+    QFile probe(file);
+    errno = 0;
+    if (OpenRegularFile(probe, QIODevice::ReadOnly))
+        return {};
+    return SystemErrorText(errno);
+}
+
+// The refusal for the first of `files` that is there but is no plain file, or that
+// cannot be read; empty when every one is a readable plain file or missing.
 QString RefusalOf(const QStringList& files)
 {
     for (const QString& file : files) {
         const QFileInfo info(file);
-        if (info.exists() && !info.isFile())
-            return QStringLiteral("Файл настроек \"") + QDir::toNativeSeparators(file) +
-                   QStringLiteral("\" не читается (на месте файла стоит канал, устройство "
-                                  "или папка).\nОн не будет прочитан: действуют значения по "
-                                  "умолчанию, изменения не сохраняются.");
+        if (!info.exists())
+            continue;
+        if (!info.isFile())
+            return RefusalText(file, QStringLiteral("на месте файла стоит канал, устройство "
+                                                    "или папка"));
+        if (const QString why = ReadRefusalOf(file); !why.isEmpty())
+            return RefusalText(file, why);
     }
     return {};
 }

@@ -6,9 +6,10 @@
 // system-wide one for reads). Tests point it at a file of their own.
 //
 // A file of that store which is there but is no plain file (a named pipe, a device, a
-// folder) would hold the program in its open or its first read for good: the store is
-// then not used at all. Reads give their defaults, writes are refused, and RefusedText
-// says which file and why, for the program to tell.
+// folder) would hold the program in its open or its first read for good, and one the
+// user may not read would silently read as empty (and a write would replace it): the
+// store is then not used at all. Reads give their defaults, writes are refused, and
+// RefusedText says which file and why, for the program to tell.
 
 #include <QString>
 #include <QVariant>
@@ -44,7 +45,7 @@ public:
     bool ValueExists(const QString& subKey, const QString& name) const;
 
     // Empty while the store is in use; otherwise, in Russian, the file that is no plain
-    // file and that the defaults stand in for the store's values.
+    // file or cannot be read, and that the defaults stand in for the store's values.
     QString RefusedText() const { return refused_; }
 
 private:

@@ -53,7 +53,10 @@ int OpenDescriptor(const QString& path, QIODevice::OpenMode mode, bool make, QSt
         fd = ::open(name.constData(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
+        // errno stays the open's, for callers that name the cause themselves.
+        const int code = errno;
+        Refuse(error, QString::fromLocal8Bit(std::strerror(code)));
+        errno = code;
         return -1;
     }
     // The type alone: a report base opened for each row it appends must not have its

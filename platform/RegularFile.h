@@ -13,7 +13,8 @@ bool IsRegularFile(const QString& path);
 
 // Opens `file` (by its file name) with `mode` when it names a regular file; false, and
 // the file left closed, otherwise or when the open fails; `error`, when given, then says
-// why. The open never waits for a peer. An existing file only: it is never made, and
+// why, and errno is the open's when the open itself failed. The open never waits for a
+// peer. An existing file only: it is never made, and
 // never cut short by the open.
 bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
 

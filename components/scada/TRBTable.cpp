@@ -431,11 +431,22 @@ void TRBTable::InternalPost()
     // still holds the record it replaces. Each is on disk before the next step, so a
     // power cut loses at most this record, and never leaves the header ahead of it.
     // Written at their offsets: a write and a sync each, nothing more.
-    writeExactAt(currentOffset_, buffer.data(), int(header.RecordSize));
-    RBFileSync(handle_, fileServer_);
-    const QByteArray headerBytes = header.encode();
-    writeExactAt(0, headerBytes.constData(), kRBHeaderSize);
-    RBFileSync(handle_, fileServer_);
+    {
+        // A failed post may have changed a slot the cached stamps know.
+        utils::OnFailure forgetStamps([this] { stampsValid_ = false; });
+        writeExactAt(currentOffset_, buffer.data(), int(header.RecordSize));
+        RBFileSync(handle_, fileServer_);
+        const QByteArray headerBytes = header.encode();
+        try {
+            writeExactAt(0, headerBytes.constData(), kRBHeaderSize);
+            RBFileSync(handle_, fileServer_);
+        } catch (...) {
+            if (!headerStandsAfterFailure(headerBytes))
+                throw;
+            // Nothing could put the old header back: the file counts the record, so the
+            // post stands, or the record would be written a second time.
+        }
+    }
 
     header_ = header;
     computeOldest();
@@ -443,6 +454,27 @@ void TRBTable::InternalPost()
     assignedCount_ = 0;
     scrollEvents_ = true;
     noteOwnPost(stamp);
+}
+
+bool TRBTable::headerStandsAfterFailure(const QByteArray& written)
+{
+    // A write or sync that failed may still have put the header in the file (a failed
+    // fdatasync leaves the written bytes in the page cache, where every reader finds
+    // them). The header the append found goes back, so that the file and this table
+    // agree the record is not there and the caller may post it again.
+    try {
+        writeExactAt(0, headerAtAppend_.constData(), kRBHeaderSize);
+        RBFileSync(handle_, fileServer_);
+    } catch (...) {
+        // What the file reads now decides.
+    }
+    QByteArray now(kRBHeaderSize, '\0');
+    try {
+        readExactAt(0, now.data(), kRBHeaderSize);
+    } catch (...) {
+        return false;
+    }
+    return now == written;
 }
 
 void TRBTable::InternalCancel()

@@ -198,6 +198,9 @@ private:
     void recordCountSync();
     void computeOldest();
     void appendStep();
+    // After the new header's write or sync failed: puts the header the append found back
+    // in its place; true when the file still holds `written` (the post then stands).
+    bool headerStandsAfterFailure(const QByteArray& written);
     void readSlot(int64_t offset, TRecordBuffer& buffer, int64_t recNo);
     int64_t recNoOfOffset(int64_t offset) const;
     int64_t slotOfRecNo(int64_t recNo) const;

@@ -124,7 +124,8 @@ void TZUKInterfaceForm::FormCreate()
         localLog_.Notice(problem);
         ShowWarning(problem);
     }
-    // The registry's store is not read when a file of it would hold the start: told once.
+    // The registry's store is not used when a file of it would hold the start or may not
+    // be read: told once.
     if (const QString refused = platform::Registry().RefusedText(); !refused.isEmpty())
         ShowWarning(refused);
     remoteLog_.ReadStored();

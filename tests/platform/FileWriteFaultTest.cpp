@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,45 @@ TEST_F(FileWriteFaultTest, AFileMovedOntoTheNameLaterIsWrittenAsUsual)
     QFile f(failing);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
     EXPECT_EQ(platform::WriteFileAt(f, 0, "ab", 2), 2);
+}
+
+// A disk that fails after some good syncs, step by step as a report base appends (write,
+// sync, write, sync, ...): a fault on one sync fails only that sync; a write fault after
+// good syncs begins at the sync that follows them and fails everything after it.
+TEST_F(FileWriteFaultTest, AFaultAfterGoodSyncsBeginsAtTheSyncThatFollowsThem)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(const QString&, int, int);
+        std::vector<bool> fails; // write, sync, write, sync, write, sync
+    } cases[] = {
+        {"one sync", platform::SetSyncFault, {false, false, false, true, false, false}},
+        {"every write from a sync on",
+         [](const QString& path, int code, int syncs) {
+             platform::SetWriteFault(path, code, syncs);
+         },
+         {false, false, false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString failing = Make(QStringLiteral("failing.rbf"));
+        QFile f(failing);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        c.set(failing, EIO, 1);
+        for (size_t i = 0; i < c.fails.size(); ++i) {
+            SCOPED_TRACE(i);
+            errno = 0;
+            const bool write = i % 2 == 0;
+            const bool ok =
+                write ? platform::WriteFileAt(f, 2, "xy", 2) == 2 : platform::SyncFileData(f);
+            EXPECT_EQ(!ok, c.fails[i]);
+            if (!ok) {
+                EXPECT_EQ(errno, EIO);
+            }
+        }
+        platform::ClearWriteFault();
+    }
 }
 
 } // namespace

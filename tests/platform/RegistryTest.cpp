@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::Registry;
 
@@ -168,6 +170,79 @@ TEST_F(RegistryTest, AStoreFileThatIsNoPlainFileIsRefusedWithoutWaiting)
     // A plain file again: the store is used.
     EXPECT_TRUE(Registry().RefusedText().isEmpty());
     EXPECT_TRUE(Registry().Write("Settings", "CloseDisabled", 1));
+}
+
+// A plain file of the store that the user may not read would read as empty: the programs
+// would run on the defaults without a word, and a write would replace the file with the
+// one value written. It is refused as a pipe is, and named. Root reads any file, so as
+// root the store is opened as the user nobody (only the effective user changes: root
+// comes back through the saved one).
+TEST_F(RegistryTest, AStoreFileTheUserMayNotReadIsRefusedAndNamed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file; // under the test folder
+        bool nativeStore; // the user's configuration folder points at the test folder
+    } cases[] = {
+        {"storage file", "registry.ini", false},
+        {"user's file", "config/VORAX/Norvell.conf", true},
+    };
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const bool homeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[Settings]\nCloseDisabled=1\n");
+        }
+        if (c.nativeStore) {
+            Registry::SetStorageFile(QString());
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
+        } else {
+            EXPECT_EQ(Registry().ReadInteger("Settings", "CloseDisabled", 0), 1) << "readable";
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), root ? 0600 : 0200), 0);
+
+        if (root) {
+            ASSERT_EQ(::seteuid(65534), 0);
+        }
+        QString refused;
+        int closeDisabled = -1;
+        bool written = true;
+        {
+            Registry reg;
+            refused = reg.RefusedText();
+            closeDisabled = reg.ReadInteger("Settings", "CloseDisabled", 0);
+            written = reg.Write("Settings", "CloseDisabled", 0);
+        }
+        if (root) {
+            ASSERT_EQ(::seteuid(0), 0);
+        }
+        if (homeSet)
+            qputenv("XDG_CONFIG_HOME", savedHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        Registry::SetStorageFile(file_);
+
+        EXPECT_TRUE(refused.contains(QStringLiteral("Файл настроек \"") +
+                                     QDir::toNativeSeparators(path) +
+                                     QStringLiteral("\" не читается (нет прав доступа)")))
+            << refused.toStdString();
+        EXPECT_EQ(closeDisabled, 0) << "the default";
+        EXPECT_FALSE(written);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "[Settings]\nCloseDisabled=1\n") << "never written over";
+        kept.close();
+        QFile::remove(path);
+    }
 }
 
 } // namespace

@@ -180,6 +180,8 @@ EventLogOpening EventLog::Open(const QString& dataFolder)
     table_->SetFileName(fileName);
     // A rewrite of the log cut short by a kill leaves its temporary files behind.
     scada::RemoveRewriteLeftovers(fileName);
+    setAsideOnly_ = false;
+    pendingRemake_.reset();
     const EventLogOpening how = openFile(fileName);
     opened_ = true;
     return how;
@@ -188,11 +190,14 @@ EventLogOpening EventLog::Open(const QString& dataFolder)
 EventLogOpening EventLog::openFile(const QString& fileName)
 {
     EventLogOpening how = EventLogOpening::Opened;
-    setAsideReason_.clear();
     if (!QFileInfo::exists(fileName)) {
         CreateEventsLog(fileName, capacity_);
-        how = EventLogOpening::Created;
+        // A file set aside by an opening that could not make the new log (a full disk).
+        how = setAsideOnly_ ? EventLogOpening::Replaced : EventLogOpening::Created;
+        if (!setAsideOnly_)
+            setAsideReason_.clear();
     } else {
+        setAsideReason_.clear();
         switch (ExamineFile(fileName, &setAsideReason_)) {
         case FileKind::Log:
             break;
@@ -204,11 +209,13 @@ EventLogOpening EventLog::openFile(const QString& fileName)
             break;
         case FileKind::NotUsable:
             scada::SetAsideRBFile(fileName);
+            setAsideOnly_ = true;
             CreateEventsLog(fileName, capacity_);
             how = EventLogOpening::Replaced;
             break;
         }
     }
+    setAsideOnly_ = false;
     table_->Open();
     if (!table_->IsEmpty())
         table_->Last();
@@ -390,8 +397,14 @@ void EventLog::keepFailure()
 void EventLog::reopen(bool replaced, const QString& why)
 {
     const QString fileName = FileName();
+    // A remake that failed before (a full disk) left the table closed, and the post that
+    // found it closed brings us here: what made the first attempt is what happened.
+    const PendingRemake cause = pendingRemake_.value_or(PendingRemake{replaced, why});
+    replaced = cause.Replaced;
+    pendingRemake_ = cause;
     closeTable();
     const EventLogOpening how = openFile(fileName);
+    pendingRemake_.reset();
     QString message;
     switch (how) {
     case EventLogOpening::Opened:
@@ -408,7 +421,7 @@ void EventLog::reopen(bool replaced, const QString& why)
         break;
     }
     if (!message.isEmpty())
-        holdFirst(message, ShortReason(why, fileName));
+        holdFirst(message, ShortReason(cause.Why, fileName));
 }
 
 void EventLog::post(const Event& event)

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class IniFile;
@@ -174,9 +175,20 @@ private:
     // Inside a catch block: keeps the error that kept the file from being made fit.
     void keepFailure();
 
+    // Why the file under the log's name is being made fit: kept while an attempt fails,
+    // so the one that succeeds later says what happened, not that the table was closed.
+    struct PendingRemake
+    {
+        bool Replaced = false; // another file moved onto the name, or the name removed
+        QString Why;
+    };
+
     int capacity_;
     std::unique_ptr<scada::TRBTable> table_;
     QString setAsideReason_;
+    // The file was set aside, and the new log not yet made in its place.
+    bool setAsideOnly_ = false;
+    std::optional<PendingRemake> pendingRemake_;
     bool opened_ = false;
     std::deque<Event> held_;
     int heldLimit_ = kMaxHeldEvents;

@@ -337,8 +337,8 @@ bool TFactoryMapForm::readSettings()
     settings_ = ReadWorkstationSettings(ini);
     dataDir_ = QDir::current().filePath(QStringLiteral("CommonDB"));
     const platform::Registry registry;
-    // A store that would hold the start (a named pipe in its file's place) is not read:
-    // the dispatcher is told, and its values are the defaults.
+    // A store that would hold the start (a named pipe in its file's place) or that may not
+    // be read is not used: the dispatcher is told, and its values are the defaults.
     if (const QString refused = registry.RefusedText(); !refused.isEmpty())
         utils::MsgDlgCaption(AppTitle(), refused, utils::mtWarning, utils::mbOK);
     ReadWorkstationRegistry(settings_, registry);

@@ -350,4 +350,43 @@ TEST_F(BaseFilesWhilePollingTest, AnEventsLogTheDiskRefusesKeepsItsEventsUntilIt
     }
 }
 
+// The disk fails the sync of the header that counts a report row: the events log says the
+// row was not written, and the file agrees (the header is put back); the rows after it
+// come as usual, each once.
+TEST_F(BaseFilesWhilePollingTest, AReportRowWhoseHeaderSyncFailsIsNotInTheFile)
+{
+    for (const QString& file : {kTmaxFileName, kTLmaxFileName}) {
+        SCOPED_TRACE(file.toStdString());
+        for (const QString& name :
+             {kTmaxFileName, kTLmaxFileName, kTDetalFileName, kEventLogFileName})
+            QFile::remove(Path(name));
+        ASSERT_NO_THROW(StartCore());
+        for (int tick = 1; tick <= 8; ++tick)
+            Tick();
+        const QString path = Path(file);
+        scada::TRBTable* table = TableOf(file);
+        const int rowsBefore = RowCount(path);
+        ASSERT_GT(rowsBefore, 0);
+        rowsWritten.clear();
+
+        platform::SetSyncFault(path, EIO, 1); // the row's own sync passes
+        const QString notWritten =
+            QStringLiteral("Строка отчёта не записана в файл \"") + file + QStringLiteral("\"");
+        for (int tick = 1; tick <= 16 && !HasEvent(Events(), notWritten); ++tick)
+            ASSERT_NO_THROW(Tick());
+        ASSERT_TRUE(HasEvent(Events(), notWritten));
+        EXPECT_EQ(RowCount(path), rowsBefore + rowsWritten[table]) << "the row told lost is lost";
+
+        const int rowsAfter = RowCount(path);
+        rowsWritten.clear();
+        for (int tick = 1; tick <= 8; ++tick)
+            ASSERT_NO_THROW(Tick());
+        EXPECT_GT(rowsWritten[table], 0);
+        EXPECT_EQ(RowCount(path), rowsAfter + rowsWritten[table]);
+
+        core.reset();
+        log.reset();
+    }
+}
+
 } // namespace

@@ -17,15 +17,44 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 using Row = wstest::DatedEventRow;
 using wstest::ReadDatedEventRows;
+
+// A disk that takes no file larger than `bytes`, for the test process while it lives:
+// a write past the limit fails with EFBIG (SIGXFSZ is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
 
 class EventLogTest : public ::testing::Test
 {
@@ -302,6 +331,89 @@ TEST_F(EventLogTest, HeldEventsAreBoundedAndTheDroppedOnesCounted)
     // The word of the failure and the first three events went for room.
     EXPECT_EQ(rows[0].value, 4.0);
     EXPECT_EQ(rows[0].tag, "S");
+}
+
+// The disk fails the sync of the header that counts the event (strace's
+// inject=fdatasync:error=EIO:when=2 on the workstation): the event waits in memory and
+// is in the log exactly once when the log takes writes again.
+TEST_F(EventLogTest, AnEventWhoseHeaderSyncFailsIsWrittenOnce)
+{
+    ws::EventLog log;
+    log.Open(dir.path());
+    log.WriteEvent('S', "Запуск");
+    platform::SetSyncFault(LogPath(), EIO, 1); // the record's sync passes
+    const QString lost = QStringLiteral("Нет связи с устройством №1");
+    log.WriteEvent('A', lost);
+    EXPECT_GT(log.HeldEventCount(), 0);
+    const auto count = [&] {
+        const std::vector<Row> rows = ReadDatedEventRows(LogPath());
+        return std::count_if(rows.begin(), rows.end(),
+                             [&](const Row& r) { return r.message == lost; });
+    };
+    EXPECT_EQ(count(), 0) << "held, so not in the file";
+    EXPECT_TRUE(log.WriteHeldEvents());
+    EXPECT_EQ(log.HeldEventCount(), 0);
+    EXPECT_EQ(count(), 1);
+    log.WriteEvent('S', "Дальше");
+    EXPECT_EQ(count(), 1);
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().message, "Дальше");
+}
+
+// The log removed while the disk is full: it cannot be made again until the disk takes
+// writes (here a file size limit below the log's size, SIGXFSZ ignored, as a process
+// test runs the program). When it is made, its event says why: the file was removed,
+// not that the table was closed meanwhile.
+TEST_F(EventLogTest, ALogRemadeAfterTheDiskTakesWritesAgainSaysWhy)
+{
+    ws::EventLog log(5);
+    log.Open(dir.path());
+    log.WriteEvent('S', "Запуск");
+    ASSERT_TRUE(QFile::remove(LogPath()));
+    {
+        FileSizeLimit full(256); // below the 48 + 6 * 32 + 5 * 191 bytes of the log
+        log.WriteEvent('O', "На полном диске");
+        EXPECT_FALSE(QFileInfo::exists(LogPath()));
+        log.WriteEvent('O', "Ещё на полном диске");
+    }
+    EXPECT_GT(log.HeldEventCount(), 0);
+    EXPECT_TRUE(log.WriteHeldEvents());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
+    const auto remade = std::find_if(rows.begin(), rows.end(), [](const Row& r) {
+        return r.message == "Файл \"EventLog.rbf\" пропал и создан заново";
+    });
+    ASSERT_NE(remade, rows.end());
+    EXPECT_EQ(remade->comment, "Файл удалён");
+    for (const char* message : {"На полном диске", "Ещё на полном диске"})
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const Row& r) { return r.message == message; }),
+                  1)
+            << message;
+}
+
+// A log damaged while the disk is full is set aside, and the new one cannot be made until
+// the disk takes writes: the event then names the copy and the damage.
+TEST_F(EventLogTest, ALogSetAsideOnAFullDiskIsToldAsDamagedWhenMade)
+{
+    ws::EventLog log(5);
+    log.Open(dir.path());
+    log.WriteEvent('S', "Запуск");
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteFileBytes(LogPath(), QByteArray(300, 'x')));
+    {
+        FileSizeLimit full(256);
+        log.WriteEvent('O', "На полном диске");
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath("EventLog.~rb")));
+        log.WriteEvent('O', "Ещё на полном диске");
+    }
+    EXPECT_TRUE(log.WriteHeldEvents());
+    const std::vector<Row> rows = ReadDatedEventRows(LogPath());
+    const auto remade = std::find_if(rows.begin(), rows.end(), [](const Row& r) {
+        return r.message ==
+               "Файл \"EventLog.rbf\" повреждён и создан заново, копия \"EventLog.~rb\"";
+    });
+    ASSERT_NE(remade, rows.end());
+    EXPECT_EQ(remade->comment, "Файл \"EventLog.rbf\" не является файлом базы отчёта");
 }
 
 TEST(EventLogCapacity, ReadFromTheSettingsFile)

@@ -1,0 +1,107 @@
+// A post the disk fails half-way: the record written and synced, then its header's write
+// or sync failing. Whatever the post tells its caller, the file and the table must agree
+// on it, so that a record posted again after a failure is in the file exactly once.
+
+#include "RBTestSupport.h"
+
+#include "platform/FileWriteFault.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace scada::test {
+namespace {
+
+class RBPostFailureTest : public RBTest
+{
+protected:
+    void TearDown() override
+    {
+        platform::ClearWriteFault();
+        RBTest::TearDown();
+    }
+
+    // The Count field of every record, oldest first, as another table reads the file.
+    std::vector<int> countsInFile(const QString& file)
+    {
+        TRBTable reader;
+        reader.SetFileName(file);
+        reader.Open();
+        std::vector<int> counts;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            counts.push_back(reader.GetIntegerValue(1));
+        return counts;
+    }
+};
+
+TEST_F(RBPostFailureTest, ARecordPostedAgainAfterAFailureIsInTheFileOnce)
+{
+    enum class Told
+    {
+        Failed, // the post raises: the file must not count the record
+        Stands  // the header could not be taken back: the post stands
+    };
+    struct Case
+    {
+        const char* name;
+        void (*fault)(const QString& path);
+        Told told;
+    } cases[] = {
+        {"the record's sync fails",
+         [](const QString& path) { platform::SetSyncFault(path, EIO, 0); }, Told::Failed},
+        {"the header's sync fails",
+         [](const QString& path) { platform::SetSyncFault(path, EIO, 1); }, Told::Failed},
+        {"the header's sync fails, and every write after it",
+         [](const QString& path) { platform::SetWriteFault(path, EIO, 1); }, Told::Stands},
+    };
+    const int capacity = 4;
+    for (const Case& c : cases) {
+        // A ring with room, and a full one whose oldest slot the record takes.
+        for (const int before : {2, capacity}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << before << " records before");
+            const QString name = QStringLiteral("post%1").arg(before);
+            TRBTable t;
+            createTwoFieldBase(t, name, capacity);
+            t.Open();
+            for (int i = 1; i <= before; ++i)
+                appendTwoField(t, i, i);
+            const QString file = t.FileName();
+            std::vector<int> expected = countsInFile(file);
+
+            c.fault(file);
+            bool raised = false;
+            try {
+                appendTwoField(t, 99.0, 99);
+            } catch (const EDatabaseError& e) {
+                raised = true;
+                EXPECT_EQ(e.SystemErrorCode(), EIO);
+                t.Cancel(); // as every caller does
+            }
+            platform::ClearWriteFault();
+            EXPECT_EQ(raised, c.told == Told::Failed);
+            const std::vector<int> now = countsInFile(file);
+            EXPECT_EQ(t.RecordCount(), int(now.size())) << "the table and the file agree";
+            if (raised) {
+                EXPECT_EQ(now.size(), expected.size()) << "not counted";
+                EXPECT_LE(std::count(now.begin(), now.end(), 99), 1);
+                appendTwoField(t, 99.0, 99); // the caller posts it again
+            }
+            expected.push_back(99);
+            if (int(expected.size()) > capacity)
+                expected.erase(expected.begin());
+            EXPECT_EQ(countsInFile(file), expected);
+
+            // The next record follows it.
+            appendTwoField(t, 100.0, 100);
+            expected.push_back(100);
+            if (int(expected.size()) > capacity)
+                expected.erase(expected.begin());
+            EXPECT_EQ(countsInFile(file), expected);
+            t.Close();
+        }
+    }
+}
+
+} // namespace
+} // namespace scada::test
