@@ -1,7 +1,9 @@
 #include "components/display/Shape3D.h"
 
+#include "components/display/Shape3DBandFinder.h"
 #include "utils/gui/ColorNumber.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -82,6 +84,19 @@ PictureCache& Pictures()
     return cache;
 }
 
+// Painting the bands costs up to the figure's area for each of its half-width's bands, and
+// a shared picture keeps the whole area. Up to these the picture is painted whole, band by
+// band, and shared; a larger figure (an object of the plant many times the map's size)
+// shows only the part that is painted, each pixel in the shade of the band it lies in.
+constexpr double kMaxWholePictureArea = double(1 << 22);
+constexpr double kMaxWholePictureWork = double(1 << 27);
+
+bool PaintedWhole(int width, int height)
+{
+    const double area = double(width) * height;
+    return area <= kMaxWholePictureArea && area * (width / 2) <= kMaxWholePictureWork;
+}
+
 } // namespace
 
 TShape3D::TShape3D(QWidget* parent) : QWidget(parent)
@@ -156,14 +171,20 @@ void TShape3D::SetBrush(const ShapeBrush& brush)
     ScheduleRepaint();
 }
 
-void TShape3D::paintEvent(QPaintEvent*)
+void TShape3D::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    PaintPicture(painter);
+    PaintPicture(painter, event->rect());
 }
 
-void TShape3D::PaintPicture(QPainter& painter) const
+void TShape3D::PaintPicture(QPainter& painter, const QRect& area) const
 {
+    if (!PaintedWhole(width(), height())) {
+        const QRect part = area.intersected(rect());
+        if (!part.isEmpty())
+            painter.drawImage(part.topLeft(), RenderPart(part));
+        return;
+    }
     PictureKey key{shape_,     contrast_, edgeWidth_, style_,  caption_, {},
                    fontColor_, pen_,      brush_,     width(), height()};
     if (!caption_.isEmpty())
@@ -194,6 +215,44 @@ QImage TShape3D::RenderImage() const
     FloodFillToBorder(image, layout.fillStart, utils::ColorFromNumber(pen_.Color).rgba(),
                       utils::ColorFromNumber(curve.Color(brush_.Color, layout.fillBand)).rgba());
     PaintBands(image, layout, curve);
+    return image;
+}
+
+QImage TShape3D::RenderPart(const QRect& part) const
+{
+    if (PaintedWhole(width(), height()))
+        return RenderImage().copy(part);
+    QImage image(part.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const Shape3DLayout layout = LayoutShape3D(shape_, width(), height(), pen_.Width, edgeWidth_);
+    const ShadeCurve curve(contrast_, style_, layout.bandCount);
+    const Shape3DBandFinder finder(shape_, layout, width(), height(), pen_.Width);
+    const QRgb pen = utils::ColorFromNumber(pen_.Color).rgba();
+    // Neighbouring pixels mostly lie in the same band: its shade is worked out once.
+    int lastBand = -1;
+    QRgb lastShade = 0;
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const int px = part.x() + x;
+            const int py = part.y() + y;
+            const int band = finder.BandAt(px, py);
+            if (band >= 0) {
+                if (band != lastBand) {
+                    lastBand = band;
+                    lastShade = utils::ColorFromNumber(
+                                    curve.Color(brush_.Color, layout.bands[size_t(band)].shadeBand))
+                                    .rgba();
+                }
+                line[x] = lastShade;
+            } else if (finder.InOutline(px, py)) {
+                line[x] = pen; // the outline's ring outside the bands
+            }
+        }
+    }
+    QPainter painter(&image);
+    painter.translate(-part.topLeft());
+    PaintCaption(painter);
     return image;
 }
 
@@ -243,7 +302,11 @@ void TShape3D::PaintBands(QImage& image, const Shape3DLayout& layout, const Shad
     QPainter painter(&image);
     for (const ShapeBand& band : layout.bands)
         DrawShape(painter, shape_, band.box, curve.Color(brush_.Color, band.shadeBand));
+    PaintCaption(painter);
+}
 
+void TShape3D::PaintCaption(QPainter& painter) const
+{
     if (!caption_.isEmpty()) {
         painter.setFont(font());
         painter.setPen(utils::ColorFromNumber(fontColor_));

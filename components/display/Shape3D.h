@@ -49,18 +49,24 @@ public:
 
     // The whole picture as Paint draws it, transparent outside the figure.
     QImage RenderImage() const;
+    // The part of the picture inside `part` (control coordinates) as Paint shows it. A
+    // figure too large to paint whole in reasonable time gets only this part, in work
+    // bounded by its area.
+    QImage RenderPart(const QRect& part) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Draws the picture at the control's origin (a subclass painting over it shares the
-    // painter instead of opening a second one).
-    void PaintPicture(class QPainter& painter) const;
+    // Draws the picture at the control's origin, as far as `area` (the part to be painted,
+    // control coordinates) needs it: a subclass painting over it shares the painter
+    // instead of opening a second one.
+    void PaintPicture(class QPainter& painter, const QRect& area) const;
     // Schedules a paint of the whole control after a change of its look.
     virtual void ScheduleRepaint() { update(); }
 
 private:
     void PaintOutline(QImage& image) const;
     void PaintBands(QImage& image, const Shape3DLayout& layout, const ShadeCurve& curve) const;
+    void PaintCaption(class QPainter& painter) const;
     void DrawShape(class QPainter& painter, TShape3DType shape, BandBox box, int color) const;
 
     TShape3DType shape_ = stRectangleCone;

@@ -1,6 +1,7 @@
 #include "components/display/Shape3DGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace display {
 
@@ -34,8 +35,10 @@ void FitHeight(BandBox& box, int n, int width, int height)
 {
     if (width <= 0)
         return;
-    box.y1 = height / 2 - (n * height) / width;
-    box.y2 = (n * height) / width + height / 2;
+    // In 64 bits: a figure as large as a widget can be overflows the product.
+    const int reach = int(int64_t(n) * height / width);
+    box.y1 = height / 2 - reach;
+    box.y2 = reach + height / 2;
 }
 
 } // namespace
@@ -67,6 +70,7 @@ Shape3DLayout LayoutShape3D(TShape3DType shape, int width, int height, int penWi
 
     if (edgeWidth != 0) {
         layout.bands.push_back({box, n - edgeWidth});
+        layout.hasEdgeBand = true;
         // A band reaching further out than the control's size already covers all of it,
         // so an edge far beyond the rim only needs to start that far out.
         const int reach = std::max(width, height) + 1;

@@ -59,9 +59,10 @@ struct ShapeBand
 
 struct Shape3DLayout
 {
-    int bandCount = 0; // N, the half-width inside the pen
-    int fillBand = 0;  // shade band of the flood fill (N - edge width)
-    QPoint fillStart;  // the figure's centre
+    int bandCount = 0;        // N, the half-width inside the pen
+    int fillBand = 0;         // shade band of the flood fill (N - edge width)
+    bool hasEdgeBand = false; // bands[0] is the flat edge band; the others nest inside
+    QPoint fillStart;         // the figure's centre
     std::vector<ShapeBand> bands;
 };
 

@@ -209,6 +209,21 @@ void EquipmentStates::RestoreDeviceAlarms()
     }
 }
 
+void EquipmentStates::KeepControllers(const std::bitset<kDeviceAddressCount>& controllers)
+{
+    for (size_t d = 0; d < size_t(kDeviceAddressCount); ++d) {
+        if (controllers.test(d))
+            continue;
+        for (uint8_t* raised : {&LinkAlarmRaised[d], &DeviceAlarmRaised[d]}) {
+            if (*raised)
+                alarms_.ReleaseAlarm();
+            *raised = 0;
+        }
+        DeviceLatched[d] = 0;
+        DeviceUnacked[d] = 0;
+    }
+}
+
 // ---- Suspensions and sensors ---------------------------------------------------------
 
 namespace {

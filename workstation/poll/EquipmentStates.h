@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -85,11 +86,18 @@ public:
     // Clears every unacknowledged mark (at the dispatcher's acknowledgement).
     void ClearUnackedMarks();
 
+    // Forgets what is latched for every controller outside `controllers` (those the plant's
+    // suspensions name), releasing the conditions counted for them, without events: the
+    // states read from DeviceStates.dat are kept only for the plant's own controllers.
+    void KeepControllers(const std::bitset<kDeviceAddressCount>& controllers);
+
     // The files in dir (the current directory in the program). A missing file loads
     // nothing. A file is read as far as it goes (the words present, the whole records),
-    // every value bounded to what the checks latch. A file that cannot be read at all is
-    // set aside under another name with a warning event naming it; where it cannot be
-    // moved it is kept, and the close does not write over it.
+    // suspension values bounded to what the checks latch. A controller file holding any
+    // value the workstation never writes is garbled and loads nothing. A garbled file and
+    // one that cannot be read at all are set aside under another name with a warning
+    // event naming it; where it cannot be moved it is kept, and the close does not write
+    // over it.
     // Writing goes through a temporary file and a rename; false on a write error.
     void ReadDeviceStates(const QString& dir);
     bool WriteDeviceStates(const QString& dir) const;
@@ -105,6 +113,8 @@ private:
     void EndSensorCondition(TTSBRecord& r, int sensor);
 
     std::optional<QByteArray> ReadStatesFile(const QString& path, qint64 maxSize);
+    // Moves a file that is not taken out of the way, telling why in a warning event.
+    void SetAside(const QString& path, const QString& why);
 
     PlantModel& model_;
     AlarmIndicator& alarms_;

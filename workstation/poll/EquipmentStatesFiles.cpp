@@ -1,10 +1,12 @@
 // DeviceStates.dat and TSBStates.dat: the latched equipment states and the marks of what
 // the dispatcher has not acknowledged, little-endian, field by field.
 //
-// A file is taken as far as it goes (the words present, the whole records), and every
-// value is bounded to what the checks can latch, so a short or partly garbled file loses
-// no link loss it still holds. Only a file that cannot be read at all is set aside under
-// another name, never overwritten, with a warning event naming it.
+// A file is taken as far as it goes (the words present, the whole records). Suspension
+// values are bounded to what the checks can latch. A controller file holding a value the
+// workstation never writes is garbled (random bytes would latch faults and link losses
+// for controllers the plant does not have): it is taken not at all. Such a file, and one
+// that cannot be read at all, is set aside under another name, never overwritten, with a
+// warning event naming it.
 
 #include "platform/LittleEndian.h"
 #include "platform/RegularFile.h"
@@ -22,10 +24,14 @@ namespace ws {
 
 namespace {
 
-// A controller word as the checks latch it: a link loss, or fault bits only.
-uint16_t BoundedDeviceWord(uint16_t w)
+// DeviceStates.dat: the latched words, the unacknowledged words, then the two flag arrays.
+constexpr qsizetype kUnackedOffset = 2 * kDeviceAddressCount;
+constexpr qsizetype kFlagsOffset = 2 * kUnackedOffset;
+
+// Whether a controller word is one the checks latch: a link loss, or fault bits only.
+bool LatchableDeviceWord(uint16_t w)
 {
-    return w == kDeviceLinkLost ? w : uint16_t(w & kDeviceFaultMask);
+    return w == kDeviceLinkLost || (w & ~kDeviceFaultMask) == 0;
 }
 
 // A sensor status as the checks latch it; anything else is no condition.
@@ -61,6 +67,23 @@ QString SetAsideName(const QString& path)
     return name;
 }
 
+// Whether every value a controller file holds is one the workstation writes: latched and
+// unacknowledged words the checks latch, raised flags 0 or 1. A shorter file is checked as
+// far as it goes; bytes beyond the layout are not read.
+bool DeviceStatesLookWhole(const QByteArray& data)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    const qsizetype size = std::min<qsizetype>(data.size(), kDeviceStatesFileSize);
+    // The latched and unacknowledged words, then the raised flags, as far as they go.
+    for (qsizetype at = 0; at + 2 <= std::min(size, kFlagsOffset); at += 2)
+        if (!LatchableDeviceWord(platform::ReadLE<uint16_t>(bytes + at)))
+            return false;
+    for (qsizetype at = kFlagsOffset; at < size; ++at)
+        if (bytes[at] > 1)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> EquipmentStates::ReadStatesFile(const QString& path, qint64 maxSize)
@@ -74,20 +97,25 @@ std::optional<QByteArray> EquipmentStates::ReadStatesFile(const QString& path, q
         if (file.error() == QFileDevice::NoError)
             return data;
     }
-    // Unreadable: kept under another name, so that the close does not replace it.
-    const QString name = info.fileName();
+    SetAside(path, QStringLiteral("не читается"));
+    return std::nullopt;
+}
+
+void EquipmentStates::SetAside(const QString& path, const QString& why)
+{
+    // Kept under another name, so that the close does not replace it.
+    const QString name = QFileInfo(path).fileName();
     const QString aside = SetAsideName(path);
     const QString lost = QStringLiteral("Состояния оборудования не восстановлены");
     if (QDir().rename(path, aside)) {
         Event('S',
-              QStringLiteral("Файл %1 не читается, сохранён как %2")
-                  .arg(name, QFileInfo(aside).fileName()),
+              QStringLiteral("Файл %1 %2, сохранён как %3")
+                  .arg(name, why, QFileInfo(aside).fileName()),
               lost);
     } else {
         keep_.insert(name);
-        Event('S', QStringLiteral("Файл %1 не читается и оставлен без изменений").arg(name), lost);
+        Event('S', QStringLiteral("Файл %1 %2 и оставлен без изменений").arg(name, why), lost);
     }
-    return std::nullopt;
 }
 
 void EquipmentStates::ReadDeviceStates(const QString& dir)
@@ -96,15 +124,18 @@ void EquipmentStates::ReadDeviceStates(const QString& dir)
         ReadStatesFile(QDir(dir).filePath(kDeviceStatesFileName), kDeviceStatesFileSize);
     if (!data)
         return;
+    if (!DeviceStatesLookWhole(*data)) {
+        SetAside(QDir(dir).filePath(kDeviceStatesFileName), QStringLiteral("повреждён"));
+        return;
+    }
     // The words present; a shorter file leaves the rest zero.
     const qsizetype size = data->size();
     for (qsizetype d = 0; d < kDeviceAddressCount; ++d) {
         if (2 * d + 2 <= size)
-            DeviceLatched[size_t(d)] =
-                BoundedDeviceWord(platform::ReadLE<uint16_t>(data->constData() + 2 * d));
-        if (512 + 2 * d + 2 <= size)
+            DeviceLatched[size_t(d)] = platform::ReadLE<uint16_t>(data->constData() + 2 * d);
+        if (kUnackedOffset + 2 * d + 2 <= size)
             DeviceUnacked[size_t(d)] =
-                BoundedDeviceWord(platform::ReadLE<uint16_t>(data->constData() + 512 + 2 * d));
+                platform::ReadLE<uint16_t>(data->constData() + kUnackedOffset + 2 * d);
     }
     // The file's raised flags tell what the last run had counted; in this run nothing is
     // counted yet. RestoreDeviceAlarms (or the checks) set them as they count again.

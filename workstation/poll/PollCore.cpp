@@ -131,6 +131,8 @@ void PollCore::DataBusTimerTimer()
 
 void PollCore::ZukDataMessage()
 {
+    if (pollingStarted_)
+        wholeCycleAnnounced_ = true;
     poll(PollKind::Message);
 }
 
@@ -232,6 +234,8 @@ void PollCore::readDataFile()
     const LinkWatch::Status link =
         Link.Check(changed, changed ? LinkWatch::FileAgeMs(DataFileName) : std::nullopt);
     const bool linkGone = link == LinkWatch::Status::Gone || link == LinkWatch::Status::Silent;
+    if (read && wholeCycleAnnounced_ && !plantControllersKept_)
+        keepPlantControllers();
     // Words the file does not hold keep the previous poll's values.
     for (int d = 0; d < reader_.HeaderWordCount(); ++d) {
         const int16_t w = reader_.HeaderWord(d);
@@ -253,6 +257,32 @@ void PollCore::readDataFile()
         return;
     for (int i = 0; i < reader_.RecordCount(); ++i)
         applyRecord(reader_.Record(i));
+}
+
+std::bitset<kDeviceAddressCount> PollCore::plantControllers() const
+{
+    std::bitset<kDeviceAddressCount> named;
+    for (int i = 0; i < reader_.RecordCount(); ++i) {
+        const TTSBDataRecord d = reader_.Record(i);
+        if (d.number < 0 || d.number >= kTSBSlotCount)
+            continue; // a slot the link program has not written
+        const TTSBRecord* r = model_.TSBSlots[size_t(d.number)];
+        if (r && model_.HoldsRecord(r) && r->Number == d.number)
+            named.set(d.address);
+    }
+    return named;
+}
+
+void PollCore::keepPlantControllers()
+{
+    const std::bitset<kDeviceAddressCount> named = plantControllers();
+    if (named.none())
+        return; // the link program serves none of the plant's suspensions (yet)
+    Equipment.KeepControllers(named);
+    for (size_t d = 0; d < header_.size(); ++d)
+        if (!named.test(d))
+            header_[d] = int16_t(Equipment.DeviceLatched[d]);
+    plantControllersKept_ = true;
 }
 
 void PollCore::applyRecord(const TTSBDataRecord& d)

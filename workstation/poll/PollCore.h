@@ -124,6 +124,11 @@ private:
     void refreshDataBuses();
     void readDataFile();
     void applyRecord(const TTSBDataRecord& record);
+    // The controllers the plant's suspensions name in the data file just read.
+    std::bitset<kDeviceAddressCount> plantControllers() const;
+    // After the link program's first whole cycle: the saved states of controllers the
+    // plant's suspensions do not name are dropped (once).
+    void keepPlantControllers();
     void evaluateObjects();
     void primeRates();
     void evaluate(PlantObject& object);
@@ -160,6 +165,10 @@ private:
     bool halted_ = false;
     // Bus addresses the link program has published a state for.
     std::bitset<kDeviceAddressCount> knownControllers_;
+    // A data-ready message came: the data file holds a whole cycle of the link program.
+    bool wholeCycleAnnounced_ = false;
+    // The saved controller states have been narrowed to the plant's controllers.
+    bool plantControllersKept_ = false;
     int deferredTicks_ = 0;
     bool deferredMessage_ = false;
     std::vector<const display::TGraphHistory*> rateHistories_; // kept to spare allocations

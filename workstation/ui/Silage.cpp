@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace ws {
@@ -128,13 +129,13 @@ void TSilage::BrushChanged()
     SetBrush({int(TemperatureColor(MaxTemp()))});
 }
 
-void TSilage::paintEvent(QPaintEvent*)
+void TSilage::paintEvent(QPaintEvent* event)
 {
     if (!isVisible() || PaintLock)
         return;
     PaintLock = true;
     QPainter painter(this);
-    PaintPicture(painter);
+    PaintPicture(painter, event->rect());
     PaintOver(painter);
     PaintLock = false;
 }

@@ -1,5 +1,6 @@
 // The 3-D shape's band layout and its picture, probed pixel by pixel.
 #include "components/display/Shape3D.h"
+#include "components/display/Shape3DBandFinder.h"
 #include "utils/gui/ColorNumber.h"
 
 #include <QCoreApplication>
@@ -399,6 +400,111 @@ TEST(Shape3D, PaintsOnAGroundAsThePlainPictureDoes)
             }
             EXPECT_EQ(painted, expected);
             EXPECT_NE(painted, NoisyGround(shape.size(), format)); // it did paint
+        }
+    }
+}
+
+namespace {
+
+// What the band finder shows at a pixel: the shade of its band, the pen in the outline's
+// ring outside the bands, nothing outside the figure.
+QRgb FoundPixel(const TShape3D& shape, const Shape3DLayout& layout, int x, int y)
+{
+    const Shape3DBandFinder finder(shape.Shape(), layout, shape.width(), shape.height(),
+                                   shape.Pen().Width);
+    const ShadeCurve curve(shape.Contrast(), shape.Style(), layout.bandCount);
+    const int band = finder.BandAt(x, y);
+    if (band >= 0)
+        return utils::ColorFromNumber(
+                   curve.Color(shape.Brush().Color, layout.bands[size_t(band)].shadeBand))
+            .rgba();
+    if (finder.InOutline(x, y))
+        return utils::ColorFromNumber(shape.Pen().Color).rgba();
+    return 0;
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    constexpr int kShadeStep = 12; // a neighbouring band's shade at these sizes
+    return qAlpha(a) == qAlpha(b) && std::abs(qRed(a) - qRed(b)) <= kShadeStep &&
+           std::abs(qGreen(a) - qGreen(b)) <= kShadeStep &&
+           std::abs(qBlue(a) - qBlue(b)) <= kShadeStep;
+}
+
+} // namespace
+
+// A figure too large to paint whole shows each pixel in the shade of the innermost band
+// that holds it. At sizes that are painted whole, that agrees with the bands the painter
+// draws: the same shade, or a neighbouring band's where a band's edge falls, except on a
+// few pixels along the rasterised edges.
+TEST(Shape3DBandFinder, ShowsWhatThePainterDraws)
+{
+    const TShape3DType shapes[] = {stRectangleCone,   stSquareCone,   stRoundRectCone,
+                                   stRoundSquareCone, stCapsule,      stSphere,
+                                   stHorzCylinder,    stVertCylinder, stRhombus};
+    struct Look
+    {
+        QSize size;
+        int pen, edge;
+    };
+    const Look looks[] = {{{90, 60}, 1, 0}, {{61, 61}, 3, 0}, {{120, 40}, 1, 4}, {{50, 70}, 1, -6}};
+    for (const TShape3DType type : shapes) {
+        for (const Look& look : looks) {
+            SCOPED_TRACE(testing::Message()
+                         << type << " " << look.size.width() << "x" << look.size.height() << " pen "
+                         << look.pen << " edge " << look.edge);
+            TShape3D shape;
+            shape.resize(look.size);
+            shape.SetShape(type);
+            shape.SetBrush({0x2080E0});
+            shape.SetPen({0x000000, look.pen});
+            shape.SetEdgeWidth(look.edge);
+            const QImage whole = shape.RenderImage();
+            const Shape3DLayout layout =
+                LayoutShape3D(type, shape.width(), shape.height(), look.pen, look.edge);
+            int differing = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if (!Near(whole.pixel(x, y), FoundPixel(shape, layout, x, y)))
+                        ++differing;
+            // The rhombus's outlines leave gaps that show the flood fill's shade, and a
+            // wide pen reaches a band further: its shading is the same, a band or two off.
+            const int area = whole.width() * whole.height();
+            const int allowed =
+                type == stRhombus ? area / 4 : 2 * (look.size.width() + look.size.height());
+            EXPECT_LE(differing, allowed) << "of " << area;
+            // The middle of the figure is the same.
+            const int cx = shape.width() / 2;
+            const int cy = shape.height() / 2;
+            EXPECT_TRUE(Near(whole.pixel(cx, cy), FoundPixel(shape, layout, cx, cy)));
+        }
+    }
+}
+
+// The largest object a plant's table can make at the map's scale (9 999 map units of 18
+// pixels) is painted in the parts asked for only: each part comes back, its own size,
+// with the rim in the pen and the deep inside in the brush colour.
+TEST(Shape3DPicture, TheLargestFigureIsPaintedPartByPart)
+{
+    constexpr int kLargest = 9999 * 18;
+    for (const TShape3DType type : {stRectangleCone, stCapsule, stHorzCylinder, stRhombus}) {
+        for (const QSize size : {QSize(kLargest, 72), QSize(kLargest, kLargest)}) {
+            SCOPED_TRACE(testing::Message() << type << " " << size.height());
+            TShape3D shape;
+            shape.resize(size);
+            shape.SetShape(type);
+            shape.SetBrush({kBrush});
+            const QRect middle(size.width() / 2 + 40, size.height() / 2 - 20, 300, 40);
+            const QImage inside = shape.RenderPart(middle);
+            ASSERT_EQ(inside.size(), middle.size());
+            EXPECT_EQ(PixelNumber(inside, 20, 20), kBrush);
+            if (type != stRectangleCone)
+                continue; // the others' rims touch the control's left side at a point or not
+            const QRect rim(0, size.height() / 2 - 10, 300, 20);
+            const QImage edge = shape.RenderPart(rim);
+            ASSERT_EQ(edge.size(), rim.size());
+            EXPECT_EQ(PixelNumber(edge, 0, 10), 0x000000);
+            EXPECT_NE(PixelNumber(edge, 5, 10), kBrush) << "the shade darkens at the rim";
         }
     }
 }

@@ -186,9 +186,6 @@ TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded
         uint16_t state;
         uint8_t status1, status2;
     };
-    QByteArray garbledDevice = device;
-    garbledDevice[13] = 0x04;    // controller 6: a bit the checks never latch
-    garbledDevice[1024 + 5] = 7; // a raised flag neither 0 nor 1
     QByteArray garbledTsb = tsb;
     garbledTsb[3] = char(0x80);     // a state bit never latched
     garbledTsb[6 + 2] = char(0xFE); // a status never latched
@@ -200,7 +197,7 @@ TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded
          0},
         {"suspension states with a partial last record", device, tsb + tsb.left(20), 0xFFFF, 0xFFFF,
          0x10, 0x0008, 8, 0},
-        {"values out of bounds", garbledDevice, garbledTsb, 0xFFFF, 0xFFFF, 0x10, 0x0008, 8, 0},
+        {"suspension values out of bounds", device, garbledTsb, 0xFFFF, 0xFFFF, 0x10, 0x0008, 8, 0},
         {"empty files", QByteArray(), QByteArray(), 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -228,6 +225,64 @@ TEST_F(EquipmentStatesFilesTest, ShortAndGarbledFilesAreReadAsFarAsTheyGoBounded
         Workstation next(folder.path());
         next.states.ReadDeviceStates(folder.path());
         EXPECT_EQ(next.states.DeviceLatched[5], c.latched5);
+    }
+}
+
+// A controller file holding any value the workstation never writes is garbled: random
+// bytes would latch faults and link losses for controllers the plant does not have. It is
+// taken not at all, set aside and told once; the close writes a good file in its place,
+// which the next start takes.
+TEST_F(EquipmentStatesFilesTest, AGarbledDeviceStatesFileIsSetAsideAndToldOnce)
+{
+    QByteArray good(kDeviceStatesFileSize, '\0');
+    for (int at : {10, 512 + 10})
+        good[at] = good[at + 1] = char(0xFF); // controller 5's link lost
+    QByteArray random(kDeviceStatesFileSize, '\0');
+    uint32_t seed = 7;
+    for (char& byte : random) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 16);
+    }
+    const auto with = [&good](int at, char value) {
+        QByteArray file = good;
+        file[at] = value;
+        return file;
+    };
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"random bytes", random},
+        {"short random bytes", random.left(10)},
+        {"a bit never latched", with(13, 0x04)},
+        {"an unacknowledged bit never latched", with(512 + 13, 0x40)},
+        {"a raised flag neither 0 nor 1", with(1024 + 5, 7)},
+        {"a short file with a flag out of range", with(1280 + 3, 2).left(1290)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QDir at(folder.path());
+        testsupport::WriteFileBytes(at.filePath(kDeviceStatesFileName), bytes);
+        {
+            Workstation run(folder.path());
+            run.states.ReadDeviceStates(folder.path());
+            for (int d = 0; d < kDeviceAddressCount; ++d) {
+                ASSERT_EQ(run.states.DeviceLatched[size_t(d)], 0) << d;
+                ASSERT_EQ(run.states.DeviceUnacked[size_t(d)], 0) << d;
+            }
+            run.states.RestoreDeviceAlarms();
+            EXPECT_EQ(run.alarms.ConditionCount(), 0);
+            EXPECT_EQ(testsupport::ReadFileBytes(at.filePath("DeviceStates.~dat")), bytes);
+            EXPECT_EQ(wstest::ReadEventRows(run.log.FileName()),
+                      (std::vector<wstest::EventRow>{
+                          {"S", "Файл DeviceStates.dat повреждён, сохранён как DeviceStates.~dat",
+                           std::nullopt, "Состояния оборудования не восстановлены"}}));
+            run.Words({{5, -1}});
+            ASSERT_TRUE(run.states.WriteDeviceStates(folder.path()));
+        }
+        Workstation next(folder.path());
+        const size_t told = wstest::ReadEventRows(next.log.FileName()).size();
+        next.states.ReadDeviceStates(folder.path());
+        EXPECT_EQ(next.states.DeviceLatched[5], kDeviceLinkLost);
+        EXPECT_EQ(wstest::ReadEventRows(next.log.FileName()).size(), told) << "told once";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "workstation/poll/PollCore.h"
 #include "platform/DateTime.h"
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
 #include "workstation/model/PlantObject.h"
 #include "workstation/model/WorkSession.h"
 #include "workstation/poll/EventLog.h"
@@ -721,4 +722,95 @@ TEST_F(PollCoreTest, AFileDamagedWhilePollingIsMadeAnewAndThePollGoesOn)
         seen = 0;
         Healthy(20.0);
     }
+}
+
+namespace {
+
+// DeviceStates.dat as the workstation writes it: these controllers' links lost and not
+// acknowledged, these with a supply fault.
+QByteArray SavedDeviceStates(std::initializer_list<int> lost, std::initializer_list<int> faulty)
+{
+    QByteArray file(kDeviceStatesFileSize, '\0');
+    for (int d : lost)
+        for (int at : {2 * d, 512 + 2 * d})
+            file[at] = file[at + 1] = char(0xFF);
+    for (int d : faulty)
+        file[2 * d] = file[512 + 2 * d] = 0x10;
+    return file;
+}
+
+} // namespace
+
+// The saved states of controllers the plant's suspensions do not name (a controller taken
+// away) stand until the link program's first whole cycle shows which controllers serve
+// the plant; then they are dropped without an event, and their conditions end.
+TEST_F(PollCoreTest, SavedStatesOfControllersThePlantHasNotAreDropped)
+{
+    testsupport::WriteFileBytes(FolderPath(kDeviceStatesFileName),
+                                SavedDeviceStates({5, 200}, {201}));
+    data.header[5] = -1;
+    data.Find(12)->state = -1;
+    StartCore(scene.Model());
+    EXPECT_EQ(core->Alarms.ConditionCount(), 3) << "restored at the log-in";
+    data.Write(scene.DataFilePath());
+    core->ZukDataMessage();
+    EXPECT_EQ(core->Alarms.ConditionCount(), 1) << "controller 5's link only";
+    EXPECT_EQ(core->Equipment.DeviceLatched[5], kDeviceLinkLost);
+    EXPECT_EQ(core->Equipment.DeviceLatched[200], 0);
+    EXPECT_EQ(core->Equipment.DeviceLatched[201], 0);
+    Tick();
+    EXPECT_TRUE(NewEvents().empty());
+    core->Stop(scene.Folder());
+    const QByteArray saved = testsupport::ReadFileBytes(FolderPath(kDeviceStatesFileName));
+    EXPECT_EQ(saved, SavedDeviceStates({5}, {}).left(1024) + saved.mid(1024));
+}
+
+// Random bytes in the place of DeviceStates.dat: the file is set aside and told once; no
+// controller the plant does not have loses its link or raises an alarm, even with the
+// link program gone; the close writes a good file, which the next start takes.
+TEST_F(PollCoreTest, AGarbledDeviceStatesFileIsSetAsideAndToldOnce)
+{
+    QByteArray garbled(kDeviceStatesFileSize, '\0');
+    uint32_t seed = 12345;
+    for (char& byte : garbled) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 16);
+    }
+    testsupport::WriteFileBytes(FolderPath(kDeviceStatesFileName), garbled);
+    bool running = true;
+    qint64 now = 0;
+    StartCore(scene.Model());
+    core->Link.Running = [&] { return running; };
+    core->Link.Start = [] {};
+    core->Link.NowMs = [&] { return now; };
+    core->Link.StartUp();
+    EXPECT_EQ(core->Alarms.ConditionCount(), 0) << "nothing restored";
+    EXPECT_EQ(testsupport::ReadFileBytes(FolderPath("DeviceStates.~dat")), garbled);
+    const std::vector<EventRow> told = NewEvents();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].tag, "S");
+    EXPECT_EQ(told[0].message, "Файл DeviceStates.dat повреждён, сохранён как DeviceStates.~dat");
+    EXPECT_EQ(told[0].comment, "Состояния оборудования не восстановлены");
+    data.header[5] = 0;
+    Tick();
+    core->ZukDataMessage();
+    // The link program dies: only the plant's controller loses its link.
+    running = false;
+    now = 15000;
+    Tick();
+    Tick();
+    const std::vector<EventRow> events = NewEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, "Нет связи с устройством №5");
+    EXPECT_EQ(core->Alarms.ConditionCount(), 1);
+    core->Stop(scene.Folder());
+    core.reset();
+    log.reset();
+
+    std::unique_ptr<PlantModel> model = scene.LoadModel();
+    StartCore(*model);
+    // The good file held controller 5's loss: the first poll sees its link return.
+    const std::vector<EventRow> next = NewEvents();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].message, "Восстановлена связь с устройством №5");
 }

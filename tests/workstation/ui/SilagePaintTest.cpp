@@ -180,3 +180,56 @@ TEST_F(PaintedSilo, LeavesItsSlotWhenDestroyed)
     delete silo;
     EXPECT_EQ(model.SilageSlots[0], nullptr);
 }
+
+// The size columns of SILAGES.DBF hold four digits and a sign (-999..9999): at the map's
+// scale an object can be many times the map's size. It paints only what the map shows, in
+// work bounded by that: the map's picture is taken (before, the bands of the whole object
+// were painted, minutes for one object), and the object's middle, deep inside its bands,
+// shows its own colour.
+TEST(SilageSize, AnySizeTheTableHoldsPaintsOnlyWhatTheMapShows)
+{
+    const TColorLegend savedLegend = ColorLegend;
+    ColorLegend = InstallationColorLegend();
+    struct Case
+    {
+        const char* name;
+        int16_t sizeL, sizeW;
+    };
+    const Case cases[] = {{"long", 9999, 4},
+                          {"wide", 4, 9999},
+                          {"both", 9999, 9999},
+                          {"negative", -999, -999},
+                          {"long, negative width", 9999, -999}};
+    for (int form = 1; form <= 5; ++form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "form " << form << ", " << c.name);
+            PlantModel model;
+            QWidget map;
+            map.resize(400, 300);
+            TSilageDeclare d;
+            d.NO = "17";
+            d.GROUP = "Силос";
+            d.FORM = int16_t(form);
+            d.BUILD = 1;
+            d.SIZEL = c.sizeL;
+            d.SIZEW = c.sizeW;
+            d.MapScale = 18.0;
+            d.XC = 200;
+            d.YC = 150;
+            auto* silo = new TSilage(&map, model, d);
+            map.show();
+            silo->show();
+            const QImage image = map.grab().toImage();
+            ASSERT_EQ(image.size(), QSize(400, 300));
+            const QRect bounds = silo->geometry();
+            if (std::max(bounds.width(), bounds.height()) < 1000)
+                continue; // a small object: painted whole, as ever
+            // 60 pixels from the middle along the object's long side: a band near the
+            // centre, in the brush colour itself.
+            const QPoint probe =
+                bounds.width() >= bounds.height() ? QPoint(260, 150) : QPoint(200, 210);
+            EXPECT_EQ(QColor(image.pixel(probe)), utils::ColorFromNumber(kNoDataColor));
+        }
+    }
+    ColorLegend = savedLegend;
+}
