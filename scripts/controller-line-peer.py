@@ -340,6 +340,7 @@ def serve(link, controllers, late, late_until):
     os.symlink(os.ttyname(slave), link)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     pending = []  # (when, sequence, frame)
+    answered_at = {}  # by controller: when its last answer goes out
     sequence = 0
     buffer = b""
     try:
@@ -366,8 +367,12 @@ def serve(link, controllers, late, late_until):
                         continue
                     spell = time.monotonic() < late_until[peer]
                     delay = late[peer] / 1000 if spell and peer.is_reading(request) else 0
+                    # A controller answers one request after another: a late answer holds
+                    # back the answers after it.
+                    when = max(time.monotonic() + 0.02 + delay, answered_at.get(peer, 0.0))
+                    answered_at[peer] = when
                     sequence += 1
-                    heapq.heappush(pending, (time.monotonic() + 0.02 + delay, sequence, frame))
+                    heapq.heappush(pending, (when, sequence, frame))
             while pending and pending[0][0] <= time.monotonic():
                 os.write(master, heapq.heappop(pending)[2])
     finally:

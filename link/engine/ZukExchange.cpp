@@ -328,12 +328,14 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     const FrameBuffers& f = ctx_.frames;
     QCoreApplication::processEvents();
     const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
-    // Nothing the line sent before is flushed unseen: every frame is accounted for.
-    waitForQuietLine(guarded);
-    waitingFor_ = guarded;
-    waiting_ = true;
     awaitingSync_ = builtRequestIs(
         SyncRequestFor(uint8_t(currentModel_), ctx_.devices.devices[deviceIndex_].address));
+    // Nothing the line sent before is flushed unseen: every frame is accounted for. The sync
+    // request goes at once: no late answer can pass for its answer.
+    if (!awaitingSync_)
+        waitForQuietLine(guarded);
+    waitingFor_ = guarded;
+    waiting_ = true;
     if (cancelled_)
         return; // nothing more goes on the line: as if nobody answered
     if (!transport_ || !transport_->Write(request)) {
