@@ -60,10 +60,10 @@ AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
     }
     if (waiting)
         return Verdict::Take;
-    // Nobody asked: an answer after its time-out. The line is not quiet yet.
+    // Nobody asked: an answer after its time-out (the caller keeps it, as the answer it turns
+    // out to be). The line is not quiet yet.
     if (unsettled_)
         unsettled_->lastFrameMs = nowMs;
-    remember(frame, QByteArray(), nowMs);
     return Verdict::Late;
 }
 

@@ -57,8 +57,12 @@ public:
     // channels that measure alike answer alike.
     Verdict Judge(const std::optional<Request>& waiting, const QByteArray& frame, qint64 nowMs,
                   int timeoutMs, bool copiesSeen = true);
-    // A frame that was no answer, kept as nobody's: a copy of it is told by its bytes.
-    void Remember(const QByteArray& frame, qint64 nowMs) { remember(frame, QByteArray(), nowMs); }
+    // A frame that was not taken: kept as the answer to `request` (none: nobody's), so that a
+    // copy of it is told by its bytes.
+    void Remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs)
+    {
+        remember(frame, request, nowMs);
+    }
     // Whether `frame` has the bytes of a frame received for another request than `waiting`.
     bool Repeats(const QByteArray& frame, const Request& waiting) const;
     // The wait for `request` ended: with a frame taken as its answer, or without one.

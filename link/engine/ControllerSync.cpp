@@ -42,34 +42,39 @@ void ControllerSync::CycleEnded()
 void ControllerSync::LineReset()
 {
     for (auto& [key, s] : states_) {
-        s.owed = 0;
+        s.owed.clear();
         s.outOfStep = true;
     }
 }
 
-void ControllerSync::AttemptUnanswered(int key)
+void ControllerSync::AttemptUnanswered(int key, const QByteArray& request)
 {
-    ++state(key).owed;
+    state(key).owed.push_back(request);
 }
 
-bool ControllerSync::FrameNotTaken(int key)
+std::optional<QByteArray> ControllerSync::FrameNotTaken(int key)
 {
     State& s = state(key);
     s.outOfStep = true;
+    std::optional<QByteArray> answers;
     // The reading in doubt was a copy, and this is its own answer come after it: the line
     // copies.
-    const bool explained = s.inDoubt.has_value();
-    s.copiesThisCycle = s.copiesThisCycle || explained;
-    refuseDoubt(s);
-    if (s.owed > 0) {
-        --s.owed;
-        return true;
+    if (s.inDoubt) {
+        answers = s.doubtRequest;
+        s.copiesThisCycle = true;
+        refuseDoubt(s);
     }
-    if (!explained) {
+    if (!s.owed.empty()) {
+        if (!answers)
+            answers = s.owed.front();
+        s.owed.pop_front();
+        return answers;
+    }
+    if (!answers) {
         s.extraThisCycle = true;
         refuseUnconfirmed(s);
     }
-    return false;
+    return answers;
 }
 
 void ControllerSync::OutOfStep(int key)
@@ -93,19 +98,30 @@ bool ControllerSync::CopiesSeen(int key) const
 int ControllerSync::Owed(int key) const
 {
     const State* s = find(key);
-    return s ? s->owed : 0;
+    return s ? int(s->owed.size()) : 0;
 }
 
-void ControllerSync::ReadingTaken(int key, qint64 serial, bool inDoubt)
+void ControllerSync::ReadingTaken(int key, qint64 serial, bool inDoubt, const QByteArray& request)
 {
     State& s = state(key);
-    if (inDoubt)
+    if (inDoubt) {
         s.inDoubt = serial;
+        s.doubtRequest = request;
+    }
     // A repeat answered while earlier attempts are owed holds this request's data whichever
     // attempt it answers.
-    else if (s.tookSinceSync && s.owed == 0)
+    else if (s.tookSinceSync && s.owed.empty()) {
         s.assumed.push_back(serial);
+    }
     s.tookSinceSync = true;
+}
+
+std::optional<QByteArray> ControllerSync::DoubtfulRequest(int key) const
+{
+    const State* s = find(key);
+    if (!s || !s->inDoubt)
+        return std::nullopt;
+    return s->doubtRequest;
 }
 
 bool ControllerSync::NeedsSync(int key) const
@@ -114,7 +130,7 @@ bool ControllerSync::NeedsSync(int key) const
     if (!s)
         return false;
     const bool extraSeen = s->extraThisCycle || s->extraLastCycle;
-    return s->owed > 0 || s->outOfStep || s->inDoubt || (extraSeen && s->tookSinceSync);
+    return !s->owed.empty() || s->outOfStep || s->inDoubt || (extraSeen && s->tookSinceSync);
 }
 
 bool ControllerSync::Unconfirmed(int key) const
@@ -126,7 +142,7 @@ bool ControllerSync::Unconfirmed(int key) const
 void ControllerSync::Synced(int key)
 {
     State& s = state(key);
-    s.owed = 0;
+    s.owed.clear();
     s.outOfStep = false;
     s.tookSinceSync = false;
     s.assumed.clear();

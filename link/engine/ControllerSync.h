@@ -29,8 +29,9 @@
 // Controllers are told apart by their key: the bus address, and whether they speak the
 // old frame.
 
-#include <QtGlobal>
+#include <QByteArray>
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,11 +51,13 @@ public:
     // a controller sends first may still be an answer of before.
     void LineReset();
 
-    // An attempt whose answer could pass for a reading got no good answer: it is owed.
-    void AttemptUnanswered(int key);
-    // A whole frame of the controller that was not taken as an answer. Returns true when it
-    // paid a debt.
-    bool FrameNotTaken(int key);
+    // An attempt of `request`, whose answer could pass for a reading, got no good answer: it
+    // is owed.
+    void AttemptUnanswered(int key, const QByteArray& request);
+    // A whole frame of the controller that was not taken as an answer. Returns the request
+    // it answers: the reading's in doubt, whose own answer it is, or the oldest owed; none
+    // when it is one frame more than asked.
+    std::optional<QByteArray> FrameNotTaken(int key);
     // The controller answered with a wrong frame, or sent noise nobody asked for.
     void OutOfStep(int key);
     // A frame of the controller was dropped as a copy of an earlier one.
@@ -64,9 +67,11 @@ public:
     // Answers still owed.
     int Owed(int key) const;
 
-    // A reading (numbered `serial`) was taken; `inDoubt` when its bytes are another
-    // request's answer's.
-    void ReadingTaken(int key, qint64 serial, bool inDoubt);
+    // A reading (numbered `serial`) was taken for `request`; `inDoubt` when its bytes are
+    // another request's answer's.
+    void ReadingTaken(int key, qint64 serial, bool inDoubt, const QByteArray& request);
+    // The request of the reading in doubt, if there is one.
+    std::optional<QByteArray> DoubtfulRequest(int key) const;
     // Whether the controller must answer its sync request before its next reading.
     bool NeedsSync(int key) const;
     // Whether readings of it wait for its next sync answer.
@@ -85,11 +90,12 @@ public:
 private:
     struct State
     {
-        int owed = 0;
+        std::deque<QByteArray> owed; // the requests of the attempts owed, oldest first
         bool outOfStep = false;
         bool tookSinceSync = false;
         std::vector<qint64> assumed;   // readings since the last sync answer, after the first
         std::optional<qint64> inDoubt; // the reading whose bytes are another's
+        QByteArray doubtRequest;
         std::set<qint64> refused;
         bool givenUp = false;
         int giveUpResult = 0;

@@ -300,7 +300,7 @@ bool ZukExchange::DoExchange(int deviceIndex)
     if (attemptOnLine_)
         accountAttempt(frameTaken);
     if (attemptOnLine_ && lastResult_ == ResultOk && IsReadingOperation(currentOperation_))
-        sync_.ReadingTaken(waitingKey(), ++readingTakes_, doubtfulTake_);
+        sync_.ReadingTaken(waitingKey(), ++readingTakes_, doubtfulTake_, waitingFor_.frame);
     attemptOnLine_ = false;
     waiting_ = false;
     portError_ = false;
@@ -436,18 +436,18 @@ void ZukExchange::receiveFrame(const QByteArray& block)
         return;
     const qint64 nowMs = clock_.elapsed();
     const int sender = senderOf(block);
+    if (ownAnswerOfDoubt(block, sender))
+        return;
     // Another controller's frame (a late answer of its own, or a copy) is no answer to this
     // request.
     if (waiting_ && fromAnotherController(block)) {
         ++counters_.address;
         foreignDuringWait_ = true;
         const bool copy = guard_.Repeats(block, waitingFor_);
-        if (copy) {
+        if (copy)
             sync_.CopySeen(sender);
-        } else {
-            guard_.Remember(block, nowMs);
+        else
             frameNotTaken(block);
-        }
         noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
         return;
     }
@@ -471,12 +471,10 @@ void ZukExchange::receiveFrame(const QByteArray& block)
         (sync_.Owed(sender) > 0 || awaitingSync_)) {
         // With the bytes of an earlier frame, it is a copy of it.
         const bool copy = verdict == AnswerGuard::Verdict::Doubtful;
-        if (copy) {
+        if (copy)
             sync_.CopySeen(sender);
-        } else {
-            guard_.Remember(block, nowMs);
+        else
             frameNotTaken(block);
-        }
         noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
         return;
     }
@@ -525,11 +523,30 @@ void ZukExchange::accountAttempt(bool frameTaken)
                  : ReadingShaped(currentOperation_, ctx_.devices.devices[deviceIndex_].model);
     // Silence is an attempt owed, when its answer could pass for a reading.
     if ((!frameTaken || wrongFrame) && readingShaped)
-        sync_.AttemptUnanswered(key);
+        sync_.AttemptUnanswered(key, waitingFor_.frame);
     if (wrongFrame) {
         frameNotTaken(lastReceived_);
         sync_.OutOfStep(key);
     }
+}
+
+bool ZukExchange::ownAnswerOfDoubt(const QByteArray& block, int sender)
+{
+    // A frame of a controller whose reading is in doubt, other than the awaited answer, that
+    // repeats no other request's answer, is the doubtful reading's own answer come after
+    // the copy taken for it.
+    const std::optional<QByteArray> doubt = sync_.DoubtfulRequest(sender);
+    if (!doubt || !WholeFrame(block) || ctx_.simulator.enabled ||
+        (waiting_ && sender == waitingKey() && fitsAwaited(block)) ||
+        guard_.Repeats(block, AnswerGuard::Request{*doubt, false}))
+        return false;
+    if (waiting_ && fromAnotherController(block)) {
+        ++counters_.address;
+        foreignDuringWait_ = true;
+    }
+    frameNotTaken(block);
+    noteDropped(block, AnswerGuard::Verdict::Late);
+    return true;
 }
 
 bool ZukExchange::fitsAwaited(const QByteArray& frame) const
@@ -560,9 +577,12 @@ void ZukExchange::frameNotTaken(const QByteArray& block)
     const int sender = senderOf(block);
     if (sender < 0)
         return;
-    // A damaged block pays no debt: what it was is not known.
+    // A damaged block pays no debt: what it was is not known. A whole frame is kept as the
+    // answer it turns out to be: its copy is then told by its bytes, and its request's next
+    // answer of the same bytes is no copy.
     if (WholeFrame(block))
-        sync_.FrameNotTaken(sender);
+        guard_.Remember(block, sync_.FrameNotTaken(sender).value_or(QByteArray()),
+                        clock_.elapsed());
     else
         sync_.OutOfStep(sender);
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kKey = 7;
 constexpr int kOther = 8;
+const QByteArray kRequest = QByteArrayLiteral("read channel 1");
 
 std::set<qint64> Serials(std::initializer_list<qint64> serials)
 {
@@ -20,14 +21,14 @@ std::set<qint64> Serials(std::initializer_list<qint64> serials)
 TEST(ControllerSync, AnUnansweredReadingIsOwedUntilAFrameOfItsControllerOrASyncAnswerSettlesIt)
 {
     ControllerSync s;
-    s.AttemptUnanswered(kKey);
-    s.AttemptUnanswered(kKey);
+    s.AttemptUnanswered(kKey, kRequest);
+    s.AttemptUnanswered(kKey, kRequest);
     EXPECT_EQ(s.Owed(kKey), 2);
     EXPECT_TRUE(s.NeedsSync(kKey));
     EXPECT_EQ(s.Owed(kOther), 0) << "another controller owes nothing";
     EXPECT_FALSE(s.NeedsSync(kOther));
 
-    EXPECT_TRUE(s.FrameNotTaken(kKey));
+    EXPECT_EQ(s.FrameNotTaken(kKey), kRequest) << "it answers the oldest owed";
     EXPECT_EQ(s.Owed(kKey), 1);
     // The answer to a later request: what is still owed will never come.
     s.Synced(kKey);
@@ -43,10 +44,10 @@ TEST(ControllerSync, AFrameNobodyOwesRefusesTheReadingsAssumedSinceTheLastSyncAn
 {
     ControllerSync s;
     s.Synced(kKey);
-    s.ReadingTaken(kKey, 1, false);
+    s.ReadingTaken(kKey, 1, false, kRequest);
     EXPECT_FALSE(s.Unconfirmed(kKey)) << "nothing before it can come any more";
-    s.ReadingTaken(kKey, 2, false);
-    s.ReadingTaken(kKey, 3, false);
+    s.ReadingTaken(kKey, 2, false, kRequest);
+    s.ReadingTaken(kKey, 3, false, kRequest);
     EXPECT_TRUE(s.Unconfirmed(kKey));
     EXPECT_FALSE(s.NeedsSync(kKey)) << "the next reading may still go at once";
 
@@ -58,33 +59,35 @@ TEST(ControllerSync, AFrameNobodyOwesRefusesTheReadingsAssumedSinceTheLastSyncAn
     // next; then it is trusted again.
     s.Synced(kKey);
     EXPECT_FALSE(s.NeedsSync(kKey));
-    s.ReadingTaken(kKey, 4, false);
+    s.ReadingTaken(kKey, 4, false, kRequest);
     EXPECT_TRUE(s.NeedsSync(kKey));
     s.Synced(kKey);
     s.CycleStarting();
-    s.ReadingTaken(kKey, 5, false);
+    s.ReadingTaken(kKey, 5, false, kRequest);
     EXPECT_TRUE(s.NeedsSync(kKey));
     s.Synced(kKey);
     s.CycleStarting();
-    s.ReadingTaken(kKey, 6, false);
+    s.ReadingTaken(kKey, 6, false, kRequest);
     EXPECT_FALSE(s.NeedsSync(kKey));
 }
 
 TEST(ControllerSync, AReadingInDoubtIsRefusedAloneByTheFrameAfterItAndConfirmedByTheSyncAnswer)
 {
     ControllerSync s;
-    s.ReadingTaken(kKey, 1, false);
-    s.ReadingTaken(kKey, 2, false);
-    s.ReadingTaken(kKey, 3, true);
+    s.ReadingTaken(kKey, 1, false, kRequest);
+    s.ReadingTaken(kKey, 2, false, kRequest);
+    s.ReadingTaken(kKey, 3, true, QByteArrayLiteral("read channel 3"));
     EXPECT_TRUE(s.NeedsSync(kKey)) << "settled before the next reading";
+    EXPECT_EQ(s.DoubtfulRequest(kKey), QByteArrayLiteral("read channel 3"));
     // Its own answer, come after the copy that was taken for it.
-    EXPECT_FALSE(s.FrameNotTaken(kKey));
+    EXPECT_EQ(s.FrameNotTaken(kKey), QByteArrayLiteral("read channel 3"));
+    EXPECT_TRUE(s.CopiesSeen(kKey)) << "the line copies";
     EXPECT_EQ(s.TakeRefused(kKey), Serials({3}));
     s.Synced(kKey);
     EXPECT_FALSE(s.Unconfirmed(kKey)) << "the readings before it are the controller's";
 
-    s.ReadingTaken(kKey, 4, false);
-    s.ReadingTaken(kKey, 5, true); // a channel that measures as the one before
+    s.ReadingTaken(kKey, 4, false, kRequest);
+    s.ReadingTaken(kKey, 5, true, kRequest); // a channel that measures as the one before
     s.Synced(kKey);
     EXPECT_TRUE(s.TakeRefused(kKey).empty());
 }
@@ -93,9 +96,9 @@ TEST(ControllerSync, ARepeatAnsweredWhileItsFirstAttemptIsOwedIsTheRequestsOwnDa
 {
     ControllerSync s;
     s.Synced(kKey);
-    s.ReadingTaken(kKey, 1, false);
-    s.AttemptUnanswered(kKey);
-    s.ReadingTaken(kKey, 2, false); // the repeat
+    s.ReadingTaken(kKey, 1, false, kRequest);
+    s.AttemptUnanswered(kKey, kRequest);
+    s.ReadingTaken(kKey, 2, false, kRequest); // the repeat
     EXPECT_FALSE(s.Unconfirmed(kKey));
     EXPECT_TRUE(s.NeedsSync(kKey));
     EXPECT_TRUE(s.FrameNotTaken(kKey)) << "the other attempt's answer pays its debt";
@@ -105,8 +108,8 @@ TEST(ControllerSync, ARepeatAnsweredWhileItsFirstAttemptIsOwedIsTheRequestsOwnDa
 TEST(ControllerSync, AControllerGivenUpRefusesWhatWaitsForItsSyncAnswerForItsOwnCycleOnly)
 {
     ControllerSync s;
-    s.ReadingTaken(kKey, 1, false);
-    s.ReadingTaken(kKey, 2, false);
+    s.ReadingTaken(kKey, 1, false, kRequest);
+    s.ReadingTaken(kKey, 2, false, kRequest);
     s.GiveUp(kKey, -1);
     EXPECT_EQ(s.TakeRefused(kKey), Serials({2}));
     EXPECT_TRUE(s.GivenUp(kKey));
@@ -131,7 +134,7 @@ TEST(ControllerSync, ACopySeenCountsForTheCycleAfterIt)
 TEST(ControllerSync, ALineThatWentOrCameBackOwesNothingButMustBeBroughtInStep)
 {
     ControllerSync s;
-    s.AttemptUnanswered(kKey);
+    s.AttemptUnanswered(kKey, kRequest);
     s.Synced(kOther);
     s.LineReset();
     EXPECT_EQ(s.Owed(kKey), 0);
