@@ -92,6 +92,18 @@ bool StaysAbove(unsigned long window)
     return above != xcb_atom_t(XCB_ATOM_NONE) && std::count(state.begin(), state.end(), above) > 0;
 }
 
+unsigned long ActiveWindow()
+{
+    const std::vector<uint32_t> active = Property32("_NET_ACTIVE_WINDOW", 0);
+    return active.empty() ? 0 : active.front();
+}
+
+bool Activate(unsigned long window)
+{
+    return Xdotool(
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
 bool Viewable(unsigned long window)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);

@@ -34,6 +34,10 @@ std::vector<unsigned long> StackingOrder();
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // Whether the window's state says it stays above others (_NET_WM_STATE_ABOVE).
 bool StaysAbove(unsigned long window);
+// The window the manager has made the active one (_NET_ACTIVE_WINDOW); 0 when none is.
+unsigned long ActiveWindow();
+// Activates the window as a taskbar's click does, and waits until the manager has.
+bool Activate(unsigned long window);
 // Whether the window is mapped and all its ancestors are: on the screen, not minimised.
 bool Viewable(unsigned long window);
 // Minimises the window as its title bar's button does: asks the manager to iconify it

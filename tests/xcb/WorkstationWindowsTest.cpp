@@ -1,9 +1,10 @@
 // The workstation's windows under a window manager (openbox), as a dispatcher meets them:
 // the modal windows stand above the events log, which stays on top, and take a real
 // click; a message stands above a notice; a dialog Qt opens on its own stays on the screen
-// with its owner when the log is minimised; the link program's password prompt opens above
-// the log; the events log opens on its newest row; the map title is in its place after the
-// report form.
+// with its owner when the log is minimised; a dialog closed after the dispatcher went to
+// another program and back leaves its owner active; the link program's password prompt
+// opens above the log; the events log opens on its newest row; the map title is in its
+// place after the report form.
 
 #include "xcb/ModalDriver.h"
 #include "xcb/ScreenWindows.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -70,6 +72,26 @@ protected:
     }
 
     ws::TEventsLogForm& OpenEventsLog() { return xcbtest::OpenEventsLog(*form_); }
+
+    // "Работа с отчётами" on the first object of the map, shown; null when it did not come.
+    ws::TReportForm* OpenReportForm()
+    {
+        ws::TSilage* silage = FirstShownObject(*form_);
+        if (!silage) {
+            ADD_FAILURE() << "no object with a suspension on the map";
+            return nullptr;
+        }
+        QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
+        ws::TReportForm* reports = form_->ReportForm();
+        Click(*form_->ReportsBtn());
+        if (!WaitUntil([reports] {
+                return reports->isVisible() && reports->windowHandle()->isExposed();
+            })) {
+            ADD_FAILURE() << "the report form did not come up";
+            return nullptr;
+        }
+        return reports;
+    }
 
     WindowManager manager_;
 };
@@ -309,13 +331,9 @@ void RestoreTheLog(QWidget& log)
 TEST_F(WorkstationWindows, QtsOwnDialogsStayOnTheScreenWhenTheEventsLogIsMinimised)
 {
     ws::TEventsLogForm& log = OpenEventsLog();
-    ws::TSilage* silage = FirstShownObject(*form_);
-    ASSERT_NE(silage, nullptr);
-    QTest::mouseClick(silage, Qt::LeftButton, Qt::NoModifier, silage->rect().center());
-    ws::TReportForm& reports = *form_->ReportForm();
-    Click(*form_->ReportsBtn());
-    ASSERT_TRUE(WaitUntil(
-        [&reports] { return reports.isVisible() && reports.windowHandle()->isExposed(); }));
+    ws::TReportForm* shown = OpenReportForm();
+    ASSERT_NE(shown, nullptr);
+    ws::TReportForm& reports = *shown;
     ASSERT_TRUE(log.isVisible());
     const auto button = [&reports](const char* name) {
         return reports.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -373,6 +391,135 @@ TEST_F(WorkstationWindows, QtsOwnDialogsStayOnTheScreenWhenTheEventsLogIsMinimis
         EXPECT_TRUE(open.Done()) << open.Report().toStdString();
         RestoreTheLog(log);
     }
+    ExpectAlive();
+}
+
+// Another program's window on the screen (Debian's xmessage), a client of the X server of
+// its own: the window manager may give it the focus when one of ours goes.
+class OtherProgram
+{
+public:
+    OtherProgram() = default;
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    // Starts it over the middle of `area`; false when its window did not come.
+    bool Start(const QRect& area)
+    {
+        const QSize size(400, 300);
+        QRect place(QPoint(), size);
+        place.moveCenter(area.center());
+        // A resource name of its own, by which its window is found: the toolkit gives the
+        // window no title that the search for our windows reads.
+        const QString name = QStringLiteral("other-program");
+        process_.start(QStringLiteral("xmessage"),
+                       {QStringLiteral("-name"), name, QStringLiteral("-geometry"),
+                        QStringLiteral("%1x%2+%3+%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(place.x())
+                            .arg(place.y()),
+                        QStringLiteral("Другая программа")});
+        if (!process_.waitForStarted())
+            return false;
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"),
+                      QStringLiteral("--onlyvisible"), QStringLiteral("--classname"), name});
+        if (!search.waitForFinished(testing_support::kPatientWaitMs))
+            return false;
+        id_ = search.readAllStandardOutput().split('\n').value(0).toULong();
+        return id_ != 0;
+    }
+    ~OtherProgram()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    unsigned long Id() const { return id_; }
+
+private:
+    QProcess process_;
+    unsigned long id_ = 0;
+};
+
+// The dispatcher goes to the other program (a click on its taskbar button) while the dialog
+// is open, then clicks back into the dialog.
+DialogAction GoToOtherProgramAndBack(const OtherProgram& other)
+{
+    return [&other](QWidget& dialog) {
+        ASSERT_TRUE(Activate(other.Id()));
+        ASSERT_TRUE(WaitUntil([&other] { return ActiveWindow() == other.Id(); }));
+        QWidget* field = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        ASSERT_TRUE(ClickOnScreen(Centre(*field)));
+        ASSERT_TRUE(WaitUntil([&dialog] { return ActiveWindow() == NativeId(dialog); }))
+            << "the click did not bring back " << dialog.windowTitle().toStdString();
+    };
+}
+
+// Real keys to the dialog that has the keyboard: text typed, then keys pressed.
+DialogAction KeysAtScreen(const QString& text, const QStringList& keys)
+{
+    return [text, keys](QWidget&) {
+        if (!text.isEmpty()) {
+            ASSERT_TRUE(Xdotool(
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text}));
+        }
+        ASSERT_TRUE(SendKeys(keys));
+    };
+}
+
+// With the events log open and another program's window over `owner`, the dialog `open`
+// brings up goes to the other program and back, then `answer` closes it: `owner` is the
+// active window again, above the other program, and stays so.
+void ExpectOwnerActiveAfterDialog(QWidget& owner, const std::function<void()>& open,
+                                  const QString& title, DialogAction answer)
+{
+    OtherProgram other;
+    ASSERT_TRUE(other.Start(owner.frameGeometry()));
+    // The dispatcher works in `owner`, which opens the dialog.
+    ASSERT_TRUE(Activate(NativeId(owner)));
+    ASSERT_TRUE(WaitUntil([&owner] { return owner.isActiveWindow(); }));
+
+    ModalDriver driver;
+    driver.Expect(title, {ExpectStaysAbove, GoToOtherProgramAndBack(other), std::move(answer)});
+    driver.Run(open, kDialogRunMs);
+    ASSERT_TRUE(driver.Done()) << driver.Report().toStdString();
+
+    const std::string name = owner.windowTitle().toStdString();
+    EXPECT_TRUE(WaitUntil([&owner] { return ActiveWindow() == NativeId(owner); }))
+        << name << " is not active: " << ActiveWindow() << ", the other program " << other.Id();
+    // Whatever the window manager does after the dialog has gone has been done by now.
+    QTest::qWait(300);
+    EXPECT_EQ(ActiveWindow(), NativeId(owner)) << name;
+    EXPECT_TRUE(StackedAbove(NativeId(owner), other.Id())) << name << " under the other program";
+    EXPECT_TRUE(WaitUntil([&owner] { return owner.isActiveWindow(); })) << name;
+}
+
+// "Панель установок": the password prompt answered after a visit to another program leaves
+// the main form active, with the settings panel open above the other program.
+TEST_F(WorkstationWindows, ThePasswordPromptGivesTheFocusBackToTheMainForm)
+{
+    OpenEventsLog();
+    ExpectOwnerActiveAfterDialog(
+        *form_, [this] { Click(*form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"))); },
+        QStringLiteral("Вызов панели установок"),
+        KeysAtScreen(QStringLiteral("demo"), {QStringLiteral("Return")}));
+    EXPECT_TRUE(form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"))->isVisible());
+    ExpectAlive();
+}
+
+// The report form's "Открыть" file dialog closed with Esc after a visit to another program
+// leaves "Работа с отчётами" active.
+TEST_F(WorkstationWindows, TheFileDialogGivesTheFocusBackToTheReportForm)
+{
+    OpenEventsLog();
+    ws::TReportForm* shown = OpenReportForm();
+    ASSERT_NE(shown, nullptr);
+    ws::TReportForm& reports = *shown;
+    ExpectOwnerActiveAfterDialog(
+        reports,
+        [&reports] { Click(*reports.findChild<QPushButton*>(QStringLiteral("OpenReportBtn"))); },
+        QStringLiteral("Открыть копию"), KeysAtScreen(QString(), {QStringLiteral("Escape")}));
     ExpectAlive();
 }
 
@@ -435,8 +582,7 @@ TEST_F(WorkstationWindows, TheLinkProgramsPasswordPromptOpensAboveTheEventsLog)
     }));
     const QPoint menuSpot(700, 100);
     ASSERT_FALSE(log.frameGeometry().contains(link.geometry.topLeft() + menuSpot));
-    ASSERT_TRUE(Xdotool(
-        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(link.id)}));
+    ASSERT_TRUE(Activate(link.id));
 
     // "Режим администратора", the menu's first item. The window manager keeps popups of
     // its own on the screen: the menu is the one more.

@@ -1,7 +1,10 @@
 #include "utils/ui/ModalStacking.h"
 
+#include "utils/ui/ModalOwnerReturn.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -49,12 +52,24 @@ void KeepAboveLowerOwner(QWidget& modal)
         handle->setTransientParent(nullptr);
 }
 
+// The window a modal window was opened from: its owner, or for one made without an owner
+// the window that was active as it showed; null when none of the program's was.
+QWindow* Opener(const QWidget& modal)
+{
+    QWindow* handle = modal.windowHandle();
+    if (QWindow* owner = handle->transientParent())
+        return owner;
+    QWindow* active = QGuiApplication::focusWindow();
+    return active != handle ? active : nullptr;
+}
+
 // A modal window shown by a path that did not give it the hint beforehand gets it as it
 // shows: its native window is made by then but not yet mapped, so the hint goes to the
 // window manager with the map. It stays transient for its own owner when that stays on top
 // as well (the print dialog of a preview); made transient for another window that stays on
 // top, it would be hidden with that window when the user minimises it, and leave its
-// owner refusing every click.
+// owner refusing every click. One that belongs to no window of the program then gives the
+// activation back to the window it was opened from as it closes (ModalOwnerReturn.h).
 class ModalShowWatcher : public QObject
 {
 public:
@@ -73,8 +88,11 @@ protected:
             return false;
         if (!StaysOnTop(*window) && ModalMustStayOnTop(*window))
             AddHintWhileShown(*window);
+        QWindow* opener = Opener(*window);
         if (StaysOnTop(*window))
             KeepAboveLowerOwner(*window);
+        ReturnActivationOnClose(*window,
+                                window->windowHandle()->transientParent() ? nullptr : opener);
         return false;
     }
 };

@@ -35,8 +35,9 @@ void PutModalOnTop(QWidget& modal);
 // Watches the whole application: a modal window shown by any other path (a dialog Qt opens
 // on its own, such as the print dialog of a preview or a file dialog's message) gets the
 // stay-on-top hint by the same rule as it shows; every modal window that stays on top and
-// is owned by a window that does not belongs to the program instead. Installed once; later
-// calls do nothing.
+// is owned by a window that does not belongs to the program instead. A modal window that
+// belongs to no window of the program gives the activation back to the window it was
+// opened from as it closes (ModalOwnerReturn.h). Installed once; later calls do nothing.
 void InstallModalStacking();
 
 } // namespace utils
