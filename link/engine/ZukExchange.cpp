@@ -443,12 +443,7 @@ void ZukExchange::receiveFrame(const QByteArray& block)
     if (waiting_ && fromAnotherController(block)) {
         ++counters_.address;
         foreignDuringWait_ = true;
-        const bool copy = guard_.Repeats(block, waitingFor_);
-        if (copy)
-            sync_.CopySeen(sender);
-        else
-            frameNotTaken(block);
-        noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
+        dropFrame(block, sender, guard_.Repeats(block, waitingFor_));
         return;
     }
     const AnswerGuard::Verdict verdict =
@@ -470,12 +465,7 @@ void ZukExchange::receiveFrame(const QByteArray& block)
     if (waiting_ && sender == waitingKey() && WholeFrame(block) && !fitsAwaited(block) &&
         (sync_.Owed(sender) > 0 || awaitingSync_)) {
         // With the bytes of an earlier frame, it is a copy of it.
-        const bool copy = verdict == AnswerGuard::Verdict::Doubtful;
-        if (copy)
-            sync_.CopySeen(sender);
-        else
-            frameNotTaken(block);
-        noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
+        dropFrame(block, sender, verdict == AnswerGuard::Verdict::Doubtful);
         return;
     }
     doubtfulTake_ = verdict == AnswerGuard::Verdict::Doubtful;
@@ -530,6 +520,15 @@ void ZukExchange::accountAttempt(bool frameTaken)
     }
 }
 
+void ZukExchange::dropFrame(const QByteArray& block, int sender, bool copy)
+{
+    if (copy)
+        sync_.CopySeen(sender);
+    else
+        frameNotTaken(block);
+    noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
+}
+
 bool ZukExchange::ownAnswerOfDoubt(const QByteArray& block, int sender)
 {
     // A frame of a controller whose reading is in doubt, other than the awaited answer, that
@@ -544,8 +543,7 @@ bool ZukExchange::ownAnswerOfDoubt(const QByteArray& block, int sender)
         ++counters_.address;
         foreignDuringWait_ = true;
     }
-    frameNotTaken(block);
-    noteDropped(block, AnswerGuard::Verdict::Late);
+    dropFrame(block, sender, false);
     return true;
 }
 

@@ -120,6 +120,8 @@ private:
     int senderOf(const QByteArray& block) const;
     // What an attempt that went out on the line tells of its controller's step.
     void accountAttempt(bool frameTaken);
+    // A frame of `sender` that is no answer: a copy, or one to account for. It is logged.
+    void dropFrame(const QByteArray& block, int sender, bool copy);
     // Takes a frame as the own answer of its controller's reading in doubt, when it is.
     bool ownAnswerOfDoubt(const QByteArray& block, int sender);
     // Whether a whole frame of the awaited controller has the shape of the awaited answer.
