@@ -2,6 +2,8 @@
 
 // Waiting helpers for tests that need the event loop to run: local sockets deliver their
 // data through it.
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -40,6 +42,20 @@ inline void RunEventsFor(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Delivers every event already waiting, and those their delivery posts in turn (a widget's
+// update request paints it), without waiting for any timer that is not due: what is pending
+// is then done, however long a loaded machine took to get here. Bounded, so a source that
+// posts without end cannot hang the test.
+inline void DeliverPendingEvents()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
+            return;
+    }
 }
 
 } // namespace testing_support

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-using testing_support::RunEventsFor;
+using testing_support::DeliverPendingEvents;
 using testing_support::WaitUntil;
 
 namespace {
@@ -43,7 +43,7 @@ protected:
         // A first paint through the pacer, so the pace counts from it.
         label->setText(QStringLiteral("0"));
         ASSERT_TRUE(WaitUntil([&] { return !paints.painted.empty(); }));
-        RunEventsFor(20);
+        DeliverPendingEvents(); // and any paint the show still has waiting
         paints.painted.clear();
     }
 
@@ -59,14 +59,14 @@ TEST_F(PaintPacerTest, ChangesWithinTheIntervalArePaintedOnceWithTheNewestValue)
     pacer.SetPaced(true);
     for (int k = 1; k <= 5; ++k) {
         label->setText(QString::number(k));
-        RunEventsFor(10);
+        DeliverPendingEvents();
     }
     EXPECT_TRUE(paints.painted.empty());
     EXPECT_TRUE(pacer.holding());
 
     pacer.SetPaced(false);
     ASSERT_TRUE(WaitUntil([&] { return !paints.painted.empty(); }));
-    RunEventsFor(50);
+    DeliverPendingEvents(); // a second paint, if one were asked for
     EXPECT_EQ(paints.painted, std::vector<QString>{QStringLiteral("5")});
     EXPECT_FALSE(pacer.holding());
 }
@@ -80,7 +80,7 @@ TEST_F(PaintPacerTest, AHeldPaintComesWhenTheIntervalEndsWhilePaced)
     // Painted at once (the last paint was long enough ago) or at the interval's end; in
     // either case without the pace being switched off, and with the newest text.
     ASSERT_TRUE(WaitUntil([&] { return !paints.painted.empty() && !pacer.holding(); }));
-    RunEventsFor(50);
+    DeliverPendingEvents();
     EXPECT_EQ(paints.painted.back(), QStringLiteral("2"));
     EXPECT_TRUE(pacer.paced());
 }

@@ -27,6 +27,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    linktest::PrivateLinkPlace place_{dir_};
     std::unique_ptr<TZUKInterfaceForm> main_;
     std::unique_ptr<TSynopticForm> synoptic_;
 };

@@ -29,6 +29,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    linktest::PrivateLinkPlace place_{dir_};
     std::unique_ptr<TZUKInterfaceForm> form_;
 };
 

@@ -1,12 +1,15 @@
 // What an exchange costs the link program's form on the screen: a device's new state
 // paints the row of device boxes, not the whole form with every read-out on it; while a
 // cycle runs, the form paints at a steady pace, and the cycle's last values are painted.
+// Paints are counted between two points the test sets, with every event pending at each
+// delivered first, so a count never depends on how fast the machine runs the test.
 #include "TwoDeviceForm.h"
 #include "components/display/LEDDisplay.h"
 #include "link/ui/DeviceRow.h"
 #include "link/ui/ZUKInterfaceForm.h"
 #include "support/EventWait.h"
 #include "support/PaintCounter.h"
+#include "support/SteadyTextCursor.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +23,8 @@
 #include <vector>
 
 using namespace zuk;
+using testing_support::DeliverPendingEvents;
 using testing_support::PaintCounter;
-using testing_support::RunEventsFor;
 using testing_support::WaitUntil;
 
 namespace {
@@ -43,8 +46,9 @@ private:
     std::function<Shown()> shown_;
 };
 
-// The form on the screen, its first cycle (on the simulator, run at the first show) over;
-// the next is far off.
+// The form on the screen, its first cycle (on the simulator, run at the first show) over
+// and painted; the next is far off. Nothing else paints the form meanwhile: the clock's
+// read-out paints only itself, and the focused field's cursor does not blink.
 class ZUKFormPaints : public ::testing::Test
 {
 protected:
@@ -54,17 +58,18 @@ protected:
         form->installEventFilter(&formPaints);
         form->show();
         ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0 && !form->poll().polling(); }));
-        RunEventsFor(100);
+        DeliverPendingEvents();
     }
 
+    testing_support::SteadyTextCursor steadyCursor;
     QTemporaryDir dir;
+    linktest::PrivateLinkPlace place{dir};
     std::unique_ptr<TZUKInterfaceForm> form;
     PaintCounter formPaints;
 };
 
 TEST_F(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
 {
-
     std::vector<std::unique_ptr<PaintCounter>> readOuts;
     for (int k = 1; k <= 5; ++k) {
         auto* led = form->findChild<display::TLEDDisplay*>(QStringLiteral("LEDDisplay%1").arg(k));
@@ -78,7 +83,7 @@ TEST_F(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
     for (int k = 0; k < 10; ++k)
         form->PaintDevices();
     ASSERT_TRUE(WaitUntil([&] { return formPaints.paints > 0; }));
-    RunEventsFor(50);
+    DeliverPendingEvents(); // a second paint, if one were asked for
     EXPECT_EQ(formPaints.paints, 1);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(readOuts[k]->paints, 0) << "LEDDisplay" << k + 1;
@@ -91,12 +96,12 @@ TEST_F(ZUKFormPaints, ADeviceStateRepaintsOnlyTheRowOfDevices)
 TEST_F(ZUKFormPaints, AnExchangeThatChangesNoDevicePaintsNothing)
 {
     form->PaintDevices(); // what the first cycle left is on the screen
-    RunEventsFor(100);
+    DeliverPendingEvents();
 
     formPaints.paints = 0;
     for (int k = 0; k < 10; ++k)
         form->PaintDevices();
-    RunEventsFor(100);
+    DeliverPendingEvents();
     EXPECT_EQ(formPaints.paints, 0);
 }
 
@@ -117,15 +122,14 @@ TEST_F(ZUKFormPaints, TheSameAddressAndCountsAgainPaintNothingAndTheNewestAreSho
     // Every exchange with one controller tells the same address and counts again.
     form->ShowDeviceAddress(17, 0);
     form->ShowCounters({3, 0, 1, 0});
-    RunEventsFor(100);
+    DeliverPendingEvents();
     addressPaints.paints = 0;
     countPaints.paints = 0;
     for (int k = 0; k < 10; ++k) {
         form->ShowDeviceAddress(17, 0);
         form->ShowCounters({3, 0, 1, 0});
-        RunEventsFor(10);
+        DeliverPendingEvents();
     }
-    RunEventsFor(100);
     EXPECT_EQ(addressPaints.paints, 0);
     EXPECT_EQ(countPaints.paints, 0);
 
@@ -155,7 +159,7 @@ TEST_F(ZUKFormPaints, TheProgressBarPaintsWithTheFormsNextPaintNotAtOnce)
         EXPECT_EQ(progressPaints.paints, 0); // nothing painted inside the exchange
         EXPECT_EQ(progress->value(), device + 1);
         ASSERT_TRUE(WaitUntil([&] { return progressPaints.paints > 0; }));
-        RunEventsFor(50);
+        DeliverPendingEvents();
         EXPECT_EQ(progressPaints.paints, 1);
     }
 }
@@ -189,7 +193,7 @@ TEST_F(ZUKFormPaints, WhileACycleRunsNewValuesPaintAtAPaceAndTheLastOnesArePaint
         form->ShowDeviceAddress(k % 2 == 0 ? 9 : 3, int(k % 2 == 0));
         form->ShowLevelsSource(k % 2 == 0 ? 9 : 3, int(k) + 1, int(k) + 1);
         form->ShowLevels(1, {values[k], 1.0, 2.0, 3.0, 4.0}, {true, true, true, true, true});
-        RunEventsFor(20);
+        DeliverPendingEvents();
     }
     // One paint at most shows them (the first, when the form last painted long ago).
     EXPECT_LE(ledPaints.painted.size(), 1u);
@@ -200,7 +204,7 @@ TEST_F(ZUKFormPaints, WhileACycleRunsNewValuesPaintAtAPaceAndTheLastOnesArePaint
     const size_t before = ledPaints.painted.size();
     form->CycleFinished();
     ASSERT_TRUE(WaitUntil([&] { return ledPaints.painted.size() > before; }));
-    RunEventsFor(50);
+    DeliverPendingEvents();
     EXPECT_EQ(ledPaints.painted.size(), before + 1);
     EXPECT_EQ(ledPaints.painted.back(), values.back());
     ASSERT_FALSE(titlePaints.painted.empty());

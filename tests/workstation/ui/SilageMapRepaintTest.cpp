@@ -6,10 +6,9 @@
 #include "workstation/model/ColorLegend.h"
 #include "workstation/ui/Silage.h"
 
+#include "support/EventWait.h"
 #include "support/SensorInput.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
@@ -74,14 +73,9 @@ protected:
             silo->UpdateReadings();
     }
 
-    // Lets the event loop paint whatever is pending into the window.
-    static void PaintPending()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 200)
-            QApplication::processEvents();
-    }
+    // Lets the event loop paint whatever is pending into the window (however long a loaded
+    // machine takes to get there).
+    static void PaintPending() { testing_support::DeliverPendingEvents(); }
 
     QImage Shown() const
     {
