@@ -71,7 +71,7 @@ void AnswerGuard::Ended(const Request& request, const std::optional<QByteArray>&
                         qint64 nowMs)
 {
     if (taken) {
-        remember(*taken, request.frame, nowMs);
+        Remember(*taken, request.frame, nowMs);
         return; // an unanswered attempt before this one keeps the line unsettled
     }
     if (!unsettled_ || unsettled_->request.frame != request.frame)
@@ -90,7 +90,7 @@ qint64 AnswerGuard::CopyWindowEnd(int timeoutMs) const
     return lastCopyOriginalMs_ + qint64(kCopyWindow) * timeoutMs;
 }
 
-void AnswerGuard::remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs)
+void AnswerGuard::Remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs)
 {
     if (frame.size() < kMinCopyLength)
         return;

@@ -57,12 +57,9 @@ public:
     // channels that measure alike answer alike.
     Verdict Judge(const std::optional<Request>& waiting, const QByteArray& frame, qint64 nowMs,
                   int timeoutMs, bool copiesSeen = true);
-    // A frame that was not taken: kept as the answer to `request` (none: nobody's), so that a
-    // copy of it is told by its bytes.
-    void Remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs)
-    {
-        remember(frame, request, nowMs);
-    }
+    // Keeps a frame as the answer to `request` (none: nobody's), so that a copy of it is told
+    // by its bytes: an answer taken, or a frame not taken once it is known whose it is.
+    void Remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs);
     // Whether `frame` has the bytes of a frame received for another request than `waiting`.
     bool Repeats(const QByteArray& frame, const Request& waiting) const;
     // The wait for `request` ended: with a frame taken as its answer, or without one.
@@ -79,7 +76,6 @@ private:
     };
     // The controller a request is for (its address, and the frame kind).
     static int ControllerOf(const Request& request);
-    void remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs);
     // The frame whose bytes `frame` repeats (glued into a longer block: within the copy
     // window only), other than an answer to `waitingFor`.
     const Seen* original(const QByteArray& waitingFor, const QByteArray& frame, qint64 nowMs,

@@ -25,10 +25,8 @@ void ControllerSync::refuseUnconfirmed(State& s)
 void ControllerSync::CycleStarting()
 {
     for (auto& [key, s] : states_) {
-        s.copiesLastCycle = s.copiesThisCycle;
-        s.copiesThisCycle = false;
-        s.extraLastCycle = s.extraThisCycle;
-        s.extraThisCycle = false;
+        s.copies.NextCycle();
+        s.extraFrames.NextCycle();
         s.givenUp = false;
     }
 }
@@ -61,7 +59,7 @@ std::optional<QByteArray> ControllerSync::FrameNotTaken(int key)
     // copies.
     if (s.inDoubt) {
         answers = s.doubtRequest;
-        s.copiesThisCycle = true;
+        s.copies.Seen();
         refuseDoubt(s);
     }
     if (!s.owed.empty()) {
@@ -71,7 +69,7 @@ std::optional<QByteArray> ControllerSync::FrameNotTaken(int key)
         return answers;
     }
     if (!answers) {
-        s.extraThisCycle = true;
+        s.extraFrames.Seen();
         refuseUnconfirmed(s);
     }
     return answers;
@@ -86,13 +84,13 @@ void ControllerSync::OutOfStep(int key)
 
 void ControllerSync::CopySeen(int key)
 {
-    state(key).copiesThisCycle = true;
+    state(key).copies.Seen();
 }
 
 bool ControllerSync::CopiesSeen(int key) const
 {
     const State* s = find(key);
-    return s && (s->copiesThisCycle || s->copiesLastCycle);
+    return s && s->copies.Any();
 }
 
 int ControllerSync::Owed(int key) const
@@ -129,8 +127,8 @@ bool ControllerSync::NeedsSync(int key) const
     const State* s = find(key);
     if (!s)
         return false;
-    const bool extraSeen = s->extraThisCycle || s->extraLastCycle;
-    return !s->owed.empty() || s->outOfStep || s->inDoubt || (extraSeen && s->tookSinceSync);
+    return !s->owed.empty() || s->outOfStep || s->inDoubt ||
+           (s->extraFrames.Any() && s->tookSinceSync);
 }
 
 bool ControllerSync::Unconfirmed(int key) const

@@ -35,6 +35,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace zuk {
@@ -88,6 +89,15 @@ public:
     int GiveUpResult(int key) const;
 
 private:
+    // Something seen in this cycle or the one before.
+    struct Recent
+    {
+        bool thisCycle = false;
+        bool lastCycle = false;
+        void Seen() { thisCycle = true; }
+        void NextCycle() { lastCycle = std::exchange(thisCycle, false); }
+        bool Any() const { return thisCycle || lastCycle; }
+    };
     struct State
     {
         std::deque<QByteArray> owed; // the requests of the attempts owed, oldest first
@@ -99,10 +109,8 @@ private:
         std::set<qint64> refused;
         bool givenUp = false;
         int giveUpResult = 0;
-        bool copiesThisCycle = false;
-        bool copiesLastCycle = false;
-        bool extraThisCycle = false;
-        bool extraLastCycle = false;
+        Recent copies;
+        Recent extraFrames;
     };
     State& state(int key) { return states_[key]; }
     const State* find(int key) const;

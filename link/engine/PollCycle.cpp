@@ -32,11 +32,8 @@ void PollCycle::Timer1OnTick()
     exchange_.CycleStarting();
 
     file_.open(dataFilePath_);
-    for (int i = 0; i < ctx_.devices.count && !ending(); ++i) {
+    for (int i = 0; i < ctx_.devices.count && !ending(); ++i)
         pollDevice(i);
-        settleHeldRecords();
-    }
-    settleHeldRecords();
     file_.writeHeader(header_);
     file_.close();
     exchange_.CycleEnded();
@@ -116,6 +113,7 @@ void PollCycle::pollDevice(int i)
         for (int c = 0; c < channels && !ending(); ++c)
             if (d.channels[c].number != -1)
                 readChannel(i, c);
+        settleHeldRecords(i);
     }
     if (d.address <= kLastHeaderAddress)
         header_[d.address] = d.state;
@@ -212,26 +210,19 @@ void PollCycle::readChannel(int i, int c)
     ctx_.view->ShowLevelsSource(d.address, c + 1, ch.number);
     ShowLevels();
     if (exchange_.ReadingsHeld(i))
-        held_[i].push_back({c, rec, before, firstTake, exchange_.ReadingTakes() + 1});
+        held_.push_back({c, rec, before, firstTake, exchange_.ReadingTakes() + 1});
     else if (hasSlot)
         file_.writeRecord(ch.number, rec);
     ctx_.view->SynopticChannelRead(i, c);
     ctx_.TuningPause();
 }
 
-void PollCycle::settleHeldRecords()
-{
-    for (auto& [i, held] : held_)
-        settleDevice(i, held);
-    held_.clear();
-}
-
-void PollCycle::settleDevice(int i, std::vector<HeldRecord>& held)
+void PollCycle::settleHeldRecords(int i)
 {
     const ReadingVerdict verdict = exchange_.ConfirmReadings(i);
     ZukDevice& d = ctx_.devices.devices[i];
     bool refused = false;
-    for (HeldRecord& h : held) {
+    for (HeldRecord& h : held_) {
         ChannelEntry& ch = d.channels[h.channel];
         if (verdict.Refuses(h.firstTake, h.endTake)) {
             // As a failed reading: no data, and the filters as they were.
@@ -253,6 +244,7 @@ void PollCycle::settleDevice(int i, std::vector<HeldRecord>& held)
             header_[d.address] = d.state;
         ctx_.view->PaintDevices();
     }
+    held_.clear();
 }
 
 void PollCycle::publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec)

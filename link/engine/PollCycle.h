@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace zuk {
@@ -103,10 +102,9 @@ private:
     void takeDeviceState(int i);
     void takeFirstModel(int i, int model);
     void readChannel(int i, int c);
-    // Writes the records held back in their controller's turn: as read when the line
+    // Writes the records held back in the turn of device `i`: as read when the line
     // confirms them, as failed reads otherwise.
-    void settleHeldRecords();
-    void settleDevice(int i, std::vector<HeldRecord>& held);
+    void settleHeldRecords(int i);
     void publish(const ZukDevice& d, ChannelEntry& ch, int n, TSBDataRecord& rec);
     uint8_t recordType(const ZukDevice& d, int c) const;
 
@@ -127,8 +125,8 @@ private:
     int stepDevice_ = 0;
     int stepChannel_ = -1;
     bool stepFound_ = false;
-    // Records held back, by device index.
-    std::map<int, std::vector<HeldRecord>> held_;
+    // Records held back in the turn of the device being polled.
+    std::vector<HeldRecord> held_;
 };
 
 } // namespace zuk

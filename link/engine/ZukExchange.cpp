@@ -73,8 +73,9 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     deviceIndex_ = deviceIndex;
     currentOperation_ = operation;
-    currentModel_ = model;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
+    awaitingSync_ = !ctx_.simulator.enabled &&
+                    builtRequestIs(SyncRequestFor(static_cast<uint8_t>(model), device.address));
 
     ctx_.view->ShowMessage(QString());
     ctx_.view->ShowDeviceAddress(device.address, deviceIndex);
@@ -99,8 +100,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
         ctx_.view->SetIcon(LinkIcon::Alarm);
         device.state = lastResult_ == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
         ShowDeviceMessage(ctx_, lastResult_, device.address, 0);
-    } else if (!ctx_.simulator.enabled &&
-               builtRequestIs(SyncRequestFor(static_cast<uint8_t>(model), device.address))) {
+    } else if (awaitingSync_) {
         // Its answer cannot pass for a reading, and the controller answers in order: every
         // earlier answer is in, or lost.
         sync_.Synced(deviceKey(deviceIndex, model));
@@ -154,13 +154,6 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     return true;
 }
 
-bool ZukExchange::settle(int deviceIndex, int model)
-{
-    const int key = deviceKey(deviceIndex, model);
-    return requestSync(deviceIndex, model, std::max(1, ctx_.settings.requestCount)) &&
-           !sync_.NeedsSync(key) && !sync_.Unconfirmed(key);
-}
-
 bool ZukExchange::pause(qint64 ms)
 {
     if (cancelled_)
@@ -189,7 +182,7 @@ void ZukExchange::Cancel()
         waitLoop_->quit();
 }
 
-bool ZukExchange::requestSync(int deviceIndex, int model, int attempts)
+bool ZukExchange::settle(int deviceIndex, int model)
 {
     FrameBuffers& f = ctx_.frames;
     const ZukDevice& device = ctx_.devices.devices[deviceIndex];
@@ -201,7 +194,8 @@ bool ZukExchange::requestSync(int deviceIndex, int model, int attempts)
     std::copy_n(sync.frame.begin(), sync.length,
                 sync.oldFrame ? f.oldRequest.begin() : f.modbusRequest.begin());
     answerTimeout_ = ctx_.settings.waitTimeout;
-    const bool ok = request(deviceIndex, sync.operation, model, attempts);
+    const bool ok =
+        request(deviceIndex, sync.operation, model, std::max(1, ctx_.settings.requestCount));
     f.modbusRequest = savedModbus;
     f.oldRequest = savedOld;
     answerTimeout_ = savedTimeout;
@@ -328,8 +322,6 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     const FrameBuffers& f = ctx_.frames;
     QCoreApplication::processEvents();
     const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
-    awaitingSync_ = builtRequestIs(
-        SyncRequestFor(uint8_t(currentModel_), ctx_.devices.devices[deviceIndex_].address));
     // Nothing the line sent before is flushed unseen: every frame is accounted for. The sync
     // request goes at once: no late answer can pass for its answer.
     if (!awaitingSync_)

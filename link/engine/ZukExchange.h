@@ -96,10 +96,9 @@ private:
     // in step when its account asks for it; false (the controller given up for the cycle)
     // when it cannot.
     bool readyForReading(int deviceIndex, int operation, int model);
-    // The controller answers its sync request: true when its account is settled.
+    // The controller answers its sync request in place of the request built: true when it
+    // did, and its account is settled.
     bool settle(int deviceIndex, int model);
-    // Sends the controller's sync request in place of the request built.
-    bool requestSync(int deviceIndex, int model, int attempts);
     bool builtRequestIs(const SyncRequest& sync) const;
     void giveUp(int deviceIndex, int key, ExchangeResult result);
     int deviceKey(int deviceIndex, int model) const;
@@ -155,9 +154,8 @@ private:
     bool foreignDuringWait_ = false;
     bool doubtfulTake_ = false;
     bool attemptOnLine_ = false;
-    bool awaitingSync_ = false; // the request on the line is its controller's sync request
-    int currentModel_ = 0;
-    std::set<int> held_; // devices whose readings are held back
+    bool awaitingSync_ = false; // the request in progress is its controller's sync request
+    std::set<int> held_;        // devices whose readings are held back
     qint64 readingTakes_ = 0;
     double answerTime_ = 0.0;
 };

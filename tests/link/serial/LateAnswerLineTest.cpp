@@ -132,13 +132,6 @@ TEST_P(LateAnswerLine, ARecordHoldsItsOwnReadingsOrNone)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         cycle.Timer1OnTick();
-        if (getenv("DEBUG_LINE")) {
-            for (const auto& e : view.exchanges)
-                fprintf(stderr, "op %d res %d req %s ans %s\n", e.operation, int(e.result),
-                        qPrintable(FrameToHex(e.request)), qPrintable(FrameToHex(e.answer)));
-            fprintf(stderr, "%s\n----\n", qPrintable(view.lineEvents.join('\n')));
-            view.exchanges.clear();
-        }
         DataFileImage img;
         ASSERT_TRUE(ReadDataFile(path, img));
         int read = 0;

@@ -85,20 +85,6 @@ public:
 
     static int Number(uint8_t address, int channel) { return (address - 1) * 12 + channel; }
 
-    // The exchanges and line events since the last call, for a failure's message.
-    std::string Log()
-    {
-        QStringList lines;
-        for (const ExchangeRecord& e : view.exchanges)
-            lines << QStringLiteral("%1 -> %2 (%3)")
-                         .arg(FrameToHex(e.request), FrameToHex(e.answer))
-                         .arg(int(e.result));
-        lines << view.lineEvents;
-        view.exchanges.clear();
-        view.lineEvents.clear();
-        return lines.join(QLatin1Char('\n')).toStdString();
-    }
-
     CycleResult Cycle()
     {
         std::map<std::pair<uint8_t, int>, int> before;
@@ -363,9 +349,9 @@ TEST_P(MisbehavingBusOnce, CostsWhatItCostsOnTheWire)
     bus.Cycle();
     const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
     bus.peer->misbehave(2, {c.fault, c.ms, 2});
-    bus.Log();
+    bus.view.TakeLog();
     const CycleResult r = bus.Cycle();
-    const std::string log = bus.Log();
+    const std::string log = bus.view.TakeLog();
     const CycleResult next = bus.Cycle();
     std::printf("%s: healthy %lld ms; the cycle %lld ms (%d failed), the next %lld ms\n", c.name,
                 static_cast<long long>(healthyMs), static_cast<long long>(r.ms), r.failed,

@@ -214,14 +214,8 @@ TEST_P(MisbehavingLine, ARecordHoldsItsOwnChannelsReadingsOfThisCycleOrNone)
         // Every cycle measures other temperatures: an older cycle's answer cannot pass.
         NextCycle(round);
         cycle.Timer1OnTick();
-        if (getenv("DEBUG_LINE")) {
-            for (const auto& e : view.exchanges)
-                fprintf(stderr, "op %d res %d req %s ans %s\n", e.operation, int(e.result),
-                        qPrintable(FrameToHex(e.request)), qPrintable(FrameToHex(e.answer)));
-            fprintf(stderr, "%s\n----\n", qPrintable(view.lineEvents.join('\n')));
-            view.exchanges.clear();
-            view.lineEvents.clear();
-        }
+        if (getenv("DEBUG_LINE"))
+            fprintf(stderr, "%s\n----\n", view.TakeLog().c_str());
         const int read = CheckRecords();
         if (round > 0) {
             EXPECT_GE(read, c.mustRead) << view.lineEvents.join('\n').toStdString();

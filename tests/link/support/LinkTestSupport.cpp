@@ -1,5 +1,6 @@
 #include "link/support/LinkTestSupport.h"
 
+#include "link/engine/Frames.h"
 #include "platform/DateTime.h"
 
 #include <QTimer>
@@ -19,6 +20,19 @@ bool ScriptedTransport::Write(const QByteArray& frame)
     for (const QByteArray& block : blocks)
         QTimer::singleShot(delayMs, this, [this, block] { Q_EMIT BlockReceived(block); });
     return true;
+}
+
+std::string RecordingView::TakeLog()
+{
+    QStringList lines;
+    for (const zuk::ExchangeRecord& e : exchanges)
+        lines << QStringLiteral("%1 -> %2 (%3)")
+                     .arg(zuk::FrameToHex(e.request), zuk::FrameToHex(e.answer))
+                     .arg(int(e.result));
+    lines << lineEvents;
+    exchanges.clear();
+    lineEvents.clear();
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 void WireLineCycle(zuk::PollCycle& cycle, zuk::LinkContext& ctx, RecordingView& view,

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace platform {
 class ManualClock;
@@ -63,6 +64,9 @@ public:
     void SetIcon(zuk::LinkIcon icon) override { icons.push_back(icon); }
     void CloseNow() override { ++closes; }
     void EnableMapTypeViews() override { ++typeViewsEnabled; }
+    // The exchanges and line events recorded since the last call, a line each, for a
+    // failure's message; they are forgotten.
+    std::string TakeLog();
 
     QStringList messages;
     QStringList warnings;
