@@ -10,41 +10,10 @@ namespace {
 constexpr size_t kSeenKept = 64;
 // Shorter blocks are noise, not a copy of anything.
 constexpr int kMinCopyLength = 4;
-// In answer time-outs: the quiet wait after an unanswered request (from when it went
-// out), and how long a frame counts as the original of a copy.
-constexpr int kQuietAfterSend = 2;
+// In answer time-outs: how long a frame counts as the original of a copy.
 constexpr int kCopyWindow = 3;
 
 } // namespace
-
-int AnswerGuard::ControllerOf(const Request& request)
-{
-    const int byte = request.oldFrame ? 1 : 0;
-    if (request.frame.size() <= byte)
-        return -1;
-    return (request.oldFrame ? 0x100 : 0) | uint8_t(request.frame[byte]);
-}
-
-qint64 AnswerGuard::QuietLeft(const Request& request, qint64 nowMs, int timeoutMs) const
-{
-    if (!unsettled_ || unsettled_->request.frame == request.frame ||
-        ControllerOf(unsettled_->request) != ControllerOf(request))
-        return 0;
-    const qint64 until = std::max(unsettled_->sentMs + qint64(kQuietAfterSend) * timeoutMs,
-                                  unsettled_->lastFrameMs + timeoutMs);
-    return std::max<qint64>(0, until - nowMs);
-}
-
-void AnswerGuard::Sent(const Request& request, qint64 nowMs)
-{
-    lastSentMs_ = nowMs;
-    if (!unsettled_)
-        return;
-    if (unsettled_->request.frame == request.frame)
-        unsettled_->sentMs = nowMs; // a repeat: its own answer may come late in turn
-    else if (ControllerOf(unsettled_->request) == ControllerOf(request))
-        unsettled_.reset(); // the line was quiet long enough
-}
 
 AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
                                         const QByteArray& frame, qint64 nowMs, int timeoutMs,
@@ -58,24 +27,9 @@ AnswerGuard::Verdict AnswerGuard::Judge(const std::optional<Request>& waiting,
         lastCopyOriginalMs_ = s->atMs;
         return Verdict::Copy;
     }
-    if (waiting)
-        return Verdict::Take;
-    // Nobody asked: an answer after its time-out (the caller keeps it, as the answer it turns
-    // out to be). The line is not quiet yet.
-    if (unsettled_)
-        unsettled_->lastFrameMs = nowMs;
-    return Verdict::Late;
-}
-
-void AnswerGuard::Ended(const Request& request, const std::optional<QByteArray>& taken,
-                        qint64 nowMs)
-{
-    if (taken) {
-        Remember(*taken, request.frame, nowMs);
-        return; // an unanswered attempt before this one keeps the line unsettled
-    }
-    if (!unsettled_ || unsettled_->request.frame != request.frame)
-        unsettled_ = Unsettled{request, lastSentMs_, 0};
+    // Nobody asked: an answer after its time-out, or one more than asked (the caller accounts
+    // for it).
+    return waiting ? Verdict::Take : Verdict::Late;
 }
 
 bool AnswerGuard::Repeats(const QByteArray& frame, const Request& waiting) const

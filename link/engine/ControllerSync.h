@@ -1,30 +1,26 @@
 #pragma once
-// Whether the line is in step with each controller: whether the next frame a controller
-// sends can only be the answer to the next request it is sent.
+// The exchange's account of each controller's frames: which of its requests may still be
+// answered, which readings taken from it are not yet vouched for, and how it has behaved.
 //
 // A read answer carries nothing that names the channel it was asked for, and every channel
-// read of one controller has the same length. What tells whose answer a frame is, is order:
-// a controller answers its requests one after another, so an answer to a later request
-// settles every earlier one: whatever was still owed before it is lost, never late. Only a
-// converter's copy may come at any later moment, and a copy is told by its bytes.
-//  - An attempt whose answer could pass for a reading and that got no good answer is owed:
-//    its answer may still come, before any answer to a later request.
-//  - The sync request's answer cannot pass for a reading (SyncRequest.h). When it comes,
-//    the account is settled: what was owed is lost, and every reading taken before it is
-//    confirmed. So a controller that owes anything, sent a frame nobody asked for, or has a
-//    reading in doubt answers its sync request before its next reading, and every turn of a
-//    controller that took more than one reading ends with it. One that does not answer it
-//    is not read again in the cycle.
-//  - The first reading after a sync answer is certain: nothing before it can come any more.
-//    A reading after it is assumed: the controller answers once a request. A frame of the
-//    controller that is not taken pays the oldest debt; when nothing is owed, it is one
-//    frame more than asked, and every assumed reading since the last sync answer may be the
-//    one before's answer: they are refused. Such a controller answers its sync request
-//    before every reading in this cycle and the next.
-//  - A reading taken with the bytes of another request's answer is in doubt (a copy, or a
-//    channel that measures alike). A frame of the controller before the next sync answer
-//    shows that the reading's own answer came after the copy: that reading alone is
-//    refused. Nothing before the sync answer confirms it.
+// read of one controller has the same length. Order makes an in-order line fast, but nothing
+// on the wire makes a controller answer in order: one may answer its state register while a
+// slow measurement is still pending, or send an answer twice. So what keeps readings right
+// is time:
+//  - An attempt whose answer could pass for a reading and that got no frame is owed. A debt
+//    stays payable for a late window after its attempt went out, whatever the controller
+//    answered meanwhile; only the window's end (or the line going) closes it.
+//  - A whole frame of the controller that is not taken pays the oldest payable debt. With
+//    nothing payable it is one frame more than asked: the readings not yet confirmed are
+//    refused, and the controller is read by time (a quiet line before each reading, and its
+//    sync answer) in this cycle and the next.
+//  - While a debt of another request is payable, no frame is taken for a reading at once
+//    (see ZukExchange): the request is repeated, and only a prompt answer to the repeat is.
+//  - A controller seen answering late that then fails a reading's every attempt is given up
+//    for the cycle: it pays for its lateness itself, the other controllers keep their pace.
+//  - Order still does the rest: a reading after the first since the last sync answer is
+//    assumed, and one taken with the bytes of another request's answer is in doubt, until
+//    the turn's sync answer; a frame more than asked refuses them (a line one answer behind).
 //
 // Controllers are told apart by their key: the bus address, and whether they speak the
 // old frame.
@@ -43,8 +39,9 @@ namespace zuk {
 class ControllerSync
 {
 public:
-    // A new poll cycle: every controller may be asked again, and one that sent no copy or
-    // extra frame in the cycle before is no longer taken for one that does.
+    // A new poll cycle: every controller may be asked again, and one that sent copies or
+    // frames more than asked only in the cycle before the last is no longer taken for one
+    // that does.
     void CycleStarting();
     // The cycle ended: a controller given up may be asked again (in step mode).
     void CycleEnded();
@@ -52,32 +49,84 @@ public:
     // a controller sends first may still be an answer of before.
     void LineReset();
 
-    // An attempt of `request`, whose answer could pass for a reading, got no good answer: it
-    // is owed.
-    void AttemptUnanswered(int key, const QByteArray& request);
-    // A whole frame of the controller that was not taken as an answer. Returns the request
-    // it answers: the reading's in doubt, whose own answer it is, or the oldest owed; none
-    // when it is one frame more than asked.
-    std::optional<QByteArray> FrameNotTaken(int key);
+    // An attempt of `request` of the request call numbered `call` went out at `sentMs` and
+    // got no frame of its controller: it is owed until `payableUntilMs`, or only until
+    // `shortUntilMs` once the controller has answered a later attempt promptly (one that
+    // answers in its time has no answer of long ago still to send).
+    void AttemptUnanswered(int key, const QByteArray& request, qint64 call, qint64 sentMs,
+                           qint64 shortUntilMs, qint64 payableUntilMs);
+    // The controller answered an attempt of `request` promptly, at `atMs`: its debts of
+    // requests with alike answers close after their short window.
+    void AnsweredPromptly(int key, const QByteArray& request, qint64 atMs);
+    // A frame was taken for an attempt of `call` while earlier attempts of it are owed: it is
+    // the oldest one's late answer, as a controller answers in order as far as anyone can
+    // tell, and the attempt that took it is owed in its place.
+    void TakenWhileOwed(int key, qint64 call, qint64 sentMs, qint64 shortUntilMs,
+                        qint64 payableUntilMs);
+    // When the next answer of an alike debt of another call than `call` would come, if the
+    // controller's answers are `latenessMs` late: the earliest at or after `fromMs`.
+    std::optional<qint64> NextLateAnswer(int key, qint64 fromMs, qint64 call, const QByteArray& like,
+                                         qint64 latenessMs) const;
+    // Debts still payable at `nowMs`; of other calls than `call` only, when given, and of
+    // requests whose answers look like those of `like` only, when given.
+    int Owed(int key, qint64 nowMs, std::optional<qint64> call = std::nullopt,
+             const QByteArray& like = QByteArray()) const;
+
+    // What a frame of a controller that was not taken as an answer turned out to be.
+    struct NotTaken
+    {
+        // The request whose answer it is kept as (the oldest payable debt's); none when
+        // nothing was payable.
+        std::optional<QByteArray> answers;
+        // When the attempt of the debt it paid went out.
+        qint64 paidSentMs = 0;
+        // One frame more than asked: the unconfirmed readings were refused.
+        bool extra = false;
+    };
+    // A whole frame of the controller that was not taken: it pays the oldest payable debt
+    // whose answer it could be, and a reading in doubt is refused (it may have been a copy,
+    // and this its own answer). `mayBeAwaited`: it may be the own answer of the request
+    // awaited, not taken only for doubt; with nothing to pay it is then no frame more than
+    // asked.
+    NotTaken FrameNotTaken(int key, const QByteArray& frame, qint64 nowMs,
+                           bool mayBeAwaited = false);
     // The controller answered with a wrong frame, or sent noise nobody asked for.
     void OutOfStep(int key);
     // A frame of the controller was dropped as a copy of an earlier one.
     void CopySeen(int key);
     // Whether the controller sent copies in this cycle or the one before.
     bool CopiesSeen(int key) const;
-    // Answers still owed.
-    int Owed(int key) const;
+
+    // The controller answered late: a frame paid a debt while nothing of it was awaited, or
+    // a repeat got no prompt answer.
+    void AnsweredLate(int key);
+    // Whether it did in this cycle or the one before.
+    bool AnswersLate(int key) const;
+    // Whether it sent frames more than asked in this cycle or the one before: it is read by
+    // time.
+    bool SendsMore(int key) const;
+    // The longest time between an answer taken from the controller and a frame more than
+    // asked after it (ms; 0: none seen): how long its line must be quiet before a reading.
+    qint64 LongestExtraGap(int key) const;
+    // A frame of the controller arrived at `atMs` (any frame: it is not quiet).
+    void FrameArrived(int key, qint64 atMs);
+    // When its last frame arrived (ms; none yet: nullopt).
+    std::optional<qint64> LastFrameMs(int key) const;
+
+    // A frame was taken as the answer to a request sent `latencyMs` before it arrived.
+    void AnswerTaken(int key, qint64 atMs, qint64 latencyMs);
+    // The longest time its recent answers took (ms); none known yet: nullopt.
+    std::optional<qint64> LongestAnswerTime(int key) const;
 
     // A reading (numbered `serial`) was taken for `request`; `inDoubt` when its bytes are
     // another request's answer's.
-    void ReadingTaken(int key, qint64 serial, bool inDoubt, const QByteArray& request);
-    // The request of the reading in doubt, if there is one.
-    std::optional<QByteArray> DoubtfulRequest(int key) const;
+    void ReadingTaken(int key, qint64 serial, bool inDoubt);
     // Whether the controller must answer its sync request before its next reading.
     bool NeedsSync(int key) const;
     // Whether readings of it wait for its next sync answer.
     bool Unconfirmed(int key) const;
-    // Its sync request was answered: the account is settled.
+    // Its sync request was answered: the readings taken before it are confirmed. Its debts
+    // stay payable: an answer may still come after it.
     void Synced(int key);
     // The readings refused since the last call, by serial.
     std::set<qint64> TakeRefused(int key);
@@ -98,23 +147,38 @@ private:
         void NextCycle() { lastCycle = std::exchange(thisCycle, false); }
         bool Any() const { return thisCycle || lastCycle; }
     };
+    struct Debt
+    {
+        QByteArray request;
+        qint64 call = 0;
+        qint64 sentMs = 0;
+        qint64 shortUntilMs = 0;
+        qint64 payableUntilMs = 0;
+    };
     struct State
     {
-        std::deque<QByteArray> owed; // the requests of the attempts owed, oldest first
+        std::deque<Debt> debts; // oldest first
         bool outOfStep = false;
         bool tookSinceSync = false;
-        std::vector<qint64> assumed;   // readings since the last sync answer, after the first
-        std::optional<qint64> inDoubt; // the reading whose bytes are another's
-        QByteArray doubtRequest;
+        std::vector<qint64> assumed; // readings since the last sync answer, after the first
+        std::vector<qint64> inDoubt; // readings whose bytes are another's
         std::set<qint64> refused;
         bool givenUp = false;
         int giveUpResult = 0;
         Recent copies;
         Recent extraFrames;
+        Recent late;
+        qint64 longestExtraGapMs = 0;
+        std::optional<qint64> lastFrameMs;
+        std::optional<qint64> lastTakenMs;
+        std::deque<qint64> answerTimes; // of the recent answers taken, ms
+        // The last prompt answer of each kind of request (by one request of the kind).
+        std::vector<std::pair<QByteArray, qint64>> prompt;
     };
     State& state(int key) { return states_[key]; }
     const State* find(int key) const;
-    static void refuseDoubt(State& s);
+    static bool payable(const State& s, const Debt& d, qint64 nowMs, bool oldFrame);
+    static void dropClosed(State& s, qint64 nowMs, bool oldFrame);
     static void refuseUnconfirmed(State& s);
 
     std::map<int, State> states_;

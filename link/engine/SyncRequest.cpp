@@ -49,9 +49,18 @@ SyncRequest SyncRequestFor(uint8_t model, uint8_t address)
     return s;
 }
 
+namespace {
+constexpr int kOldFrameKey = 0x100;
+} // namespace
+
 int ControllerKey(bool oldFrame, uint8_t address)
 {
-    return (oldFrame ? 0x100 : 0) | address;
+    return (oldFrame ? kOldFrameKey : 0) | address;
+}
+
+bool KeyIsOldFrame(int key)
+{
+    return (key & kOldFrameKey) != 0;
 }
 
 } // namespace zuk

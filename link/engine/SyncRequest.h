@@ -29,7 +29,9 @@ struct SyncRequest
 };
 SyncRequest SyncRequestFor(uint8_t model, uint8_t address);
 
-// The key ControllerSync tells controllers apart by.
+// The key ControllerSync tells controllers apart by, and whether it is an old-frame
+// controller's.
 int ControllerKey(bool oldFrame, uint8_t address);
+bool KeyIsOldFrame(int key);
 
 } // namespace zuk

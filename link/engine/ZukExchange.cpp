@@ -2,6 +2,7 @@
 
 #include "link/engine/BlockFrames.h"
 #include "link/engine/DeviceMessages.h"
+#include "link/engine/SteadyClock.h"
 #include "link/engine/ZukTransport.h"
 
 #include <QCoreApplication>
@@ -14,8 +15,20 @@ namespace zuk {
 
 namespace {
 
-// The longest wait for a quiet line before a request, in answer time-outs.
+// In answer time-outs: how long an unanswered attempt's answer may still come (a debt stays
+// payable), or once the controller has answered a later attempt promptly; and the longest
+// quiet wait before a reading of a controller that sends more than it is asked.
+constexpr int kLateWindow = 24;
+constexpr int kShortLateWindow = 4;
 constexpr int kQuietWaitLimit = 3;
+// In tenths of an answer time-out: the longest a repeat's answer may take to be taken while
+// a debt of another request is payable. Late answers of two unanswered attempts come at
+// least a time-out apart (each attempt waited its time-out before the next went out), so a
+// frame that comes this soon after the repeat went out, right behind a frame in doubt, is no
+// second late answer.
+constexpr int kPromptTenths = 6;
+// Repeats made for frames in doubt, at most, in one request.
+constexpr int kRepeatsForDoubt = 2;
 
 bool WholeFrame(const QByteArray& block)
 {
@@ -35,10 +48,7 @@ uint8_t AddressOf(const QByteArray& block)
 }
 } // namespace
 
-ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
-{
-    clock_.start();
-}
+ZukExchange::ZukExchange(LinkContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {}
 
 void ZukExchange::SetTransport(ZukTransport* transport)
 {
@@ -73,6 +83,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     deviceIndex_ = deviceIndex;
     currentOperation_ = operation;
+    ++call_;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
     awaitingSync_ = !ctx_.simulator.enabled &&
                     builtRequestIs(SyncRequestFor(static_cast<uint8_t>(model), device.address));
@@ -82,8 +93,19 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
 
     bool ok = false;
     bool extraGiven = false;
+    int repeatsLeft = kRepeatsForDoubt;
+    repeatNext_ = false;
     for (int attempt = 0; attempt < attempts && !ok && !cancelled_; ++attempt) {
+        repeatAttempt_ = std::exchange(repeatNext_, false);
         ok = DoExchange(deviceIndex);
+        // A frame in doubt: the request goes again at once, its answer taken only when prompt.
+        if (!ok && repeatNext_ && repeatsLeft > 0) {
+            --repeatsLeft;
+            ++attempts;
+            waitOutPredictedLateAnswers();
+            continue;
+        }
+        repeatNext_ = false;
         // A wrong answer may be followed by more of the line's noise: let it pass.
         if (!ok && lastResult_ != ResultNoAnswer)
             pause(answerTimeout_);
@@ -91,19 +113,26 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
         // neighbour with the same readings): one more attempt, made when no earlier frame
         // can pass for its original any more.
         if (!ok && droppedDuringWait_ && !extraGiven) {
-            pause(guard_.CopyWindowEnd(answerTimeout_) - clock_.elapsed());
+            pause(guard_.CopyWindowEnd(answerTimeout_) - SteadyMs());
             ++attempts;
             extraGiven = true;
         }
     }
+    repeatAttempt_ = repeatNext_ = false;
+    const int key = deviceKey(deviceIndex, model);
     if (!ok) {
         ctx_.view->SetIcon(LinkIcon::Alarm);
         device.state = lastResult_ == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
         ShowDeviceMessage(ctx_, lastResult_, device.address, 0);
+        // A controller seen answering late that does not answer a reading in its time would
+        // only hold the line up: it pays for its lateness itself.
+        if (!ctx_.simulator.enabled && !cancelled_ && IsReadingOperation(operation) &&
+            sync_.AnswersLate(key) && !sync_.GivenUp(key))
+            giveUp(deviceIndex, key, ResultNoAnswer,
+                   QStringLiteral("отвечает с опозданием"));
     } else if (awaitingSync_) {
-        // Its answer cannot pass for a reading, and the controller answers in order: every
-        // earlier answer is in, or lost.
-        sync_.Synced(deviceKey(deviceIndex, model));
+        // Its answer cannot pass for a reading: every reading taken before it is confirmed.
+        sync_.Synced(key);
     }
     ctx_.view->PaintDevices();
     ctx_.TuningPause();
@@ -145,13 +174,65 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     }
     currentOperation_ = operation;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
-    if (!sync_.NeedsSync(key) || builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
+    if (builtRequestIs(SyncRequestFor(uint8_t(model), device.address)))
+        return true;
+    // A controller seen answering late whose late answers may still come would take the
+    // line's time and give nothing sure: it pays for its lateness itself, this cycle.
+    const QByteArray built(reinterpret_cast<const char*>(ctx_.frames.request),
+                           ctx_.frames.requestLength);
+    if (reading && sync_.AnswersLate(key) && sync_.Owed(key, SteadyMs(), std::nullopt, built) > 0) {
+        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
+        return false;
+    }
+    if (sync_.SendsMore(key))
+        waitUntilQuiet(key);
+    if (!sync_.NeedsSync(key))
         return true;
     if (!settle(deviceIndex, model)) {
-        giveUp(deviceIndex, key, lastResult_ == ResultOk ? ResultOtherAddress : lastResult_);
+        giveUp(deviceIndex, key, lastResult_ == ResultOk ? ResultOtherAddress : lastResult_,
+               QStringLiteral("его ответы не согласуются с запросами"));
         return false;
     }
     return true;
+}
+
+void ZukExchange::waitUntilQuiet(int key)
+{
+    // Long enough for what came after an answer before, with a margin; never less than one
+    // answer time-out, never more than the quiet wait's limit.
+    const qint64 quiet = std::clamp<qint64>(sync_.LongestExtraGap(key) * 3 / 2, answerTimeout_,
+                                            qint64(kQuietWaitLimit) * answerTimeout_);
+    const qint64 latest = SteadyMs() + kQuietWaitLimit * qint64(answerTimeout_);
+    for (;;) {
+        const qint64 now = SteadyMs();
+        const qint64 last = sync_.LastFrameMs(key).value_or(now - quiet);
+        const qint64 left = std::min(last + quiet, latest) - now;
+        if (left <= 0 || !pause(left))
+            return;
+    }
+}
+
+void ZukExchange::waitOutPredictedLateAnswers()
+{
+    // The frame in doubt was taken for the oldest debt's late answer: the other debts' answers
+    // come as late after their own attempts. One due before the repeat's prompt answer could
+    // pass for it: the repeat waits until it is in (and paid), or its time is well past.
+    if (!doubtLatenessMs_)
+        return;
+    const int key = waitingKey();
+    const qint64 lateness = *doubtLatenessMs_;
+    doubtLatenessMs_.reset();
+    const qint64 margin = answerTimeout_ / 5;
+    const qint64 latest = SteadyMs() + 2 * qint64(answerTimeout_);
+    for (;;) {
+        const qint64 now = SteadyMs();
+        const std::optional<qint64> next =
+            sync_.NextLateAnswer(key, now - margin, call_, waitingFor_.frame, lateness);
+        if (!next || *next > now + promptMs(key) + margin || now >= latest)
+            return;
+        if (!pause(std::min(*next + margin, latest) - now))
+            return;
+    }
 }
 
 bool ZukExchange::pause(qint64 ms)
@@ -160,15 +241,14 @@ bool ZukExchange::pause(qint64 ms)
         return false;
     if (ms <= 0)
         return true;
-    QElapsedTimer waited;
-    waited.start();
+    const qint64 start = SteadyMs();
     QEventLoop loop;
     QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
     pauses_.push_back(&loop);
     loop.exec();
     pauses_.removeOne(&loop);
     // Only a cancel, or the program's end (which quits every loop), ends a wait early.
-    if (waited.elapsed() < ms / 2)
+    if (SteadyMs() - start < ms / 2)
         cancelled_ = true;
     return !cancelled_;
 }
@@ -204,16 +284,16 @@ bool ZukExchange::settle(int deviceIndex, int model)
     return ok;
 }
 
-void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result)
+void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why)
 {
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     sync_.GiveUp(key, result);
     lastResult_ = result;
     device.state = result == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
     ShowDeviceMessage(ctx_, result, device.address, 0);
-    noteLineEvent(QStringLiteral("!!! Устройство #%1 до конца цикла не опрашивается: его ответы "
-                                 "не согласуются с запросами !!!")
-                      .arg(device.address));
+    noteLineEvent(QStringLiteral("!!! Устройство #%1 до конца цикла не опрашивается: %2 !!!")
+                      .arg(device.address)
+                      .arg(why));
 }
 
 void ZukExchange::HoldReadings(int deviceIndex)
@@ -293,8 +373,19 @@ bool ZukExchange::DoExchange(int deviceIndex)
     lastResult_ = checkAnswer();
     if (attemptOnLine_)
         accountAttempt(frameTaken);
-    if (attemptOnLine_ && lastResult_ == ResultOk && IsReadingOperation(currentOperation_))
-        sync_.ReadingTaken(waitingKey(), ++readingTakes_, doubtfulTake_, waitingFor_.frame);
+    if (attemptOnLine_ && lastResult_ == ResultOk) {
+        const int key = waitingKey();
+        if (readingShapedAttempt())
+            sync_.TakenWhileOwed(key, call_, sentMs_, sentMs_ + shortLateWindowMs(),
+                                 sentMs_ + lateWindowMs());
+        if (!doubtfulTake_) {
+            if (readingShapedAttempt() && receivedAtMs_ - sentMs_ <= promptMs(key))
+                sync_.AnsweredPromptly(key, waitingFor_.frame, receivedAtMs_);
+            sync_.AnswerTaken(key, receivedAtMs_, receivedAtMs_ - sentMs_);
+        }
+        if (IsReadingOperation(currentOperation_))
+            sync_.ReadingTaken(key, ++readingTakes_, doubtfulTake_);
+    }
     attemptOnLine_ = false;
     waiting_ = false;
     portError_ = false;
@@ -322,12 +413,10 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     const FrameBuffers& f = ctx_.frames;
     QCoreApplication::processEvents();
     const AnswerGuard::Request guarded{request, f.request == f.oldRequest.data()};
-    // Nothing the line sent before is flushed unseen: every frame is accounted for. The sync
-    // request goes at once: no late answer can pass for its answer.
-    if (!awaitingSync_)
-        waitForQuietLine(guarded);
+    // Nothing the line sent before is flushed unseen: every frame is accounted for.
     waitingFor_ = guarded;
     waiting_ = true;
+    doubtful_.reset();
     if (cancelled_)
         return; // nothing more goes on the line: as if nobody answered
     if (!transport_ || !transport_->Write(request)) {
@@ -335,22 +424,32 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
         portError_ = true;
         return;
     }
-    const qint64 sentMs = clock_.elapsed();
-    guard_.Sent(guarded, sentMs);
+    sentMs_ = SteadyMs();
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     timeout.start(answerTimeout_);
     waitLoop_ = &loop;
-    if (waiting_ && !cancelled_)
+    while (waiting_ && !cancelled_ && timeout.isActive() && !repeatNext_) {
+        // A frame with another answer's bytes is held while the controller's own answer may
+        // still come after it; what ends the wait then is the end of that time.
+        if (doubtful_) {
+            const qint64 left = sentMs_ + doubtListenMs(waitingKey()) - SteadyMs();
+            if (left <= 0)
+                break;
+            QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
+        }
         loop.exec();
+    }
     waitLoop_ = nullptr;
+    if (waiting_ && doubtful_ && !cancelled_ && !repeatNext_)
+        take(*doubtful_, doubtfulAtMs_, true);
+    doubtful_.reset();
     // A doubtful answer is nobody's original until it is confirmed: a frame of the same
     // bytes may be the answer to the request it was taken for after all.
-    if (!doubtfulTake_)
-        guard_.Ended(guarded, waiting_ ? std::nullopt : std::optional(lastReceived_),
-                     receivedAtMs_);
+    if (!waiting_ && !doubtfulTake_)
+        guard_.Remember(lastReceived_, request, receivedAtMs_);
     attemptOnLine_ = true;
 }
 
@@ -395,41 +494,46 @@ ExchangeResult ZukExchange::checkAnswer()
 
 void ZukExchange::ZUKReceiveData(const QByteArray& block)
 {
+    const qint64 arrivedMs = transport_ ? transport_->ArrivalMs() : SteadyMs();
+    // Frames come in the order sent, and each is judged by the account in its turn: with
+    // nothing owed, the first whole frame of the awaited controller with the awaited answer's
+    // shape is its answer (a copy glued before it is told by its bytes), and the frames after
+    // it are more than asked.
     const QList<QByteArray> frames = SplitBlock(block);
-    // Frames come in the order sent: of several frames of the awaited controller in one
-    // block, the last that repeats no earlier frame answers the request awaited (a copy
-    // glued to it stands aside); the ones before it are answers of earlier requests.
-    qsizetype answerAt = -1;
-    bool answerRepeats = true;
-    for (qsizetype k = 0; waiting_ && k < frames.size(); ++k) {
-        if (!WholeFrame(frames[k]) || senderOf(frames[k]) != waitingKey())
+    // Of several frames of the awaited controller that could answer, the first pay what it
+    // owes for requests with alike answers (one is left for the answer).
+    const int key = waitingKey();
+    const auto answerShaped = [&](const QByteArray& f) {
+        return waiting_ && !repeatNext_ && WholeFrame(f) && senderOf(f) == key &&
+               fitsAwaited(f) && !guard_.Repeats(f, waitingFor_);
+    };
+    const qsizetype shaped = std::count_if(frames.begin(), frames.end(), answerShaped);
+    qsizetype paying = shaped < 2 ? 0
+                                  : std::min<qsizetype>(shaped - 1, sync_.Owed(key, arrivedMs, call_,
+                                                                               waitingFor_.frame));
+    for (const QByteArray& frame : frames) {
+        if (paying > 0 && answerShaped(frame)) {
+            --paying;
+            frameNotTaken(frame);
             continue;
-        const bool repeats = guard_.Repeats(frames[k], waitingFor_);
-        if (answerAt < 0 || !repeats || answerRepeats) {
-            answerAt = k;
-            answerRepeats = repeats;
         }
+        receiveFrame(frame, arrivedMs, frames.size() > 1);
     }
-    for (qsizetype k = 0; k < frames.size(); ++k) {
-        const bool other = answerAt >= 0 && k != answerAt && senderOf(frames[k]) == waitingKey();
-        if (other && waiting_) {
-            waiting_ = false;
-            receiveFrame(frames[k]);
-            waiting_ = true;
-        } else {
-            receiveFrame(frames[k]);
-        }
-    }
+    // A frame in doubt ends the attempt once the whole block is judged: the request is
+    // repeated at once.
+    if (repeatNext_ && waitLoop_)
+        waitLoop_->quit();
 }
 
-void ZukExchange::receiveFrame(const QByteArray& block)
+void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool inBlock)
 {
     if (block.isEmpty())
         return;
-    const qint64 nowMs = clock_.elapsed();
+    const qint64 nowMs = SteadyMs();
     const int sender = senderOf(block);
-    if (ownAnswerOfDoubt(block, sender))
-        return;
+    const bool whole = WholeFrame(block);
+    if (whole && sender >= 0 && !ctx_.simulator.enabled)
+        sync_.FrameArrived(sender, arrivedMs);
     // Another controller's frame (a late answer of its own, or a copy) is no answer to this
     // request.
     if (waiting_ && fromAnotherController(block)) {
@@ -438,37 +542,87 @@ void ZukExchange::receiveFrame(const QByteArray& block)
         dropFrame(block, sender, guard_.Repeats(block, waitingFor_));
         return;
     }
+    const bool awaited = waiting_ && !repeatNext_;
     const AnswerGuard::Verdict verdict =
-        guard_.Judge(waiting_ ? std::optional(waitingFor_) : std::nullopt, block, nowMs,
-                     answerTimeout_, !waiting_ || sync_.CopiesSeen(waitingKey()));
-    if (verdict == AnswerGuard::Verdict::Copy || verdict == AnswerGuard::Verdict::Late) {
-        droppedDuringWait_ = droppedDuringWait_ || waiting_;
-        if (verdict == AnswerGuard::Verdict::Copy && sender >= 0 && !ctx_.simulator.enabled) {
+        guard_.Judge(awaited ? std::optional(waitingFor_) : std::nullopt, block, nowMs,
+                     answerTimeout_, !awaited || sync_.CopiesSeen(waitingKey()));
+    if (verdict == AnswerGuard::Verdict::Copy) {
+        droppedDuringWait_ = droppedDuringWait_ || awaited;
+        if (sender >= 0 && !ctx_.simulator.enabled)
             sync_.CopySeen(sender);
-        } else if (verdict == AnswerGuard::Verdict::Late) {
-            frameNotTaken(block);
+        noteNotTaken(block, NotTakenAs::Copy);
+        return;
+    }
+    const bool ofAwaited = awaited && sender == waitingKey() && whole;
+    if (verdict == AnswerGuard::Verdict::Late ||
+        (ofAwaited && !fitsAwaited(block) &&
+         (inBlock || sync_.Owed(sender, nowMs) > 0 || awaitingSync_))) {
+        // Nobody waits for it, or it is a frame of the awaited controller that cannot be this
+        // request's answer while answers are owed, its sync answer is awaited or other frames
+        // came with it: accounted for, and the wait goes on. A frame right behind one in doubt
+        // may be the awaited answer itself. With the bytes of an earlier frame, it is a copy.
+        if (verdict == AnswerGuard::Verdict::Doubtful)
+            dropFrame(block, sender, true);
+        else
+            frameNotTaken(block, waiting_ && repeatNext_ && sender == waitingKey());
+        return;
+    }
+    if (ofAwaited && readingShapedAttempt() && inDoubtByDebt(arrivedMs)) {
+        // Another request's answer may still come: this may be it. It pays the oldest debt,
+        // and the request goes again; only a prompt answer to that is taken.
+        if (repeatAttempt_)
+            sync_.AnsweredLate(sender);
+        const ControllerSync::NotTaken paid = frameNotTaken(block, true);
+        if (paid.answers)
+            doubtLatenessMs_ = arrivedMs - paid.paidSentMs;
+        noteNotTaken(block, NotTakenAs::InDoubt);
+        repeatNext_ = true;
+        return;
+    }
+    if (verdict == AnswerGuard::Verdict::Doubtful && ofAwaited) {
+        // Another request's bytes: a copy, or a channel that measures alike. The controller's
+        // own answer, if this was a copy, comes within its answer time: listen on till then.
+        if (doubtful_) {
+            sync_.CopySeen(sender);
+            noteNotTaken(block, NotTakenAs::Copy);
+            return;
         }
-        noteDropped(block, verdict);
+        doubtful_ = block;
+        doubtfulAtMs_ = arrivedMs;
+        if (waitLoop_)
+            waitLoop_->quit(); // to time the listening
         return;
     }
-    // A whole frame of the awaited controller that cannot be this request's answer, while
-    // it owes answers or its sync answer is awaited, is one of them or one too many: it is
-    // accounted for and the wait goes on.
-    if (waiting_ && sender == waitingKey() && WholeFrame(block) && !fitsAwaited(block) &&
-        (sync_.Owed(sender) > 0 || awaitingSync_)) {
-        // With the bytes of an earlier frame, it is a copy of it.
-        dropFrame(block, sender, verdict == AnswerGuard::Verdict::Doubtful);
-        return;
+    if (doubtful_ && ofAwaited) {
+        // The frame held came before the controller's own answer: it was a copy.
+        sync_.CopySeen(sender);
+        noteNotTaken(*doubtful_, NotTakenAs::Copy);
+        doubtful_.reset();
     }
-    doubtfulTake_ = verdict == AnswerGuard::Verdict::Doubtful;
-    receivedAtMs_ = nowMs;
+    if (!waiting_ || repeatNext_)
+        return;
+    take(block, arrivedMs, false);
+}
+
+bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
+{
+    const int key = waitingKey();
+    if (sync_.Owed(key, arrivedMs, call_, waitingFor_.frame) == 0)
+        return false;
+    return !(repeatAttempt_ && arrivedMs - sentMs_ <= promptMs(key));
+}
+
+void ZukExchange::take(const QByteArray& frame, qint64 arrivedMs, bool doubtful)
+{
+    doubtfulTake_ = doubtful;
+    receivedAtMs_ = arrivedMs;
     FrameBuffers& f = ctx_.frames;
     answerTime_ = ctx_.now();
-    const int n = std::min<int>(f.answerLength, int(block.size()));
-    std::memcpy(f.answer, block.constData(), n);
-    lastReceived_ = block;
-    ctx_.view->ShowRespondFrame(block);
-    lengthMismatch_ = block.size() != f.answerLength;
+    const int n = std::min<int>(f.answerLength, int(frame.size()));
+    std::memcpy(f.answer, frame.constData(), n);
+    lastReceived_ = frame;
+    ctx_.view->ShowRespondFrame(frame);
+    lengthMismatch_ = frame.size() != f.answerLength;
     waiting_ = false;
     if (waitLoop_)
         waitLoop_->quit();
@@ -491,52 +645,40 @@ int ZukExchange::senderOf(const QByteArray& block) const
     return waiting_ ? waitingKey() : -1;
 }
 
+bool ZukExchange::readingShapedAttempt() const
+{
+    return waitingFor_.oldFrame
+               ? IsReadingOperation(currentOperation_)
+               : ReadingShaped(currentOperation_, ctx_.devices.devices[deviceIndex_].model);
+}
+
 void ZukExchange::accountAttempt(bool frameTaken)
 {
     // The attempt went out on the line: the request waited for is its own.
-    const bool oldFrame = waitingFor_.oldFrame;
     const int key = waitingKey();
     // A whole frame that fails the checks is some other request's answer: this attempt's
     // own may still come. A damaged block is taken for this attempt's answer: the line's
     // noise (two talkers at once, a hit on the wire), which leaves nothing on its way.
     const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
-    const bool readingShaped =
-        oldFrame ? IsReadingOperation(currentOperation_)
-                 : ReadingShaped(currentOperation_, ctx_.devices.devices[deviceIndex_].model);
     // Silence is an attempt owed, when its answer could pass for a reading.
-    if ((!frameTaken || wrongFrame) && readingShaped)
-        sync_.AttemptUnanswered(key, waitingFor_.frame);
     if (wrongFrame) {
-        frameNotTaken(lastReceived_);
+        frameNotTaken(lastReceived_, false, true);
         sync_.OutOfStep(key);
     }
+    if ((!frameTaken || wrongFrame) && readingShapedAttempt())
+        sync_.AttemptUnanswered(key, waitingFor_.frame, call_, sentMs_,
+                                sentMs_ + shortLateWindowMs(), sentMs_ + lateWindowMs());
 }
 
 void ZukExchange::dropFrame(const QByteArray& block, int sender, bool copy)
 {
-    if (copy)
-        sync_.CopySeen(sender);
-    else
+    if (!copy) {
         frameNotTaken(block);
-    noteDropped(block, copy ? AnswerGuard::Verdict::Copy : AnswerGuard::Verdict::Late);
-}
-
-bool ZukExchange::ownAnswerOfDoubt(const QByteArray& block, int sender)
-{
-    // A frame of a controller whose reading is in doubt, other than the awaited answer, that
-    // repeats no other request's answer, is the doubtful reading's own answer come after
-    // the copy taken for it.
-    const std::optional<QByteArray> doubt = sync_.DoubtfulRequest(sender);
-    if (!doubt || !WholeFrame(block) || ctx_.simulator.enabled ||
-        (waiting_ && sender == waitingKey() && fitsAwaited(block)) ||
-        guard_.Repeats(block, AnswerGuard::Request{*doubt, false}))
-        return false;
-    if (waiting_ && fromAnotherController(block)) {
-        ++counters_.address;
-        foreignDuringWait_ = true;
+        return;
     }
-    dropFrame(block, sender, false);
-    return true;
+    if (sender >= 0 && !ctx_.simulator.enabled)
+        sync_.CopySeen(sender);
+    noteNotTaken(block, NotTakenAs::Copy);
 }
 
 bool ZukExchange::fitsAwaited(const QByteArray& frame) const
@@ -560,42 +702,82 @@ bool ZukExchange::fromAnotherController(const QByteArray& block) const
     return AddressOf(block) != uint8_t(waitingFor_.frame[addressByte]);
 }
 
-void ZukExchange::frameNotTaken(const QByteArray& block)
+ControllerSync::NotTaken ZukExchange::frameNotTaken(const QByteArray& block, bool mayBeAwaited,
+                                                    bool inItsWait)
 {
-    if (ctx_.simulator.enabled)
-        return;
     const int sender = senderOf(block);
-    if (sender < 0)
-        return;
-    // A damaged block pays no debt: what it was is not known. A whole frame is kept as the
-    // answer it turns out to be: its copy is then told by its bytes, and its request's next
-    // answer of the same bytes is no copy.
-    if (WholeFrame(block))
-        guard_.Remember(block, sync_.FrameNotTaken(sender).value_or(QByteArray()),
-                        clock_.elapsed());
-    else
+    if (ctx_.simulator.enabled || sender < 0)
+        return {};
+    // A damaged block pays no debt: what it was is not known.
+    if (!WholeFrame(block)) {
         sync_.OutOfStep(sender);
-}
-
-void ZukExchange::waitForQuietLine(const AnswerGuard::Request& request)
-{
-    // A line that never falls silent does not hold the polling up for ever.
-    const qint64 latest = clock_.elapsed() + kQuietWaitLimit * qint64(answerTimeout_);
-    for (;;) {
-        const qint64 now = clock_.elapsed();
-        const qint64 left = std::min(guard_.QuietLeft(request, now, answerTimeout_), latest - now);
-        if (left <= 0)
-            return;
-        if (!pause(left))
-            return; // the program is ending: no more waiting then
+        return {};
     }
+    const qint64 nowMs = SteadyMs();
+    const ControllerSync::NotTaken what =
+        sync_.FrameNotTaken(sender, block, nowMs, mayBeAwaited);
+    // Kept as the answer it turns out to be: its copy is then told by its bytes, and its
+    // request's next answer of the same bytes is no copy.
+    guard_.Remember(block, what.answers.value_or(QByteArray()), nowMs);
+    // An answer to an earlier request while nothing of its controller is awaited: it answers
+    // late.
+    if (what.answers && !inItsWait && !(waiting_ && sender == waitingKey()))
+        sync_.AnsweredLate(sender);
+    if (what.answers && !mayBeAwaited)
+        noteNotTaken(block, NotTakenAs::Debt);
+    else if (what.extra)
+        noteNotTaken(block, NotTakenAs::Extra);
+    return what;
 }
 
-void ZukExchange::noteDropped(const QByteArray& block, AnswerGuard::Verdict verdict)
+qint64 ZukExchange::lateWindowMs() const
 {
-    const QString why = verdict == AnswerGuard::Verdict::Copy
-                            ? QStringLiteral(" !!! Повторный ответ отброшен !!!")
-                            : QStringLiteral(" !!! Запоздавший ответ отброшен !!!");
+    return qint64(kLateWindow) * answerTimeout_;
+}
+
+qint64 ZukExchange::shortLateWindowMs() const
+{
+    return qint64(kShortLateWindow) * answerTimeout_;
+}
+
+qint64 ZukExchange::promptMs(int key) const
+{
+    // Within the share of the time-out, and within twice the controller's own answer time
+    // where that is known: the sooner, the less a late frame can pass for the answer.
+    const qint64 share = qint64(answerTimeout_) * kPromptTenths / 10;
+    const std::optional<qint64> own = sync_.LongestAnswerTime(key);
+    return own ? std::min(share, std::max<qint64>(2 * *own, 20)) : share;
+}
+
+qint64 ZukExchange::doubtListenMs(int key) const
+{
+    // As long as the controller's answers take, with a small margin; half the time-out while
+    // that is not known yet.
+    const std::optional<qint64> own = sync_.LongestAnswerTime(key);
+    if (!own)
+        return answerTimeout_ / 2;
+    return std::min<qint64>(answerTimeout_, *own + std::max<qint64>(10, *own / 8));
+}
+
+void ZukExchange::noteNotTaken(const QByteArray& block, NotTakenAs as)
+{
+    QString why;
+    switch (as) {
+    case NotTakenAs::Copy:
+        why = QStringLiteral(" !!! Повторный ответ отброшен !!!");
+        break;
+    case NotTakenAs::Debt:
+        why = QStringLiteral(" !!! Запоздавший ответ на прежний запрос отброшен !!!");
+        break;
+    case NotTakenAs::Extra:
+        why = QStringLiteral(" !!! Лишний ответ отброшен: о нём не спрашивали !!!");
+        break;
+    case NotTakenAs::InDoubt:
+        why = QStringLiteral(
+            " !!! Ответ не принят: это может быть запоздавший ответ на прежний запрос; "
+            "запрос повторён !!!");
+        break;
+    }
     noteLineEvent(FrameToHex(block) + why);
 }
 

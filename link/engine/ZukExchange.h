@@ -12,11 +12,11 @@
 #include "link/engine/ZukTransport.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
 #include <set>
 
 class QEventLoop;
@@ -82,14 +82,21 @@ public:
     // The answer time-out of the next requests (ms), set by the protocol routine.
     void SetAnswerTimeout(int ms) { answerTimeout_ = ms; }
     int AnswerTimeout() const { return answerTimeout_; }
-    // The operation number of the request in progress or last made.
-    int CurrentOperation() const { return currentOperation_; }
     // Wrong answers counted since start (shown in the tuning panel).
     const ErrorCounters& Counters() const { return counters_; }
     // Length and contents of the last received block (the answer as received).
     const QByteArray& LastReceived() const { return lastReceived_; }
 
 private:
+    // What became of a frame of a controller that was not taken, for the exchange log.
+    enum class NotTakenAs
+    {
+        Copy,    // the bytes of an earlier frame
+        Debt,    // the late answer of an earlier request, paid
+        Extra,   // one frame more than asked
+        InDoubt, // maybe the awaited answer, maybe a late one: the request is repeated
+    };
+
     // RequestDevice without the step check, with at most `attempts` attempts.
     bool request(int deviceIndex, int operation, int model, int attempts);
     // Before a request whose answer could pass for a reading: brings the controller back
@@ -100,35 +107,53 @@ private:
     // did, and its account is settled.
     bool settle(int deviceIndex, int model);
     bool builtRequestIs(const SyncRequest& sync) const;
-    void giveUp(int deviceIndex, int key, ExchangeResult result);
+    void giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why);
     int deviceKey(int deviceIndex, int model) const;
     // Waits `ms` while the line's frames and the program's messages come in; false when the
     // wait was cut short: the exchange was cancelled, or the program is ending.
     bool pause(qint64 ms);
+    // A controller that sends more than it is asked is read only after its line has been
+    // quiet for a while: what it still had to send has come by then.
+    void waitUntilQuiet(int key);
+    // Before a repeat for a frame in doubt: waits while a late answer of another debt is due
+    // within the time the repeat's answer is taken in.
+    void waitOutPredictedLateAnswers();
     // The attempt's frames: sent on the line and waited for, or made by the simulator.
     void exchangeOnLine(const QByteArray& request);
     void answerFromSimulator(int deviceIndex);
-    // One frame of a block from the line.
-    void receiveFrame(const QByteArray& frame);
-    // A frame from the line that is nobody's answer: pays its controller's debt, or shows
-    // the line sends more than it is asked.
-    void frameNotTaken(const QByteArray& block);
+    // One frame of a block from the line, come off it at `arrivedMs`; `inBlock`: one of
+    // several frames of the block.
+    void receiveFrame(const QByteArray& frame, qint64 arrivedMs, bool inBlock);
+    // Whether an awaited frame of the controller waits for the account: a debt of another
+    // request is payable, and the frame is not the prompt answer to a repeat.
+    bool inDoubtByDebt(qint64 arrivedMs) const;
+    // Takes a frame as the attempt's answer: the wait ends.
+    void take(const QByteArray& frame, qint64 arrivedMs, bool doubtful);
+    // A whole frame from the line that is nobody's answer: pays its controller's debt, or
+    // shows the controller sends more than asked. `mayBeAwaited`: it may be the awaited
+    // answer, not taken for doubt; `inItsWait`: it came while its controller's answer was
+    // awaited (else one paying a debt shows the controller answers late).
+    ControllerSync::NotTaken frameNotTaken(const QByteArray& block, bool mayBeAwaited = false,
+                                           bool inItsWait = false);
     bool fromAnotherController(const QByteArray& block) const;
     // The key of the controller awaited, and of the one a block comes from (-1: unknown).
     int waitingKey() const;
     int senderOf(const QByteArray& block) const;
-    // What an attempt that went out on the line tells of its controller's step.
+    // Whether the attempt in progress could be answered by a reading's frame.
+    bool readingShapedAttempt() const;
+    // What an attempt that went out on the line tells of its controller's account.
     void accountAttempt(bool frameTaken);
     // A frame of `sender` that is no answer: a copy, or one to account for. It is logged.
     void dropFrame(const QByteArray& block, int sender, bool copy);
-    // Takes a frame as the own answer of its controller's reading in doubt, when it is.
-    bool ownAnswerOfDoubt(const QByteArray& block, int sender);
     // Whether a whole frame of the awaited controller has the shape of the awaited answer.
     bool fitsAwaited(const QByteArray& frame) const;
     ExchangeResult checkAnswer();
-    // Before a request: the line settles after an unanswered one (see AnswerGuard).
-    void waitForQuietLine(const AnswerGuard::Request& request);
-    void noteDropped(const QByteArray& block, AnswerGuard::Verdict verdict);
+    // The answer time-out's shares the account works with (ms).
+    qint64 lateWindowMs() const;
+    qint64 shortLateWindowMs() const;
+    qint64 promptMs(int key) const;
+    qint64 doubtListenMs(int key) const;
+    void noteNotTaken(const QByteArray& block, NotTakenAs as);
     void noteLineEvent(const QString& text);
 
     LinkContext& ctx_;
@@ -143,8 +168,9 @@ private:
     bool cancelled_ = false;
     AnswerGuard guard_;
     ControllerSync sync_;
-    QElapsedTimer clock_; // for the guard's windows: steady, unlike the date-time
     AnswerGuard::Request waitingFor_;
+    qint64 call_ = 0;       // the request call in progress (RequestDevice), by number
+    qint64 sentMs_ = 0;     // when the attempt in progress went out (SteadyMs)
     qint64 receivedAtMs_ = 0;
     int deviceIndex_ = 0;
     bool waiting_ = false;
@@ -155,6 +181,12 @@ private:
     bool doubtfulTake_ = false;
     bool attemptOnLine_ = false;
     bool awaitingSync_ = false; // the request in progress is its controller's sync request
+    bool repeatAttempt_ = false; // the attempt in progress repeats one whose frame was in doubt
+    bool repeatNext_ = false;    // the next attempt is such a repeat
+    // How late the frame in doubt came after the attempt of the debt it paid.
+    std::optional<qint64> doubtLatenessMs_;
+    std::optional<QByteArray> doubtful_; // a frame with another answer's bytes, held
+    qint64 doubtfulAtMs_ = 0;
     std::set<int> held_;        // devices whose readings are held back
     qint64 readingTakes_ = 0;
     double answerTime_ = 0.0;

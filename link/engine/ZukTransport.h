@@ -2,6 +2,8 @@
 // The line under the exchange: the serial-port component in the program, a scripted
 // peer in tests. One received block is one answer frame.
 
+#include "link/engine/SteadyClock.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -18,6 +20,9 @@ public:
     virtual bool Write(const QByteArray& frame) = 0;
     // A poll cycle on the line begins: a line that has gone may be brought back here.
     virtual void CycleStarting() {}
+    // When the block being delivered by BlockReceived came off the line (SteadyMs): a line
+    // that knows it says so, as its blocks may wait for the GUI thread; else now.
+    virtual qint64 ArrivalMs() const { return SteadyMs(); }
 
 Q_SIGNALS:
     // Emitted on the GUI thread for each block received: none is dropped unseen, so the

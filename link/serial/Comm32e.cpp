@@ -2,6 +2,7 @@
 
 #include "link/serial/CommDevice.h"
 #include "link/serial/CommLog.h"
+#include "link/engine/SteadyClock.h"
 
 #include <QMetaObject>
 
@@ -20,9 +21,11 @@ TComm32e::TComm32e(QObject* parent) : QObject(parent)
     link_.postBlock = [this](const QByteArray& block, uint64_t generation) {
         QMetaObject::invokeMethod(
             this,
-            [this, block, generation] {
-                if (generation == link_.generation.load())
-                    Q_EMIT OnReceiveData(block);
+            [this, block, generation, arrivedMs = SteadyMs()] {
+                if (generation != link_.generation.load())
+                    return;
+                deliveredArrivalMs_ = arrivedMs;
+                Q_EMIT OnReceiveData(block);
             },
             Qt::QueuedConnection);
     };

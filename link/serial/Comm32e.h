@@ -51,6 +51,9 @@ public:
     void PurgeInput();
 
     bool IsOpen() const { return link_.port >= 0; }
+    // While OnReceiveData is emitted: when the reader thread had the block whole (SteadyMs),
+    // however long it then waited for the GUI thread.
+    qint64 DeliveredBlockArrivalMs() const { return deliveredArrivalMs_; }
     // The device actually opened (or to be opened): CommPort through PortDevicePattern.
     QString PortDevice() const;
 
@@ -103,6 +106,7 @@ private:
     QString portDevicePattern_ = kDefaultPortDevicePattern;
     LineSettings line_;
     bool errorsAsText_ = false;
+    qint64 deliveredArrivalMs_ = 0;
 };
 
 } // namespace zuk

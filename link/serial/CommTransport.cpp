@@ -23,6 +23,11 @@ bool CommTransport::Write(const QByteArray& frame)
     return comm_.IsOpen() && comm_.WriteCommData(frame);
 }
 
+qint64 CommTransport::ArrivalMs() const
+{
+    return comm_.DeliveredBlockArrivalMs();
+}
+
 void CommTransport::CycleStarting()
 {
     if (inUse_ && !comm_.IsOpen())

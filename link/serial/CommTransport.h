@@ -26,6 +26,7 @@ public:
     explicit CommTransport(TComm32e& comm, QObject* parent = nullptr);
 
     bool Write(const QByteArray& frame) override;
+    qint64 ArrivalMs() const override;
     // Opens a port that is shut while the line is in use.
     void CycleStarting() override;
 

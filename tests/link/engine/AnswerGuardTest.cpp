@@ -21,33 +21,13 @@ AnswerGuard::Request Read(uint8_t address, int reg)
 
 } // namespace
 
-TEST(AnswerGuardTest, AfterAnUnansweredRequestItsControllerIsAskedAgainOnlyOnAQuietLine)
-{
-    AnswerGuard g;
-    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200), other = Read(5, 0x0100);
-    g.Sent(ch1, 0);
-    g.Ended(ch1, std::nullopt, kT);
-
-    EXPECT_EQ(g.QuietLeft(ch1, kT, kT), 0) << "a repeat goes at once";
-    EXPECT_EQ(g.QuietLeft(other, kT, kT), 0) << "another controller is not kept waiting";
-    EXPECT_EQ(g.QuietLeft(ch2, kT, kT), kT) << "two time-outs after the unanswered request";
-
-    // Its late answer comes meanwhile: dropped, and the line must be quiet a while longer.
-    EXPECT_EQ(g.Judge(std::nullopt, ReadAnswer(4, {0x1400}), 600, kT), Verdict::Late);
-    EXPECT_EQ(g.QuietLeft(ch2, 1000, kT), 100);
-    EXPECT_EQ(g.QuietLeft(ch2, 1100, kT), 0);
-    g.Sent(ch2, 1100);
-    EXPECT_EQ(g.QuietLeft(Read(4, 0x0300), 1100, kT), 0) << "settled";
-}
-
 TEST(AnswerGuardTest, AFrameRepeatingAnotherRequestsAnswerIsACopyForThreeTimeOuts)
 {
     AnswerGuard g;
     const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200);
     const QByteArray answer = ReadAnswer(4, {0x1400});
-    g.Sent(ch1, 0);
     ASSERT_EQ(g.Judge(ch1, answer, 10, kT), Verdict::Take);
-    g.Ended(ch1, answer, 10);
+    g.Remember(answer, ch1.frame, 10);
 
     EXPECT_EQ(g.Judge(ch2, answer, 160, kT), Verdict::Copy);
     EXPECT_EQ(g.Judge(ch2, answer + ReadAnswer(4, {0x1500}), 170, kT), Verdict::Take)
@@ -83,9 +63,8 @@ TEST(AnswerGuardTest, AFrameWithAnotherAnswersBytesIsACopyOrDoubtful)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnswerGuard g;
-        g.Sent(ch1, 0);
         ASSERT_EQ(g.Judge(ch1, alike, 10, kT, c.copiesSeen), Verdict::Take);
-        g.Ended(ch1, alike, 10);
+        g.Remember(alike, ch1.frame, 10);
         EXPECT_TRUE(g.Repeats(alike, ch2));
         EXPECT_FALSE(g.Repeats(alike, ch1)) << "the same request's answer again";
         EXPECT_EQ(

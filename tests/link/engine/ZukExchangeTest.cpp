@@ -104,12 +104,12 @@ TEST_F(ExchangeTest, AnotherControllersFrameIsDroppedAndTheAnswerAfterItTaken)
     EXPECT_EQ(ctx.frames.answerBuffer(7)[4], 0x42);
 }
 
-TEST_F(ExchangeTest, InABlockOfSeveralFramesOfTheControllerTheLastAnswersAndTheOthersAreLate)
+TEST_F(ExchangeTest, InABlockOfSeveralFramesTheFirstOfTheAwaitedShapeAnswers)
 {
-    // A late channel answer of this controller, then the state register's own answer, glued
-    // in one block; and the same with a neighbour's frame behind the answer. The frame before
-    // the answer is one more than was asked: the second read waits for the controller's
-    // sync answer (its slave ID) first, and the same late frame is then a copy.
+    // A channel answer of this controller nobody asked for, then the state register's own
+    // answer, glued in one block; and the same with a neighbour's frame behind the answer.
+    // The frame before the answer is one more than was asked: the second read waits for the
+    // controller's sync answer (its slave ID) first, and the same frame is then a copy.
     ctx.settings.requestCount = 1;
     const QByteArray late = ReadAnswer(5, {0x1100, 0x1140, 0x1180, 0x11C0, 0x1200, 0x1240});
     const QByteArray own = ReadAnswer(5, {0x0042});
@@ -234,19 +234,54 @@ TEST_F(ExchangeTest, ALateAnswerIsNeverTakenForTheNextRequest)
     EXPECT_EQ(ex.LastResult(), -1);
 
     line.sendFirst = {ReadAnswer(5, {0x1111})};
-    line.setResponder([](const QByteArray& request) {
-        return uint8_t(request[1]) == 17 ? SlaveIdAnswer(5, 0x80, 0xFF) : ReadAnswer(5, {0x2222});
-    });
+    line.setResponder([](const QByteArray&) { return ReadAnswer(5, {0x2222}); });
     EXPECT_TRUE(ReadState());
     const uint8_t* a = ctx.frames.answerBuffer(7);
     EXPECT_EQ(a[3], 0x22);
     EXPECT_EQ(a[4], 0x22);
-    EXPECT_EQ(view.lineEvents.filter(QStringLiteral("отброшен")).size(), 1)
-        << "the late answer is seen and dropped";
-    // Before the next read, the controller answered its sync request: nothing owed is left
-    // to come after it.
+    // The frame that came first may be the late answer, as it is: not taken. The request went
+    // again at once, and the prompt answer to the repeat was taken.
+    EXPECT_EQ(view.lineEvents.filter(QStringLiteral("Ответ не принят")).size(), 1)
+        << view.lineEvents.join(QStringLiteral("\n")).toStdString();
     ASSERT_EQ(line.written.size(), 3);
-    EXPECT_EQ(uint8_t(line.written[1][1]), 17);
+    EXPECT_EQ(line.written[2], line.written[1]);
+}
+
+// Two different requests owed, a channel's and another's: a frame in doubt pays the oldest
+// debt it could answer, and the next one the next.
+TEST_F(ExchangeTest, AFrameInDoubtPaysTheOldestDebtItCouldAnswer)
+{
+    ctx.settings.requestCount = 1;
+    const auto read = [&](uint8_t reg) {
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, reg, 0x00, 0, 3);
+        return ex.RequestDevice(0, OpReadingsA);
+    };
+    EXPECT_FALSE(read(1));     // channel 1 owed
+    EXPECT_FALSE(ReadState()); // the state owed: another shape
+    EXPECT_FALSE(read(2));     // channel 2 owed
+    const QByteArray late1 = ReadAnswer(5, {0x1100, 0x1140, 0x1180});
+    const QByteArray late2 = ReadAnswer(5, {0x2100, 0x2140, 0x2180});
+    const QByteArray own = ReadAnswer(5, {0x3100, 0x3140, 0x3180});
+    // The first late answer comes alone in the wait; the second comes glued in front of the
+    // repeat's own answer.
+    line.sendFirst = {late1};
+    const qsizetype before = line.written.size();
+    int requests = 0;
+    line.setResponder([&](const QByteArray&) -> std::optional<QByteArray> {
+        if (++requests == 1)
+            return std::nullopt;
+        return late2 + own;
+    });
+    EXPECT_TRUE(read(3));
+    EXPECT_EQ(ex.LastReceived(), own);
+    const std::string log = view.lineEvents.join(QStringLiteral("\n")).toStdString();
+    const QStringList notTaken = view.lineEvents.filter(QStringLiteral("Ответ не принят"));
+    ASSERT_EQ(notTaken.size(), 1) << log;
+    EXPECT_TRUE(notTaken[0].startsWith(FrameToHex(late1))) << log;
+    const QStringList paid = view.lineEvents.filter(QStringLiteral("Запоздавший ответ на прежний"));
+    ASSERT_EQ(paid.size(), 1) << log;
+    EXPECT_TRUE(paid[0].startsWith(FrameToHex(late2))) << log;
+    EXPECT_EQ(line.written.size() - before, 2) << "the request and one repeat";
 }
 
 TEST_F(ExchangeTest, TheSimulatorAnswersOldFramesOnly)

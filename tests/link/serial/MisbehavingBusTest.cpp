@@ -5,143 +5,18 @@
 // an older answer (on a random line, where a copy standing in for a lost answer cannot be
 // told on the wire, hardly any); a lost or copied answer costs what it costs on the wire; and
 // once a spell is over the program forgets it.
-#include "link/engine/PollCycle.h"
-#include "link/engine/ZukDataFile.h"
-#include "link/serial/Comm32e.h"
-#include "link/serial/CommTransport.h"
-#include "link/support/BusPeer.h"
-#include "link/support/LinkTestSupport.h"
-#include "platform/DateTime.h"
+#include "BusRig.h"
 
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 
-using namespace zuk;
-using namespace zuktest;
-using zuk::test::BusPeer;
 
 // Named: its helpers share a unity batch with the other line tests'.
 namespace misbehaving_bus {
 
-using Fault = BusPeer::Fault;
-
-const std::vector<uint8_t> kAddresses = {1, 2, 3};
-const std::vector<uint8_t> kFourAddresses = {1, 2, 3, 4};
-const std::vector<uint8_t> kEightAddresses = {1, 2, 3, 4, 5, 6, 7, 8};
-constexpr int kChannels = 4; // of each controller, unless a case asks for more
-constexpr int kSensors = 4;
-// The program's own least answer time-out and measuring time, and a controller's turnaround
-// on a line of 9600 bit/s.
-constexpr int kWaitTimeoutMs = 250;
-constexpr int kMeasureWaitMs = 250;
-constexpr int kTurnaroundMs = 40;
-// The answer time-out of a channel read.
-constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
-
-// What one cycle published.
-struct CycleResult
-{
-    qint64 ms = 0;
-    int good = 0;                  // records with readings of this cycle
-    int wrong = 0;                 // of them, holding another channel's answer or an older one
-    int failed = 0;                // records of this cycle written as failed reads
-    std::map<uint8_t, int> goodOf; // by controller
-};
-
-class Bus
-{
-public:
-    explicit Bus(unsigned seed, int channels = kChannels,
-                 const std::vector<uint8_t>& addresses = kAddresses)
-        : channels_(channels), addresses_(addresses)
-    {
-        peer = std::make_unique<BusPeer>(dir.filePath("line").toStdString(), addresses_,
-                                         kTurnaroundMs, seed);
-        path = dir.filePath(kDataFileName);
-        EXPECT_TRUE(peer->isOpen());
-        EXPECT_TRUE(CreateDataFile(path));
-        WireLineCycle(cycle, ctx, view, clock, transport, path, kWaitTimeoutMs);
-        ctx.settings.requestCount = 3;
-        ctx.settings.measureWait = kMeasureWaitMs;
-        for (uint8_t a : addresses_) {
-            ctx.devices.add(a, 1);
-            ZukMapRecord& rec = *ctx.map.record(a);
-            rec.numbers.fill(-1);
-            for (int c = 1; c <= channels_; ++c) {
-                rec.numbers[c - 1] = int16_t(Number(a, c));
-                rec.types[c - 1] = TypeDigital;
-                ctx.levels.levelCount[Number(a, c)] = kSensors;
-            }
-            rec.recount(a);
-        }
-        comm.SetCommPort(QString::fromStdString(peer->linkPath()));
-        comm.SetReadTimeout(20);
-        EXPECT_TRUE(comm.StartComm());
-    }
-
-    static int Number(uint8_t address, int channel) { return (address - 1) * 12 + channel; }
-
-    CycleResult Cycle()
-    {
-        std::map<std::pair<uint8_t, int>, int> before;
-        for (uint8_t a : addresses_)
-            for (int c = 1; c <= channels_; ++c)
-                before[{a, c}] = peer->measured(a, c);
-        clock.advanceMs(60000);
-        const double time = clock.now();
-        QElapsedTimer timer;
-        timer.start();
-        cycle.Timer1OnTick();
-        CycleResult result;
-        result.ms = timer.elapsed();
-        DataFileImage img;
-        EXPECT_TRUE(ReadDataFile(path, img));
-        for (uint8_t a : addresses_) {
-            for (int c = 1; c <= channels_; ++c) {
-                const TSBDataRecord& r = img.records[Number(a, c)];
-                if (r.time != time)
-                    continue; // not read in this cycle
-                if (r.whole[0] == -128) {
-                    ++result.failed; // written as a failed read
-                    continue;
-                }
-                ++result.good;
-                ++result.goodOf[a];
-                const int count = BusPeer::CountOf(r.whole[1], r.whole[2]);
-                if (r.whole[0] != BusPeer::ChannelId(a, c) || count <= before[{a, c}] ||
-                    count > peer->measured(a, c)) {
-                    ++result.wrong;
-
-                    std::printf("controller %d channel %d holds %d #%d (measured since %d)\n",
-                                int(a), c, int(r.whole[0]), count, before[{a, c}]);
-                }
-            }
-        }
-        return result;
-    }
-
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<BusPeer> peer;
-    TComm32e comm;
-    CommTransport transport{comm};
-    platform::ManualClock clock{46000.5};
-    LinkContext ctx;
-    RecordingView view;
-    PollCycle cycle{ctx};
-    int channels_;
-    std::vector<uint8_t> addresses_;
-};
-
-qint64 Median(std::vector<qint64> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0 : ms[ms.size() / 2];
-}
+using namespace bus_rig;
 
 struct SpellCase
 {
@@ -175,7 +50,7 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
     const SpellCase& c = GetParam();
     Bus bus(7, c.channels);
     bus.Cycle(); // identifies every controller
-    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+    const CycleResult healthy = bus.Cycle();
 
     const auto until = BusPeer::Clock::now() + std::chrono::milliseconds(c.spellMs);
     for (uint8_t a : kAddresses)
@@ -183,11 +58,13 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
             bus.peer->misbehave(a, {c.fault, c.ms, 0, c.neighbour, until});
     int good = 0;
     int wrong = 0;
+    int lateTaken = 0;
     int spellCycles = 0;
     while (BusPeer::Clock::now() < until) {
         const CycleResult r = bus.Cycle();
         good += r.good;
         wrong += r.wrong;
+        lateTaken += r.lateTaken;
         ++spellCycles;
     }
     // Answers the controller was late with still come after the spell, in their order: the
@@ -197,6 +74,7 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
         const CycleResult r = bus.Cycle();
         good += r.good;
         wrong += r.wrong;
+        lateTaken += r.lateTaken;
         ++spellCycles;
     }
     std::printf("%s: %d wrong of %d good records in the %d cycles of the spell\n", c.name, wrong,
@@ -208,21 +86,25 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
             << wrong << " wrong of " << good << " in " << spellCycles << " cycles";
     }
 
-    std::vector<qint64> after;
+    EXPECT_EQ(lateTaken, 0) << "a late answer taken for a later request";
+
+    // The pace after the spell, by what the line carried: the requests of a cycle.
+    std::vector<CycleResult> after;
     for (int k = 0; k < 4; ++k) {
-        const CycleResult r = bus.Cycle();
-        EXPECT_EQ(r.wrong, 0) << "cycle " << k + 1 << " after the spell";
-        after.push_back(r.ms);
+        after.push_back(bus.Cycle());
+        EXPECT_EQ(after.back().wrong, 0) << "cycle " << k + 1 << " after the spell";
     }
-    std::printf("%s: healthy %lld ms; after the spell %lld, %lld, %lld, %lld ms\n", c.name,
-                static_cast<long long>(healthyMs), static_cast<long long>(after[0]),
-                static_cast<long long>(after[1]), static_cast<long long>(after[2]),
-                static_cast<long long>(after[3]));
+    std::printf("%s: healthy %lld ms, %d requests; after the spell %lld, %lld, %lld, %lld ms, "
+                "%d, %d, %d, %d requests\n",
+                c.name, static_cast<long long>(healthy.ms), healthy.requests,
+                static_cast<long long>(after[0].ms), static_cast<long long>(after[1].ms),
+                static_cast<long long>(after[2].ms), static_cast<long long>(after[3].ms),
+                after[0].requests, after[1].requests, after[2].requests, after[3].requests);
     if (c.cleanAtOnce) {
-        EXPECT_LE(after[0], healthyMs * 2) << "the first cycle after the spell";
+        EXPECT_LE(after[0].requests, healthy.requests * 2) << "the first cycle after the spell";
     }
-    EXPECT_LE(after[2] * 2, healthyMs * 3) << "the third cycle after the spell";
-    EXPECT_LE(after[3] * 2, healthyMs * 3) << "the fourth cycle after the spell";
+    EXPECT_LE(after[2].requests * 4, healthy.requests * 5) << "the third cycle after the spell";
+    EXPECT_LE(after[3].requests * 4, healthy.requests * 5) << "the fourth cycle after the spell";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpellCase>& info) { return info.param.name; });
 
 // A controller that is dead, or a channel of it that never answers, costs the line no more
-// than its attempts and two answer time-outs a cycle: the controller's sync answer, not a
-// wait, tells that nothing of the channel is still to come.
+// than its attempts a cycle and, while the channel's answers may still come, a repeat of each
+// later reading of its controller: nothing is waited for.
 struct DeadCase
 {
     const char* name;
@@ -254,28 +136,27 @@ class MisbehavingBusDead : public ::testing::TestWithParam<DeadCase>
 {
 };
 
-TEST_P(MisbehavingBusDead, CostsItsAttemptsAndTwoTimeOutsACycleAtMost)
+TEST_P(MisbehavingBusDead, CostsItsAttemptsAndARepeatOfTheReadingsAfterIt)
 {
     const DeadCase& c = GetParam();
     Bus bus(1);
     bus.Cycle();
-    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+    const CycleResult healthy = bus.Cycle();
     bus.peer->misbehave(2, {c.fault, 0, c.channel});
-    std::vector<qint64> ms;
     for (int k = 0; k < 3; ++k) {
         const CycleResult r = bus.Cycle();
+        std::printf("%s: healthy %lld ms, %d requests; cycle %d %lld ms, %d requests\n", c.name,
+                    static_cast<long long>(healthy.ms), healthy.requests, k,
+                    static_cast<long long>(r.ms), r.requests);
         EXPECT_EQ(r.wrong, 0);
-        EXPECT_EQ(r.goodOf.count(1) ? r.goodOf.at(1) : 0, kChannels) << "cycle " << k;
-        ms.push_back(r.ms);
+        EXPECT_EQ(r.goodOfController(1), kChannels) << "cycle " << k;
+        EXPECT_EQ(r.goodOfController(3), kChannels) << "cycle " << k;
+        if (c.fault == Fault::DeadChannel) {
+            EXPECT_EQ(r.goodOfController(2), kChannels - 1) << "cycle " << k;
+        }
+        // Three attempts, and at most a repeat of each reading of the controller.
+        EXPECT_LE(r.requests, healthy.requests + 3 + kChannels) << "cycle " << k;
     }
-    std::printf("%s: healthy %lld ms; then %lld, %lld, %lld ms\n", c.name,
-                static_cast<long long>(healthyMs), static_cast<long long>(ms[0]),
-                static_cast<long long>(ms[1]), static_cast<long long>(ms[2]));
-    // Three attempts of a channel read, two more time-outs, and a second for a loaded
-    // machine.
-    const qint64 bound = healthyMs + 3 * kT + 2 * kT + 1000;
-    for (qint64 cycleMs : ms)
-        EXPECT_LE(cycleMs, bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MisbehavingBusDead,
@@ -309,16 +190,17 @@ TEST(MisbehavingBus, AnAnswerWithANeighboursFrameGluedBehindIsTaken)
 {
     Bus bus(1);
     bus.Cycle();
-    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+    const CycleResult healthy = bus.Cycle();
     bus.peer->misbehave(3, {Fault::Glued, 0, 0, 2});
     for (int k = 0; k < 3; ++k) {
         const CycleResult r = bus.Cycle();
         EXPECT_EQ(r.wrong, 0);
-        EXPECT_EQ(r.goodOf.count(3) ? r.goodOf.at(3) : 0, kChannels) << "cycle " << k;
-        EXPECT_EQ(r.goodOf.count(2) ? r.goodOf.at(2) : 0, kChannels) << "cycle " << k;
-        std::printf("glued: healthy %lld ms, cycle %d %lld ms\n", static_cast<long long>(healthyMs),
-                    k, static_cast<long long>(r.ms));
-        EXPECT_LE(r.ms * 2, healthyMs * 3) << "cycle " << k;
+        EXPECT_EQ(r.goodOfController(3), kChannels) << "cycle " << k;
+        EXPECT_EQ(r.goodOfController(2), kChannels) << "cycle " << k;
+        std::printf("glued: healthy %lld ms, %d requests; cycle %d %lld ms, %d requests\n",
+                    static_cast<long long>(healthy.ms), healthy.requests, k,
+                    static_cast<long long>(r.ms), r.requests);
+        EXPECT_EQ(r.requests, healthy.requests) << "cycle " << k;
     }
 }
 
@@ -347,22 +229,27 @@ TEST_P(MisbehavingBusOnce, CostsWhatItCostsOnTheWire)
     const OnceCase& c = GetParam();
     Bus bus(1, kChannels, kFourAddresses);
     bus.Cycle();
-    const qint64 healthyMs = std::max(bus.Cycle().ms, bus.Cycle().ms);
+    const CycleResult healthy = bus.Cycle();
     bus.peer->misbehave(2, {c.fault, c.ms, 2});
     bus.view.TakeLog();
     const CycleResult r = bus.Cycle();
     const std::string log = bus.view.TakeLog();
     const CycleResult next = bus.Cycle();
-    std::printf("%s: healthy %lld ms; the cycle %lld ms (%d failed), the next %lld ms\n", c.name,
-                static_cast<long long>(healthyMs), static_cast<long long>(r.ms), r.failed,
-                static_cast<long long>(next.ms));
+    std::printf("%s: healthy %lld ms, %d requests; the cycle %lld ms, %d requests (%d failed), "
+                "the next %lld ms, %d requests\n",
+                c.name, static_cast<long long>(healthy.ms), healthy.requests,
+                static_cast<long long>(r.ms), r.requests, r.failed, static_cast<long long>(next.ms),
+                next.requests);
     EXPECT_EQ(r.wrong, 0);
     EXPECT_EQ(next.wrong, 0);
     EXPECT_LE(r.failed, c.mostFailed) << log;
     EXPECT_EQ(r.good + r.failed, 4 * kChannels);
     EXPECT_EQ(next.good, 4 * kChannels);
-    EXPECT_LE(r.ms, healthyMs * 2);
-    EXPECT_LE(next.ms * 2, healthyMs * 3);
+    // What the line carried: at most the lost answer's repeat, and a repeat of each later
+    // reading of its controller (or the copy's extra attempt); the cycle after, at most those
+    // repeats.
+    EXPECT_LE(r.requests, healthy.requests + 1 + kChannels) << log;
+    EXPECT_LE(next.requests, healthy.requests + kChannels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -407,8 +294,12 @@ TEST_P(MisbehavingBusLossy, KeepsItsPaceAndPublishesNoOtherAnswer)
     Bus bus(23, kLossyChannels, kEightAddresses);
     bus.Cycle(); // identifies every controller
     std::vector<qint64> clean;
-    for (int k = 0; k < 3; ++k)
-        clean.push_back(bus.Cycle().ms);
+    std::vector<qint64> cleanRequests;
+    for (int k = 0; k < 3; ++k) {
+        const CycleResult r = bus.Cycle();
+        clean.push_back(r.ms);
+        cleanRequests.push_back(r.requests);
+    }
     for (uint8_t a : kEightAddresses) {
         BusPeer::Misbehaviour how{Fault::Lossy};
         how.dropPercent = c.dropPercent;
@@ -417,6 +308,7 @@ TEST_P(MisbehavingBusLossy, KeepsItsPaceAndPublishesNoOtherAnswer)
         bus.peer->misbehave(a, how);
     }
     std::vector<qint64> lossy;
+    std::vector<qint64> lossyRequests;
     int good = 0;
     int failed = 0;
     int wrong = 0;
@@ -426,17 +318,22 @@ TEST_P(MisbehavingBusLossy, KeepsItsPaceAndPublishesNoOtherAnswer)
         good += r.good;
         failed += r.failed;
         lossy.push_back(r.ms);
+        lossyRequests.push_back(r.requests);
     }
     const BusPeer::Tally t = bus.peer->tally();
-    std::printf("%s: clean median %lld ms, lossy median %lld ms; %d of %d readings failed "
-                "(%d dropped, %d copied, %d damaged of %d answers)\n",
+    std::printf("%s: clean median %lld ms, %lld requests; lossy median %lld ms, %lld requests; "
+                "%d of %d readings failed (%d dropped, %d copied, %d damaged of %d answers)\n",
                 c.name, static_cast<long long>(Median(clean)),
-                static_cast<long long>(Median(lossy)), failed, good + failed, t.dropped, t.copied,
-                t.damaged, t.answered);
+                static_cast<long long>(Median(cleanRequests)),
+                static_cast<long long>(Median(lossy)),
+                static_cast<long long>(Median(lossyRequests)), failed, good + failed, t.dropped,
+                t.copied, t.damaged, t.answered);
     EXPECT_LE(wrong * 100, good * c.mostWrongPercent) << wrong << " wrong of " << good;
     EXPECT_EQ(good + failed, kCycles * 8 * kLossyChannels);
     EXPECT_LE(failed * 100, (good + failed) * c.mostFailedPercent);
-    EXPECT_LE(Median(lossy) * 10, Median(clean) * 13);
+    // The pace, by what the line carried: the median cycle's requests near the clean one's
+    // (each lost or damaged answer costs its time-out besides, which no count of ours makes).
+    EXPECT_LE(Median(lossyRequests) * 10, Median(cleanRequests) * 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

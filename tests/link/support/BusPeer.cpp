@@ -154,6 +154,13 @@ BusPeer::Tally BusPeer::tally() const
     return tally_;
 }
 
+int BusPeer::timesSent(uint8_t address, int channel, int count) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = sent_.find({ChannelId(address, channel), count});
+    return it == sent_.end() ? 0 : it->second;
+}
+
 void BusPeer::answerInOrder(Unit& unit, Clock::time_point at, std::vector<uint8_t> bytes,
                             std::vector<PendingAnswer>& pending)
 {
@@ -163,7 +170,28 @@ void BusPeer::answerInOrder(Unit& unit, Clock::time_point at, std::vector<uint8_
         unit.copyToGlue.reset();
     }
     unit.lastAnswerAt = std::max(at, unit.lastAnswerAt);
-    pending.push_back({unit.lastAnswerAt, std::move(bytes)});
+    send(unit.lastAnswerAt, std::move(bytes), pending);
+}
+
+void BusPeer::send(Clock::time_point at, std::vector<uint8_t> bytes,
+                   std::vector<PendingAnswer>& pending)
+{
+    // Each channel read's answer of the block, by the measurement it holds (a damaged one may
+    // be counted for another: it is never taken).
+    constexpr size_t kReadingAnswer = 5 + 2 * kRegistersPerChannel;
+    for (size_t at = 0; at + 3 <= bytes.size();) {
+        const size_t length = bytes[at + 1] == kBusRead ? 5 + bytes[at + 2] : bytes.size();
+        if (length == kReadingAnswer && at + length <= bytes.size())
+            ++sent_[{bytes[at + 3], CountOf(bytes[at + 5], bytes[at + 7])}];
+        at += length;
+    }
+    pending.push_back({at, std::move(bytes)});
+}
+
+std::vector<uint8_t> BusPeer::measureAgain(uint8_t address, const std::vector<uint8_t>& answer)
+{
+    const int channel = answer[3] - ChannelId(address, 0);
+    return *answerTo(address, (channel - 1) * kRegistersPerChannel, kRegistersPerChannel);
 }
 
 void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingAnswer>& pending)
@@ -202,8 +230,13 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
     }
     const std::optional<std::vector<uint8_t>> previous = unit.lastAnswer;
     unit.lastAnswer = answer;
+    if (reading) {
+        unit.answers.push_back(answer);
+        if (unit.answers.size() > 16)
+            unit.answers.erase(unit.answers.begin());
+    }
     if (!reading && how.fault != Fault::Neighbour && how.fault != Fault::Glued &&
-        how.fault != Fault::Late) {
+        how.fault != Fault::Late && how.fault != Fault::LateReadings) {
         answerInOrder(unit, now, answer, pending);
         return;
     }
@@ -213,15 +246,29 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
         // Its state answers too: they come after the late readings, in order.
         answerInOrder(unit, now + Ms(reading ? how.ms : 0), answer, pending);
         break;
+    case Fault::LateReadings:
+        // Out of order: the state register is answered while a measurement is pending.
+        send(now + Ms(reading ? how.ms : 0), answer, pending);
+        break;
+    case Fault::FreshLater: {
+        answerInOrder(unit, now, answer, pending);
+        const int later = std::uniform_int_distribution<int>(50, 600)(random_);
+        send(unit.lastAnswerAt + Ms(later), measureAgain(address, answer), pending);
+        break;
+    }
+    case Fault::FreshGlued:
+        answerInOrder(unit, now, answer, pending);
+        unit.copyToGlue = measureAgain(address, answer);
+        break;
     case Fault::Copies:
         answerInOrder(unit, now, answer, pending);
-        pending.push_back({unit.lastAnswerAt + Ms(how.ms), answer});
+        send(unit.lastAnswerAt + Ms(how.ms), answer, pending);
         ++tally_.copied;
         break;
     case Fault::CopyOnce:
         answerInOrder(unit, now, answer, pending);
         if (onChannel) {
-            pending.push_back({unit.lastAnswerAt + Ms(how.ms), answer});
+            send(unit.lastAnswerAt + Ms(how.ms), answer, pending);
             ++tally_.copied;
             unit.how = Misbehaviour{};
         }
@@ -269,18 +316,30 @@ void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                              const std::optional<std::vector<uint8_t>>& previous,
                              Clock::time_point now, std::vector<PendingAnswer>& pending)
 {
-    // In fortieths: 2 lost, 4 late, 4 copied, 1 one behind, and the rest answered well.
+    // In fortieths: 2 lost, 4 late (out of order), 3 copied, 2 replayed, 2 answered twice, 1
+    // one behind, and the rest answered well.
     const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
     const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
     if (draw < 2) {
         ++tally_.dropped;
     } else if (draw < 6) {
-        answerInOrder(unit, now + Ms(late), answer, pending);
-    } else if (draw < 10) {
+        send(now + Ms(late), answer, pending);
+    } else if (draw < 9) {
         answerInOrder(unit, now, answer, pending);
-        pending.push_back({unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), answer});
+        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), answer, pending);
         ++tally_.copied;
     } else if (draw < 11) {
+        // An older answer of the unit's sent again, after this one.
+        answerInOrder(unit, now, answer, pending);
+        const size_t older = std::uniform_int_distribution<size_t>(0, unit.answers.size() - 1)(random_);
+        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), unit.answers[older], pending);
+        ++tally_.copied;
+    } else if (draw < 13) {
+        answerInOrder(unit, now, answer, pending);
+        const int address = answer[0];
+        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)),
+             measureAgain(uint8_t(address), answer), pending);
+    } else if (draw < 14) {
         if (previous)
             answerInOrder(unit, now, *previous, pending);
     } else {
@@ -301,7 +360,7 @@ void BusPeer::scheduleLossy(Unit& unit, const std::vector<uint8_t>& answer, Cloc
     } else if (draw < copy) {
         answerInOrder(unit, now, answer, pending);
         const int later = std::uniform_int_distribution<int>(50, 300)(random_);
-        pending.push_back({unit.lastAnswerAt + Ms(later), answer});
+        send(unit.lastAnswerAt + Ms(later), answer, pending);
         ++tally_.copied;
     } else if (draw < damage) {
         std::vector<uint8_t> damaged = answer;

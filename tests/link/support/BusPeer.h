@@ -9,14 +9,17 @@
 // hundreds), so a record shows which channel answered and when. A test asks which count a
 // channel had reached before a cycle; a record of that cycle must hold a later one.
 //
-// A controller answers its requests one after another: an answer that comes late holds back
-// the answers after it. Only a copy (the line's converter sending a frame again) may come at
-// any later moment.
+// A controller in order answers its requests one after another: an answer that comes late
+// holds back the answers after it, and only a copy (the line's converter sending a frame
+// again) may come at any later moment. One out of order answers its state register at once
+// while a slow measurement is still pending, or answers a reading twice.
 //
-// A controller can be told to misbehave until a time: dead, late, its answers copied, sent
-// from its neighbour's address, glued to a copy of a neighbour's last answer, at random
-// (dropped, late, copied, one answer behind), or now and then (a share of its answers
-// dropped, copied or damaged); or once: one answer dropped, or copied.
+// A controller can be told to misbehave until a time: dead, late (in order, or its readings
+// only, out of order), its answers copied, sent from its neighbour's address, glued to a copy
+// of a neighbour's last answer, answered twice (a fresh measurement later, or glued behind
+// the next answer), at random (dropped, late, copied, replayed, answered twice, one answer
+// behind; out of order), or now and then (a share of its answers dropped, copied or damaged);
+// or once: one answer dropped, or copied.
 
 #include "link/support/PendingAnswers.h"
 
@@ -42,11 +45,17 @@ public:
         None,
         Dead,        // answers nothing
         DeadChannel, // never answers the read of `channel`
-        Late,        // answers channel reads `ms` late
+        Late,        // answers channel reads `ms` late, in order
+        LateReadings, // answers channel reads `ms` late and its state register at once
+        FreshLater,  // answers each channel read, and again with a new measurement 50–600 ms
+                     // later
+        FreshGlued,  // answers each channel read, and again with a new measurement glued
+                     // behind the answer to the next request
         Copies,      // sends every channel read's answer again `ms` after it
         Neighbour,   // answers from the address `neighbour`
         Glued,       // sends a copy of `neighbour`'s last answer right behind each answer
-        Random,      // each channel read: dropped, late up to `ms`, copied, one behind, or well
+        Random,      // each channel read: dropped, late up to `ms` (out of order), copied,
+                     // replayed (an older answer again), answered twice, one behind, or well
         Lossy,       // each channel read: `dropPercent` dropped, `copyPercent` copied 50–300 ms
                      // later, `damagePercent` with a damaged byte, the rest well
         DropOnce,    // the next read of `channel` is not answered, then all is well
@@ -93,6 +102,9 @@ public:
         int damaged = 0;
     };
     Tally tally() const;
+    // How many times the peer has sent (or is about to send) the answer holding this
+    // measurement: more than once when it was copied or replayed.
+    int timesSent(uint8_t address, int channel, int count) const;
 
 private:
     struct Unit
@@ -102,6 +114,7 @@ private:
         std::optional<std::vector<uint8_t>> lastAnswer;
         Clock::time_point lastAnswerAt{}; // when its last own answer goes out
         std::optional<std::vector<uint8_t>> copyToGlue;
+        std::vector<std::vector<uint8_t>> answers; // every reading answer, for replays
     };
 
     void serve(std::stop_token stop);
@@ -115,6 +128,10 @@ private:
     // The unit's own answer at `at`, or later: never before its answer to an earlier request.
     void answerInOrder(Unit& unit, Clock::time_point at, std::vector<uint8_t> bytes,
                        std::vector<PendingAnswer>& pending);
+    // A block sent at `at` whatever the unit sent before.
+    void send(Clock::time_point at, std::vector<uint8_t> bytes, std::vector<PendingAnswer>& pending);
+    // Another measurement of the channel a read answer holds.
+    std::vector<uint8_t> measureAgain(uint8_t address, const std::vector<uint8_t>& answer);
 
     std::string linkPath_;
     int master_ = -1;
@@ -126,6 +143,7 @@ private:
     std::mt19937 random_;
     int requests_ = 0;
     Tally tally_;
+    std::map<std::pair<int, int>, int> sent_; // by channel id and count
     std::jthread thread_;
 };
 
