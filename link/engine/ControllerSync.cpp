@@ -52,7 +52,8 @@ bool ControllerSync::payable(const State& s, const Debt& d, qint64 nowMs, bool o
 {
     if (nowMs >= d.payableUntilMs)
         return false;
-    if (nowMs < d.shortUntilMs)
+    // A controller seen answering late may answer any attempt late: the whole window.
+    if (nowMs < d.shortUntilMs || s.late.Any())
         return true;
     return std::none_of(s.prompt.begin(), s.prompt.end(), [&](const auto& p) {
         return p.second > d.sentMs && AnswersAlike(oldFrame, p.first, d.request);

@@ -52,7 +52,8 @@ public:
     // An attempt of `request` of the request call numbered `call` went out at `sentMs` and
     // got no frame of its controller: it is owed until `payableUntilMs`, or only until
     // `shortUntilMs` once the controller has answered a later attempt promptly (one that
-    // answers in its time has no answer of long ago still to send).
+    // answers in its time has no answer of long ago still to send), unless it has been seen
+    // answering late.
     void AttemptUnanswered(int key, const QByteArray& request, qint64 call, qint64 sentMs,
                            qint64 shortUntilMs, qint64 payableUntilMs);
     // The controller answered an attempt of `request` promptly, at `atMs`: its debts of

@@ -579,6 +579,15 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         repeatNext_ = true;
         return;
     }
+    if (verdict == AnswerGuard::Verdict::Doubtful && ofAwaited && sync_.CopiesSeen(sender) &&
+        !(repeatAttempt_ && arrivedMs - sentMs_ <= promptMs(sender))) {
+        // Another request's bytes on a line that copies and replays frames: the request goes
+        // again at once, and the same bytes are taken only as the repeat's prompt answer (a
+        // channel that measures alike).
+        noteNotTaken(block, NotTakenAs::Repeats);
+        repeatNext_ = true;
+        return;
+    }
     if (verdict == AnswerGuard::Verdict::Doubtful && ofAwaited) {
         // Another request's bytes: a copy, or a channel that measures alike. The controller's
         // own answer, if this was a copy, comes within its answer time: listen on till then.
@@ -771,6 +780,9 @@ void ZukExchange::noteNotTaken(const QByteArray& block, NotTakenAs as)
         break;
     case NotTakenAs::Extra:
         why = QStringLiteral(" !!! Лишний ответ отброшен: о нём не спрашивали !!!");
+        break;
+    case NotTakenAs::Repeats:
+        why = QStringLiteral(" !!! Ответ не принят: он повторяет прежний ответ; запрос повторён !!!");
         break;
     case NotTakenAs::InDoubt:
         why = QStringLiteral(

@@ -95,6 +95,7 @@ private:
         Debt,    // the late answer of an earlier request, paid
         Extra,   // one frame more than asked
         InDoubt, // maybe the awaited answer, maybe a late one: the request is repeated
+        Repeats, // another answer's bytes on a copying line: the request is repeated
     };
 
     // RequestDevice without the step check, with at most `attempts` attempts.

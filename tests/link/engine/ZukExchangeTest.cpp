@@ -153,6 +153,74 @@ TEST_F(ExchangeTest, ACopyGluedToTheAnswerInOneBlockIsNeverTakenForIt)
     }
 }
 
+// A controller that answers a reading twice: the second answer, a new measurement of the
+// channel before, glued behind the answer to the next request in one block. With nothing
+// owed, the first frame is the answer, and the one behind it is one frame more than asked;
+// in every frame family.
+TEST(ExchangeFamilies, AFreshSecondAnswerGluedBehindTheNextAnswerIsNotTaken)
+{
+    struct Family
+    {
+        const char* name;
+        int model;
+        int operation;
+        std::function<void(FrameBuffers&, int channel)> build;
+        std::function<QByteArray(int channel, int measurement)> answer;
+    };
+    const auto reading = [](int channel, int measurement, int count) {
+        std::vector<uint16_t> values;
+        for (int k = 0; k < count; ++k)
+            values.push_back(uint16_t((channel * 10 + k) << 8 | measurement));
+        return ReadAnswer(5, values);
+    };
+    const Family families[] = {
+        {"old frame", 160, OpReadingsA,
+         [](FrameBuffers& f, int channel) {
+             MakeOldRequest(f.oldRequest.data(), kOldFrameStart, 5, kOldCmdReadChannel,
+                            uint8_t(channel));
+         },
+         [](int channel, int measurement) {
+             return OldAnswer(5, kOldCmdReadChannel,
+                              {uint8_t(channel * 10), uint8_t(measurement)}, 0x10);
+         }},
+        {"ЗУК-Н1", 225, OpReadingsN1,
+         [](FrameBuffers& f, int channel) {
+             MakeReadRequest(f.modbusRequest.data(), 5, 0, uint8_t((channel - 1) * 6), 0, 6);
+         },
+         [&](int channel, int measurement) { return reading(channel, measurement, 6); }},
+        {"ЗУК-Н1-40", 228, OpResistances22,
+         [](FrameBuffers& f, int channel) {
+             const int reg = 0x8400 + (channel - 1) * 22;
+             MakeReadRequest(f.modbusRequest.data(), 5, uint8_t(reg >> 8), uint8_t(reg & 0xFF), 0,
+                             22);
+         },
+         [&](int channel, int measurement) { return reading(channel, measurement, 22); }},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        LinkContext ctx;
+        RecordingView view;
+        ScriptedTransport line;
+        ZukExchange ex{ctx};
+        ctx.view = &view;
+        ctx.settings.requestCount = 1;
+        ctx.devices.add(5, 1);
+        ctx.devices.devices[0].model = uint8_t(f.model);
+        ex.SetTransport(&line);
+        ex.SetAnswerTimeout(40);
+        line.setResponder([&](const QByteArray&) { return f.answer(1, 1); });
+        f.build(ctx.frames, 1);
+        ASSERT_TRUE(ex.RequestDevice(0, f.operation));
+        line.setResponder(
+            [&](const QByteArray&) -> QByteArray { return f.answer(2, 1) + f.answer(1, 2); });
+        f.build(ctx.frames, 2);
+        EXPECT_TRUE(ex.RequestDevice(0, f.operation));
+        EXPECT_EQ(ex.LastReceived(), f.answer(2, 1));
+        EXPECT_EQ(view.lineEvents.filter(QStringLiteral("Лишний ответ")).size(), 1)
+            << view.lineEvents.join(QStringLiteral("\n")).toStdString();
+    }
+}
+
 TEST_F(ExchangeTest, AnAnswerWithAnotherFunctionIsACommandError)
 {
     // Seven bytes with a right CRC but function 4 in place of 3.

@@ -50,11 +50,12 @@ int Whole(int channel, int sensor, bool alike, int round)
 class MisbehavingLineBase
 {
 protected:
-    void Wire(bool oldFrame, int channels, bool alike)
+    // The first `alikeChannels` channels answer byte for byte alike.
+    void Wire(bool oldFrame, int channels, int alikeChannels)
     {
         oldFrame_ = oldFrame;
         channels_ = channels;
-        alike_ = alike;
+        alikeChannels_ = alikeChannels;
         path = dir.filePath(kDataFileName);
         ASSERT_TRUE(CreateDataFile(path));
         WireLineCycle(cycle, ctx, view, clock, transport, path, kWaitTimeoutMs);
@@ -81,7 +82,7 @@ protected:
         rec.numbers.fill(-1);
         std::set<int> unpublished;
         for (int c = 1; c <= channels_; ++c) {
-            if (!alike_)
+            if (!Alike(c))
                 unpublished.insert((c - 1) * 6 + 5);
             rec.numbers[c - 1] = int16_t(Number(c));
             rec.types[c - 1] = TypeDigital;
@@ -100,13 +101,13 @@ protected:
             if (oldFrame_) {
                 std::vector<uint8_t> wholes;
                 for (int j = 0; j < kSensors; ++j)
-                    wholes.push_back(uint8_t(Whole(c, j, alike_, round)));
+                    wholes.push_back(uint8_t(Whole(c, j, Alike(c), round)));
                 peer->setOldChannel(c, wholes, 0x10);
                 continue;
             }
             std::vector<uint16_t> regs;
             for (int j = 0; j < 6; ++j)
-                regs.push_back(Reading(j < kSensors ? Whole(c, j, alike_, round) : 0));
+                regs.push_back(Reading(j < kSensors ? Whole(c, j, Alike(c), round) : 0));
             peer->setRegisters((c - 1) * 6, regs);
         }
     }
@@ -122,12 +123,13 @@ protected:
             ctx.levels.levelCount[Number(c)] = kSensors;
         }
         peer->setOldTable(table, uint8_t(channels_));
-        if (!alike_)
+        if (alikeChannels_ == 0)
             peer->varyOldDataByte(15);
         SetReadings(0);
     }
 
     int Number(int channel) const { return (oldFrame_ ? kOldFrameBase : 0) + channel; }
+    bool Alike(int channel) const { return channel <= alikeChannels_; }
 
     // Checks every record after a cycle; returns how many channels this cycle read. A record
     // this cycle did not write keeps what an earlier cycle wrote, whose time it carries.
@@ -143,7 +145,7 @@ protected:
             EXPECT_TRUE(none || written != cycleTimes_.end()) << "channel " << c;
             const int round = int(written - cycleTimes_.begin());
             for (int j = 0; j < kSensors && !none && written != cycleTimes_.end(); ++j) {
-                EXPECT_EQ(r.whole[j], Whole(c, j, alike_, round))
+                EXPECT_EQ(r.whole[j], Whole(c, j, Alike(c), round))
                     << "channel " << c << " sensor " << j << " of the cycle " << round;
             }
             read += !none && round == round_ ? 1 : 0;
@@ -169,7 +171,7 @@ protected:
     RecordingView view;
     PollCycle cycle{ctx};
     bool oldFrame_ = false;
-    bool alike_ = false;
+    int alikeChannels_ = 0;
     int channels_ = 0;
     int round_ = 0;
     std::vector<double> cycleTimes_;
@@ -200,7 +202,7 @@ protected:
         peer = std::make_unique<LineControllerPeer>(dir.filePath("controller").toStdString(),
                                                     c.oldFrame ? kOldFrameAddress : kN1Address);
         ASSERT_TRUE(peer->isOpen());
-        Wire(c.oldFrame, 4, false);
+        Wire(c.oldFrame, 4, 0);
         peer->answerReadings(c.how, int(c.lateT * kT), c.gapMs);
     }
 };
@@ -253,9 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"old_again_300", true, Answer::Again, 0, 300, 4}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
-// Twelve channels whose answers are byte for byte alike (an empty silo at one temperature)
-// are all read: an alike answer could be a copy, so each costs one sync request, whose answer
-// shows that nothing came after it; no copy window is waited out.
+// Twelve channels whose answers are byte for byte alike (an empty silo at one temperature),
+// or half of them, are all read with the requests of twelve that differ: an alike answer
+// could be a copy, but the controller's own answer, if it was one, comes within the time its
+// answers take, and no sync is asked for it.
 class TwelveChannelRig : public MisbehavingLineBase
 {
 public:
@@ -265,11 +268,11 @@ public:
         qint64 cycleMs = 0;
     };
 
-    Run Poll(bool alike)
+    Run Poll(int alikeChannels)
     {
         peer = std::make_unique<LineControllerPeer>(dir.filePath("controller").toStdString(),
                                                     kN1Address);
-        Wire(false, 12, alike);
+        Wire(false, 12, alikeChannels);
         NextCycle(0);
         cycle.Timer1OnTick(); // identifies
         const int before = peer->requests();
@@ -285,14 +288,18 @@ public:
 
 TEST(AlikeChannels, ArePolledWithTheRequestsOfChannelsThatDiffer)
 {
-    const TwelveChannelRig::Run differ = TwelveChannelRig().Poll(false);
-    const TwelveChannelRig::Run alike = TwelveChannelRig().Poll(true);
-    std::printf("twelve channels: %lld ms when they differ, %lld ms when alike (x%.2f)\n",
-                static_cast<long long>(differ.cycleMs), static_cast<long long>(alike.cycleMs),
-                double(alike.cycleMs) / double(std::max<qint64>(1, differ.cycleMs)));
-    EXPECT_EQ(differ.requests, 14) << "the state, twelve channels and the closing sync";
-    EXPECT_LE(alike.requests, differ.requests + 11) << "a sync for each alike channel";
-    EXPECT_LE(alike.cycleMs, differ.cycleMs * 3);
+    const TwelveChannelRig::Run differ = TwelveChannelRig().Poll(0);
+    for (const int alikeChannels : {12, 6}) {
+        SCOPED_TRACE(alikeChannels);
+        const TwelveChannelRig::Run alike = TwelveChannelRig().Poll(alikeChannels);
+        std::printf("twelve channels: %lld ms when they differ, %lld ms when %d are alike "
+                    "(x%.2f)\n",
+                    static_cast<long long>(differ.cycleMs), static_cast<long long>(alike.cycleMs),
+                    alikeChannels,
+                    double(alike.cycleMs) / double(std::max<qint64>(1, differ.cycleMs)));
+        EXPECT_EQ(differ.requests, 14) << "the state, twelve channels and the closing sync";
+        EXPECT_EQ(alike.requests, differ.requests);
+    }
 }
 
 } // namespace misbehaving_line
