@@ -436,7 +436,8 @@ void TRBTable::InternalPost()
         utils::OnFailure forgetStamps([this] { stampsValid_ = false; });
         // With the ring full the record takes the oldest record's slot: a post that fails
         // puts that record back, or the ring would show the failed record as its oldest
-        // and the oldest one would be lost.
+        // and the oldest one would be lost. This runs once the header is back; a post
+        // whose header stands keeps its record.
         const QByteArray replaced = slotAppendReplaces();
         utils::OnFailure restoreSlot([&] {
             if (replaced.isEmpty())
