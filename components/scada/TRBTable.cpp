@@ -434,6 +434,17 @@ void TRBTable::InternalPost()
     {
         // A failed post may have changed a slot the cached stamps know.
         utils::OnFailure forgetStamps([this] { stampsValid_ = false; });
+        // With the ring full the record takes the oldest record's slot: a post that fails
+        // puts that record back, or the ring would show the failed record as its oldest
+        // and the oldest one would be lost. This runs once the header is back; a post
+        // whose header stands keeps its record.
+        const QByteArray replaced = slotAppendReplaces();
+        utils::OnFailure restoreSlot([&] {
+            if (replaced.isEmpty())
+                return;
+            writeExactAt(currentOffset_, replaced.constData(), int(replaced.size()));
+            RBFileSync(handle_, fileServer_);
+        });
         writeExactAt(currentOffset_, buffer.data(), int(header.RecordSize));
         RBFileSync(handle_, fileServer_);
         const QByteArray headerBytes = header.encode();
@@ -454,6 +465,18 @@ void TRBTable::InternalPost()
     assignedCount_ = 0;
     scrollEvents_ = true;
     noteOwnPost(stamp);
+}
+
+QByteArray TRBTable::slotAppendReplaces()
+{
+    const TRBHeader before =
+        TRBHeader::decode(reinterpret_cast<const uint8_t*>(headerAtAppend_.constData()));
+    // Short of full, the slot after the newest record is one no record counted holds.
+    if (before.RecordCount < before.MaxRecordCount)
+        return {};
+    QByteArray bytes(int(header_.RecordSize), '\0');
+    readExactAt(currentOffset_, bytes.data(), int(bytes.size()));
+    return bytes;
 }
 
 bool TRBTable::headerStandsAfterFailure(const QByteArray& written)

@@ -198,6 +198,9 @@ private:
     void recordCountSync();
     void computeOldest();
     void appendStep();
+    // The bytes of the record the append being posted overwrites (the oldest, in a full
+    // ring); empty when its slot holds no record.
+    QByteArray slotAppendReplaces();
     // After the new header's write or sync failed: puts the header the append found back
     // in its place; true when the file still holds `written` (the post then stands).
     bool headerStandsAfterFailure(const QByteArray& written);

@@ -1,12 +1,12 @@
 // A post the disk fails half-way: the record written and synced, then its header's write
 // or sync failing. Whatever the post tells its caller, the file and the table must agree
-// on it, so that a record posted again after a failure is in the file exactly once.
+// on it, so that a record posted again after a failure is in the file exactly once; a
+// post that raises leaves every record as it was, the one whose slot it took included.
 
 #include "RBTestSupport.h"
 
 #include "platform/FileWriteFault.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -22,16 +22,21 @@ protected:
         RBTest::TearDown();
     }
 
-    // The Count field of every record, oldest first, as another table reads the file.
-    std::vector<int> countsInFile(const QString& file)
+    // The Count field of every record, oldest first, as the table reads them.
+    static std::vector<int> countsIn(TRBTable& table)
+    {
+        std::vector<int> counts;
+        for (table.First(); !table.Eof(); table.Next())
+            counts.push_back(table.GetIntegerValue(1));
+        return counts;
+    }
+    // The same as another table reads the file.
+    static std::vector<int> countsInFile(const QString& file)
     {
         TRBTable reader;
         reader.SetFileName(file);
         reader.Open();
-        std::vector<int> counts;
-        for (reader.First(); !reader.Eof(); reader.Next())
-            counts.push_back(reader.GetIntegerValue(1));
-        return counts;
+        return countsIn(reader);
     }
 };
 
@@ -68,6 +73,7 @@ TEST_F(RBPostFailureTest, ARecordPostedAgainAfterAFailureIsInTheFileOnce)
                 appendTwoField(t, i, i);
             const QString file = t.FileName();
             std::vector<int> expected = countsInFile(file);
+            const QByteArray bytesBefore = bytesOf(file);
 
             c.fault(file);
             bool raised = false;
@@ -83,8 +89,12 @@ TEST_F(RBPostFailureTest, ARecordPostedAgainAfterAFailureIsInTheFileOnce)
             const std::vector<int> now = countsInFile(file);
             EXPECT_EQ(t.RecordCount(), int(now.size())) << "the table and the file agree";
             if (raised) {
-                EXPECT_EQ(now.size(), expected.size()) << "not counted";
-                EXPECT_LE(std::count(now.begin(), now.end(), 99), 1);
+                // In a full ring the record went into the oldest record's slot: the ring
+                // still reads from that oldest record, not from the one that failed.
+                EXPECT_EQ(now, expected) << "the ring as it was";
+                EXPECT_EQ(countsIn(t), expected) << "as the writing table reads it";
+                if (before == capacity)
+                    EXPECT_EQ(bytesOf(file), bytesBefore) << "the oldest record's bytes back";
                 appendTwoField(t, 99.0, 99); // the caller posts it again
             }
             expected.push_back(99);

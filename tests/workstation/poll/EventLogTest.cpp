@@ -361,6 +361,54 @@ TEST_F(EventLogTest, AnEventWhoseHeaderSyncFailsIsWrittenOnce)
     EXPECT_EQ(rows.back().message, "Дальше");
 }
 
+// A full log whose disk fails an event half-way (the sync of its row, or of the header
+// that counts it): the row went into the oldest event's slot, and the log reads as
+// before, from that oldest event, until the held event is written, once, in its turn.
+TEST_F(EventLogTest, AFullLogThatFailsAnEventStillReadsFromItsOldestEvent)
+{
+    const struct
+    {
+        const char* name;
+        int syncsBefore; // of the event's two syncs, the failing one
+    } cases[] = {{"the row's sync fails", 0}, {"the header's sync fails", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(LogPath());
+        ws::EventLog log(3);
+        log.Open(dir.path());
+        for (int i = 1; i <= 4; ++i) {
+            clock.advanceMs(60'000);
+            log.WriteEvent('S', QStringLiteral("Событие %1").arg(i));
+        }
+        // Each row's time and message, oldest first.
+        const auto timedMessages = [&] {
+            std::vector<QString> rows;
+            for (const Row& r : ReadDatedEventRows(LogPath()))
+                rows.push_back(r.time + QLatin1Char(' ') + r.message);
+            return rows;
+        };
+        const std::vector<QString> before = timedMessages();
+        ASSERT_EQ(before.size(), 3u);
+        ASSERT_TRUE(before.front().endsWith("Событие 2"));
+
+        platform::SetSyncFault(LogPath(), EIO, c.syncsBefore);
+        clock.advanceMs(60'000);
+        const QString failed = QStringLiteral("Нет связи с устройством №1");
+        log.WriteEvent('A', failed);
+        EXPECT_EQ(log.HeldEventCount(), 2) << "the event, after the word of the failure";
+        EXPECT_EQ(timedMessages(), before);
+
+        EXPECT_TRUE(log.WriteHeldEvents());
+        std::vector<QString> messages;
+        for (const Row& r : ReadDatedEventRows(LogPath()))
+            messages.push_back(r.message);
+        EXPECT_EQ(messages,
+                  (std::vector<QString>{
+                      "Событие 4", "События не записываются в файл \"EventLog.rbf\"", failed}));
+        log.Close();
+    }
+}
+
 // The log removed while the disk is full: it cannot be made again until the disk takes
 // writes (here a file size limit below the log's size, SIGXFSZ ignored, as a process
 // test runs the program). When it is made, its event says why: the file was removed,
