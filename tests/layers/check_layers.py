@@ -7,9 +7,11 @@ folder's library links a library of a higher folder, of the other program or out
 product, and when a folder that is Qt Core only links a Qt module above Core. The tools
 (tools/) are held to what their own targets link.
 
-What each library links is what CMake itself resolved when it configured the build folder
-(its file API: the code model): variables, target_link_libraries calls outside a folder's
-zuk_folder_library list and the libraries a linked one brings along are all in it. A Qt
+What each library links is what CMake itself ran when it configured the build folder (see
+code_model): variables, target_link_libraries calls outside a folder's zuk_folder_library
+list and the libraries a linked one brings along all count. Each fault of a link is told
+once, at the line of the CMakeLists.txt that made it: a folder that reaches a higher folder
+or a Qt module only through a lower library that links it wrongly is not blamed again. A Qt
 module counts as linked when its include directory is among the library's.
 
 Every file of C or C++ below the product's folders and tools/ is read (.inl and the like
@@ -20,14 +22,11 @@ whichever form names it.
 
 Usage: check_layers.py <source dir> <Qt include dir> <build dir> <cmake>
 """
-import fcntl
-import glob
-import json
 import os
 import re
-import subprocess
 import sys
-from collections import namedtuple
+
+import code_model
 
 # Lower folders first. A folder may build on the folders before it in its chain; the two
 # programs' chains share the base and never meet.
@@ -48,92 +47,12 @@ TOOLS = "tools"
 # include names it.
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".tpp", ".c", ".cc", ".cpp",
                    ".cxx")
-LIBRARY_KINDS = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY",
-                 "INTERFACE_LIBRARY"}
-COMPILED_KINDS = LIBRARY_KINDS | {"EXECUTABLE"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
-# One compiled target of the code model. folder: its CMakeLists.txt's folder below the source
-# root; files: its sources below the source root; links: the names of the targets it links,
-# directly or through others, each with where the link was made; qt: the Qt modules whose
-# include directories it compiles with, each with where they came from.
-Target = namedtuple("Target", "name kind folder files links qt")
-
-
-def reply_index(build_dir):
-    indexes = sorted(glob.glob(os.path.join(build_dir, ".cmake/api/v1/reply/index-*.json")))
-    return indexes[-1] if indexes else None
-
-
-def refresh_code_model(build_dir, cmake):
-    """Has CMake write its code model into build_dir. CMake answers a query only on the
-    configure run after the one that wrote it (as the tests' CMakeLists.txt does), so a
-    build folder configured once has none yet: configure it again, one check at a time."""
-    query = os.path.join(build_dir, ".cmake/api/v1/query/codemodel-v2")
-    os.makedirs(os.path.dirname(query), exist_ok=True)
-    with open(os.path.join(build_dir, ".cmake/api/v1/layers.lock"), "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if reply_index(build_dir) is None:
-            open(query, "a").close()
-            subprocess.run([cmake, build_dir], check=True, stdout=subprocess.DEVNULL)
-
-
-def where_made(backtrace, graph):
-    """file:line of the outermost call of a backtrace: the line of a folder's CMakeLists.txt
-    that made the link, not the line inside the function it called."""
-    place = None
-    while backtrace is not None:
-        node = graph["nodes"][backtrace]
-        if "line" in node:
-            place = f"{graph['files'][node['file']]}:{node['line']}"
-        backtrace = node.get("parent")
-    return place
-
-
-def qt_module_of_directory(path, qt_dir):
-    relative = os.path.relpath(os.path.realpath(path), os.path.realpath(qt_dir))
-    module = relative.split(os.sep)[0]
-    return module if module.startswith("Qt") and os.sep not in relative else None
-
-
 def read_code_model(build_dir, qt_dir, cmake=None):
-    """The compiled targets CMake configured in build_dir, by name."""
-    if reply_index(build_dir) is None and cmake:
-        refresh_code_model(build_dir, cmake)
-    index_path = reply_index(build_dir)
-    if index_path is None:
-        raise SystemExit(f"{build_dir}: no code model of CMake; configure it once more")
-    reply = os.path.dirname(index_path)
-    with open(index_path, encoding="utf-8") as index_file:
-        index = json.load(index_file)
-    codemodel_file = index["reply"]["codemodel-v2"]["jsonFile"]
-    with open(os.path.join(reply, codemodel_file), encoding="utf-8") as codemodel:
-        configuration = json.load(codemodel)["configurations"][0]
-    raw = {}
-    for entry in configuration["targets"]:
-        with open(os.path.join(reply, entry["jsonFile"]), encoding="utf-8") as target_file:
-            raw[entry["id"]] = json.load(target_file)
-    targets = {}
-    for target in raw.values():
-        if target["type"] not in COMPILED_KINDS:
-            continue
-        graph = target.get("backtraceGraph", {"nodes": [], "files": []})
-        links = {raw[d["id"]]["name"]: where_made(d.get("backtrace"), graph)
-                 for d in target.get("dependencies", ())
-                 if raw[d["id"]]["type"] in COMPILED_KINDS}
-        qt = {}
-        for group in target.get("compileGroups", ()):
-            for include in group.get("includes", ()):
-                module = qt_module_of_directory(include["path"], qt_dir)
-                if module:
-                    qt.setdefault(module, where_made(include.get("backtrace"), graph))
-        files = {os.path.normpath(s["path"]) for s in target.get("sources", ())
-                 if not os.path.isabs(s["path"])}
-        folder = os.path.normpath(target["paths"]["source"])
-        targets[target["name"]] = Target(target["name"], target["type"], folder, files,
-                                          links, qt)
-    return targets
+    """The compiled targets CMake configured in build_dir, by name (see code_model)."""
+    return code_model.read(build_dir, qt_dir, cmake)
 
 
 def chain_below(folder):
@@ -154,23 +73,39 @@ def nearest_folder(path, folders):
 def folder_libraries(model, folders):
     """Each product folder's library: the library its own CMakeLists.txt makes."""
     return {t.folder: t for t in model.values()
-            if t.folder in folders and t.kind in LIBRARY_KINDS}
+            if t.folder in folders and t.kind in code_model.LIBRARY_KINDS}
 
 
 def link_faults(libraries, model):
-    """What the product folders' libraries link that the layer order refuses."""
+    """What the product folders' libraries link that the layer order refuses, each fault
+    once: at the link that makes it, not again in each folder that links through it."""
     folder_of = {t.name: folder for folder, t in libraries.items()}
     faults = []
     for folder, library in sorted(libraries.items()):
-        for name, where in sorted(library.links.items()):
+        core_only = folder in CORE_ONLY
+        # The Qt modules the folder's own links account for, right or wrong.
+        accounted = set(CORE_MODULES)
+        for name, where in library.links.items():
             target = folder_of.get(name)
-            if target is None:
+            module = code_model.qt_module_of_target(name)
+            if name in model:
+                accounted |= set(model[name].qt)
+            if target is None and name in model:
                 faults.append(f"{where}: {folder} links {name} of {model[name].folder}, no "
                               "product library")
-            elif target not in chain_below(folder):
+            elif target is not None and target not in chain_below(folder):
                 faults.append(f"{where}: {folder} links {name} of the higher folder {target}")
-        if folder in CORE_ONLY:
-            for module in sorted(set(library.qt) - CORE_MODULES):
+            elif target is not None and core_only and target not in CORE_ONLY:
+                above = sorted(set(model[name].qt) - CORE_MODULES)
+                if above:
+                    faults.append(f"{where}: the Qt Core only folder {folder} links {name} of "
+                                  f"{target}, which links {', '.join(above)}")
+            elif module and core_only and module not in CORE_MODULES:
+                faults.append(f"{where}: the Qt Core only folder {folder} links {module}")
+                # What the module brings along (Qt Gui with Qt Widgets) is this fault too.
+                accounted |= set(library.qt)
+        if core_only:
+            for module in sorted(set(library.qt) - accounted):
                 faults.append(f"{library.qt[module]}: the Qt Core only folder {folder} links "
                               f"{module}")
     return faults
@@ -184,9 +119,9 @@ def linked(target, libraries, model):
     """What a target reaches: the product folders and Qt modules it links and, for a tool,
     the files of the tool targets it is made of and links."""
     folder_of = {t.name: folder for folder, t in libraries.items()}
-    folders = {folder_of[n] for n in target.links if n in folder_of}
+    folders = {folder_of[n] for n in target.reach if n in folder_of}
     folders |= {target.folder} & set(libraries)
-    tools = [t for t in [target] + [model[n] for n in target.links] if is_tool(t)]
+    tools = [t for t in [target] + [model[n] for n in target.reach] if is_tool(t)]
     return folders, set(target.qt), {f for t in tools for f in t.files}
 
 

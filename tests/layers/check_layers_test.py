@@ -5,6 +5,7 @@ library lists break the order in ways only CMake resolves.
 
 Usage: check_layers_test.py <source dir> <Qt include dir> <build dir> <cmake>
 """
+import glob
 import os
 import shutil
 import subprocess
@@ -126,27 +127,80 @@ class LayerCheck(unittest.TestCase):
             "library holds"]))
 
 
-class LibraryLists(unittest.TestCase):
-    """CMake configures the fixture project; the check reads what CMake resolved."""
+def configure(source, build):
+    subprocess.run([CMAKE, "-S", source, "-B", build, "-G", "Ninja"], check=True,
+                   stdout=subprocess.DEVNULL)
 
-    def test_what_cmake_links_beside_and_through_the_lists_fails(self):
-        build = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, build)
-        # Asked before the first configure, CMake answers on it.
-        query = os.path.join(build, ".cmake/api/v1/query/codemodel-v2")
-        os.makedirs(os.path.dirname(query))
-        open(query, "w").close()
-        subprocess.run([CMAKE, "-S", FIXTURE, "-B", build, "-G", "Ninja"], check=True,
-                       stdout=subprocess.DEVNULL)
-        model = check_layers.read_code_model(build, QT_DIR)
-        self.assertEqual(check_layers.check(FIXTURE, QT_DIR, model)[2], [
+
+class LibraryLists(unittest.TestCase):
+    """CMake configures the fixture project; the check reads what CMake ran."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.build = tempfile.mkdtemp()
+        configure(FIXTURE, cls.build)
+        cls.model = check_layers.read_code_model(cls.build, QT_DIR, CMAKE)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.build)
+
+    def test_each_bad_link_is_told_once_at_the_line_that_made_it(self):
+        # Not again for link/logs, which reaches link/ui and the peers through link/engine,
+        # nor for link/engine, which reaches Qt Gui through utils and link/ui.
+        self.assertEqual(check_layers.check(FIXTURE, QT_DIR, self.model)[2], [
             "link/engine/CMakeLists.txt:3: link/engine links zuk_link_ui of the higher folder "
             "link/ui",
-            "link/engine/CMakeLists.txt:3: link/engine links zuk_peers of peers, no product "
-            "library",
-            "link/engine/CMakeLists.txt:3: the Qt Core only folder link/engine links QtGui",
-            "link/engine/CMakeLists.txt:3: the Qt Core only folder link/engine links QtWidgets",
-            "link/ui/CMakeLists.txt:1: link/ui links zuk_peers of peers, no product library",
+            "link/touchmemory/CMakeLists.txt:2: the Qt Core only folder link/touchmemory links "
+            "zuk_utils_gui of utils/gui, which links QtGui",
+            "link/ui/CMakeLists.txt:2: link/ui links zuk_peers of peers, no product library",
+            "utils/CMakeLists.txt:3: the Qt Core only folder utils links QtGui"])
+
+    def test_a_link_cycle_is_told_at_its_line_and_leaves_each_library_all_it_links(self):
+        # link/engine and link/ui link each other: CMake builds them in a chain of its own
+        # choosing, yet link/engine and link/logs still include platform through utils.
+        faults = check_layers.check(FIXTURE, QT_DIR, self.model)[2]
+        self.assertEqual([f for f in faults if "higher folder" in f], [
+            "link/engine/CMakeLists.txt:3: link/engine links zuk_link_ui of the higher folder "
+            "link/ui"])
+        self.assertEqual([f for f in faults if ": includes " in f], [])
+
+
+class EditedLists(unittest.TestCase):
+    """A library list edited since CMake last configured the build folder."""
+
+    def test_the_list_is_read_as_it_is_now(self):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        # The fixture where it finds the project's cmake folder.
+        project = os.path.join(root, "source/tests/fixtures/layers")
+        shutil.copytree(FIXTURE, project)
+        shutil.copytree(os.path.join(SOURCE_DIR, "cmake"), os.path.join(root, "source/cmake"))
+        build = os.path.join(root, "build")
+        configure(project, build)
+        listed = os.path.join(project, "platform/CMakeLists.txt")
+
+        def faults():
+            return check_layers.check(project, QT_DIR,
+                                      check_layers.read_code_model(build, QT_DIR, CMAKE))[2]
+
+        def plant(line):
+            with open(listed, "a", encoding="utf-8") as out:
+                out.write(line + "\n")
+            # As edited a while after the configure run, whatever the clock's grain.
+            index = glob.glob(os.path.join(build, ".cmake/api/v1/reply/index-*.json"))
+            later = max(os.stat(i).st_mtime_ns for i in index) + 1_000_000_000
+            os.utime(listed, ns=(later, later))
+
+        gui = "platform/CMakeLists.txt:2: the Qt Core only folder platform links QtGui"
+        self.assertNotIn(gui, faults())
+        plant("target_link_libraries(zuk_platform PUBLIC Qt6::Gui)")
+        self.assertIn(gui, faults())
+        # A build configures the folder again on its own: the lines are still told.
+        plant("target_link_libraries(zuk_platform PUBLIC Qt6::Widgets)")
+        subprocess.run([CMAKE, build], check=True, stdout=subprocess.DEVNULL)
+        self.assertEqual(faults()[-3:], [
+            gui, "platform/CMakeLists.txt:3: the Qt Core only folder platform links QtWidgets",
             "utils/CMakeLists.txt:3: the Qt Core only folder utils links QtGui"])
 
 

@@ -17,19 +17,21 @@ TEST(ControllerModels, EachCodeSlaveIdHintAndTagNamesOneModel)
     std::set<QString> tags;
     int previous = 0;
     for (const ControllerModel& m : ControllerModels()) {
-        SCOPED_TRACE(int(m.code));
-        EXPECT_GT(m.code, previous);
-        previous = m.code;
+        // As a number: a uint8_t is printed as a character.
+        const int code = m.code;
+        SCOPED_TRACE(code);
+        EXPECT_GT(code, previous) << "the rows are in code order";
+        previous = code;
         EXPECT_EQ(FindControllerModel(m.code), &m);
         EXPECT_NE(m.family, ModelFamily::Unknown);
-        EXPECT_TRUE(tags.insert(ModelTag(m.code)).second);
+        EXPECT_TRUE(tags.insert(ModelTag(code)).second);
         if (m.slaveId >= 0) {
             EXPECT_TRUE(slaveIds.insert(m.slaveId).second);
-            EXPECT_EQ(ModelOfSlaveId(m.slaveId, 0), m.code);
+            EXPECT_EQ(ModelOfSlaveId(m.slaveId, 0), code);
         }
         if (m.stateHint >= 0) {
             EXPECT_TRUE(hints.insert(m.stateHint).second);
-            EXPECT_EQ(ModelOfStateHint(m.stateHint, 0), m.code);
+            EXPECT_EQ(ModelOfStateHint(m.stateHint, 0), code);
         }
     }
 }
