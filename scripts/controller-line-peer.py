@@ -2,7 +2,7 @@
 """A line of ЗУК temperature controllers at the far end of a pseudo-terminal, written from
 the frame layouts, for trying the link program by hand.
 
-  controller-line-peer.py LINK ADDRESS[=MODEL][:LATE_MS[:FOR_S]] ...
+  controller-line-peer.py [--out-of-order] LINK ADDRESS[=MODEL][:LATE_MS[:FOR_S]] ...
   controller-line-peer.py --list
 
 Each ADDRESS is a controller of model code MODEL (225, a ЗУК-Н1, when not given). The models
@@ -39,8 +39,10 @@ them, with the types and gradations above.
 
 LINK becomes a symbolic link to the terminal (point the link program's [General] PortDevice
 at it); a controller given LATE_MS answers its channel reads that much after the request,
-for the first FOR_S seconds only when that is given (then it answers in time again).
-Stops on Ctrl+C or SIGTERM.
+for the first FOR_S seconds only when that is given (then it answers in time again). A late
+answer holds back the controller's answers after it, as one that answers in order does;
+with --out-of-order the other answers (its state register among them) come at once while a
+late reading is still pending. Stops on Ctrl+C or SIGTERM.
 """
 import heapq
 import os
@@ -332,7 +334,7 @@ def next_request(buffer, old_addresses):
     return (length if len(buffer) >= length else 0), old
 
 
-def serve(link, controllers, late, late_until):
+def serve(link, controllers, late, late_until, in_order):
     master, slave = pty.openpty()
     tty.setraw(slave)
     if os.path.lexists(link):
@@ -367,9 +369,11 @@ def serve(link, controllers, late, late_until):
                         continue
                     spell = time.monotonic() < late_until[peer]
                     delay = late[peer] / 1000 if spell and peer.is_reading(request) else 0
-                    # A controller answers one request after another: a late answer holds
-                    # back the answers after it.
-                    when = max(time.monotonic() + 0.02 + delay, answered_at.get(peer, 0.0))
+                    # A controller in order answers one request after another: a late
+                    # answer holds back the answers after it.
+                    when = time.monotonic() + 0.02 + delay
+                    if in_order:
+                        when = max(when, answered_at.get(peer, 0.0))
                     answered_at[peer] = when
                     sequence += 1
                     heapq.heappush(pending, (when, sequence, frame))
@@ -387,11 +391,14 @@ def main():
             known = "" if model.family in FAMILIES else "  (not served)"
             print(f"{code:3}  {model.tag:3} {model.name:12} {model.family}{known}")
         return
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    in_order = "--out-of-order" not in args
+    args = [a for a in args if a != "--out-of-order"]
+    if len(args) < 2:
         raise SystemExit(__doc__)
     controllers, late, late_until = [], {}, {}
     started = time.monotonic()
-    for spec in sys.argv[2:]:
+    for spec in args[1:]:
         who, _, rest = spec.partition(":")
         address, _, code = who.partition("=")
         ms, _, seconds = rest.partition(":")
@@ -399,7 +406,7 @@ def main():
         controllers.append(controller)
         late[controller] = int(ms or 0)
         late_until[controller] = started + float(seconds) if seconds else float("inf")
-    serve(sys.argv[1], controllers, late, late_until)
+    serve(args[0], controllers, late, late_until, in_order)
 
 
 if __name__ == "__main__":

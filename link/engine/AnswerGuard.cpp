@@ -39,6 +39,13 @@ bool AnswerGuard::Repeats(const QByteArray& frame, const Request& waiting) const
     });
 }
 
+bool AnswerGuard::RepeatsOld(const Request& waiting, const QByteArray& frame, qint64 nowMs,
+                             int timeoutMs) const
+{
+    const Seen* s = original(waiting.frame, frame, nowMs, timeoutMs);
+    return s && nowMs - s->atMs >= qint64(kCopyWindow) * timeoutMs;
+}
+
 qint64 AnswerGuard::CopyWindowEnd(int timeoutMs) const
 {
     return lastCopyOriginalMs_ + qint64(kCopyWindow) * timeoutMs;

@@ -51,6 +51,11 @@ public:
     void Remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs);
     // Whether `frame` has the bytes of a frame received for another request than `waiting`.
     bool Repeats(const QByteArray& frame, const Request& waiting) const;
+    // Whether the newest frame received for another request than `waiting` with the bytes of
+    // `frame` came longer ago than the copy window: a channel that measures alike answers as
+    // one asked just before it; an old answer again is more likely a frame replayed.
+    bool RepeatsOld(const Request& waiting, const QByteArray& frame, qint64 nowMs,
+                    int timeoutMs) const;
     // When the frame behind the last copy dropped stops counting as an original (ms).
     qint64 CopyWindowEnd(int timeoutMs) const;
 

@@ -60,9 +60,9 @@ bool ControllerSync::payable(const State& s, const Debt& d, qint64 nowMs, bool o
     });
 }
 
-void ControllerSync::dropClosed(State& s, qint64 nowMs, bool oldFrame)
+void ControllerSync::dropClosed(State& s, qint64 nowMs)
 {
-    std::erase_if(s.debts, [&](const Debt& d) { return !payable(s, d, nowMs, oldFrame); });
+    std::erase_if(s.debts, [&](const Debt& d) { return nowMs >= d.payableUntilMs; });
 }
 
 void ControllerSync::refuseUnconfirmed(State& s)
@@ -100,8 +100,7 @@ void ControllerSync::LineReset()
 }
 
 void ControllerSync::AttemptUnanswered(int key, const QByteArray& request, qint64 call,
-                                       qint64 sentMs, qint64 shortUntilMs,
-                                       qint64 payableUntilMs)
+                                       qint64 sentMs, qint64 shortUntilMs, qint64 payableUntilMs)
 {
     state(key).debts.push_back({request, call, sentMs, shortUntilMs, payableUntilMs});
 }
@@ -123,8 +122,8 @@ void ControllerSync::TakenWhileOwed(int key, qint64 call, qint64 sentMs, qint64 
                                     qint64 payableUntilMs)
 {
     State& s = state(key);
-    const auto own =
-        std::find_if(s.debts.begin(), s.debts.end(), [call](const Debt& d) { return d.call == call; });
+    const auto own = std::find_if(s.debts.begin(), s.debts.end(),
+                                  [call](const Debt& d) { return d.call == call; });
     if (own == s.debts.end())
         return;
     Debt moved = *own;
@@ -171,7 +170,7 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
 {
     State& s = state(key);
     const bool oldFrame = KeyIsOldFrame(key);
-    dropClosed(s, nowMs, oldFrame);
+    dropClosed(s, nowMs);
     NotTaken result;
     // A reading taken with another request's bytes may have been a copy, and this its own
     // answer come after it.
@@ -180,9 +179,17 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
         s.refused.insert(s.inDoubt.begin(), s.inDoubt.end());
         s.inDoubt.clear();
     }
-    const auto debt = std::find_if(s.debts.begin(), s.debts.end(), [&](const Debt& d) {
-        return CouldAnswer(oldFrame, d.request, frame);
+    auto debt = std::find_if(s.debts.begin(), s.debts.end(), [&](const Debt& d) {
+        return payable(s, d, nowMs, oldFrame) && CouldAnswer(oldFrame, d.request, frame);
     });
+    // One whose short window is over, the controller having answered promptly since: it may
+    // answer some attempts late after all. All of its debts are payable again.
+    if (debt == s.debts.end()) {
+        debt = std::find_if(s.debts.begin(), s.debts.end(),
+                            [&](const Debt& d) { return CouldAnswer(oldFrame, d.request, frame); });
+        if (debt != s.debts.end())
+            s.late.Seen();
+    }
     if (debt != s.debts.end()) {
         result.answers = debt->request;
         result.paidSentMs = debt->sentMs;

@@ -66,8 +66,8 @@ public:
                         qint64 payableUntilMs);
     // When the next answer of an alike debt of another call than `call` would come, if the
     // controller's answers are `latenessMs` late: the earliest at or after `fromMs`.
-    std::optional<qint64> NextLateAnswer(int key, qint64 fromMs, qint64 call, const QByteArray& like,
-                                         qint64 latenessMs) const;
+    std::optional<qint64> NextLateAnswer(int key, qint64 fromMs, qint64 call,
+                                         const QByteArray& like, qint64 latenessMs) const;
     // Debts still payable at `nowMs`; of other calls than `call` only, when given, and of
     // requests whose answers look like those of `like` only, when given.
     int Owed(int key, qint64 nowMs, std::optional<qint64> call = std::nullopt,
@@ -85,7 +85,8 @@ public:
         bool extra = false;
     };
     // A whole frame of the controller that was not taken: it pays the oldest payable debt
-    // whose answer it could be, and a reading in doubt is refused (it may have been a copy,
+    // whose answer it could be (or, with none, one whose short window is over: the controller
+    // then answers late), and a reading in doubt is refused (it may have been a copy,
     // and this its own answer). `mayBeAwaited`: it may be the own answer of the request
     // awaited, not taken only for doubt; with nothing to pay it is then no frame more than
     // asked.
@@ -179,7 +180,7 @@ private:
     State& state(int key) { return states_[key]; }
     const State* find(int key) const;
     static bool payable(const State& s, const Debt& d, qint64 nowMs, bool oldFrame);
-    static void dropClosed(State& s, qint64 nowMs, bool oldFrame);
+    static void dropClosed(State& s, qint64 nowMs);
     static void refuseUnconfirmed(State& s);
 
     std::map<int, State> states_;

@@ -99,6 +99,10 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
         repeatAttempt_ = std::exchange(repeatNext_, false);
         ok = DoExchange(deviceIndex);
         // A frame in doubt: the request goes again at once, its answer taken only when prompt.
+        // A controller that answers late gets no repeat: a late answer may pass for its
+        // prompt answer; it is given up below.
+        if (!ok && repeatNext_ && sync_.AnswersLate(deviceKey(deviceIndex, model)))
+            break;
         if (!ok && repeatNext_ && repeatsLeft > 0) {
             --repeatsLeft;
             ++attempts;
@@ -128,8 +132,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
         // only hold the line up: it pays for its lateness itself.
         if (!ctx_.simulator.enabled && !cancelled_ && IsReadingOperation(operation) &&
             sync_.AnswersLate(key) && !sync_.GivenUp(key))
-            giveUp(deviceIndex, key, ResultNoAnswer,
-                   QStringLiteral("отвечает с опозданием"));
+            giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
     } else if (awaitingSync_) {
         // Its answer cannot pass for a reading: every reading taken before it is confirmed.
         sync_.Synced(key);
@@ -504,13 +507,14 @@ void ZukExchange::ZUKReceiveData(const QByteArray& block)
     // owes for requests with alike answers (one is left for the answer).
     const int key = waitingKey();
     const auto answerShaped = [&](const QByteArray& f) {
-        return waiting_ && !repeatNext_ && WholeFrame(f) && senderOf(f) == key &&
-               fitsAwaited(f) && !guard_.Repeats(f, waitingFor_);
+        return waiting_ && !repeatNext_ && WholeFrame(f) && senderOf(f) == key && fitsAwaited(f) &&
+               !guard_.Repeats(f, waitingFor_);
     };
     const qsizetype shaped = std::count_if(frames.begin(), frames.end(), answerShaped);
-    qsizetype paying = shaped < 2 ? 0
-                                  : std::min<qsizetype>(shaped - 1, sync_.Owed(key, arrivedMs, call_,
-                                                                               waitingFor_.frame));
+    qsizetype paying =
+        shaped < 2
+            ? 0
+            : std::min<qsizetype>(shaped - 1, sync_.Owed(key, arrivedMs, call_, waitingFor_.frame));
     for (const QByteArray& frame : frames) {
         if (paying > 0 && answerShaped(frame)) {
             --paying;
@@ -570,7 +574,9 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
     if (ofAwaited && readingShapedAttempt() && inDoubtByDebt(arrivedMs)) {
         // Another request's answer may still come: this may be it. It pays the oldest debt,
         // and the request goes again; only a prompt answer to that is taken.
-        if (repeatAttempt_)
+        // Not prompt, it is no answer to this attempt but a late one, or a slow one: either way
+        // the controller answers late.
+        if (repeatAttempt_ || arrivedMs - sentMs_ > promptMs(sender))
             sync_.AnsweredLate(sender);
         const ControllerSync::NotTaken paid = frameNotTaken(block, true);
         if (paid.answers)
@@ -579,11 +585,13 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         repeatNext_ = true;
         return;
     }
-    if (verdict == AnswerGuard::Verdict::Doubtful && ofAwaited && sync_.CopiesSeen(sender) &&
+    if (verdict == AnswerGuard::Verdict::Doubtful && ofAwaited &&
+        (sync_.CopiesSeen(sender) ||
+         guard_.RepeatsOld(waitingFor_, block, nowMs, answerTimeout_)) &&
         !(repeatAttempt_ && arrivedMs - sentMs_ <= promptMs(sender))) {
-        // Another request's bytes on a line that copies and replays frames: the request goes
-        // again at once, and the same bytes are taken only as the repeat's prompt answer (a
-        // channel that measures alike).
+        // Another request's bytes on a line that copies frames, or an old answer's: the request
+        // goes again at once, and the same bytes are taken only as the repeat's prompt answer
+        // (a channel that measures alike).
         noteNotTaken(block, NotTakenAs::Repeats);
         repeatNext_ = true;
         return;
@@ -723,8 +731,7 @@ ControllerSync::NotTaken ZukExchange::frameNotTaken(const QByteArray& block, boo
         return {};
     }
     const qint64 nowMs = SteadyMs();
-    const ControllerSync::NotTaken what =
-        sync_.FrameNotTaken(sender, block, nowMs, mayBeAwaited);
+    const ControllerSync::NotTaken what = sync_.FrameNotTaken(sender, block, nowMs, mayBeAwaited);
     // Kept as the answer it turns out to be: its copy is then told by its bytes, and its
     // request's next answer of the same bytes is no copy.
     guard_.Remember(block, what.answers.value_or(QByteArray()), nowMs);
@@ -782,7 +789,8 @@ void ZukExchange::noteNotTaken(const QByteArray& block, NotTakenAs as)
         why = QStringLiteral(" !!! Лишний ответ отброшен: о нём не спрашивали !!!");
         break;
     case NotTakenAs::Repeats:
-        why = QStringLiteral(" !!! Ответ не принят: он повторяет прежний ответ; запрос повторён !!!");
+        why =
+            QStringLiteral(" !!! Ответ не принят: он повторяет прежний ответ; запрос повторён !!!");
         break;
     case NotTakenAs::InDoubt:
         why = QStringLiteral(

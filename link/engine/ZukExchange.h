@@ -170,8 +170,8 @@ private:
     AnswerGuard guard_;
     ControllerSync sync_;
     AnswerGuard::Request waitingFor_;
-    qint64 call_ = 0;       // the request call in progress (RequestDevice), by number
-    qint64 sentMs_ = 0;     // when the attempt in progress went out (SteadyMs)
+    qint64 call_ = 0;   // the request call in progress (RequestDevice), by number
+    qint64 sentMs_ = 0; // when the attempt in progress went out (SteadyMs)
     qint64 receivedAtMs_ = 0;
     int deviceIndex_ = 0;
     bool waiting_ = false;
@@ -181,14 +181,14 @@ private:
     bool foreignDuringWait_ = false;
     bool doubtfulTake_ = false;
     bool attemptOnLine_ = false;
-    bool awaitingSync_ = false; // the request in progress is its controller's sync request
+    bool awaitingSync_ = false;  // the request in progress is its controller's sync request
     bool repeatAttempt_ = false; // the attempt in progress repeats one whose frame was in doubt
     bool repeatNext_ = false;    // the next attempt is such a repeat
     // How late the frame in doubt came after the attempt of the debt it paid.
     std::optional<qint64> doubtLatenessMs_;
     std::optional<QByteArray> doubtful_; // a frame with another answer's bytes, held
     qint64 doubtfulAtMs_ = 0;
-    std::set<int> held_;        // devices whose readings are held back
+    std::set<int> held_; // devices whose readings are held back
     qint64 readingTakes_ = 0;
     double answerTime_ = 0.0;
 };

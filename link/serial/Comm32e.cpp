@@ -1,8 +1,8 @@
 #include "link/serial/Comm32e.h"
 
+#include "link/engine/SteadyClock.h"
 #include "link/serial/CommDevice.h"
 #include "link/serial/CommLog.h"
-#include "link/engine/SteadyClock.h"
 
 #include <QMetaObject>
 

@@ -67,7 +67,14 @@ TEST(ControllerSync, APromptAnswerAfterADebtClosesItAfterTheShortWindow)
     s.AnsweredPromptly(kKey, kChannel2, 700);
     EXPECT_EQ(s.Owed(kKey, 2000), 1) << "within the short window";
     EXPECT_EQ(s.Owed(kKey, 2100), 0);
-    EXPECT_FALSE(s.FrameNotTaken(kKey, kChannelAnswer, 2200).answers);
+    EXPECT_FALSE(s.AnswersLate(kKey));
+    // Its answer comes after all: the controller answers late, and its debts are payable
+    // for the whole window again.
+    s.AttemptUnanswered(kKey, kChannel2, 2, 200, 2200, 200 + kWindow);
+    s.AnsweredPromptly(kKey, kChannel2, 800);
+    EXPECT_EQ(s.FrameNotTaken(kKey, kChannelAnswer, 2300).answers, kChannel1);
+    EXPECT_TRUE(s.AnswersLate(kKey));
+    EXPECT_EQ(s.Owed(kKey, 2400), 1);
 }
 
 // Two different requests owed and one of another shape: a frame pays the oldest debt whose

@@ -180,8 +180,8 @@ TEST(ExchangeFamilies, AFreshSecondAnswerGluedBehindTheNextAnswerIsNotTaken)
                             uint8_t(channel));
          },
          [](int channel, int measurement) {
-             return OldAnswer(5, kOldCmdReadChannel,
-                              {uint8_t(channel * 10), uint8_t(measurement)}, 0x10);
+             return OldAnswer(5, kOldCmdReadChannel, {uint8_t(channel * 10), uint8_t(measurement)},
+                              0x10);
          }},
         {"ЗУК-Н1", 225, OpReadingsN1,
          [](FrameBuffers& f, int channel) {

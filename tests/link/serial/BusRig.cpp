@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zuk;
 using namespace zuktest;
@@ -16,8 +17,8 @@ namespace bus_rig {
 Bus::Bus(unsigned seed, int channels, const std::vector<uint8_t>& addresses)
     : channels_(channels), addresses_(addresses)
 {
-    peer = std::make_unique<BusPeer>(dir.filePath("line").toStdString(), addresses_,
-                                     kTurnaroundMs, seed);
+    peer = std::make_unique<BusPeer>(dir.filePath("line").toStdString(), addresses_, kTurnaroundMs,
+                                     seed);
     path = dir.filePath(kDataFileName);
     EXPECT_TRUE(peer->isOpen());
     EXPECT_TRUE(CreateDataFile(path));
@@ -55,6 +56,13 @@ CycleResult Bus::Cycle()
     CycleResult result;
     result.ms = timer.elapsed();
     result.requests = peer->requests() - requestsBefore;
+    // ZUK_LINE_LOG=<file>: every cycle's exchanges and line events, for a failure's story.
+    if (const char* log = std::getenv("ZUK_LINE_LOG")) {
+        if (FILE* f = std::fopen(log, "a")) {
+            std::fprintf(f, "---- cycle %d\n%s\n", ++cycles_, view.TakeLog().c_str());
+            std::fclose(f);
+        }
+    }
     DataFileImage img;
     EXPECT_TRUE(ReadDataFile(path, img));
     for (uint8_t a : addresses_) {
@@ -75,8 +83,8 @@ CycleResult Bus::Cycle()
                 const int heldChannel = r.whole[0] - BusPeer::ChannelId(a, 0);
                 const bool copied = peer->timesSent(a, heldChannel, count) > 1;
                 result.lateTaken += copied ? 0 : 1;
-                std::printf("controller %d channel %d holds %d #%d (measured since %d)%s\n",
-                            int(a), c, int(r.whole[0]), count, before[{a, c}],
+                std::printf("controller %d channel %d holds %d #%d (measured since %d)%s\n", int(a),
+                            c, int(r.whole[0]), count, before[{a, c}],
                             copied ? ", an answer sent more than once" : "");
             }
         }

@@ -72,6 +72,7 @@ public:
     zuk::PollCycle cycle{ctx};
     int channels_;
     std::vector<uint8_t> addresses_;
+    int cycles_ = 0;
 };
 
 qint64 Median(std::vector<qint64> ms);

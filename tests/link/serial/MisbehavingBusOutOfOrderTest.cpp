@@ -17,7 +17,7 @@ using namespace bus_rig;
 struct LateCase
 {
     const char* name;
-    double lateT; // in channel answer time-outs
+    double lateT;   // in channel answer time-outs
     bool wholeLine; // every controller, else controller 2
 };
 

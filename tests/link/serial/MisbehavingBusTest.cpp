@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 // Named: its helpers share a unity batch with the other line tests'.
 namespace misbehaving_bus {
 

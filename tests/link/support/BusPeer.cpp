@@ -331,7 +331,8 @@ void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
     } else if (draw < 11) {
         // An older answer of the unit's sent again, after this one.
         answerInOrder(unit, now, answer, pending);
-        const size_t older = std::uniform_int_distribution<size_t>(0, unit.answers.size() - 1)(random_);
+        const size_t older =
+            std::uniform_int_distribution<size_t>(0, unit.answers.size() - 1)(random_);
         send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), unit.answers[older], pending);
         ++tally_.copied;
     } else if (draw < 13) {

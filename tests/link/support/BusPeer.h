@@ -43,23 +43,23 @@ public:
     enum class Fault
     {
         None,
-        Dead,        // answers nothing
-        DeadChannel, // never answers the read of `channel`
-        Late,        // answers channel reads `ms` late, in order
+        Dead,         // answers nothing
+        DeadChannel,  // never answers the read of `channel`
+        Late,         // answers channel reads `ms` late, in order
         LateReadings, // answers channel reads `ms` late and its state register at once
-        FreshLater,  // answers each channel read, and again with a new measurement 50–600 ms
-                     // later
-        FreshGlued,  // answers each channel read, and again with a new measurement glued
-                     // behind the answer to the next request
-        Copies,      // sends every channel read's answer again `ms` after it
-        Neighbour,   // answers from the address `neighbour`
-        Glued,       // sends a copy of `neighbour`'s last answer right behind each answer
-        Random,      // each channel read: dropped, late up to `ms` (out of order), copied,
-                     // replayed (an older answer again), answered twice, one behind, or well
-        Lossy,       // each channel read: `dropPercent` dropped, `copyPercent` copied 50–300 ms
-                     // later, `damagePercent` with a damaged byte, the rest well
-        DropOnce,    // the next read of `channel` is not answered, then all is well
-        CopyOnce,    // the next read of `channel` is answered, and copied `ms` after it
+        FreshLater,   // answers each channel read, and again with a new measurement 50–600 ms
+                      // later
+        FreshGlued,   // answers each channel read, and again with a new measurement glued
+                      // behind the answer to the next request
+        Copies,       // sends every channel read's answer again `ms` after it
+        Neighbour,    // answers from the address `neighbour`
+        Glued,        // sends a copy of `neighbour`'s last answer right behind each answer
+        Random,       // each channel read: dropped, late up to `ms` (out of order), copied,
+                      // replayed (an older answer again), answered twice, one behind, or well
+        Lossy,        // each channel read: `dropPercent` dropped, `copyPercent` copied 50–300 ms
+                      // later, `damagePercent` with a damaged byte, the rest well
+        DropOnce,     // the next read of `channel` is not answered, then all is well
+        CopyOnce,     // the next read of `channel` is answered, and copied `ms` after it
         CopyBehindNext, // the next read of `channel` is answered, and its copy comes glued
                         // behind the answer to the request after it
     };
@@ -129,7 +129,8 @@ private:
     void answerInOrder(Unit& unit, Clock::time_point at, std::vector<uint8_t> bytes,
                        std::vector<PendingAnswer>& pending);
     // A block sent at `at` whatever the unit sent before.
-    void send(Clock::time_point at, std::vector<uint8_t> bytes, std::vector<PendingAnswer>& pending);
+    void send(Clock::time_point at, std::vector<uint8_t> bytes,
+              std::vector<PendingAnswer>& pending);
     // Another measurement of the channel a read answer holds.
     std::vector<uint8_t> measureAgain(uint8_t address, const std::vector<uint8_t>& answer);
 

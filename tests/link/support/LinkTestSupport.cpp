@@ -22,17 +22,21 @@ bool ScriptedTransport::Write(const QByteArray& frame)
     return true;
 }
 
+void RecordingView::ExchangeDone(const zuk::ExchangeRecord& r)
+{
+    exchanges.push_back(r);
+    story_ << QStringLiteral("%1 -> %2 (%3)")
+                  .arg(zuk::FrameToHex(r.request), zuk::FrameToHex(r.answer))
+                  .arg(int(r.result));
+}
+
 std::string RecordingView::TakeLog()
 {
-    QStringList lines;
-    for (const zuk::ExchangeRecord& e : exchanges)
-        lines << QStringLiteral("%1 -> %2 (%3)")
-                     .arg(zuk::FrameToHex(e.request), zuk::FrameToHex(e.answer))
-                     .arg(int(e.result));
-    lines << lineEvents;
+    const std::string log = story_.join(QLatin1Char('\n')).toStdString();
     exchanges.clear();
     lineEvents.clear();
-    return lines.join(QLatin1Char('\n')).toStdString();
+    story_.clear();
+    return log;
 }
 
 void WireLineCycle(zuk::PollCycle& cycle, zuk::LinkContext& ctx, RecordingView& view,

@@ -52,8 +52,12 @@ public:
     void ShowMessage(const QString& text) override { messages << text; }
     void ShowWarning(const QString& text) override { warnings << text; }
     void ShowError(const QString& text) override { errors << text; }
-    void ExchangeDone(const zuk::ExchangeRecord& r) override { exchanges.push_back(r); }
-    void LineEvent(double, const QString& text) override { lineEvents << text; }
+    void ExchangeDone(const zuk::ExchangeRecord& r) override;
+    void LineEvent(double, const QString& text) override
+    {
+        lineEvents << text;
+        story_ << text;
+    }
     void ShowLevels(int first, const std::array<double, 5>& values,
                     const std::array<bool, 5>& lit) override
     {
@@ -79,6 +83,9 @@ public:
     std::array<bool, 5> lastLit{};
     int closes = 0;
     int typeViewsEnabled = 0;
+
+private:
+    QStringList story_; // exchanges and line events in the order they came
 };
 
 // A poll cycle on a line, as the line tests want it: the view, the clock, the line in use
