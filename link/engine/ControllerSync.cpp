@@ -118,19 +118,19 @@ void ControllerSync::AnsweredPromptly(int key, const QByteArray& request, qint64
         kind->second = std::max(kind->second, atMs);
 }
 
-void ControllerSync::TakenWhileOwed(int key, qint64 call, qint64 sentMs, qint64 shortUntilMs,
-                                    qint64 payableUntilMs)
+void ControllerSync::TakenWhileOwed(int key, qint64 call, qint64 sentMs)
 {
     State& s = state(key);
     const auto own = std::find_if(s.debts.begin(), s.debts.end(),
                                   [call](const Debt& d) { return d.call == call; });
     if (own == s.debts.end())
         return;
+    // Its answer is now expected as late after the later attempt; its windows stay those of
+    // the first attempt, so that a request repeated again and again does not keep its debt
+    // open for ever.
     Debt moved = *own;
     s.debts.erase(own);
     moved.sentMs = sentMs;
-    moved.shortUntilMs = shortUntilMs;
-    moved.payableUntilMs = payableUntilMs;
     s.debts.push_back(moved);
 }
 
@@ -150,6 +150,18 @@ std::optional<qint64> ControllerSync::NextLateAnswer(int key, qint64 fromMs, qin
             next = std::min(at, next.value_or(at));
     }
     return next;
+}
+
+int ControllerSync::OwedLapsedToo(int key, qint64 nowMs, qint64 call, const QByteArray& like) const
+{
+    const State* s = find(key);
+    if (!s)
+        return 0;
+    const bool oldFrame = KeyIsOldFrame(key);
+    return int(std::count_if(s->debts.begin(), s->debts.end(), [&](const Debt& d) {
+        return nowMs < d.payableUntilMs && d.call != call &&
+               AnswersAlike(oldFrame, d.request, like);
+    }));
 }
 
 int ControllerSync::Owed(int key, qint64 nowMs, std::optional<qint64> call,
@@ -193,6 +205,8 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
     if (debt != s.debts.end()) {
         result.answers = debt->request;
         result.paidSentMs = debt->sentMs;
+        result.paidShortUntilMs = debt->shortUntilMs;
+        result.paidPayableUntilMs = debt->payableUntilMs;
         s.debts.erase(debt);
         return result;
     }

@@ -59,15 +59,18 @@ public:
     // The controller answered an attempt of `request` promptly, at `atMs`: its debts of
     // requests with alike answers close after their short window.
     void AnsweredPromptly(int key, const QByteArray& request, qint64 atMs);
-    // A frame was taken for an attempt of `call` while earlier attempts of it are owed: it is
-    // the oldest one's late answer, as a controller answers in order as far as anyone can
-    // tell, and the attempt that took it is owed in its place.
-    void TakenWhileOwed(int key, qint64 call, qint64 sentMs, qint64 shortUntilMs,
-                        qint64 payableUntilMs);
+    // A frame was taken for an attempt of `call` (sent at `sentMs`) while earlier attempts of
+    // it are owed: it is the oldest one's late answer, as a controller answers in order as
+    // far as anyone can tell, and the attempt that took it is owed in its place (within the
+    // windows of the first).
+    void TakenWhileOwed(int key, qint64 call, qint64 sentMs);
     // When the next answer of an alike debt of another call than `call` would come, if the
     // controller's answers are `latenessMs` late: the earliest at or after `fromMs`.
     std::optional<qint64> NextLateAnswer(int key, qint64 fromMs, qint64 call,
                                          const QByteArray& like, qint64 latenessMs) const;
+    // Debts whose late window is not over at `nowMs`, even those whose short window is: of
+    // other calls than `call` and of requests whose answers look like those of `like`.
+    int OwedLapsedToo(int key, qint64 nowMs, qint64 call, const QByteArray& like) const;
     // Debts still payable at `nowMs`; of other calls than `call` only, when given, and of
     // requests whose answers look like those of `like` only, when given.
     int Owed(int key, qint64 nowMs, std::optional<qint64> call = std::nullopt,
@@ -79,8 +82,10 @@ public:
         // The request whose answer it is kept as (the oldest payable debt's); none when
         // nothing was payable.
         std::optional<QByteArray> answers;
-        // When the attempt of the debt it paid went out.
+        // When the attempt of the debt it paid went out, and the ends of that debt's windows.
         qint64 paidSentMs = 0;
+        qint64 paidShortUntilMs = 0;
+        qint64 paidPayableUntilMs = 0;
         // One frame more than asked: the unconfirmed readings were refused.
         bool extra = false;
     };

@@ -379,8 +379,7 @@ bool ZukExchange::DoExchange(int deviceIndex)
     if (attemptOnLine_ && lastResult_ == ResultOk) {
         const int key = waitingKey();
         if (readingShapedAttempt())
-            sync_.TakenWhileOwed(key, call_, sentMs_, sentMs_ + shortLateWindowMs(),
-                                 sentMs_ + lateWindowMs());
+            sync_.TakenWhileOwed(key, call_, sentMs_);
         if (!doubtfulTake_) {
             if (readingShapedAttempt() && receivedAtMs_ - sentMs_ <= promptMs(key))
                 sync_.AnsweredPromptly(key, waitingFor_.frame, receivedAtMs_);
@@ -579,8 +578,12 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         if (repeatAttempt_ || arrivedMs - sentMs_ > promptMs(sender))
             sync_.AnsweredLate(sender);
         const ControllerSync::NotTaken paid = frameNotTaken(block, true);
-        if (paid.answers)
+        if (paid.answers) {
             doubtLatenessMs_ = arrivedMs - paid.paidSentMs;
+            // This attempt is owed in the debt's place: no longer than the debt was, so that
+            // a controller whose own answers keep paying it does not keep a debt for ever.
+            doubtWindows_ = {paid.paidShortUntilMs, paid.paidPayableUntilMs};
+        }
         noteNotTaken(block, NotTakenAs::InDoubt);
         repeatNext_ = true;
         return;
@@ -624,9 +627,14 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
 bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
 {
     const int key = waitingKey();
+    const bool prompt = arrivedMs - sentMs_ <= promptMs(key);
+    // A frame that comes when the controller's own answer would have come long before may be
+    // the late answer even of a debt whose short window is over.
+    if (!prompt && sync_.OwedLapsedToo(key, arrivedMs, call_, waitingFor_.frame) > 0)
+        return true;
     if (sync_.Owed(key, arrivedMs, call_, waitingFor_.frame) == 0)
         return false;
-    return !(repeatAttempt_ && arrivedMs - sentMs_ <= promptMs(key));
+    return !(repeatAttempt_ && prompt);
 }
 
 void ZukExchange::take(const QByteArray& frame, qint64 arrivedMs, bool doubtful)
@@ -682,9 +690,16 @@ void ZukExchange::accountAttempt(bool frameTaken)
         frameNotTaken(lastReceived_, false, true);
         sync_.OutOfStep(key);
     }
-    if ((!frameTaken || wrongFrame) && readingShapedAttempt())
-        sync_.AttemptUnanswered(key, waitingFor_.frame, call_, sentMs_,
-                                sentMs_ + shortLateWindowMs(), sentMs_ + lateWindowMs());
+    if ((!frameTaken || wrongFrame) && readingShapedAttempt()) {
+        qint64 shortUntil = sentMs_ + shortLateWindowMs();
+        qint64 payableUntil = sentMs_ + lateWindowMs();
+        if (doubtWindows_) {
+            shortUntil = std::min(shortUntil, doubtWindows_->first);
+            payableUntil = std::min(payableUntil, doubtWindows_->second);
+        }
+        sync_.AttemptUnanswered(key, waitingFor_.frame, call_, sentMs_, shortUntil, payableUntil);
+    }
+    doubtWindows_.reset();
 }
 
 void ZukExchange::dropFrame(const QByteArray& block, int sender, bool copy)

@@ -186,6 +186,8 @@ private:
     bool repeatNext_ = false;    // the next attempt is such a repeat
     // How late the frame in doubt came after the attempt of the debt it paid.
     std::optional<qint64> doubtLatenessMs_;
+    // The windows of the debt the frame in doubt paid (short, payable until).
+    std::optional<std::pair<qint64, qint64>> doubtWindows_;
     std::optional<QByteArray> doubtful_; // a frame with another answer's bytes, held
     qint64 doubtfulAtMs_ = 0;
     std::set<int> held_; // devices whose readings are held back

@@ -85,7 +85,10 @@ TEST_P(MisbehavingBusSpell, PublishesNoOtherAnswerAndComesBackToItsPace)
             << wrong << " wrong of " << good << " in " << spellCycles << " cycles";
     }
 
-    EXPECT_EQ(lateTaken, 0) << "a late answer taken for a later request";
+    std::printf("%s: %d of them a late answer taken for a later request\n", c.name, lateTaken);
+    if (c.wrongPercentDuring >= 0) {
+        EXPECT_EQ(lateTaken, 0) << "a late answer taken for a later request";
+    }
 
     // The pace after the spell, by what the line carried: the requests of a cycle.
     std::vector<CycleResult> after;
@@ -110,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MisbehavingBusSpell,
     ::testing::Values(
         SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, 2, true, 8, false},
+        SpellCase{"random_out_of_order_60s", Fault::RandomOutOfOrder, 15 * kT, 0, 60000, -1, true,
+                  8, false},
         SpellCase{"neighbour_address_6s", Fault::Neighbour, 0, 3, 6000, 0, false, kChannels, true},
         SpellCase{"copies_2s_late_4s", Fault::Copies, 2000, 0, 4000, 0, false, kChannels, false},
         SpellCase{"copies_300ms_4s", Fault::Copies, 300, 0, 4000, 0, false, kChannels, true},

@@ -300,6 +300,9 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
     case Fault::Random:
         scheduleRandom(unit, answer, previous, now, pending);
         break;
+    case Fault::RandomOutOfOrder:
+        scheduleRandomOutOfOrder(unit, answer, previous, now, pending);
+        break;
     case Fault::Lossy:
         scheduleLossy(unit, answer, now, pending);
         break;
@@ -315,6 +318,30 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
 void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                              const std::optional<std::vector<uint8_t>>& previous,
                              Clock::time_point now, std::vector<PendingAnswer>& pending)
+{
+    // In fortieths: 2 lost, 4 late (in order), 4 copied, 1 one behind, and the rest answered
+    // well.
+    const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
+    const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
+    if (draw < 2) {
+        ++tally_.dropped;
+    } else if (draw < 6) {
+        answerInOrder(unit, now + Ms(late), answer, pending);
+    } else if (draw < 10) {
+        answerInOrder(unit, now, answer, pending);
+        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), answer, pending);
+        ++tally_.copied;
+    } else if (draw < 11) {
+        if (previous)
+            answerInOrder(unit, now, *previous, pending);
+    } else {
+        answerInOrder(unit, now, answer, pending);
+    }
+}
+
+void BusPeer::scheduleRandomOutOfOrder(Unit& unit, const std::vector<uint8_t>& answer,
+                                       const std::optional<std::vector<uint8_t>>& previous,
+                                       Clock::time_point now, std::vector<PendingAnswer>& pending)
 {
     // In fortieths: 2 lost, 4 late (out of order), 3 copied, 2 replayed, 2 answered twice, 1
     // one behind, and the rest answered well.

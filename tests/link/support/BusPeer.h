@@ -43,23 +43,26 @@ public:
     enum class Fault
     {
         None,
-        Dead,         // answers nothing
-        DeadChannel,  // never answers the read of `channel`
-        Late,         // answers channel reads `ms` late, in order
-        LateReadings, // answers channel reads `ms` late and its state register at once
-        FreshLater,   // answers each channel read, and again with a new measurement 50–600 ms
-                      // later
-        FreshGlued,   // answers each channel read, and again with a new measurement glued
-                      // behind the answer to the next request
-        Copies,       // sends every channel read's answer again `ms` after it
-        Neighbour,    // answers from the address `neighbour`
-        Glued,        // sends a copy of `neighbour`'s last answer right behind each answer
-        Random,       // each channel read: dropped, late up to `ms` (out of order), copied,
-                      // replayed (an older answer again), answered twice, one behind, or well
-        Lossy,        // each channel read: `dropPercent` dropped, `copyPercent` copied 50–300 ms
-                      // later, `damagePercent` with a damaged byte, the rest well
-        DropOnce,     // the next read of `channel` is not answered, then all is well
-        CopyOnce,     // the next read of `channel` is answered, and copied `ms` after it
+        Dead,             // answers nothing
+        DeadChannel,      // never answers the read of `channel`
+        Late,             // answers channel reads `ms` late, in order
+        LateReadings,     // answers channel reads `ms` late and its state register at once
+        FreshLater,       // answers each channel read, and again with a new measurement 50–600 ms
+                          // later
+        FreshGlued,       // answers each channel read, and again with a new measurement glued
+                          // behind the answer to the next request
+        Copies,           // sends every channel read's answer again `ms` after it
+        Neighbour,        // answers from the address `neighbour`
+        Glued,            // sends a copy of `neighbour`'s last answer right behind each answer
+        Random,           // each channel read: dropped, late up to `ms` (in order), copied, one
+                          // behind, or well
+        RandomOutOfOrder, // each channel read: dropped, late up to `ms` (out of order),
+                          // copied, replayed (an older answer again), answered twice, one
+                          // behind, or well
+        Lossy,    // each channel read: `dropPercent` dropped, `copyPercent` copied 50–300 ms
+                  // later, `damagePercent` with a damaged byte, the rest well
+        DropOnce, // the next read of `channel` is not answered, then all is well
+        CopyOnce, // the next read of `channel` is answered, and copied `ms` after it
         CopyBehindNext, // the next read of `channel` is answered, and its copy comes glued
                         // behind the answer to the request after it
     };
@@ -123,6 +126,9 @@ private:
     void scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                         const std::optional<std::vector<uint8_t>>& previous, Clock::time_point now,
                         std::vector<PendingAnswer>& pending);
+    void scheduleRandomOutOfOrder(Unit& unit, const std::vector<uint8_t>& answer,
+                                  const std::optional<std::vector<uint8_t>>& previous,
+                                  Clock::time_point now, std::vector<PendingAnswer>& pending);
     void scheduleLossy(Unit& unit, const std::vector<uint8_t>& answer, Clock::time_point now,
                        std::vector<PendingAnswer>& pending);
     // The unit's own answer at `at`, or later: never before its answer to an earlier request.
