@@ -86,14 +86,25 @@ public:
     // at start, none made anew. The message says which; empty when the file is the one
     // open. Never raises.
     ReportBaseRepair FollowReplacement(scada::TRBTable& table);
+    // A row went into `table`: a remake still owed to it (see Repair) is over.
+    void RowWritten(const scada::TRBTable* table);
 
 private:
+    // Why the file under a table's name is being made fit: kept while attempts fail (a
+    // full disk), so that the one that succeeds later tells what happened to the file, not
+    // that the next row found it missing or closed.
+    struct PendingRemake
+    {
+        QString Why;
+        bool SetAside = false; // the damaged file was set aside, its new one not yet made
+    };
     // What a table was prepared with, to make it again the same way.
     struct Layout
     {
         scada::TDataBus* Bus = nullptr;
         int Capacity = 0;
         const PlantModel* Model = nullptr;
+        std::optional<PendingRemake> Pending;
     };
 
     // A base set aside as damaged and made anew: what the events log is told.
@@ -111,6 +122,12 @@ private:
     // Makes the file under the table's name fit for rows as at start and leaves the table
     // closed; raises when it cannot.
     Remade remake(scada::TRBTable& table, const Layout& layout);
+    // The same for a remake first asked for by `cause`: what the name held then decides
+    // the event until a remake succeeds. The answer's message names what was done.
+    Remade remakeFor(scada::TRBTable& table, Layout& layout, const PendingRemake& cause);
+    // The event of a remake that succeeded.
+    static QString remadeMessage(Remade remade, const QString& fileName,
+                                 const PendingRemake& cause);
 
     std::map<const scada::TRBTable*, Layout> layouts_;
 };
