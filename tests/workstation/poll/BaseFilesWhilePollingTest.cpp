@@ -333,14 +333,14 @@ TEST_F(BaseFilesWhilePollingTest, ABaseRemadeLaterSaysWhatHappenedToIt)
             ASSERT_NO_THROW(Tick());
 
         EXPECT_GT(rowsWritten[&core->Reports.ReportTable1], 0);
-        const std::vector<EventRow> events = Events();
-        const auto said = std::find_if(events.begin(), events.end(),
-                                       [&](const EventRow& e) { return e.message == c.event; });
-        ASSERT_NE(said, events.end());
-        EXPECT_EQ(said->comment, c.comment);
-        EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                                [&](const EventRow& e) { return e.message == c.event; }),
-                  1);
+        // Told once, with the cause.
+        std::vector<EventRow> said = Events();
+        said.erase(std::remove_if(said.begin(), said.end(),
+                                  [&](const EventRow& e) { return e.message != c.event; }),
+                   said.end());
+        EXPECT_EQ(said.size(), 1u) << c.event.toStdString();
+        for (const EventRow& e : said)
+            EXPECT_EQ(e.comment.toStdString(), c.comment.toStdString());
 
         core.reset();
         log.reset();

@@ -115,13 +115,13 @@ TEST_F(RuntimeFolderProcess, WithoutARuntimeFolderNoOtherUserCanTakeTheirs)
     platform::WindowPresence::SetRuntimeFolder(folder);
 
     QProcess* ws = programs_.Start(QStringLiteral(NORVELLDEMO_PATH), work_, env);
-    ASSERT_TRUE(WaitUntil(
-        [] {
-            return platform::WindowExists(kWorkstationCaption) &&
-                   platform::WindowExists(kLinkTitle);
-        },
-        testing_support::kProgramWaitMs))
-        << Errors(ws).toStdString();
+    const auto bothFound = [] {
+        return platform::WindowExists(kWorkstationCaption) && platform::WindowExists(kLinkTitle);
+    };
+    // A workstation that refuses to start ends at once instead.
+    ASSERT_TRUE(WaitUntil([&] { return ws->state() == QProcess::NotRunning || bothFound(); },
+                          testing_support::kProgramWaitMs));
+    ASSERT_TRUE(bothFound()) << Errors(ws).toStdString();
     EXPECT_TRUE(platform::SendWindowMessage(kWorkstationCaption, platform::WM_CLOSE));
     ASSERT_TRUE(ws->waitForFinished(testing_support::kProgramWaitMs));
     EXPECT_EQ(ws->exitCode(), 0) << Errors(ws).toStdString();
