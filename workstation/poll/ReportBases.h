@@ -77,7 +77,9 @@ public:
     // program runs, for the reason `why`. A base damaged meanwhile (it no longer opens as
     // a report base of its bus) is rebuilt as at start: restructured when its rows can be
     // read, else set aside and made anew. A sound base is left as it is (the row is
-    // lost). Never raises: polling goes on whatever the file does.
+    // lost). The comment of a remade base says why: the damage, or "Файл удалён" for a
+    // missing one; after remakes the disk refused, what asked for the first of them.
+    // Never raises: polling goes on whatever the file does.
     ReportBaseRepair Repair(scada::TRBTable& table, const QString& why);
     // Before a row may go to `table` (one of the three, prepared, open for a viewer): when
     // its name no longer reaches the file it has open (another file was moved onto the
