@@ -13,6 +13,10 @@
 #include <limits>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -76,15 +80,47 @@ QString ReadRefusalOf(const QString& file)
     return SystemErrorText(errno);
 }
 
-// The refusal for the first of `files` that is there but is no plain file, or that
-// cannot be read; empty when every one is a readable plain file or missing.
+// What the system says of a file of the store, as the effective user (QFileInfo may ask
+// with the real user's rights): missing only when it, or a folder on its way, is not there.
+// A look-up refused (a folder on its way the user may not enter) is no missing file:
+// QSettings would read the store as empty all the same, and what it holds would silently
+// not apply.
+struct Lookup
+{
+    bool Missing = false;
+    bool PlainFile = false;
+    QString Refused; // why the look-up failed
+};
+
+Lookup LookUp(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(file).constData(), &status) == 0)
+        return {false, S_ISREG(status.st_mode), {}};
+    if (errno == ENOENT || errno == ENOTDIR)
+        return {true, false, {}};
+    return {false, false, SystemErrorText(errno)};
+#else
+    const QFileInfo info(file);
+    return {!info.exists(), info.isFile(), {}};
+#endif
+}
+
+// The refusal for the first of `files` that is there but is no plain file, that cannot be
+// read, or that cannot be looked up; empty when every one is a readable plain file or
+// missing.
 QString RefusalOf(const QStringList& files)
 {
     for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (!info.exists())
+        const Lookup found = LookUp(file);
+        if (found.Missing)
             continue;
-        if (!info.isFile())
+        if (!found.Refused.isEmpty())
+            return RefusalText(file, found.Refused);
+        if (!found.PlainFile)
             return RefusalText(file, QStringLiteral("на месте файла стоит канал, устройство "
                                                     "или папка"));
         if (const QString why = ReadRefusalOf(file); !why.isEmpty())

@@ -7,8 +7,9 @@
 //
 // A file of that store which is there but is no plain file (a named pipe, a device, a
 // folder) would hold the program in its open or its first read for good, and one the
-// user may not read would silently read as empty (and a write would replace it): the
-// store is then not used at all. Reads give their defaults, writes are refused, and
+// user may not read, or may not even look up (its folder cannot be entered), would
+// silently read as empty (and a write would replace it): the store is then not used at
+// all. Reads give their defaults, writes are refused, and
 // RefusedText says which file and why, for the program to tell.
 
 #include <QString>

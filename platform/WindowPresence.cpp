@@ -4,6 +4,7 @@
 #include "platform/RuntimeFolder.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocalServer>
@@ -129,6 +130,11 @@ bool WindowPresence::isListening() const
     return server_->isListening();
 }
 
+QString WindowPresence::refusal() const
+{
+    return refusal_;
+}
+
 QString WindowPresence::title() const
 {
     return title_;
@@ -141,6 +147,7 @@ void WindowPresence::setTitle(const QString& title)
     stopListening();
     title_ = title;
     startListening();
+    warnIfRefused();
 }
 
 void WindowPresence::SetRuntimeFolder(const QString& path)
@@ -150,13 +157,10 @@ void WindowPresence::SetRuntimeFolder(const QString& path)
 
 void WindowPresence::startListening()
 {
+    refusal_.clear();
     const QString folder = RuntimeFolderPath();
-    QString why;
-    if (!CheckRuntimeFolder(folder, true, &why)) {
-        qWarning("Window title \"%s\" not registered: %s", qUtf8Printable(title_),
-                 qUtf8Printable(why));
+    if (!CheckRuntimeFolder(folder, true, &refusal_))
         return;
-    }
     const QString path = SocketPathForTitle(title_);
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
         // A live holder answers; a file left by a crashed process does not and is removed.
@@ -170,8 +174,9 @@ void WindowPresence::startListening()
         QLocalServer::removeServer(path);
     }
     if (!server_->listen(path)) {
-        qWarning("Window title \"%s\" not registered: %s", qUtf8Printable(title_),
-                 qUtf8Printable(server_->errorString()));
+        refusal_ = QStringLiteral("Сокет связи программ \"") + QDir::toNativeSeparators(path) +
+                   QStringLiteral("\" не создаётся (") + server_->errorString() +
+                   QStringLiteral(")");
         return;
     }
     holdsTitle_ = true;
@@ -201,6 +206,15 @@ void WindowPresence::listenAgainIfLost()
     qWarning("Window title \"%s\" lost its socket (%s); listening again", qUtf8Printable(title_),
              qUtf8Printable(server_->errorString()));
     startListening();
+    warnIfRefused();
+}
+
+// The program's start tells a refusal itself (refusal()); later ones only go to the log.
+void WindowPresence::warnIfRefused() const
+{
+    if (!refusal_.isEmpty())
+        qWarning("Window title \"%s\" not registered: %s", qUtf8Printable(title_),
+                 qUtf8Printable(refusal_));
 }
 
 void WindowPresence::keepConnection(QLocalSocket* socket)

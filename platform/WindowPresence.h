@@ -30,6 +30,10 @@ public:
 
     bool isListening() const;
     QString title() const;
+    // Why listening failed when no other program holds the title, in Russian: the runtime
+    // folder is refused (see CheckRuntimeFolder) or the socket cannot be made there. Empty
+    // while listening, and when a live program holds the title.
+    QString refusal() const;
 
     // Re-registers under a new title: the old one can no longer be found from this call on.
     void setTitle(const QString& title);
@@ -47,6 +51,7 @@ private:
     void startListening();
     void stopListening();
     void listenAgainIfLost();
+    void warnIfRefused() const;
     void acceptConnections();
     void keepConnection(QLocalSocket* socket);
     void readDatagram(QLocalSocket* socket);
@@ -55,6 +60,7 @@ private:
     QString title_;
     QLocalServer* server_ = nullptr;
     bool holdsTitle_ = false; // listening succeeded and was not stopped on purpose
+    QString refusal_;
     QTimer* listenCheck_ = nullptr;
     QList<QPointer<QLocalSocket>> connections_; // open ones, oldest first
 };

@@ -8,6 +8,7 @@
 #include "utils/ProgramLocale.h"
 #include "utils/ui/ModalStacking.h"
 #include "utils/ui/MsgDlg.h"
+#include "utils/ui/PresenceRefusal.h"
 #include "utils/ui/ProgramGuard.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int RunLinkProgram(QApplication& app)
         utils::KeepModalsAlwaysOnTop();
 
         platform::WindowPresence presence(kLinkTitle);
+        if (!presence.refusal().isEmpty())
+            return utils::RefuseStartWithoutPresence(kLinkTitle, presence.refusal());
         // Another instance took the title between the check and here.
         if (!presence.isListening())
             return 0;

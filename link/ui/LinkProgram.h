@@ -12,7 +12,8 @@ namespace zuk {
 
 // Runs the program in the current folder; returns the exit code (0 also when another
 // instance already runs; utils::kExitCodeOnException after an escaped exception has been
-// shown).
+// shown; utils::kExitNoPresence, after saying why, when the runtime folder refuses its
+// window title).
 int RunLinkProgram(QApplication& app);
 
 // The class name of an exception, as the entry's message box shows it as caption.

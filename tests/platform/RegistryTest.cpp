@@ -172,21 +172,23 @@ TEST_F(RegistryTest, AStoreFileThatIsNoPlainFileIsRefusedWithoutWaiting)
     EXPECT_TRUE(Registry().Write("Settings", "CloseDisabled", 1));
 }
 
-// A plain file of the store that the user may not read would read as empty: the programs
-// would run on the defaults without a word, and a write would replace the file with the
-// one value written. It is refused as a pipe is, and named. Root reads any file, so as
-// root the store is opened as the user nobody (only the effective user changes: root
-// comes back through the saved one).
+// A plain file of the store that the user may not read, or whose folder he may not enter,
+// would read as empty: the programs would run on the defaults without a word, and a write
+// would replace the file with the one value written. It is refused as a pipe is, and
+// named. Root reads any file, so as root the store is opened as the user nobody (only the
+// effective user changes: root comes back through the saved one).
 TEST_F(RegistryTest, AStoreFileTheUserMayNotReadIsRefusedAndNamed)
 {
     struct Case
     {
         const char* name;
-        const char* file; // under the test folder
-        bool nativeStore; // the user's configuration folder points at the test folder
+        const char* file;  // under the test folder
+        bool nativeStore;  // the user's configuration folder points at the test folder
+        bool closedFolder; // the file's folder is closed to the user, not the file
     } cases[] = {
-        {"storage file", "registry.ini", false},
-        {"user's file", "config/VORAX/Norvell.conf", true},
+        {"storage file", "registry.ini", false, false},
+        {"user's file", "config/VORAX/Norvell.conf", true, false},
+        {"user's folder closed", "config/VORAX/Norvell.conf", true, true},
     };
     const bool root = ::geteuid() == 0;
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
@@ -207,7 +209,12 @@ TEST_F(RegistryTest, AStoreFileTheUserMayNotReadIsRefusedAndNamed)
         } else {
             EXPECT_EQ(Registry().ReadInteger("Settings", "CloseDisabled", 0), 1) << "readable";
         }
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), root ? 0600 : 0200), 0);
+        // Root's own file or folder, or one without the right at stake, keeps nobody out.
+        const QByteArray closed = QFile::encodeName(c.closedFolder ? QFileInfo(path).path() : path);
+        const mode_t openMode = c.closedFolder ? 0755 : 0600;
+        ASSERT_EQ(::chmod(closed.constData(),
+                          c.closedFolder ? (root ? 0700 : 0600) : (root ? 0600 : 0200)),
+                  0);
 
         if (root) {
             ASSERT_EQ(::seteuid(65534), 0);
@@ -236,7 +243,7 @@ TEST_F(RegistryTest, AStoreFileTheUserMayNotReadIsRefusedAndNamed)
             << refused.toStdString();
         EXPECT_EQ(closeDisabled, 0) << "the default";
         EXPECT_FALSE(written);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(closed.constData(), openMode), 0);
         QFile kept(path);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "[Settings]\nCloseDisabled=1\n") << "never written over";

@@ -31,7 +31,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"ZUK_RUNTIME_DIR", "XDG_RUNTIME_DIR"};
+    static constexpr const char* kNames[] = {"ZUK_RUNTIME_DIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME",
+                                             "HOME"};
     struct Saved
     {
         const char* name;
@@ -46,25 +47,48 @@ void SetOrUnset(const char* name, const QString& value)
     value.isEmpty() ? qunsetenv(name) : qputenv(name, value.toUtf8());
 }
 
-TEST(RuntimeFolder, ChosenByOverrideThenVariablesThenTemp)
+// Without a runtime folder of the session, never a name in a folder all users may write
+// (/tmp), which another user could make first: the user's own cache folder.
+TEST(RuntimeFolder, ChosenByOverrideThenVariablesThenTheUsersCache)
 {
     SavedEnvironment keep;
-    const QString fallback = QDir::tempPath() + "/zernoskop-" + QString::number(::geteuid());
     struct Case
     {
-        QString override, zukVariable, xdgVariable, expected;
+        QString override, zukVariable, xdgVariable, cacheVariable, home, expected;
     } cases[] = {
-        {"/o", "/z", "/x", "/o"},
-        {"", "/z", "/x", "/z"},
-        {"", "", "/x", "/x/zernoskop"},
-        {"", "", "", fallback},
+        {"/o", "/z", "/x", "/c", "/h", "/o"},          {"", "/z", "/x", "/c", "/h", "/z"},
+        {"", "", "/x", "/c", "/h", "/x/zernoskop"},    {"", "", "", "/c", "/h", "/c/zernoskop"},
+        {"", "", "", "", "/h", "/h/.cache/zernoskop"},
     };
     for (const Case& c : cases) {
         SetRuntimeFolderOverride(c.override);
         SetOrUnset("ZUK_RUNTIME_DIR", c.zukVariable);
         SetOrUnset("XDG_RUNTIME_DIR", c.xdgVariable);
+        SetOrUnset("XDG_CACHE_HOME", c.cacheVariable);
+        SetOrUnset("HOME", c.home);
         EXPECT_EQ(RuntimeFolderPath(), c.expected) << c.expected.toStdString();
     }
+}
+
+// The fallback is made with the cache folder above it when the user has none yet.
+TEST(RuntimeFolder, TheUsersCacheFolderIsMadeWhenMissing)
+{
+    SavedEnvironment keep;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qunsetenv("ZUK_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString folder = home.filePath(".cache/zernoskop");
+    ASSERT_EQ(RuntimeFolderPath(), folder);
+    QString why;
+    EXPECT_TRUE(CheckRuntimeFolder(folder, true, &why)) << why.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(RuntimeFolder, MissingFolderIsCreatedPrivate)
@@ -123,16 +147,50 @@ TEST(RuntimeFolder, LinksAndFilesAreRefused)
     EXPECT_FALSE(CheckRuntimeFolder(QString(), true));
 }
 
-TEST(RuntimeFolder, FolderOfAnotherUserIsRefused)
+// The refusal is told to the dispatcher: it names the folder and what is wrong with it.
+TEST(RuntimeFolder, ARefusalNamesTheFolderAndTheCause)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another user needs root";
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    ASSERT_EQ(::chown(QFile::encodeName(tmp.path()).constData(), 54321, 54321), 0);
-    QString why;
-    EXPECT_FALSE(CheckRuntimeFolder(tmp.path(), true, &why));
-    EXPECT_TRUE(why.contains("another user")) << why.toStdString();
+    const QString file = tmp.filePath("file");
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString open = tmp.filePath("open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString others = tmp.filePath("others");
+    ASSERT_TRUE(QDir().mkdir(others));
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    const QString longPath = tmp.filePath(QString(80, 'x'));
+
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QString cause;
+        bool needsRoot;
+    } cases[] = {
+        {"a file", file, QStringLiteral("стоит файл, ссылка, канал или устройство"), false},
+        {"another user's", others, QStringLiteral("принадлежит другому пользователю (nobody)"),
+         true},
+        {"open to all", open, QStringLiteral("могут писать другие пользователи (права 777)"),
+         false},
+        {"too long", longPath, QStringLiteral("слишком длинный"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root)
+            continue; // giving a folder to another user needs root
+        QString why;
+        EXPECT_FALSE(CheckRuntimeFolder(c.path, true, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("папк"), Qt::CaseInsensitive)) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("\"") + c.path + QStringLiteral("\"")))
+            << why.toStdString();
+        EXPECT_TRUE(why.contains(c.cause)) << why.toStdString();
+    }
 }
 
 TEST(RuntimeFolder, SocketNamesStayInsideTheFolder)

@@ -34,7 +34,9 @@ PollCore::PollCore(PlantModel& model, EventLog* log, const BusSettings& settings
         if (!report)
             return;
         // The row went in: a failure of that base is over.
-        toldFailures_.erase(qobject_cast<scada::TRBTable*>(bus->ReportTable()));
+        const auto* table = qobject_cast<scada::TRBTable*>(bus->ReportTable());
+        toldFailures_.erase(table);
+        Reports.RowWritten(table);
         if (ReportRowWritten)
             ReportRowWritten(bus->ReportTable());
     };

@@ -143,34 +143,74 @@ ReportBases::Remade ReportBases::remake(scada::TRBTable& table, const Layout& la
     return Remade::Rebuilt;
 }
 
+ReportBases::Remade ReportBases::remakeFor(scada::TRBTable& table, Layout& layout,
+                                           const PendingRemake& cause)
+{
+    const bool present = QFileInfo::exists(table.FileName());
+    try {
+        const Remade remade = remake(table, layout);
+        layout.Pending.reset();
+        return remade;
+    } catch (...) {
+        // A damaged file set aside before its new one failed is gone from the name: the
+        // remake that succeeds later makes a missing file, which is still this rebuild.
+        PendingRemake kept = cause;
+        kept.SetAside = kept.SetAside || (present && !QFileInfo::exists(table.FileName()));
+        layout.Pending = kept;
+        throw;
+    }
+}
+
+QString ReportBases::remadeMessage(Remade remade, const QString& fileName,
+                                   const PendingRemake& cause)
+{
+    switch (remade) {
+    case Remade::Sound:
+        return ReplacedBaseMessage(fileName);
+    case Remade::Created:
+        return cause.SetAside ? RebuiltBaseMessage(fileName) : VanishedBaseMessage(fileName);
+    case Remade::Rebuilt:
+        break;
+    }
+    return RebuiltBaseMessage(fileName);
+}
+
+void ReportBases::RowWritten(const scada::TRBTable* table)
+{
+    if (const auto found = layouts_.find(table); found != layouts_.end())
+        found->second.Pending.reset();
+}
+
 ReportBaseRepair ReportBases::Repair(scada::TRBTable& table, const QString& why)
 {
-    const QString name = QFileInfo(table.FileName()).fileName();
+    const QString fileName = table.FileName();
+    const QString name = QFileInfo(fileName).fileName();
     ReportBaseRepair repair;
     // The reason without the folder: the log's comment holds 80 characters.
-    repair.Comment = ShortReason(why, table.FileName());
+    repair.Comment = ShortReason(why, fileName);
     CloseQuietly(table);
     const auto found = layouts_.find(&table);
     if (found == layouts_.end())
         return repair;
+    Layout& layout = found->second;
+    // A missing file was removed (its row then fails to open it); after a remake that
+    // failed, what asked for it is what happened.
+    const PendingRemake cause = layout.Pending.value_or(PendingRemake{
+        QFileInfo::exists(fileName) ? repair.Comment : ReplacedBaseComment(fileName)});
     try {
-        switch (remake(table, found->second)) {
-        case Remade::Sound:
+        const Remade remade = remakeFor(table, layout, cause);
+        if (remade == Remade::Sound) {
             repair.Message =
                 QStringLiteral("Строка отчёта не записана в файл \"") + name + QStringLiteral("\"");
             return repair;
-        case Remade::Created:
-            repair.Message = VanishedBaseMessage(table.FileName());
-            break;
-        case Remade::Rebuilt:
-            repair.Message = RebuiltBaseMessage(table.FileName());
-            break;
         }
+        repair.Message = remadeMessage(remade, fileName, cause);
+        repair.Comment = cause.Why;
         repair.Rebuilt = true;
     } catch (const std::exception& e) {
         repair.Message = QStringLiteral("Файл \"") + name +
                          QStringLiteral("\" повреждён, строки отчёта в него не пишутся");
-        repair.Comment = FailureComment(e, table.FileName(), repair.Comment);
+        repair.Comment = FailureComment(e, fileName, repair.Comment);
     }
     return repair;
 }
@@ -181,21 +221,14 @@ ReportBaseRepair ReportBases::FollowReplacement(scada::TRBTable& table)
     const auto found = layouts_.find(&table);
     if (found == layouts_.end() || !table.FileReplaced())
         return reopened;
+    Layout& layout = found->second;
     const QString fileName = table.FileName();
-    reopened.Comment = ReplacedBaseComment(fileName);
+    const PendingRemake cause =
+        layout.Pending.value_or(PendingRemake{ReplacedBaseComment(fileName)});
+    reopened.Comment = cause.Why;
     CloseQuietly(table);
     try {
-        switch (remake(table, found->second)) {
-        case Remade::Sound:
-            reopened.Message = ReplacedBaseMessage(fileName);
-            break;
-        case Remade::Created:
-            reopened.Message = VanishedBaseMessage(fileName);
-            break;
-        case Remade::Rebuilt:
-            reopened.Message = RebuiltBaseMessage(fileName);
-            break;
-        }
+        reopened.Message = remadeMessage(remakeFor(table, layout, cause), fileName, cause);
         // It was open for a viewer: the viewer goes on with the file under the name.
         table.Open();
         reopened.Rebuilt = true;

@@ -77,7 +77,9 @@ public:
     // program runs, for the reason `why`. A base damaged meanwhile (it no longer opens as
     // a report base of its bus) is rebuilt as at start: restructured when its rows can be
     // read, else set aside and made anew. A sound base is left as it is (the row is
-    // lost). Never raises: polling goes on whatever the file does.
+    // lost). The comment of a remade base says why: the damage, or "Файл удалён" for a
+    // missing one; after remakes the disk refused, what asked for the first of them.
+    // Never raises: polling goes on whatever the file does.
     ReportBaseRepair Repair(scada::TRBTable& table, const QString& why);
     // Before a row may go to `table` (one of the three, prepared, open for a viewer): when
     // its name no longer reaches the file it has open (another file was moved onto the
@@ -86,14 +88,25 @@ public:
     // at start, none made anew. The message says which; empty when the file is the one
     // open. Never raises.
     ReportBaseRepair FollowReplacement(scada::TRBTable& table);
+    // A row went into `table`: a remake still owed to it (see Repair) is over.
+    void RowWritten(const scada::TRBTable* table);
 
 private:
+    // Why the file under a table's name is being made fit: kept while attempts fail (a
+    // full disk), so that the one that succeeds later tells what happened to the file, not
+    // that the next row found it missing or closed.
+    struct PendingRemake
+    {
+        QString Why;
+        bool SetAside = false; // the damaged file was set aside, its new one not yet made
+    };
     // What a table was prepared with, to make it again the same way.
     struct Layout
     {
         scada::TDataBus* Bus = nullptr;
         int Capacity = 0;
         const PlantModel* Model = nullptr;
+        std::optional<PendingRemake> Pending;
     };
 
     // A base set aside as damaged and made anew: what the events log is told.
@@ -111,6 +124,12 @@ private:
     // Makes the file under the table's name fit for rows as at start and leaves the table
     // closed; raises when it cannot.
     Remade remake(scada::TRBTable& table, const Layout& layout);
+    // The same for a remake first asked for by `cause`: what the name held then decides
+    // the event until a remake succeeds. The answer's message names what was done.
+    Remade remakeFor(scada::TRBTable& table, Layout& layout, const PendingRemake& cause);
+    // The event of a remake that succeeded.
+    static QString remadeMessage(Remade remade, const QString& fileName,
+                                 const PendingRemake& cause);
 
     std::map<const scada::TRBTable*, Layout> layouts_;
 };

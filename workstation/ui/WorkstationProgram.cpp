@@ -4,6 +4,7 @@
 #include "utils/ApplicationTitle.h"
 #include "utils/ProgramLocale.h"
 #include "utils/ui/MsgDlg.h"
+#include "utils/ui/PresenceRefusal.h"
 #include "utils/ui/ProgramGuard.h"
 #include "workstation/poll/LinkProgramStart.h"
 #include "workstation/poll/ProgramMessages.h"
@@ -37,6 +38,8 @@ int Run(QApplication& app)
     // Findable at once, so that a second start is refused even during the logo; another
     // start may have taken the title since the test above.
     platform::WindowPresence presence(kWorkstationTitle);
+    if (!presence.refusal().isEmpty())
+        return utils::RefuseStartWithoutPresence(kWorkstationTitle, presence.refusal());
     if (!presence.isListening()) {
         RefusalMessage(AlreadyRunningText());
         return kExitRefused;

@@ -15,6 +15,7 @@ constexpr int kExitRefused = -1;     // another workstation or the plant editor 
 constexpr int kExitNoSettings = 1;   // no settings file; also a date set back at log-in
 constexpr int kExitNoPlant = 3;      // a plant table (SILAGES.DBF, LAVALIER.DBF) cannot be read
 constexpr int kExitNoReportBase = 3; // a report base or the events log cannot be written
+// The runtime folder refuses the window title: utils::kExitNoPresence (4).
 
 // "АРМ "Зерноскоп" уже запущен !" and the refusal while the plant editor runs.
 QString AlreadyRunningText();

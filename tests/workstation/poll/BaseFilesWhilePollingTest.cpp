@@ -13,6 +13,8 @@
 #include "workstation/support/EventRows.h"
 #include "workstation/support/PollFixtures.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -271,6 +273,77 @@ TEST_F(BaseFilesWhilePollingTest, AFileReplacedOrRemovedIsFollowedAndNothingIsLo
         core.reset();
         log.reset();
         data.SetSensor(12, 1, 20.0);
+    }
+}
+
+// A base removed or damaged while the poll keeps it open (as from the start), or while
+// it is closed (as every row since a repair leaves it: the row opens the name and fails).
+// On a full disk (a file size limit below the base's size) its remake fails too, until the
+// disk takes writes again. The event of the remake that succeeds says what happened to
+// the file and why, not that the row could not open it or found the table closed.
+TEST_F(BaseFilesWhilePollingTest, ABaseRemadeLaterSaysWhatHappenedToIt)
+{
+    const QString removed = QStringLiteral("Файл удалён");
+    const QString anotherFile = QStringLiteral("На его место перемещён другой файл");
+    const QString vanished = QStringLiteral("Файл \"Tmax.rbf\" пропал и создан заново");
+    const QString damaged =
+        QStringLiteral("Файл \"Tmax.rbf\" повреждён и создан заново, копия \"Tmax.~rb\"");
+    const QString damage = QStringLiteral("Файл \"Tmax.rbf\" не является файлом базы отчёта");
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString&)> change;
+        bool open;
+        bool fullDisk;
+        QString event;
+        QString comment;
+    } cases[] = {
+        {"removed while closed", Removed, false, false, vanished, removed},
+        {"removed while closed, full disk", Removed, false, true, vanished, removed},
+        {"removed while open, full disk", Removed, true, true, vanished, removed},
+        {"damaged while closed", DamagedCopy, false, false, damaged, damage},
+        {"damaged while closed, full disk", DamagedCopy, false, true, damaged, damage},
+        {"damaged while open, full disk", DamagedCopy, true, true, damaged, anotherFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : {kTmaxFileName, kTLmaxFileName, kTDetalFileName,
+                                    kEventLogFileName, QString("Tmax.~rb")})
+            QFile::remove(Path(name));
+        ASSERT_NO_THROW(StartCore());
+        for (int tick = 1; tick <= 8; ++tick)
+            Tick();
+        const QString path = Path(kTmaxFileName);
+        const qint64 baseSize = QFileInfo(path).size();
+        ASSERT_GT(RowCount(path), 0);
+        ASSERT_TRUE(core->Reports.ReportTable1.Active());
+        if (!c.open)
+            core->Reports.ReportTable1.Close();
+        c.change(path);
+        if (c.fullDisk) {
+            ASSERT_LT(QFileInfo(scene.DataFilePath()).size(), baseSize / 2);
+            testsupport::FileSizeLimit full(rlim_t(baseSize / 2));
+            for (int tick = 1; tick <= 8; ++tick)
+                ASSERT_NO_THROW(Tick());
+            EXPECT_FALSE(QFileInfo::exists(path) && RowCount(path) >= 0) << "not made yet";
+        }
+        // A row is due every 8th tick; the one a repair lost comes at the next poll.
+        rowsWritten.clear();
+        for (int tick = 1; tick <= 16; ++tick)
+            ASSERT_NO_THROW(Tick());
+
+        EXPECT_GT(rowsWritten[&core->Reports.ReportTable1], 0);
+        // Told once, with the cause.
+        std::vector<EventRow> said = Events();
+        said.erase(std::remove_if(said.begin(), said.end(),
+                                  [&](const EventRow& e) { return e.message != c.event; }),
+                   said.end());
+        EXPECT_EQ(said.size(), 1u) << c.event.toStdString();
+        for (const EventRow& e : said)
+            EXPECT_EQ(e.comment.toStdString(), c.comment.toStdString());
+
+        core.reset();
+        log.reset();
     }
 }
 

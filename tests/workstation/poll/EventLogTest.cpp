@@ -9,6 +9,7 @@
 #include "platform/FileWriteFault.h"
 #include "platform/IniFile.h"
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
 #include "support/LongFieldsRBFile.h"
 #include "workstation/support/EventRows.h"
 
@@ -20,9 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -30,31 +29,7 @@ namespace {
 using Row = wstest::DatedEventRow;
 using wstest::ReadDatedEventRows;
 
-// A disk that takes no file larger than `bytes`, for the test process while it lives:
-// a write past the limit fails with EFBIG (SIGXFSZ is ignored meanwhile).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
+using testsupport::FileSizeLimit;
 
 class EventLogTest : public ::testing::Test
 {
