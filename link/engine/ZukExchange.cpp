@@ -187,8 +187,13 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
         giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
         return false;
     }
-    if (sync_.SendsMore(key))
-        waitUntilQuiet(key);
+    // A controller that answers late is read only once its late answers are in: its line
+    // quiet for a while. One that does not fall quiet is not read in this cycle.
+    if ((sync_.SendsMore(key) || sync_.AnswersLate(key)) && !waitUntilQuiet(key) && reading &&
+        sync_.AnswersLate(key)) {
+        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
+        return false;
+    }
     if (!sync_.NeedsSync(key))
         return true;
     if (!settle(deviceIndex, model)) {
@@ -199,19 +204,23 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     return true;
 }
 
-void ZukExchange::waitUntilQuiet(int key)
+bool ZukExchange::waitUntilQuiet(int key)
 {
     // Long enough for what came after an answer before, with a margin; never less than one
-    // answer time-out, never more than the quiet wait's limit.
-    const qint64 quiet = std::clamp<qint64>(sync_.LongestExtraGap(key) * 3 / 2, answerTimeout_,
+    // answer time-out (two for a controller that answers late: its late answers come a
+    // time-out apart), never more than the quiet wait's limit.
+    const qint64 least = qint64(sync_.AnswersLate(key) ? 2 : 1) * answerTimeout_;
+    const qint64 quiet = std::clamp<qint64>(sync_.LongestExtraGap(key) * 3 / 2, least,
                                             qint64(kQuietWaitLimit) * answerTimeout_);
     const qint64 latest = SteadyMs() + kQuietWaitLimit * qint64(answerTimeout_);
     for (;;) {
         const qint64 now = SteadyMs();
         const qint64 last = sync_.LastFrameMs(key).value_or(now - quiet);
+        if (now >= last + quiet)
+            return true;
         const qint64 left = std::min(last + quiet, latest) - now;
         if (left <= 0 || !pause(left))
-            return;
+            return false;
     }
 }
 

@@ -113,9 +113,10 @@ private:
     // Waits `ms` while the line's frames and the program's messages come in; false when the
     // wait was cut short: the exchange was cancelled, or the program is ending.
     bool pause(qint64 ms);
-    // A controller that sends more than it is asked is read only after its line has been
-    // quiet for a while: what it still had to send has come by then.
-    void waitUntilQuiet(int key);
+    // A controller that sends more than it is asked, or answers late, is read only after its
+    // line has been quiet for a while: what it still had to send has come by then. False
+    // when it did not fall quiet within the wait's limit.
+    bool waitUntilQuiet(int key);
     // Before a repeat for a frame in doubt: waits while a late answer of another debt is due
     // within the time the repeat's answer is taken in.
     void waitOutPredictedLateAnswers();
