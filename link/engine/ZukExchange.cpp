@@ -638,8 +638,10 @@ bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
     const int key = waitingKey();
     const bool prompt = arrivedMs - sentMs_ <= promptMs(key);
     // A frame that comes when the controller's own answer would have come long before may be
-    // the late answer even of a debt whose short window is over.
-    if (!prompt && sync_.OwedLapsedToo(key, arrivedMs, call_, waitingFor_.frame) > 0)
+    // the late answer even of a debt whose short window is over, or, from a controller that
+    // answers late, of one the account no longer knows.
+    if (!prompt && (sync_.AnswersLate(key) ||
+                    sync_.OwedLapsedToo(key, arrivedMs, call_, waitingFor_.frame) > 0))
         return true;
     if (sync_.Owed(key, arrivedMs, call_, waitingFor_.frame) == 0)
         return false;

@@ -57,21 +57,23 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     ASSERT_TRUE(comm.StartComm());
     cycle.Timer1OnTick(); // identifies the controller and reads it
 
-    // Channel 2 no longer answers: after its attempts the exchange waits for a quiet line,
-    // two time-outs after the last attempt, before it asks for the sync answer that settles
-    // what channel 2 may still owe. The close comes in that wait.
+    // Channel 2 no longer answers: the close comes in the wait of its second attempt, after
+    // the first went unanswered. Without the cut the cycle would still spend two time-outs on
+    // channel 2 and read channels 3 and 4.
     peer.misbehave(kAddress, {BusPeer::Fault::DeadChannel, 0, 2});
     view.exchanges.clear();
     QTimer closer;
     QElapsedTimer sinceClose;
+    int requestsAtClose = 0;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         const auto unanswered =
             std::count_if(view.exchanges.begin(), view.exchanges.end(), [](const auto& e) {
                 return e.request.size() > 3 && e.request[3] == kChannelReadRegister &&
                        e.result != ResultOk;
             });
-        if (unanswered == 3 && !sinceClose.isValid()) {
+        if (unanswered == 1 && !sinceClose.isValid()) {
             sinceClose.start();
+            requestsAtClose = peer.requests();
             cycle.RequestStop();
         }
     });
@@ -79,8 +81,9 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     clock.advanceMs(60000);
     const double time = clock.now();
     cycle.Timer1OnTick();
-    ASSERT_TRUE(sinceClose.isValid()) << "the cycle ended before channel 2 was given up";
-    EXPECT_LT(sinceClose.elapsed(), kT) << "the wait was not cut short";
+    ASSERT_TRUE(sinceClose.isValid()) << "the cycle ended before channel 2 went unanswered";
+    EXPECT_EQ(peer.requests(), requestsAtClose) << "a request went out after the close";
+    EXPECT_LT(sinceClose.elapsed(), 2 * kT) << "the wait was not cut short";
     EXPECT_EQ(view.closes, 1);
 
     DataFileImage img;

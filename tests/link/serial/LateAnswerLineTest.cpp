@@ -152,10 +152,11 @@ TEST_P(LateAnswerLine, ARecordHoldsItsOwnReadingsOrNone)
             EXPECT_EQ(read, 9);
         }
     }
-    // What was dropped is logged as such (a line one answer behind sends nothing to drop:
-    // its frames are refused by the checks).
+    // What was dropped, or not taken for doubt, is logged as such (a line one answer behind
+    // sends nothing to drop: its frames are refused by the checks).
     if (c.how != Answer::Previous) {
-        EXPECT_FALSE(view.lineEvents.filter(QStringLiteral("отброшен")).isEmpty())
+        EXPECT_FALSE(view.lineEvents.filter(QStringLiteral("отброшен")).isEmpty() &&
+                     view.lineEvents.filter(QStringLiteral("не принят")).isEmpty())
             << view.lineEvents.join('\n').toStdString();
     }
 }

@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MisbehavingBusSpell,
     ::testing::Values(
         SpellCase{"random_60s", Fault::Random, 15 * kT, 0, 60000, 2, true, 8, false},
-        SpellCase{"random_out_of_order_60s", Fault::RandomOutOfOrder, 15 * kT, 0, 60000, 2, true,
-                  8, false},
+        SpellCase{"random_out_of_order_60s", Fault::RandomOutOfOrder, 15 * kT, 0, 60000, 2, true, 8,
+                  false},
         SpellCase{"neighbour_address_6s", Fault::Neighbour, 0, 3, 6000, 0, false, kChannels, true},
         SpellCase{"copies_2s_late_4s", Fault::Copies, 2000, 0, 4000, 0, false, kChannels, false},
         SpellCase{"copies_300ms_4s", Fault::Copies, 300, 0, 4000, 0, false, kChannels, true},
