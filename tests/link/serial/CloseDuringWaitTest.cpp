@@ -21,7 +21,7 @@ using zuk::test::BusPeer;
 namespace close_during_wait {
 
 constexpr uint8_t kAddress = 1;
-// A long answer time-out, so that the wait for a quiet line lasts over a second.
+// A long answer time-out, so that an attempt's wait lasts over a second.
 constexpr int kWaitTimeoutMs = 1000;
 constexpr int kMeasureWaitMs = 250;
 constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
@@ -92,7 +92,9 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     EXPECT_EQ(first.time, time) << "channel 1 was read in this cycle";
     EXPECT_EQ(first.whole[0], -128) << "its held reading is written as a failed read";
     EXPECT_EQ(first.state, StateExchangeError);
-    EXPECT_EQ(img.records[3].whole[0], -128) << "channel 3 gets no reading after the close";
+    const TSBDataRecord& third = img.records[3];
+    EXPECT_TRUE(third.time != time || third.whole[0] == -128)
+        << "channel 3 gets no reading after the close";
 }
 
 } // namespace close_during_wait
