@@ -25,7 +25,7 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Starts openbox and waits until it manages the screen.
+    // Starts openbox and waits until it manages the screen and takes the windows mapped.
     bool Start();
     void Stop();
 
