@@ -46,8 +46,8 @@ public:
     }
 
 private:
-    // A handful is plenty: a window that had the focus long ago has been shown since or
-    // has gone.
+    // A handful is plenty: the window the user works in is among the last few that had
+    // the focus, or has gone.
     static constexpr size_t kKept = 16;
 
     void Focused(QWindow* window)
