@@ -1,115 +1,24 @@
 // Every form and dialog of the link program ZUKDemo on a real X server: opened through its
 // real button or menu item, run by its own exec(), closed each way a user can, and the
-// program lives on. The form works on a copy of the demo plant whose serial line device
-// is not a terminal, so that switching the simulator off always tells why the port did
-// not open.
+// program lives on.
 
-#include "xcb/DemoPlantCopy.h"
+#include "xcb/LinkFixture.h"
 #include "xcb/ModalDriver.h"
 #include "xcb/UserInput.h"
 
-#include "link/ui/SynopticForm.h"
-#include "link/ui/ZUKInterfaceForm.h"
-#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "support/EventWait.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QMenu>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace xcbtest;
 using testing_support::WaitUntil;
 
 namespace {
 
-// The captions of the programs' own dialogs ("ОК" in Cyrillic letters).
-const QString kOk = QStringLiteral("ОК");
-const QString kCancel = QStringLiteral("Отменить");
-const QString kPasswordTitle = QStringLiteral("Администратор");
-const QString kLinkTitle = QStringLiteral("Интерфейс с ЗУК");
-
-class LinkForms : public ::testing::Test
+class LinkForms : public LinkFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(plant_.Make()) << plant_.Error().toStdString();
-        platform::Registry::SetStorageFile(plant_.TempPath("registry.ini"));
-        ASSERT_TRUE(platform::IniFile(plant_.Path("Norvell.ini"))
-                        .WriteString(QStringLiteral("General"), QStringLiteral("PortDevice"),
-                                     QStringLiteral("/dev/null")));
-        form_ = std::make_unique<zuk::TZUKInterfaceForm>(plant_.Folder());
-        synoptic_ = std::make_unique<zuk::TSynopticForm>(*form_);
-        form_->SetSynopticForm(synoptic_.get());
-        form_->FormCreate();
-        ASSERT_TRUE(ShowAndWaitExposed(*form_));
-        // The first activation shows the synoptic view and runs a cycle.
-        ASSERT_TRUE(WaitUntil([this] { return synoptic_->isVisible(); }));
-        ASSERT_TRUE(WaitUntil([this] { return !form_->poll().polling(); }));
-    }
-
-    void TearDown() override
-    {
-        synoptic_.reset();
-        form_.reset();
-        platform::Registry::SetStorageFile(QString());
-    }
-
-    // Opens the form's menu with a right click on a free spot and chooses an item.
-    void ChooseItem(const QString& item)
-    {
-        const QPoint spot(700, 100);
-        ASSERT_EQ(form_->childAt(spot), nullptr);
-        QMenu* menu = OpenContextMenu(*form_, spot);
-        ASSERT_NE(menu, nullptr) << "no menu on a right click";
-        ASSERT_TRUE(ChooseMenuItem(*menu, item)) << "no enabled item " << item.toStdString();
-    }
-
-    // The form's button with this caption once it is shown and enabled (null if it never is).
-    QAbstractButton* Button(const QString& caption)
-    {
-        QAbstractButton* button = nullptr;
-        WaitUntil([&] {
-            button = FindButton(*form_, caption);
-            return button != nullptr;
-        });
-        return button;
-    }
-
-    void EnterAdminMode()
-    {
-        ModalDriver driver;
-        driver.Expect(kPasswordTitle, {Type(QStringLiteral("demo")), Press(kOk)});
-        driver.Run([this] { ChooseItem(QStringLiteral("Режим администратора")); });
-        ASSERT_TRUE(driver.Done()) << driver.Report().toStdString();
-        ASSERT_TRUE(form_->adminMode());
-    }
-
-    // The program lives on: its form is shown and, unless it is in step mode, a cycle
-    // still runs to its end.
-    void ExpectAlive(bool cycle = true)
-    {
-        EXPECT_TRUE(form_->isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        if (!cycle)
-            return;
-        form_->RequestPoll();
-        EXPECT_TRUE(WaitUntil([this] { return !form_->poll().polling(); }));
-    }
-
-    int IniInteger(const QString& key)
-    {
-        return platform::IniFile(plant_.Path("Norvell.ini"))
-            .ReadInteger(QStringLiteral("General"), key, -1);
-    }
-
-    DemoPlantCopy plant_;
-    std::unique_ptr<zuk::TZUKInterfaceForm> form_;
-    std::unique_ptr<zuk::TSynopticForm> synoptic_;
 };
 
 TEST_F(LinkForms, ThePasswordDialogClosesEveryWayAndOnlyTheRightPasswordGrantsAdministration)

@@ -41,6 +41,38 @@ bool WindowManagerRuns()
            Property32("_NET_SUPPORTING_WM_CHECK", check.front()) == check;
 }
 
+// The manager has taken a window that a client mapped: it lists it among its clients. A
+// manager that has just named its check window may still be starting, and openbox loses a
+// map request that comes then; the probe asks again until one is taken, so that the
+// windows of the test come after that.
+bool ManagesNewWindows()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const auto managed = [probe] {
+        const std::vector<uint32_t> clients = Property32("_NET_CLIENT_LIST", 0);
+        return std::count(clients.begin(), clients.end(), probe) > 0;
+    };
+    bool taken = false;
+    for (int ask = 0; ask < 20 && !taken; ++ask) {
+        xcb_unmap_window(c, probe);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        taken = testing_support::WaitUntil(managed, testing_support::kPatientWaitMs / 20);
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return taken && testing_support::WaitUntil([&managed] { return !managed(); });
+}
+
 } // namespace
 
 WindowManager::~WindowManager()
@@ -53,7 +85,7 @@ bool WindowManager::Start()
     process_.start(QStringLiteral("openbox"), {});
     if (!process_.waitForStarted())
         return false;
-    return testing_support::WaitUntil(WindowManagerRuns);
+    return testing_support::WaitUntil(WindowManagerRuns) && ManagesNewWindows();
 }
 
 void WindowManager::Stop()

@@ -3,12 +3,18 @@
 // windows: their stacking order, their "stays above" state, and a click that goes to
 // whatever window is on top at a point of the screen, as a user's does.
 
+#include "support/EventWait.h"
+
 #include <QPoint>
 #include <QProcess>
 
 #include <vector>
 
 namespace xcbtest {
+
+// A dialog that does not come up where a click reaches it fails the run after this: longer
+// than the patient waits for the window manager inside it.
+constexpr int kDialogRunMs = 3 * testing_support::kPatientWaitMs;
 
 class WindowManager
 {
@@ -19,7 +25,7 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Starts openbox and waits until it manages the screen.
+    // Starts openbox and waits until it manages the screen and takes the windows mapped.
     bool Start();
     void Stop();
 

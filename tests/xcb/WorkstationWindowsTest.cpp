@@ -7,6 +7,7 @@
 // place after the report form.
 
 #include "xcb/ModalDriver.h"
+#include "xcb/OtherProgram.h"
 #include "xcb/ScreenWindows.h"
 #include "xcb/UserInput.h"
 #include "xcb/WindowManager.h"
@@ -51,10 +52,6 @@ using testing_support::WaitUntil;
 
 namespace {
 
-// A dialog that does not come up where a click reaches it fails the run after this: longer
-// than the patient waits for the window manager inside it.
-constexpr int kDialogRunMs = 3 * testing_support::kPatientWaitMs;
-
 class WorkstationWindows : public WorkstationFixture
 {
 protected:
@@ -95,18 +92,6 @@ protected:
 
     WindowManager manager_;
 };
-
-// The X window of a top-level widget as it is now: the platform makes a new one when a
-// window's stacking hint changes before it is shown, which the widget's own id misses.
-unsigned long NativeId(const QWidget& window)
-{
-    return window.windowHandle() ? window.windowHandle()->winId() : 0;
-}
-
-QPoint Centre(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
 
 // A real click on the dialog's button, which is to close it.
 void ClickToClose(QWidget& dialog, const QAbstractButton& button)
@@ -394,105 +379,15 @@ TEST_F(WorkstationWindows, QtsOwnDialogsStayOnTheScreenWhenTheEventsLogIsMinimis
     ExpectAlive();
 }
 
-// Another program's window on the screen (Debian's xmessage), a client of the X server of
-// its own: the window manager may give it the focus when one of ours goes.
-class OtherProgram
-{
-public:
-    OtherProgram() = default;
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-    // Starts it over the middle of `area`; false when its window did not come.
-    bool Start(const QRect& area)
-    {
-        const QSize size(400, 300);
-        QRect place(QPoint(), size);
-        place.moveCenter(area.center());
-        // A resource name of its own, by which its window is found: the toolkit gives the
-        // window no title that the search for our windows reads.
-        const QString name = QStringLiteral("other-program");
-        process_.start(QStringLiteral("xmessage"),
-                       {QStringLiteral("-name"), name, QStringLiteral("-geometry"),
-                        QStringLiteral("%1x%2+%3+%4")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(place.x())
-                            .arg(place.y()),
-                        QStringLiteral("Другая программа")});
-        if (!process_.waitForStarted())
-            return false;
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--sync"),
-                      QStringLiteral("--onlyvisible"), QStringLiteral("--classname"), name});
-        if (!search.waitForFinished(testing_support::kPatientWaitMs))
-            return false;
-        id_ = search.readAllStandardOutput().split('\n').value(0).toULong();
-        return id_ != 0;
-    }
-    ~OtherProgram()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    unsigned long Id() const { return id_; }
-
-private:
-    QProcess process_;
-    unsigned long id_ = 0;
-};
-
-// The dispatcher goes to the other program (a click on its taskbar button) while the dialog
-// is open, then clicks back into the dialog.
-DialogAction GoToOtherProgramAndBack(const OtherProgram& other)
-{
-    return [&other](QWidget& dialog) {
-        ASSERT_TRUE(Activate(other.Id()));
-        ASSERT_TRUE(WaitUntil([&other] { return ActiveWindow() == other.Id(); }));
-        QWidget* field = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
-        ASSERT_TRUE(ClickOnScreen(Centre(*field)));
-        ASSERT_TRUE(WaitUntil([&dialog] { return ActiveWindow() == NativeId(dialog); }))
-            << "the click did not bring back " << dialog.windowTitle().toStdString();
-    };
-}
-
-// Real keys to the dialog that has the keyboard: text typed, then keys pressed.
-DialogAction KeysAtScreen(const QString& text, const QStringList& keys)
-{
-    return [text, keys](QWidget&) {
-        if (!text.isEmpty()) {
-            ASSERT_TRUE(Xdotool(
-                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text}));
-        }
-        ASSERT_TRUE(SendKeys(keys));
-    };
-}
-
 // With the events log open and another program's window over `owner`, the dialog `open`
 // brings up goes to the other program and back, then `answer` closes it: `owner` is the
 // active window again, above the other program, and stays so.
 void ExpectOwnerActiveAfterDialog(QWidget& owner, const std::function<void()>& open,
                                   const QString& title, DialogAction answer)
 {
-    OtherProgram other;
-    ASSERT_TRUE(other.Start(owner.frameGeometry()));
-    // The dispatcher works in `owner`, which opens the dialog.
-    ASSERT_TRUE(Activate(NativeId(owner)));
-    ASSERT_TRUE(WaitUntil([&owner] { return owner.isActiveWindow(); }));
-
-    ModalDriver driver;
-    driver.Expect(title, {ExpectStaysAbove, GoToOtherProgramAndBack(other), std::move(answer)});
-    driver.Run(open, kDialogRunMs);
-    ASSERT_TRUE(driver.Done()) << driver.Report().toStdString();
-
-    const std::string name = owner.windowTitle().toStdString();
-    EXPECT_TRUE(WaitUntil([&owner] { return ActiveWindow() == NativeId(owner); }))
-        << name << " is not active: " << ActiveWindow() << ", the other program " << other.Id();
-    // Whatever the window manager does after the dialog has gone has been done by now.
-    QTest::qWait(300);
-    EXPECT_EQ(ActiveWindow(), NativeId(owner)) << name;
-    EXPECT_TRUE(StackedAbove(NativeId(owner), other.Id())) << name << " under the other program";
-    EXPECT_TRUE(WaitUntil([&owner] { return owner.isActiveWindow(); })) << name;
+    ExpectOwnerActiveAfterDialogs(owner, open, [&](ModalDriver& driver, const DialogAction& visit) {
+        driver.Expect(title, {ExpectStaysAbove, visit, std::move(answer)});
+    });
 }
 
 // "Панель установок": the password prompt answered after a visit to another program leaves
@@ -505,6 +400,51 @@ TEST_F(WorkstationWindows, ThePasswordPromptGivesTheFocusBackToTheMainForm)
         QStringLiteral("Вызов панели установок"),
         KeysAtScreen(QStringLiteral("demo"), {QStringLiteral("Return")}));
     EXPECT_TRUE(form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"))->isVisible());
+    ExpectAlive();
+}
+
+// "Панель установок" refused: the message "Указанный пароль не является паролем
+// администратора." after a wrong password or a cancelled prompt, closed after a visit to
+// another program, leaves the main form active, whether the events log is open or not. The
+// prompt has gone as the message shows, and no window of the program is active then.
+TEST_F(WorkstationWindows, TheRefusedPasswordsMessageGivesTheFocusBackToTheMainForm)
+{
+    struct Case
+    {
+        const char* name;
+        bool log;
+        DialogAction answer; // to the password prompt
+        DialogAction close;  // of the message
+    };
+    const Case cases[] = {
+        {"a wrong password, its message's button", false,
+         KeysAtScreen(QStringLiteral("wrong"), {QStringLiteral("Return")}),
+         Press(QStringLiteral("ОК"))},
+        {"the prompt cancelled, its message's close box", false,
+         KeysAtScreen(QString(), {QStringLiteral("Escape")}), CloseWindow()},
+        {"a wrong password, Enter, with the events log", true,
+         KeysAtScreen(QStringLiteral("wrong"), {QStringLiteral("Return")}),
+         KeysAtScreen(QString(), {QStringLiteral("Return")})},
+        {"the prompt cancelled, its message's button, with the events log", true,
+         KeysAtScreen(QString(), {QStringLiteral("Escape")}), Press(QStringLiteral("ОК"))},
+    };
+    QPushButton* settings = form_->findChild<QPushButton*>(QStringLiteral("SettingsBtn"));
+    ASSERT_NE(settings, nullptr);
+    bool logShown = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.log && !logShown) {
+            OpenEventsLog();
+            logShown = true;
+        }
+        ExpectOwnerActiveAfterDialogs(
+            *form_, [settings] { Click(*settings); },
+            [&c](ModalDriver& driver, const DialogAction& visit) {
+                driver.Expect(QStringLiteral("Вызов панели установок"), {c.answer});
+                driver.Expect(ws::kWorkstationTitle, {visit, c.close});
+            });
+        EXPECT_FALSE(form_->findChild<QWidget*>(QStringLiteral("SettingsPanel"))->isVisible());
+    }
     ExpectAlive();
 }
 

@@ -1,10 +1,10 @@
 #include "utils/ui/ModalStacking.h"
 
 #include "utils/ui/ModalOwnerReturn.h"
+#include "utils/ui/WorkingWindow.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -53,14 +53,14 @@ void KeepAboveLowerOwner(QWidget& modal)
 }
 
 // The window a modal window was opened from: its owner, or for one made without an owner
-// the window that was active as it showed; null when none of the program's was.
+// the window the user was working in as it showed (a menu or a modal window just closed
+// may have had the focus then); null when the focus was in another program.
 QWindow* Opener(const QWidget& modal)
 {
     QWindow* handle = modal.windowHandle();
     if (QWindow* owner = handle->transientParent())
         return owner;
-    QWindow* active = QGuiApplication::focusWindow();
-    return active != handle ? active : nullptr;
+    return WorkingWindow(handle);
 }
 
 // A modal window shown by a path that did not give it the hint beforehand gets it as it
@@ -143,6 +143,7 @@ void InstallModalStacking()
         return;
     watcher = new ModalShowWatcher(app);
     app->installEventFilter(watcher);
+    FollowWorkingWindow();
 }
 
 } // namespace utils

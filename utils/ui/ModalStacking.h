@@ -37,7 +37,9 @@ void PutModalOnTop(QWidget& modal);
 // stay-on-top hint by the same rule as it shows; every modal window that stays on top and
 // is owned by a window that does not belongs to the program instead. A modal window that
 // belongs to no window of the program gives the activation back to the window it was
-// opened from as it closes (ModalOwnerReturn.h). Installed once; later calls do nothing.
+// opened from as it closes (ModalOwnerReturn.h): the one the user was working in as it
+// showed (WorkingWindow.h), also when a menu or a modal window just closed had the focus.
+// Installed once; later calls do nothing.
 void InstallModalStacking();
 
 } // namespace utils
