@@ -340,7 +340,7 @@ TEST_F(ExchangeLogTest, AnAnswerAfterItsTimeOutIsLoggedAsDropped)
     QFile file(local.FilePath());
     const QByteArray expected = platform::ToCp1251(LocalLogNoticeText(
         clock.now(), FrameToHex(reinterpret_cast<const uint8_t*>(answer.constData()), 22) +
-                         QStringLiteral(" !!! Запоздавший ответ отброшен !!!")));
+                         QStringLiteral(" !!! Запоздавший ответ на прежний запрос отброшен !!!")));
     ASSERT_TRUE(testing_support::WaitUntil([&] { return file.size() >= expected.size(); }));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
