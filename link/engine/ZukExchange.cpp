@@ -132,7 +132,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
         // only hold the line up: it pays for its lateness itself.
         if (!ctx_.simulator.enabled && !cancelled_ && IsReadingOperation(operation) &&
             sync_.AnswersLate(key) && !sync_.GivenUp(key))
-            giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
+            giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"), true);
     } else if (awaitingSync_) {
         // Its answer cannot pass for a reading: every reading taken before it is confirmed.
         sync_.Synced(key);
@@ -184,14 +184,14 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     const QByteArray built(reinterpret_cast<const char*>(ctx_.frames.request),
                            ctx_.frames.requestLength);
     if (reading && sync_.AnswersLate(key) && sync_.Owed(key, SteadyMs(), std::nullopt, built) > 0) {
-        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
+        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"), true);
         return false;
     }
     // A controller that answers late is read only once its late answers are in: its line
     // quiet for a while. One that does not fall quiet is not read in this cycle.
     if ((sync_.SendsMore(key) || sync_.AnswersLate(key)) && !waitUntilQuiet(key) && reading &&
         sync_.AnswersLate(key)) {
-        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
+        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"), true);
         return false;
     }
     if (!sync_.NeedsSync(key))
@@ -296,10 +296,15 @@ bool ZukExchange::settle(int deviceIndex, int model)
     return ok;
 }
 
-void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why)
+void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why,
+                         bool late)
 {
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     sync_.GiveUp(key, result);
+    // Given up for its lateness, it is not read to show it afresh: it stays one that answers
+    // late until a cycle reads it again.
+    if (late)
+        sync_.AnsweredLate(key);
     lastResult_ = result;
     device.state = result == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
     ShowDeviceMessage(ctx_, result, device.address, 0);
@@ -586,6 +591,7 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         // the controller answers late.
         if (repeatAttempt_ || arrivedMs - sentMs_ > promptMs(sender))
             sync_.AnsweredLate(sender);
+        doubtArrivedMs_ = arrivedMs;
         const ControllerSync::NotTaken paid = frameNotTaken(block, true);
         if (paid.answers) {
             doubtLatenessMs_ = arrivedMs - paid.paidSentMs;
@@ -645,7 +651,10 @@ bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
         return true;
     if (sync_.Owed(key, arrivedMs, call_, waitingFor_.frame) == 0)
         return false;
-    return !(repeatAttempt_ && prompt);
+    // The repeat's answer is taken when it comes promptly after the repeat went out and soon
+    // after the frame in doubt: a second late answer comes a time-out after that one, even
+    // when the repeat went out late (a busy machine).
+    return !(repeatAttempt_ && prompt && arrivedMs - doubtArrivedMs_ <= answerTimeout_ / 2);
 }
 
 void ZukExchange::take(const QByteArray& frame, qint64 arrivedMs, bool doubtful)

@@ -108,7 +108,8 @@ private:
     // did, and its account is settled.
     bool settle(int deviceIndex, int model);
     bool builtRequestIs(const SyncRequest& sync) const;
-    void giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why);
+    void giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why,
+                bool late = false);
     int deviceKey(int deviceIndex, int model) const;
     // Waits `ms` while the line's frames and the program's messages come in; false when the
     // wait was cut short: the exchange was cancelled, or the program is ending.
@@ -187,6 +188,7 @@ private:
     bool repeatNext_ = false;    // the next attempt is such a repeat
     // How late the frame in doubt came after the attempt of the debt it paid.
     std::optional<qint64> doubtLatenessMs_;
+    qint64 doubtArrivedMs_ = 0; // when the frame in doubt came off the line
     // The windows of the debt the frame in doubt paid (short, payable until).
     std::optional<std::pair<qint64, qint64>> doubtWindows_;
     std::optional<QByteArray> doubtful_; // a frame with another answer's bytes, held
