@@ -298,10 +298,8 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
         break;
     }
     case Fault::Random:
-        scheduleRandom(unit, answer, previous, now, pending);
-        break;
     case Fault::RandomOutOfOrder:
-        scheduleRandomOutOfOrder(unit, answer, previous, now, pending);
+        scheduleRandom(unit, answer, previous, now, pending, how.fault == Fault::RandomOutOfOrder);
         break;
     case Fault::Lossy:
         scheduleLossy(unit, answer, now, pending);
@@ -317,57 +315,40 @@ void BusPeer::schedule(const std::vector<uint8_t>& request, std::vector<PendingA
 
 void BusPeer::scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                              const std::optional<std::vector<uint8_t>>& previous,
-                             Clock::time_point now, std::vector<PendingAnswer>& pending)
+                             Clock::time_point now, std::vector<PendingAnswer>& pending,
+                             bool outOfOrder)
 {
-    // In fortieths: 2 lost, 4 late (in order), 4 copied, 1 one behind, and the rest answered
-    // well.
+    // In fortieths, in order: 2 lost, 4 late, 4 copied, 1 one behind; out of order: 2 lost, 4
+    // late (not held behind by the answers before), 3 copied, 2 replayed, 2 answered twice, 1
+    // one behind; the rest answered well.
     const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
     const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
+    const int copied = outOfOrder ? 9 : 10;
+    const int replayed = outOfOrder ? 11 : copied;
+    const int twice = outOfOrder ? 13 : replayed;
+    const auto later = [&] { return unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)); };
     if (draw < 2) {
         ++tally_.dropped;
     } else if (draw < 6) {
-        answerInOrder(unit, now + Ms(late), answer, pending);
-    } else if (draw < 10) {
+        if (outOfOrder)
+            send(now + Ms(late), answer, pending);
+        else
+            answerInOrder(unit, now + Ms(late), answer, pending);
+    } else if (draw < copied) {
         answerInOrder(unit, now, answer, pending);
-        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), answer, pending);
+        send(later(), answer, pending);
         ++tally_.copied;
-    } else if (draw < 11) {
-        if (previous)
-            answerInOrder(unit, now, *previous, pending);
-    } else {
-        answerInOrder(unit, now, answer, pending);
-    }
-}
-
-void BusPeer::scheduleRandomOutOfOrder(Unit& unit, const std::vector<uint8_t>& answer,
-                                       const std::optional<std::vector<uint8_t>>& previous,
-                                       Clock::time_point now, std::vector<PendingAnswer>& pending)
-{
-    // In fortieths: 2 lost, 4 late (out of order), 3 copied, 2 replayed, 2 answered twice, 1
-    // one behind, and the rest answered well.
-    const int late = std::uniform_int_distribution<int>(0, std::max(1, unit.how.ms))(random_);
-    const int draw = std::uniform_int_distribution<int>(0, 39)(random_);
-    if (draw < 2) {
-        ++tally_.dropped;
-    } else if (draw < 6) {
-        send(now + Ms(late), answer, pending);
-    } else if (draw < 9) {
-        answerInOrder(unit, now, answer, pending);
-        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), answer, pending);
-        ++tally_.copied;
-    } else if (draw < 11) {
+    } else if (draw < replayed) {
         // An older answer of the unit's sent again, after this one.
         answerInOrder(unit, now, answer, pending);
         const size_t older =
             std::uniform_int_distribution<size_t>(0, unit.answers.size() - 1)(random_);
-        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)), unit.answers[older], pending);
+        send(later(), unit.answers[older], pending);
         ++tally_.copied;
-    } else if (draw < 13) {
+    } else if (draw < twice) {
         answerInOrder(unit, now, answer, pending);
-        const int address = answer[0];
-        send(unit.lastAnswerAt + Ms(std::min(late, kCopyLatestMs)),
-             measureAgain(uint8_t(address), answer), pending);
-    } else if (draw < 14) {
+        send(later(), measureAgain(answer[0], answer), pending);
+    } else if (draw < twice + 1) {
         if (previous)
             answerInOrder(unit, now, *previous, pending);
     } else {

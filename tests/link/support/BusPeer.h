@@ -125,10 +125,7 @@ private:
     void schedule(const std::vector<uint8_t>& request, std::vector<PendingAnswer>& pending);
     void scheduleRandom(Unit& unit, const std::vector<uint8_t>& answer,
                         const std::optional<std::vector<uint8_t>>& previous, Clock::time_point now,
-                        std::vector<PendingAnswer>& pending);
-    void scheduleRandomOutOfOrder(Unit& unit, const std::vector<uint8_t>& answer,
-                                  const std::optional<std::vector<uint8_t>>& previous,
-                                  Clock::time_point now, std::vector<PendingAnswer>& pending);
+                        std::vector<PendingAnswer>& pending, bool outOfOrder);
     void scheduleLossy(Unit& unit, const std::vector<uint8_t>& answer, Clock::time_point now,
                        std::vector<PendingAnswer>& pending);
     // The unit's own answer at `at`, or later: never before its answer to an earlier request.
