@@ -587,9 +587,10 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
     if (ofAwaited && readingShapedAttempt() && inDoubtByDebt(arrivedMs)) {
         // Another request's answer may still come: this may be it. It pays the oldest debt,
         // and the request goes again; only a prompt answer to that is taken.
-        // Not prompt, it is no answer to this attempt but a late one, or a slow one: either way
-        // the controller answers late.
-        if (repeatAttempt_ || arrivedMs - sentMs_ > promptMs(sender))
+        // Well past the prompt time, it is no answer to this attempt but a late one, or a slow
+        // one: either way the controller answers late. (Between the controller's own prompt
+        // time and the time-out's share, a busy machine may have delayed it.)
+        if (arrivedMs - sentMs_ > qint64(answerTimeout_) * kPromptTenths / 10)
             sync_.AnsweredLate(sender);
         doubtArrivedMs_ = arrivedMs;
         const ControllerSync::NotTaken paid = frameNotTaken(block, true);
