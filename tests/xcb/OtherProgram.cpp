@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace xcbtest {
 
 using testing_support::WaitUntil;
@@ -62,6 +64,14 @@ bool OtherProgram::Start(const QRect& area)
 
 namespace {
 
+// The program's focused window, for a failure's message.
+std::string FocusedWindowName()
+{
+    const QWindow* focused = QGuiApplication::focusWindow();
+    return focused ? focused->title().toStdString() + " " + std::to_string(focused->winId())
+                   : std::string("none");
+}
+
 // The user goes to the other program and stays there a moment: the window manager has made
 // it the active window, and this program has seen the focus go.
 void GoTo(const OtherProgram& other)
@@ -69,7 +79,9 @@ void GoTo(const OtherProgram& other)
     ASSERT_TRUE(Activate(other.Id()));
     ASSERT_TRUE(WaitUntil([&other] { return ActiveWindow() == other.Id(); }));
     ASSERT_TRUE(WaitUntil([] { return QGuiApplication::focusWindow() == nullptr; }))
-        << "the program did not see the focus go to the other program";
+        << "the program did not see the focus go to the other program: the active window is "
+        << ActiveWindow() << ", the other program " << other.Id() << ", the program's "
+        << FocusedWindowName();
 }
 
 } // namespace
@@ -77,6 +89,13 @@ void GoTo(const OtherProgram& other)
 DialogAction GoToOtherProgramAndBack(const OtherProgram& other)
 {
     return [&other](QWidget& dialog) {
+        // The user leaves the dialog once it has come up active. On a busy machine the
+        // window manager may get to the dialog's mapping only after the other program's
+        // activation, and then rightly gives the new dialog the focus.
+        ASSERT_TRUE(WaitUntil([&dialog] {
+            return ActiveWindow() == NativeId(dialog) && dialog.isActiveWindow();
+        })) << dialog.windowTitle().toStdString()
+            << " did not come up active";
         GoTo(other);
         // Back into the dialog's field; a click on a button would answer the dialog, so
         // with a button focused the user clicks beside its corner, where nothing lies.
@@ -112,7 +131,10 @@ void ExpectOwnerActiveAfterDialogs(
     // The user comes from the other program to work in `owner`, which opens the dialog. The
     // program has seen the focus come back before, so that the word of it cannot come
     // while a menu is open and close the menu.
-    GoTo(other);
+    {
+        SCOPED_TRACE("to the other program before the dialog");
+        GoTo(other);
+    }
     ASSERT_TRUE(Activate(NativeId(owner)));
     ASSERT_TRUE(WaitUntil([&owner] { return owner.isActiveWindow(); }));
 
