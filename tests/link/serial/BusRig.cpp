@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 using namespace zuk;
 using namespace zuktest;
@@ -56,12 +57,29 @@ CycleResult Bus::Cycle()
     CycleResult result;
     result.ms = timer.elapsed();
     result.requests = peer->requests() - requestsBefore;
+    result.story = view.TakeLog();
+    const std::string& story = result.story;
     // ZUK_LINE_LOG=<file>: every cycle's exchanges and line events, for a failure's story.
     if (const char* log = std::getenv("ZUK_LINE_LOG")) {
         if (FILE* f = std::fopen(log, "a")) {
-            std::fprintf(f, "---- cycle %d\n%s\n", ++cycles_, view.TakeLog().c_str());
+            std::fprintf(f, "---- cycle %d\n%s\n", ++cycles_, story.c_str());
             std::fclose(f);
         }
+    }
+    // A controller given up for the rest of the cycle, with the exchanges that led to it: it
+    // explains failed readings.
+    std::vector<std::string> lines;
+    std::istringstream in(story);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    constexpr size_t kLinesBefore = 20;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("до конца цикла не опрашивается") == std::string::npos)
+            continue;
+        std::string told;
+        for (size_t j = i > kLinesBefore ? i - kLinesBefore : 0; j <= i; ++j)
+            told += lines[j] + "\n";
+        result.givenUp.push_back(told);
     }
     DataFileImage img;
     EXPECT_TRUE(ReadDataFile(path, img));

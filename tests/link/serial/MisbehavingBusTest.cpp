@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 // Named: its helpers share a unity batch with the other line tests'.
 namespace misbehaving_bus {
@@ -235,9 +236,8 @@ TEST_P(MisbehavingBusOnce, CostsWhatItCostsOnTheWire)
     bus.Cycle();
     const CycleResult healthy = bus.Cycle();
     bus.peer->misbehave(2, {c.fault, c.ms, 2});
-    bus.view.TakeLog();
     const CycleResult r = bus.Cycle();
-    const std::string log = bus.view.TakeLog();
+    const std::string& log = r.story;
     const CycleResult next = bus.Cycle();
     std::printf("%s: healthy %lld ms, %d requests; the cycle %lld ms, %d requests (%d failed), "
                 "the next %lld ms, %d requests\n",
@@ -316,11 +316,14 @@ TEST_P(MisbehavingBusLossy, KeepsItsPaceAndPublishesNoOtherAnswer)
     int good = 0;
     int failed = 0;
     int wrong = 0;
+    std::string givenUp;
     for (int k = 0; k < kCycles; ++k) {
         const CycleResult r = bus.Cycle();
         wrong += r.wrong;
         good += r.good;
         failed += r.failed;
+        for (const std::string& line : r.givenUp)
+            givenUp += "cycle " + std::to_string(k + 1) + ":\n" + line;
         lossy.push_back(r.ms);
         lossyRequests.push_back(r.requests);
     }
@@ -334,7 +337,7 @@ TEST_P(MisbehavingBusLossy, KeepsItsPaceAndPublishesNoOtherAnswer)
                 t.copied, t.damaged, t.answered);
     EXPECT_LE(wrong * 100, good * c.mostWrongPercent) << wrong << " wrong of " << good;
     EXPECT_EQ(good + failed, kCycles * 8 * kLossyChannels);
-    EXPECT_LE(failed * 100, (good + failed) * c.mostFailedPercent);
+    EXPECT_LE(failed * 100, (good + failed) * c.mostFailedPercent) << givenUp;
     // The pace, by what the line carried: the median cycle's requests near the clean one's
     // (each lost or damaged answer costs its time-out besides, which no count of ours makes).
     EXPECT_LE(Median(lossyRequests) * 10, Median(cleanRequests) * 12);

@@ -1,6 +1,7 @@
 #include "link/support/LinkTestSupport.h"
 
 #include "link/engine/Frames.h"
+#include "link/engine/SteadyClock.h"
 #include "platform/DateTime.h"
 
 #include <QTimer>
@@ -25,9 +26,14 @@ bool ScriptedTransport::Write(const QByteArray& frame)
 void RecordingView::ExchangeDone(const zuk::ExchangeRecord& r)
 {
     exchanges.push_back(r);
-    story_ << QStringLiteral("%1 -> %2 (%3)")
-                  .arg(zuk::FrameToHex(r.request), zuk::FrameToHex(r.answer))
-                  .arg(int(r.result));
+    story_ << Stamped(QStringLiteral("%1 -> %2 (%3)")
+                          .arg(zuk::FrameToHex(r.request), zuk::FrameToHex(r.answer))
+                          .arg(int(r.result)));
+}
+
+QString RecordingView::Stamped(const QString& text)
+{
+    return QStringLiteral("%1 %2").arg(zuk::SteadyMs() % 1000000, 6).arg(text);
 }
 
 std::string RecordingView::TakeLog()

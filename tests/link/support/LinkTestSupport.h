@@ -56,7 +56,7 @@ public:
     void LineEvent(double, const QString& text) override
     {
         lineEvents << text;
-        story_ << text;
+        story_ << Stamped(text);
     }
     void ShowLevels(int first, const std::array<double, 5>& values,
                     const std::array<bool, 5>& lit) override
@@ -85,6 +85,10 @@ public:
     int typeViewsEnabled = 0;
 
 private:
+    // The text behind the steady clock's milliseconds: a story on a busy machine shows
+    // where the time went.
+    static QString Stamped(const QString& text);
+
     QStringList story_; // exchanges and line events in the order they came
 };
 
