@@ -132,7 +132,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
         // only hold the line up: it pays for its lateness itself.
         if (!ctx_.simulator.enabled && !cancelled_ && IsReadingOperation(operation) &&
             sync_.AnswersLate(key) && !sync_.GivenUp(key))
-            giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"), true);
+            giveUpLate(deviceIndex, key);
     } else if (awaitingSync_) {
         // Its answer cannot pass for a reading: every reading taken before it is confirmed.
         sync_.Synced(key);
@@ -184,14 +184,14 @@ bool ZukExchange::readyForReading(int deviceIndex, int operation, int model)
     const QByteArray built(reinterpret_cast<const char*>(ctx_.frames.request),
                            ctx_.frames.requestLength);
     if (reading && sync_.AnswersLate(key) && sync_.Owed(key, SteadyMs(), std::nullopt, built) > 0) {
-        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"), true);
+        giveUpLate(deviceIndex, key);
         return false;
     }
     // A controller that answers late is read only once its late answers are in: its line
     // quiet for a while. One that does not fall quiet is not read in this cycle.
     if ((sync_.SendsMore(key) || sync_.AnswersLate(key)) && !waitUntilQuiet(key) && reading &&
         sync_.AnswersLate(key)) {
-        giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"), true);
+        giveUpLate(deviceIndex, key);
         return false;
     }
     if (!sync_.NeedsSync(key))
@@ -296,21 +296,24 @@ bool ZukExchange::settle(int deviceIndex, int model)
     return ok;
 }
 
-void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why,
-                         bool late)
+void ZukExchange::giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why)
 {
     ZukDevice& device = ctx_.devices.devices[deviceIndex];
     sync_.GiveUp(key, result);
-    // Given up for its lateness, it is not read to show it afresh: it stays one that answers
-    // late until a cycle reads it again.
-    if (late)
-        sync_.AnsweredLate(key);
     lastResult_ = result;
     device.state = result == ResultNoAnswer ? StateNoAnswer : StateExchangeError;
     ShowDeviceMessage(ctx_, result, device.address, 0);
     noteLineEvent(QStringLiteral("!!! Устройство #%1 до конца цикла не опрашивается: %2 !!!")
                       .arg(device.address)
                       .arg(why));
+}
+
+void ZukExchange::giveUpLate(int deviceIndex, int key)
+{
+    giveUp(deviceIndex, key, ResultNoAnswer, QStringLiteral("отвечает с опозданием"));
+    // Given up for its lateness, it is not read to show it afresh: it stays one that answers
+    // late until a cycle reads it again.
+    sync_.AnsweredLate(key);
 }
 
 void ZukExchange::HoldReadings(int deviceIndex)

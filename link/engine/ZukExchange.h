@@ -108,8 +108,9 @@ private:
     // did, and its account is settled.
     bool settle(int deviceIndex, int model);
     bool builtRequestIs(const SyncRequest& sync) const;
-    void giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why,
-                bool late = false);
+    void giveUp(int deviceIndex, int key, ExchangeResult result, const QString& why);
+    // Given up for answering late: its debts may still be answered.
+    void giveUpLate(int deviceIndex, int key);
     int deviceKey(int deviceIndex, int model) const;
     // Waits `ms` while the line's frames and the program's messages come in; false when the
     // wait was cut short: the exchange was cancelled, or the program is ending.

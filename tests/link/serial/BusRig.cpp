@@ -58,28 +58,12 @@ CycleResult Bus::Cycle()
     result.ms = timer.elapsed();
     result.requests = peer->requests() - requestsBefore;
     result.story = view.TakeLog();
-    const std::string& story = result.story;
     // ZUK_LINE_LOG=<file>: every cycle's exchanges and line events, for a failure's story.
     if (const char* log = std::getenv("ZUK_LINE_LOG")) {
         if (FILE* f = std::fopen(log, "a")) {
-            std::fprintf(f, "---- cycle %d\n%s\n", ++cycles_, story.c_str());
+            std::fprintf(f, "---- cycle %d\n%s\n", ++cycles_, result.story.c_str());
             std::fclose(f);
         }
-    }
-    // A controller given up for the rest of the cycle, with the exchanges that led to it: it
-    // explains failed readings.
-    std::vector<std::string> lines;
-    std::istringstream in(story);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    constexpr size_t kLinesBefore = 20;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find("до конца цикла не опрашивается") == std::string::npos)
-            continue;
-        std::string told;
-        for (size_t j = i > kLinesBefore ? i - kLinesBefore : 0; j <= i; ++j)
-            told += lines[j] + "\n";
-        result.givenUp.push_back(told);
     }
     DataFileImage img;
     EXPECT_TRUE(ReadDataFile(path, img));
@@ -108,6 +92,25 @@ CycleResult Bus::Cycle()
         }
     }
     return result;
+}
+
+std::vector<std::string> GiveUps(const std::string& story)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(story);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    constexpr size_t kLinesBefore = 20;
+    std::vector<std::string> giveUps;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("до конца цикла не опрашивается") == std::string::npos)
+            continue;
+        std::string told;
+        for (size_t j = i > kLinesBefore ? i - kLinesBefore : 0; j <= i; ++j)
+            told += lines[j] + "\n";
+        giveUps.push_back(told);
+    }
+    return giveUps;
 }
 
 qint64 Median(std::vector<qint64> ms)

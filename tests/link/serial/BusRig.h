@@ -38,16 +38,14 @@ constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
 struct CycleResult
 {
     qint64 ms = 0;
-    int requests = 0;                 // the peer received
-    int good = 0;                     // records with readings of this cycle
-    int wrong = 0;                    // of them, holding another channel's answer or an older one
-    int lateTaken = 0;                // of the wrong, holding an answer the peer sent only once:
-                                      // a late answer taken for a later request, not a copy
-    int failed = 0;                   // records of this cycle written as failed reads
-    std::map<uint8_t, int> goodOf;    // by controller
-    std::string story;                // the cycle's exchanges and line events
-    std::vector<std::string> givenUp; // of them, the controllers given up for the cycle, each
-                                      // with the exchanges that led to it
+    int requests = 0;              // the peer received
+    int good = 0;                  // records with readings of this cycle
+    int wrong = 0;                 // of them, holding another channel's answer or an older one
+    int lateTaken = 0;             // of the wrong, holding an answer the peer sent only once:
+                                   // a late answer taken for a later request, not a copy
+    int failed = 0;                // records of this cycle written as failed reads
+    std::map<uint8_t, int> goodOf; // by controller
+    std::string story;             // the cycle's exchanges and line events
     int goodOfController(uint8_t address) const
     {
         const auto it = goodOf.find(address);
@@ -80,5 +78,9 @@ public:
 };
 
 qint64 Median(std::vector<qint64> ms);
+
+// Each controller a cycle's story gives up for the rest of the cycle, with the exchanges that
+// led to it: what explains failed readings.
+std::vector<std::string> GiveUps(const std::string& story);
 
 } // namespace bus_rig

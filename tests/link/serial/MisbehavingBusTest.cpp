@@ -322,8 +322,8 @@ TEST_P(MisbehavingBusLossy, KeepsItsPaceAndPublishesNoOtherAnswer)
         wrong += r.wrong;
         good += r.good;
         failed += r.failed;
-        for (const std::string& line : r.givenUp)
-            givenUp += "cycle " + std::to_string(k + 1) + ":\n" + line;
+        for (const std::string& told : GiveUps(r.story))
+            givenUp += "cycle " + std::to_string(k + 1) + ":\n" + told;
         lossy.push_back(r.ms);
         lossyRequests.push_back(r.requests);
     }
