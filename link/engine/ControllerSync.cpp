@@ -178,7 +178,7 @@ int ControllerSync::Owed(int key, qint64 nowMs, std::optional<qint64> call,
 }
 
 ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray& frame,
-                                                       qint64 nowMs, bool mayBeAwaited)
+                                                       qint64 nowMs, MayAnswer mayAnswer)
 {
     State& s = state(key);
     const bool oldFrame = KeyIsOldFrame(key);
@@ -195,8 +195,9 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
         return payable(s, d, nowMs, oldFrame) && CouldAnswer(oldFrame, d.request, frame);
     });
     // One whose short window is over, the controller having answered promptly since: it may
-    // answer some attempts late after all. All of its debts are payable again.
-    if (debt == s.debts.end()) {
+    // answer some attempts late after all. All of its debts are payable again. A cut-short
+    // attempt's own answer in its time is the likelier story, and tells nothing of lateness.
+    if (debt == s.debts.end() && mayAnswer != MayAnswer::CutShort) {
         debt = std::find_if(s.debts.begin(), s.debts.end(),
                             [&](const Debt& d) { return CouldAnswer(oldFrame, d.request, frame); });
         if (debt != s.debts.end())
@@ -210,7 +211,7 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
         s.debts.erase(debt);
         return result;
     }
-    if (mayBeAwaited)
+    if (mayAnswer != MayAnswer::Nothing)
         return result;
     // Nothing it owes can explain it: the controller sends more than it is asked, in an
     // order nobody can tell. What was assumed of it is not vouched for any more.

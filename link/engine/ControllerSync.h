@@ -89,14 +89,24 @@ public:
         // One frame more than asked: the unconfirmed readings were refused.
         bool extra = false;
     };
+    // Whose own answer a frame not taken may be, besides an earlier attempt's.
+    enum class MayAnswer
+    {
+        Nothing,
+        // The request awaited: the frame was not taken only for doubt.
+        Awaited,
+        // An attempt whose wait ended before its time-out without its answer (a frame in doubt
+        // or a wrong frame came first), come within that time-out: the attempt's own answer
+        // in its time, which shows no lateness.
+        CutShort,
+    };
     // A whole frame of the controller that was not taken: it pays the oldest payable debt
     // whose answer it could be (or, with none, one whose short window is over: the controller
-    // then answers late), and a reading in doubt is refused (it may have been a copy,
-    // and this its own answer). `mayBeAwaited`: it may be the own answer of the request
-    // awaited, not taken only for doubt; with nothing to pay it is then no frame more than
-    // asked.
+    // then answers late, unless the frame may be a cut-short attempt's own answer), and a
+    // reading in doubt is refused (it may have been a copy, and this its own answer). When it
+    // may be some attempt's own answer, with nothing to pay it is no frame more than asked.
     NotTaken FrameNotTaken(int key, const QByteArray& frame, qint64 nowMs,
-                           bool mayBeAwaited = false);
+                           MayAnswer mayAnswer = MayAnswer::Nothing);
     // The controller answered with a wrong frame, or sent noise nobody asked for.
     void OutOfStep(int key);
     // A frame of the controller was dropped as a copy of an earlier one.

@@ -559,7 +559,12 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
     if (waiting_ && fromAnotherController(block)) {
         ++counters_.address;
         foreignDuringWait_ = true;
-        dropFrame(block, sender, guard_.Repeats(block, waitingFor_));
+        if (guard_.Repeats(block, waitingFor_))
+            dropCopy(block, sender);
+        else
+            frameNotTaken(block, mayBeCutShortsOwn(sender, arrivedMs)
+                                     ? ControllerSync::MayAnswer::CutShort
+                                     : ControllerSync::MayAnswer::Nothing);
         return;
     }
     const bool awaited = waiting_ && !repeatNext_;
@@ -582,9 +587,11 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         // came with it: accounted for, and the wait goes on. A frame right behind one in doubt
         // may be the awaited answer itself. With the bytes of an earlier frame, it is a copy.
         if (verdict == AnswerGuard::Verdict::Doubtful)
-            dropFrame(block, sender, true);
+            dropCopy(block, sender);
         else
-            frameNotTaken(block, waiting_ && repeatNext_ && sender == waitingKey());
+            frameNotTaken(block, whole && mayBeCutShortsOwn(sender, arrivedMs)
+                                     ? ControllerSync::MayAnswer::CutShort
+                                     : ControllerSync::MayAnswer::Nothing);
         return;
     }
     if (ofAwaited && readingShapedAttempt() && inDoubtByDebt(arrivedMs)) {
@@ -596,7 +603,8 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         if (arrivedMs - sentMs_ > qint64(answerTimeout_) * kPromptTenths / 10)
             sync_.AnsweredLate(sender);
         doubtArrivedMs_ = arrivedMs;
-        const ControllerSync::NotTaken paid = frameNotTaken(block, true);
+        const ControllerSync::NotTaken paid =
+            frameNotTaken(block, ControllerSync::MayAnswer::Awaited);
         if (paid.answers) {
             doubtLatenessMs_ = arrivedMs - paid.paidSentMs;
             // This attempt is owed in the debt's place: no longer than the debt was, so that
@@ -641,6 +649,13 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
     if (!waiting_ || repeatNext_)
         return;
     take(block, arrivedMs, false);
+}
+
+bool ZukExchange::mayBeCutShortsOwn(int sender, qint64 arrivedMs) const
+{
+    if (waiting_ && repeatNext_)
+        return sender == waitingKey();
+    return cutShort_ && cutShort_->first == sender && arrivedMs <= cutShort_->second;
 }
 
 bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
@@ -711,9 +726,12 @@ void ZukExchange::accountAttempt(bool frameTaken)
     const bool wrongFrame = frameTaken && lastResult_ != ResultOk && WholeFrame(lastReceived_);
     // Silence is an attempt owed, when its answer could pass for a reading.
     if (wrongFrame) {
-        frameNotTaken(lastReceived_, false, true);
+        frameNotTaken(lastReceived_, ControllerSync::MayAnswer::Nothing, true);
         sync_.OutOfStep(key);
     }
+    // Its wait ended before its time-out without its answer: that may still come in its time.
+    if (wrongFrame || (!frameTaken && repeatNext_))
+        cutShort_ = {key, sentMs_ + answerTimeout_};
     if ((!frameTaken || wrongFrame) && readingShapedAttempt()) {
         qint64 shortUntil = sentMs_ + shortLateWindowMs();
         qint64 payableUntil = sentMs_ + lateWindowMs();
@@ -726,12 +744,8 @@ void ZukExchange::accountAttempt(bool frameTaken)
     doubtWindows_.reset();
 }
 
-void ZukExchange::dropFrame(const QByteArray& block, int sender, bool copy)
+void ZukExchange::dropCopy(const QByteArray& block, int sender)
 {
-    if (!copy) {
-        frameNotTaken(block);
-        return;
-    }
     if (sender >= 0 && !ctx_.simulator.enabled)
         sync_.CopySeen(sender);
     noteNotTaken(block, NotTakenAs::Copy);
@@ -758,7 +772,8 @@ bool ZukExchange::fromAnotherController(const QByteArray& block) const
     return AddressOf(block) != uint8_t(waitingFor_.frame[addressByte]);
 }
 
-ControllerSync::NotTaken ZukExchange::frameNotTaken(const QByteArray& block, bool mayBeAwaited,
+ControllerSync::NotTaken ZukExchange::frameNotTaken(const QByteArray& block,
+                                                    ControllerSync::MayAnswer mayAnswer,
                                                     bool inItsWait)
 {
     const int sender = senderOf(block);
@@ -770,15 +785,16 @@ ControllerSync::NotTaken ZukExchange::frameNotTaken(const QByteArray& block, boo
         return {};
     }
     const qint64 nowMs = SteadyMs();
-    const ControllerSync::NotTaken what = sync_.FrameNotTaken(sender, block, nowMs, mayBeAwaited);
+    const ControllerSync::NotTaken what = sync_.FrameNotTaken(sender, block, nowMs, mayAnswer);
     // Kept as the answer it turns out to be: its copy is then told by its bytes, and its
     // request's next answer of the same bytes is no copy.
     guard_.Remember(block, what.answers.value_or(QByteArray()), nowMs);
     // An answer to an earlier request while nothing of its controller is awaited: it answers
-    // late.
-    if (what.answers && !inItsWait && !(waiting_ && sender == waitingKey()))
+    // late, unless it is a cut-short attempt's own answer in its time.
+    if (what.answers && !inItsWait && !(waiting_ && sender == waitingKey()) &&
+        mayAnswer != ControllerSync::MayAnswer::CutShort)
         sync_.AnsweredLate(sender);
-    if (what.answers && !mayBeAwaited)
+    if (what.answers && mayAnswer != ControllerSync::MayAnswer::Awaited)
         noteNotTaken(block, NotTakenAs::Debt);
     else if (what.extra)
         noteNotTaken(block, NotTakenAs::Extra);

@@ -134,11 +134,17 @@ private:
     // Takes a frame as the attempt's answer: the wait ends.
     void take(const QByteArray& frame, qint64 arrivedMs, bool doubtful);
     // A whole frame from the line that is nobody's answer: pays its controller's debt, or
-    // shows the controller sends more than asked. `mayBeAwaited`: it may be the awaited
-    // answer, not taken for doubt; `inItsWait`: it came while its controller's answer was
+    // shows the controller sends more than asked. `mayAnswer`: whose own answer it may be
+    // besides an earlier attempt's; `inItsWait`: it came while its controller's answer was
     // awaited (else one paying a debt shows the controller answers late).
-    ControllerSync::NotTaken frameNotTaken(const QByteArray& block, bool mayBeAwaited = false,
-                                           bool inItsWait = false);
+    ControllerSync::NotTaken
+    frameNotTaken(const QByteArray& block,
+                  ControllerSync::MayAnswer mayAnswer = ControllerSync::MayAnswer::Nothing,
+                  bool inItsWait = false);
+    // Whether a frame of `sender` not awaited may be the own answer of an attempt whose wait
+    // ended before its time-out without it: right behind the frame in doubt ending the wait
+    // in progress, or after such a wait, within its time-out.
+    bool mayBeCutShortsOwn(int sender, qint64 arrivedMs) const;
     bool fromAnotherController(const QByteArray& block) const;
     // The key of the controller awaited, and of the one a block comes from (-1: unknown).
     int waitingKey() const;
@@ -147,8 +153,8 @@ private:
     bool readingShapedAttempt() const;
     // What an attempt that went out on the line tells of its controller's account.
     void accountAttempt(bool frameTaken);
-    // A frame of `sender` that is no answer: a copy, or one to account for. It is logged.
-    void dropFrame(const QByteArray& block, int sender, bool copy);
+    // A frame of `sender` with the bytes of an earlier one: dropped as a copy, and logged.
+    void dropCopy(const QByteArray& block, int sender);
     // Whether a whole frame of the awaited controller has the shape of the awaited answer.
     bool fitsAwaited(const QByteArray& frame) const;
     ExchangeResult checkAnswer();
@@ -190,6 +196,9 @@ private:
     // How late the frame in doubt came after the attempt of the debt it paid.
     std::optional<qint64> doubtLatenessMs_;
     qint64 doubtArrivedMs_ = 0; // when the frame in doubt came off the line
+    // The controller of the last attempt whose wait ended early without its answer, and the
+    // end of that attempt's time-out.
+    std::optional<std::pair<int, qint64>> cutShort_;
     // The windows of the debt the frame in doubt paid (short, payable until).
     std::optional<std::pair<qint64, qint64>> doubtWindows_;
     std::optional<QByteArray> doubtful_; // a frame with another answer's bytes, held

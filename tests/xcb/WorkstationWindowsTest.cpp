@@ -329,10 +329,16 @@ TEST_F(WorkstationWindows, QtsOwnDialogsStayOnTheScreenWhenTheEventsLogIsMinimis
         Click(*button("PrintReportBtn"));
         ASSERT_TRUE(reports.PrintSettingPanel()->isVisible());
         reports.SelectBuildBox()->setCurrentIndex(1);
-        const auto clickTool = [](const QStringList& texts) {
-            return [texts](QWidget& preview) {
+        // The events log stays on top of the program's other windows: the preview is raised
+        // above it as it comes up, and a click before that, on a busy machine, lands on the log.
+        const auto clickTool = [&log](const QStringList& texts) {
+            return [texts, &log](QWidget& preview) {
                 QWidget* tool = ToolButton(preview, texts);
                 ASSERT_NE(tool, nullptr) << texts.join(u'/').toStdString();
+                EXPECT_TRUE(WaitUntil([&] {
+                    return !Viewable(NativeId(log)) ||
+                           StackedAbove(NativeId(preview), NativeId(log));
+                })) << "the preview under the events log";
                 EXPECT_TRUE(ClickOnScreen(Centre(*tool)));
             };
         };

@@ -77,6 +77,38 @@ TEST(ControllerSync, APromptAnswerAfterADebtClosesItAfterTheShortWindow)
     EXPECT_EQ(s.Owed(kKey, 2400), 1);
 }
 
+// A debt whose short window is over is paid by a frame that nothing payable explains, which
+// shows the controller answers late; but not by a cut-short attempt's own answer in its time,
+// which is no frame more than asked either.
+TEST(ControllerSync, ACutShortAttemptsOwnAnswerPaysNoDebtWhoseShortWindowIsOver)
+{
+    const struct
+    {
+        const char* name;
+        ControllerSync::MayAnswer mayAnswer;
+        bool paysAndLate;
+    } cases[] = {
+        {"nobody's", ControllerSync::MayAnswer::Nothing, true},
+        {"maybe the awaited answer", ControllerSync::MayAnswer::Awaited, true},
+        {"a cut-short attempt's", ControllerSync::MayAnswer::CutShort, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerSync s;
+        s.AttemptUnanswered(kKey, kChannel1, 1, 100, 2100, 100 + kWindow);
+        s.AnsweredPromptly(kKey, kChannel2, 700);
+        s.ReadingTaken(kKey, 1, false);
+        s.ReadingTaken(kKey, 2, false);
+        ASSERT_EQ(s.Owed(kKey, 3000), 0);
+        const ControllerSync::NotTaken what =
+            s.FrameNotTaken(kKey, kChannelAnswer, 3000, c.mayAnswer);
+        EXPECT_EQ(what.answers.has_value(), c.paysAndLate);
+        EXPECT_EQ(s.AnswersLate(kKey), c.paysAndLate);
+        EXPECT_FALSE(what.extra);
+        EXPECT_TRUE(s.TakeRefused(kKey).empty());
+    }
+}
+
 // Two different requests owed and one of another shape: a frame pays the oldest debt whose
 // answer it could be.
 TEST(ControllerSync, AFramePaysTheOldestDebtItCouldAnswer)
@@ -155,7 +187,8 @@ TEST(ControllerSync, AFrameThatMayBeTheAwaitedAnswerIsNoFrameMoreThanAsked)
     ControllerSync s;
     s.ReadingTaken(kKey, 1, false);
     s.ReadingTaken(kKey, 2, false);
-    const ControllerSync::NotTaken what = s.FrameNotTaken(kKey, kChannelAnswer, 100, true);
+    const ControllerSync::NotTaken what =
+        s.FrameNotTaken(kKey, kChannelAnswer, 100, ControllerSync::MayAnswer::Awaited);
     EXPECT_FALSE(what.answers);
     EXPECT_FALSE(what.extra);
     EXPECT_FALSE(s.SendsMore(kKey));

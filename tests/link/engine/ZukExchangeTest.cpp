@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace zuk;
 using namespace zuktest;
 
@@ -39,6 +42,25 @@ QByteArray Corrupt(QByteArray f, int index, uint8_t value)
     f[index] = char(value);
     return f;
 }
+
+// An exchange with one controller, at address 5, on a scripted line: a fresh one for each
+// case of a table.
+struct OneController
+{
+    OneController(int model, int requestCount)
+    {
+        ctx.view = &view;
+        ctx.settings.requestCount = requestCount;
+        ctx.devices.add(5, 1);
+        ctx.devices.devices[0].model = uint8_t(model);
+        ex.SetTransport(&line);
+    }
+
+    LinkContext ctx;
+    RecordingView view;
+    ScriptedTransport line;
+    ZukExchange ex{ctx};
+};
 
 struct AnswerCase
 {
@@ -198,15 +220,8 @@ TEST(ExchangeFamilies, AFreshSecondAnswerGluedBehindTheNextAnswerIsNotTaken)
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.name);
-        LinkContext ctx;
-        RecordingView view;
-        ScriptedTransport line;
-        ZukExchange ex{ctx};
-        ctx.view = &view;
-        ctx.settings.requestCount = 1;
-        ctx.devices.add(5, 1);
-        ctx.devices.devices[0].model = uint8_t(f.model);
-        ex.SetTransport(&line);
+        OneController one(f.model, 1);
+        auto& [ctx, view, line, ex] = one;
         ex.SetAnswerTimeout(40);
         line.setResponder([&](const QByteArray&) { return f.answer(1, 1); });
         f.build(ctx.frames, 1);
@@ -350,6 +365,78 @@ TEST_F(ExchangeTest, AFrameInDoubtPaysTheOldestDebtItCouldAnswer)
     ASSERT_EQ(paid.size(), 1) << log;
     EXPECT_TRUE(paid[0].startsWith(FrameToHex(late2))) << log;
     EXPECT_EQ(line.written.size() - before, 2) << "the request and one repeat";
+}
+
+// A lost answer leaves its request owed, so the next channel's prompt answer is in doubt and
+// its request goes again. When a second frame comes right behind the frame in doubt, glued
+// to it or once the wait has ended, it is that attempt's own answer in its time: it shows no
+// lateness, not even while an older debt of the controller, its short window over, may still
+// be paid. A controller taken for a late one would be given up for the cycle.
+TEST_F(ExchangeTest, AnAttemptsOwnAnswerBehindAFrameInDoubtDoesNotMakeItLate)
+{
+    enum class Behind
+    {
+        Glued,     // in one block with the frame in doubt
+        AfterWait, // once the wait the frame in doubt ended is over
+    };
+    for (const Behind behind : {Behind::Glued, Behind::AfterWait}) {
+        SCOPED_TRACE(behind == Behind::Glued ? "glued" : "after the wait");
+        OneController one(161, 3);
+        auto& [ctx, view, line, ex] = one;
+        line.delayMs = 50;
+        const auto answer = [](int channel, int count) {
+            return ReadAnswer(
+                5, {uint16_t(channel << 8 | count), 0x4000, 0x4021, 0x4000, 0x4000, 0x4000});
+        };
+        const QByteArray copy = answer(2, 4); // channel 2's answer, sent again
+        const QByteArray own = answer(3, 5);
+        const QByteArray repeated = answer(3, 6);
+        int requests = 0;
+        line.setResponder([&](const QByteArray&) -> std::optional<QByteArray> {
+            switch (++requests) {
+            case 1: // channel 1, lost: owed
+            case 3: // channel 2, lost: owed
+            case 7: // channel 4: nothing more comes
+                return std::nullopt;
+            case 2:
+                return answer(1, 2);
+            case 4:
+                return answer(2, 4);
+            case 5: // channel 3: the copy first, then its own answer
+                if (behind == Behind::Glued)
+                    return copy + own;
+                return copy;
+            case 6:
+                return repeated;
+            default:
+                return std::nullopt;
+            }
+        });
+        QObject::connect(
+            &line, &ScriptedTransport::BlockReceived, &line, [&](const QByteArray& block) {
+                if (behind == Behind::AfterWait && requests == 5 && block == copy)
+                    QMetaObject::invokeMethod(
+                        &line, [&] { Q_EMIT line.BlockReceived(own); }, Qt::QueuedConnection);
+            });
+        const auto read = [&](int channel) {
+            MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0, uint8_t((channel - 1) * 6), 0,
+                            6);
+            return ex.RequestDevice(0, OpReadingsA);
+        };
+        // Channel 1's debt: its short window ends before channel 2 is read.
+        ex.SetAnswerTimeout(250);
+        EXPECT_TRUE(read(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        ex.SetAnswerTimeout(500);
+        EXPECT_TRUE(read(2));
+        EXPECT_TRUE(read(3));
+        EXPECT_EQ(ex.LastReceived(), repeated);
+        ctx.settings.requestCount = 1;
+        EXPECT_FALSE(read(4));
+        const std::string log = view.TakeLog();
+        EXPECT_EQ(view.lineEvents.filter(QStringLiteral("опозданием")).size(), 0) << log;
+        EXPECT_EQ(requests, 7) << log;
+    }
 }
 
 TEST_F(ExchangeTest, TheSimulatorAnswersOldFramesOnly)
