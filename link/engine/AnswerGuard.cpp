@@ -42,8 +42,19 @@ bool AnswerGuard::Repeats(const QByteArray& frame, const Request& waiting) const
 bool AnswerGuard::RepeatsOld(const Request& waiting, const QByteArray& frame, qint64 nowMs,
                              int timeoutMs) const
 {
+    const qint64 window = qint64(kCopyWindow) * timeoutMs;
     const Seen* s = original(waiting.frame, frame, nowMs, timeoutMs);
-    return s && nowMs - s->atMs >= qint64(kCopyWindow) * timeoutMs;
+    return s && nowMs - s->atMs >= window &&
+           std::none_of(takenInDoubt_.begin(), takenInDoubt_.end(), [&](const auto& taken) {
+               return taken.first == frame && nowMs - taken.second < window;
+           });
+}
+
+void AnswerGuard::RememberTakenInDoubt(const QByteArray& frame, qint64 nowMs)
+{
+    takenInDoubt_.emplace_back(frame, nowMs);
+    while (takenInDoubt_.size() > kSeenKept)
+        takenInDoubt_.pop_front();
 }
 
 qint64 AnswerGuard::CopyWindowEnd(int timeoutMs) const

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace zuk {
 
@@ -49,11 +50,15 @@ public:
     // Keeps a frame as the answer to `request` (none: nobody's), so that a copy of it is told
     // by its bytes: an answer taken, or a frame not taken once it is known whose it is.
     void Remember(const QByteArray& frame, const QByteArray& request, qint64 nowMs);
+    // Keeps the time a frame was taken with another request's answer's bytes: no original of a
+    // copy until it is confirmed, but it shows those bytes are a channel's answer of now.
+    void RememberTakenInDoubt(const QByteArray& frame, qint64 nowMs);
     // Whether `frame` has the bytes of a frame received for another request than `waiting`.
     bool Repeats(const QByteArray& frame, const Request& waiting) const;
     // Whether the newest frame received for another request than `waiting` with the bytes of
-    // `frame` came longer ago than the copy window: a channel that measures alike answers as
-    // one asked just before it; an old answer again is more likely a frame replayed.
+    // `frame` came longer ago than the copy window, and none of them was taken in doubt since:
+    // a channel that measures alike answers as one asked just before it; an old answer again
+    // is more likely a frame replayed.
     bool RepeatsOld(const Request& waiting, const QByteArray& frame, qint64 nowMs,
                     int timeoutMs) const;
     // When the frame behind the last copy dropped stops counting as an original (ms).
@@ -72,6 +77,7 @@ private:
                          int timeoutMs) const;
 
     std::deque<Seen> seen_;
+    std::deque<std::pair<QByteArray, qint64>> takenInDoubt_; // frame, when
     qint64 lastCopyOriginalMs_ = 0;
 };
 

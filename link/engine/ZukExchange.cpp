@@ -469,6 +469,8 @@ void ZukExchange::exchangeOnLine(const QByteArray& request)
     // bytes may be the answer to the request it was taken for after all.
     if (!waiting_ && !doubtfulTake_)
         guard_.Remember(lastReceived_, request, receivedAtMs_);
+    else if (!waiting_)
+        guard_.RememberTakenInDoubt(lastReceived_, receivedAtMs_);
     attemptOnLine_ = true;
 }
 

@@ -72,3 +72,22 @@ TEST(AnswerGuardTest, AFrameWithAnotherAnswersBytesIsACopyOrDoubtful)
             c.verdict);
     }
 }
+
+// An answer whose bytes were last received longer than the copy window ago is an old one
+// again, unless the same bytes were taken in doubt since: channels that measure alike, read
+// one after another on a slow machine, keep them an answer of now however long the run.
+TEST(AnswerGuardTest, BytesTakenInDoubtSinceAreNoOldAnswer)
+{
+    const auto ch1 = Read(4, 0x0100), ch2 = Read(4, 0x0200), ch3 = Read(4, 0x0300);
+    const QByteArray alike = ReadAnswer(4, {0x1400});
+    const qint64 old = 10 + 4 * kT;
+    AnswerGuard g;
+    g.Remember(alike, ch1.frame, 10);
+    EXPECT_FALSE(g.RepeatsOld(ch2, alike, 10 + kT, kT));
+    EXPECT_TRUE(g.RepeatsOld(ch2, alike, old, kT));
+    g.RememberTakenInDoubt(alike, old - kT);
+    EXPECT_FALSE(g.RepeatsOld(ch3, alike, old, kT)) << "taken in doubt a time-out before";
+    EXPECT_TRUE(g.RepeatsOld(ch3, alike, old + 3 * kT, kT)) << "and that too is old now";
+    EXPECT_EQ(g.Judge(ch3, alike, old, kT, true), Verdict::Doubtful)
+        << "a frame taken in doubt is no original of a copy";
+}

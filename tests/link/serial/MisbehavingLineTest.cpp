@@ -281,7 +281,7 @@ public:
         timer.start();
         cycle.Timer1OnTick();
         const Run run{peer->requests() - before, timer.elapsed()};
-        EXPECT_EQ(CheckRecords(), 12);
+        EXPECT_EQ(CheckRecords(), 12) << view.TakeLog();
         return run;
     }
 };
