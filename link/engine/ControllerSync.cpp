@@ -73,6 +73,17 @@ void ControllerSync::refuseUnconfirmed(State& s)
     s.assumed.clear();
 }
 
+void ControllerSync::refuseInDoubt(State& s)
+{
+    // A reading taken with another request's bytes may have been a copy, and a frame not taken
+    // its own answer come after it.
+    if (s.inDoubt.empty())
+        return;
+    s.copies.Seen();
+    s.refused.insert(s.inDoubt.begin(), s.inDoubt.end());
+    s.inDoubt.clear();
+}
+
 void ControllerSync::CycleStarting()
 {
     for (auto& [key, s] : states_) {
@@ -184,13 +195,7 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
     const bool oldFrame = KeyIsOldFrame(key);
     dropClosed(s, nowMs);
     NotTaken result;
-    // A reading taken with another request's bytes may have been a copy, and this its own
-    // answer come after it.
-    if (!s.inDoubt.empty()) {
-        s.copies.Seen();
-        s.refused.insert(s.inDoubt.begin(), s.inDoubt.end());
-        s.inDoubt.clear();
-    }
+    refuseInDoubt(s);
     auto debt = std::find_if(s.debts.begin(), s.debts.end(), [&](const Debt& d) {
         return payable(s, d, nowMs, oldFrame) && CouldAnswer(oldFrame, d.request, frame);
     });
@@ -222,6 +227,17 @@ ControllerSync::NotTaken ControllerSync::FrameNotTaken(int key, const QByteArray
         s.longestExtraGapMs = std::max(s.longestExtraGapMs, nowMs - *s.lastTakenMs);
     refuseUnconfirmed(s);
     return result;
+}
+
+void ControllerSync::AnsweredAgain(int key, qint64 call, qint64 nowMs)
+{
+    State& s = state(key);
+    dropClosed(s, nowMs);
+    refuseInDoubt(s);
+    const auto own = std::find_if(s.debts.begin(), s.debts.end(),
+                                  [call](const Debt& d) { return d.call == call; });
+    if (own != s.debts.end())
+        s.debts.erase(own);
 }
 
 void ControllerSync::OutOfStep(int key)

@@ -107,6 +107,11 @@ public:
     // may be some attempt's own answer, with nothing to pay it is no frame more than asked.
     NotTaken FrameNotTaken(int key, const QByteArray& frame, qint64 nowMs,
                            MayAnswer mayAnswer = MayAnswer::Nothing);
+    // A request of call `call` asked again after an attempt that got no answer was answered
+    // a second time, with the bytes of the answer taken: the first attempt's late answer, or
+    // the repeat's own. It pays that call's debt, if one is still open, and nothing else; as
+    // any frame not taken, it refuses the readings in doubt.
+    void AnsweredAgain(int key, qint64 call, qint64 nowMs);
     // The controller answered with a wrong frame, or sent noise nobody asked for.
     void OutOfStep(int key);
     // A frame of the controller was dropped as a copy of an earlier one.
@@ -197,6 +202,7 @@ private:
     static bool payable(const State& s, const Debt& d, qint64 nowMs, bool oldFrame);
     static void dropClosed(State& s, qint64 nowMs);
     static void refuseUnconfirmed(State& s);
+    static void refuseInDoubt(State& s);
 
     std::map<int, State> states_;
 };

@@ -84,6 +84,7 @@ bool ZukExchange::request(int deviceIndex, int operation, int model, int attempt
     deviceIndex_ = deviceIndex;
     currentOperation_ = operation;
     ++call_;
+    unansweredAttempts_ = 0;
     ctx_.frames.SelectFrames(static_cast<uint8_t>(model), operation);
     awaitingSync_ = !ctx_.simulator.enabled &&
                     builtRequestIs(SyncRequestFor(static_cast<uint8_t>(model), device.address));
@@ -556,6 +557,15 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
     const bool whole = WholeFrame(block);
     if (whole && sender >= 0 && !ctx_.simulator.enabled)
         sync_.FrameArrived(sender, arrivedMs);
+    if (answersRepeatedAgain(block, sender, arrivedMs)) {
+        // The first attempt's late answer or the repeat's own, whichever was taken: the same
+        // request's answer, which tells nothing of a line that copies.
+        --askedAgain_->answersLeft;
+        sync_.AnsweredAgain(sender, askedAgain_->call, arrivedMs);
+        guard_.Remember(block, askedAgain_->request, nowMs);
+        noteNotTaken(block, NotTakenAs::Debt);
+        return;
+    }
     // Another controller's frame (a late answer of its own, or a copy) is no answer to this
     // request.
     if (waiting_ && fromAnotherController(block)) {
@@ -564,9 +574,7 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         if (guard_.Repeats(block, waitingFor_))
             dropCopy(block, sender);
         else
-            frameNotTaken(block, mayBeCutShortsOwn(sender, arrivedMs)
-                                     ? ControllerSync::MayAnswer::CutShort
-                                     : ControllerSync::MayAnswer::Nothing);
+            frameNotTaken(block, mayAnswerNotAwaited(sender, arrivedMs));
         return;
     }
     const bool awaited = waiting_ && !repeatNext_;
@@ -591,9 +599,7 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
         if (verdict == AnswerGuard::Verdict::Doubtful)
             dropCopy(block, sender);
         else
-            frameNotTaken(block, whole && mayBeCutShortsOwn(sender, arrivedMs)
-                                     ? ControllerSync::MayAnswer::CutShort
-                                     : ControllerSync::MayAnswer::Nothing);
+            frameNotTaken(block, mayAnswerNotAwaited(sender, arrivedMs));
         return;
     }
     if (ofAwaited && readingShapedAttempt() && inDoubtByDebt(arrivedMs)) {
@@ -653,11 +659,21 @@ void ZukExchange::receiveFrame(const QByteArray& block, qint64 arrivedMs, bool i
     take(block, arrivedMs, false);
 }
 
-bool ZukExchange::mayBeCutShortsOwn(int sender, qint64 arrivedMs) const
+bool ZukExchange::answersRepeatedAgain(const QByteArray& block, int sender, qint64 arrivedMs) const
 {
-    if (waiting_ && repeatNext_)
-        return sender == waitingKey();
-    return cutShort_ && cutShort_->first == sender && arrivedMs <= cutShort_->second;
+    if (!askedAgain_ || askedAgain_->answersLeft <= 0 || sender != askedAgain_->key ||
+        arrivedMs > askedAgain_->untilMs || block != askedAgain_->answer)
+        return false;
+    // A later call of the same request awaits an answer of these bytes itself.
+    return !(waiting_ && call_ != askedAgain_->call && waitingFor_.frame == askedAgain_->request);
+}
+
+ControllerSync::MayAnswer ZukExchange::mayAnswerNotAwaited(int sender, qint64 arrivedMs) const
+{
+    const bool cutShortsOwn = waiting_ && repeatNext_ ? sender == waitingKey()
+                                                      : cutShort_ && cutShort_->first == sender &&
+                                                            arrivedMs <= cutShort_->second;
+    return cutShortsOwn ? ControllerSync::MayAnswer::CutShort : ControllerSync::MayAnswer::Nothing;
 }
 
 bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
@@ -681,6 +697,15 @@ bool ZukExchange::inDoubtByDebt(qint64 arrivedMs) const
 void ZukExchange::take(const QByteArray& frame, qint64 arrivedMs, bool doubtful)
 {
     doubtfulTake_ = doubtful;
+    // An attempt before went unanswered: its answer may still come, with these very bytes.
+    if (!doubtful && unansweredAttempts_ > 0 && !ctx_.simulator.enabled)
+        askedAgain_ = AskedAgain{
+            waitingKey(),
+            call_,
+            waitingFor_.frame,
+            frame,
+            unansweredAttempts_,
+            std::max(firstUnansweredMs_ + shortLateWindowMs(), sentMs_ + answerTimeout_)};
     receivedAtMs_ = arrivedMs;
     FrameBuffers& f = ctx_.frames;
     answerTime_ = ctx_.now();
@@ -734,6 +759,11 @@ void ZukExchange::accountAttempt(bool frameTaken)
     // Its wait ended before its time-out without its answer: that may still come in its time.
     if (wrongFrame || (!frameTaken && repeatNext_))
         cutShort_ = {key, sentMs_ + answerTimeout_};
+    if ((!frameTaken || wrongFrame) && unansweredAttempts_++ == 0)
+        firstUnansweredMs_ = sentMs_;
+    // A frame taken that failed the checks is no answer of the request: none is its second.
+    if (lastResult_ != ResultOk && askedAgain_ && askedAgain_->call == call_)
+        askedAgain_.reset();
     if ((!frameTaken || wrongFrame) && readingShapedAttempt()) {
         qint64 shortUntil = sentMs_ + shortLateWindowMs();
         qint64 payableUntil = sentMs_ + lateWindowMs();

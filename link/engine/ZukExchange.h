@@ -141,11 +141,15 @@ private:
     frameNotTaken(const QByteArray& block,
                   ControllerSync::MayAnswer mayAnswer = ControllerSync::MayAnswer::Nothing,
                   bool inItsWait = false);
-    // Whether a frame of `sender` not awaited may be the own answer of an attempt whose wait
-    // ended before its time-out without it: right behind the frame in doubt ending the wait
-    // in progress, or after such a wait, within its time-out.
-    bool mayBeCutShortsOwn(int sender, qint64 arrivedMs) const;
+    // Whose own answer a frame of `sender` not awaited may be: that of an attempt whose wait
+    // ended before its time-out without it, right behind the frame in doubt ending the wait
+    // in progress or after such a wait, within its time-out (CutShort); else nobody's.
+    ControllerSync::MayAnswer mayAnswerNotAwaited(int sender, qint64 arrivedMs) const;
     bool fromAnotherController(const QByteArray& block) const;
+    // Whether a whole frame of `sender` is the second answer of a request asked again after an
+    // attempt that got no answer: the bytes of the answer taken, within the first attempt's
+    // short late window, and no more such frames than attempts went unanswered.
+    bool answersRepeatedAgain(const QByteArray& block, int sender, qint64 arrivedMs) const;
     // The key of the controller awaited, and of the one a block comes from (-1: unknown).
     int waitingKey() const;
     int senderOf(const QByteArray& block) const;
@@ -199,6 +203,22 @@ private:
     // The controller of the last attempt whose wait ended early without its answer, and the
     // end of that attempt's time-out.
     std::optional<std::pair<int, qint64>> cutShort_;
+    // The attempts of the call in progress whose answer was not taken, and when the first of
+    // them went out.
+    int unansweredAttempts_ = 0;
+    qint64 firstUnansweredMs_ = 0;
+    // The last answer taken for a request asked again after attempts that got no answer: each
+    // of those may still bring a frame of the same bytes until `untilMs`.
+    struct AskedAgain
+    {
+        int key = -1;
+        qint64 call = 0;
+        QByteArray request;
+        QByteArray answer;
+        int answersLeft = 0;
+        qint64 untilMs = 0;
+    };
+    std::optional<AskedAgain> askedAgain_;
     // The windows of the debt the frame in doubt paid (short, payable until).
     std::optional<std::pair<qint64, qint64>> doubtWindows_;
     std::optional<QByteArray> doubtful_; // a frame with another answer's bytes, held

@@ -126,6 +126,20 @@ TEST(ControllerSync, AFramePaysTheOldestDebtItCouldAnswer)
     EXPECT_TRUE(extra.extra);
 }
 
+// A request asked again answered a second time with the bytes of the answer taken: it pays
+// its own call's debt, not an older one of another channel, whose answer may still come.
+TEST(ControllerSync, ASecondAnswerPaysItsOwnCallsDebtOnly)
+{
+    ControllerSync s;
+    s.AttemptUnanswered(kKey, kChannel1, 1, 0, kWindow, kWindow);
+    s.AttemptUnanswered(kKey, kChannel2, 2, 500, 500 + kWindow, 500 + kWindow);
+    s.AnsweredAgain(kKey, 2, 800);
+    EXPECT_EQ(s.Owed(kKey, 900), 1);
+    EXPECT_EQ(s.FrameNotTaken(kKey, kChannelAnswer, 1000).answers, kChannel1);
+    s.AnsweredAgain(kKey, 2, 1100);
+    EXPECT_FALSE(s.SendsMore(kKey)) << "nothing owed is no frame more than asked";
+}
+
 // What keeps a reading from being taken at once: a payable debt of another call whose answer
 // looks like the awaited one's.
 TEST(ControllerSync, OnlyDebtsOfOtherCallsWithAlikeAnswersCount)

@@ -11,40 +11,8 @@ using namespace zuktest;
 
 namespace {
 
-class ExchangeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ctx.view = &view;
-        ctx.settings.requestCount = 3;
-        ctx.devices.add(5, 1);
-        ctx.devices.devices[0].model = 161;
-        ex.SetTransport(&line);
-        ex.SetAnswerTimeout(40);
-    }
-
-    // A state-register read of device 0 (function 3, one register, answer 7 bytes).
-    bool ReadState()
-    {
-        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x00, 0x49, 0, 1);
-        return ex.RequestDevice(0, OpState);
-    }
-
-    LinkContext ctx;
-    RecordingView view;
-    ScriptedTransport line;
-    ZukExchange ex{ctx};
-};
-
-QByteArray Corrupt(QByteArray f, int index, uint8_t value)
-{
-    f[index] = char(value);
-    return f;
-}
-
-// An exchange with one controller, at address 5, on a scripted line: a fresh one for each
-// case of a table.
+// An exchange with one controller, at address 5, on a scripted line: the fixture's, or a
+// fresh one for each case of a table.
 struct OneController
 {
     OneController(int model, int requestCount)
@@ -61,6 +29,31 @@ struct OneController
     ScriptedTransport line;
     ZukExchange ex{ctx};
 };
+
+class ExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ex.SetAnswerTimeout(40); }
+
+    // A state-register read of device 0 (function 3, one register, answer 7 bytes).
+    bool ReadState()
+    {
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x00, 0x49, 0, 1);
+        return ex.RequestDevice(0, OpState);
+    }
+
+    OneController one{161, 3};
+    LinkContext& ctx = one.ctx;
+    RecordingView& view = one.view;
+    ScriptedTransport& line = one.line;
+    ZukExchange& ex = one.ex;
+};
+
+QByteArray Corrupt(QByteArray f, int index, uint8_t value)
+{
+    f[index] = char(value);
+    return f;
+}
 
 struct AnswerCase
 {
@@ -372,7 +365,7 @@ TEST_F(ExchangeTest, AFrameInDoubtPaysTheOldestDebtItCouldAnswer)
 // to it or once the wait has ended, it is that attempt's own answer in its time: it shows no
 // lateness, not even while an older debt of the controller, its short window over, may still
 // be paid. A controller taken for a late one would be given up for the cycle.
-TEST_F(ExchangeTest, AnAttemptsOwnAnswerBehindAFrameInDoubtDoesNotMakeItLate)
+TEST(ExchangeDoubt, AnAttemptsOwnAnswerBehindAFrameInDoubtDoesNotMakeItLate)
 {
     enum class Behind
     {
@@ -388,7 +381,8 @@ TEST_F(ExchangeTest, AnAttemptsOwnAnswerBehindAFrameInDoubtDoesNotMakeItLate)
             return ReadAnswer(
                 5, {uint16_t(channel << 8 | count), 0x4000, 0x4021, 0x4000, 0x4000, 0x4000});
         };
-        const QByteArray copy = answer(2, 4); // channel 2's answer, sent again
+        // Channel 1's answer sent again: its request's debt has long been paid.
+        const QByteArray copy = answer(1, 2);
         const QByteArray own = answer(3, 5);
         const QByteArray repeated = answer(3, 6);
         int requests = 0;
@@ -436,6 +430,61 @@ TEST_F(ExchangeTest, AnAttemptsOwnAnswerBehindAFrameInDoubtDoesNotMakeItLate)
         const std::string log = view.TakeLog();
         EXPECT_EQ(view.lineEvents.filter(QStringLiteral("опозданием")).size(), 0) << log;
         EXPECT_EQ(requests, 7) << log;
+    }
+}
+
+// A request asked again because its first attempt got no answer in its time may be answered
+// twice, with the same bytes: the first attempt's answer late, and the repeat's own. The one
+// not taken is no copy, so the line is not taken for one that copies, and a channel that
+// answers as its neighbour does is read with one request.
+TEST(ExchangeRepeat, ARequestAskedAgainMayBeAnsweredTwiceWithoutTheLineCopying)
+{
+    enum class Second
+    {
+        GluedBehind,  // in one block behind the answer taken
+        Alone,        // between the requests, nothing awaited
+        GluedInFront, // in one block before the next request's answer
+    };
+    const std::pair<Second, const char*> rows[] = {
+        {Second::GluedBehind, "glued behind"},
+        {Second::Alone, "alone"},
+        {Second::GluedInFront, "glued in front of the next answer"},
+    };
+    for (const auto& [second, name] : rows) {
+        SCOPED_TRACE(name);
+        OneController one(161, 3);
+        auto& [ctx, view, line, ex] = one;
+        // Long enough that nothing hangs on how soon a loaded machine answers.
+        ex.SetAnswerTimeout(250);
+        const QByteArray state = ReadAnswer(5, {0x0000});
+        const QByteArray alike = ReadAnswer(5, {0x0F00, 0x4000, 0x4021, 0x4000, 0x4000, 0x4000});
+        int requests = 0;
+        line.setResponder([&](const QByteArray&) -> std::optional<QByteArray> {
+            switch (++requests) {
+            case 1: // the state, not answered in its time
+                return std::nullopt;
+            case 2:
+                return second == Second::GluedBehind ? state + state : state;
+            case 3:
+                return second == Second::GluedInFront ? state + alike : alike;
+            default: // channel 2 answers as channel 1 does
+                return alike;
+            }
+        });
+        MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0x00, 0x49, 0, 1);
+        EXPECT_TRUE(ex.RequestDevice(0, OpState));
+        if (second == Second::Alone)
+            Q_EMIT line.BlockReceived(state);
+        const auto read = [&](int channel) {
+            MakeReadRequest(ctx.frames.modbusRequest.data(), 5, 0, uint8_t((channel - 1) * 6), 0,
+                            6);
+            return ex.RequestDevice(0, OpReadingsA);
+        };
+        EXPECT_TRUE(read(1));
+        EXPECT_TRUE(read(2));
+        const std::string log = view.TakeLog();
+        EXPECT_EQ(view.lineEvents.filter(QStringLiteral("Повторный ответ")).size(), 0) << log;
+        EXPECT_EQ(requests, 4) << log;
     }
 }
 
