@@ -73,11 +73,22 @@ std::string FocusedWindowName()
 }
 
 // The user goes to the other program and stays there a moment: the window manager has made
-// it the active window, and this program has seen the focus go.
+// it the active window, and this program has seen the focus go. On a loaded machine the
+// window manager may act on a window mapped or unmapped just before only after the other
+// program was activated, and give the focus back to this program once: the user then
+// clicks on the other program again, as anyone would.
 void GoTo(const OtherProgram& other)
 {
-    ASSERT_TRUE(Activate(other.Id()));
-    ASSERT_TRUE(WaitUntil([&other] { return ActiveWindow() == other.Id(); }));
+    constexpr int kTries = 3;
+    for (int tries = 0; tries < kTries; ++tries) {
+        ASSERT_TRUE(Activate(other.Id()));
+        ASSERT_TRUE(WaitUntil([&other] { return ActiveWindow() == other.Id(); }));
+        const bool left = WaitUntil([&other] {
+            return QGuiApplication::focusWindow() == nullptr || ActiveWindow() != other.Id();
+        });
+        if (left && ActiveWindow() == other.Id())
+            break;
+    }
     ASSERT_TRUE(WaitUntil([] { return QGuiApplication::focusWindow() == nullptr; }))
         << "the program did not see the focus go to the other program: the active window is "
         << ActiveWindow() << ", the other program " << other.Id() << ", the program's "

@@ -27,6 +27,21 @@ constexpr int kMeasureWaitMs = 250;
 constexpr int kT = kWaitTimeoutMs + kMeasureWaitMs;
 constexpr int kChannelReadRegister = 6; // channel 2
 
+// The line, counting the requests the link program puts on it: a close and a write both
+// happen on the program's own thread, so the count at the close is exact, where the peer,
+// on a loaded machine, may count a request written just before the close only after it.
+class CountingTransport : public CommTransport
+{
+public:
+    using CommTransport::CommTransport;
+    bool Write(const QByteArray& frame) override
+    {
+        ++writes;
+        return CommTransport::Write(frame);
+    }
+    int writes = 0;
+};
+
 TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
 {
     QTemporaryDir dir;
@@ -35,7 +50,7 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     const QString path = dir.filePath(kDataFileName);
     ASSERT_TRUE(CreateDataFile(path));
     TComm32e comm;
-    CommTransport transport{comm};
+    CountingTransport transport{comm};
     platform::ManualClock clock{46000.5};
     LinkContext ctx;
     RecordingView view;
@@ -73,7 +88,7 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
             });
         if (unanswered == 1 && !sinceClose.isValid()) {
             sinceClose.start();
-            requestsAtClose = peer.requests();
+            requestsAtClose = transport.writes;
             cycle.RequestStop();
         }
     });
@@ -82,7 +97,7 @@ TEST(CloseDuringWait, EndsTheCycleAtOnceAndWritesHeldReadingsAsFailed)
     const double time = clock.now();
     cycle.Timer1OnTick();
     ASSERT_TRUE(sinceClose.isValid()) << "the cycle ended before channel 2 went unanswered";
-    EXPECT_EQ(peer.requests(), requestsAtClose) << "a request went out after the close";
+    EXPECT_EQ(transport.writes, requestsAtClose) << "a request went out after the close";
     EXPECT_LT(sinceClose.elapsed(), 2 * kT) << "the wait was not cut short";
     EXPECT_EQ(view.closes, 1);
 
